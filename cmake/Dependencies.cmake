@@ -1,5 +1,6 @@
 # The packages that provide these are listed in scripts/packages.txt.
 
+find_program(PYTHON python3 PATHS /usr/bin REQUIRED)
 find_package(PkgConfig REQUIRED)
 find_package(Qt6 REQUIRED COMPONENTS Core DBus Gui Positioning Svg)
 find_package(GTest REQUIRED CONFIG)
