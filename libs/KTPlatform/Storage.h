@@ -1,0 +1,26 @@
+#pragma once
+
+#include <string>
+
+/// Where the application's files lie on this machine. Paths are absolute and end without a "/".
+/// Any thread may ask; set the folders before the libraries start.
+namespace KTPlatform::Storage {
+
+/// The application's private home: "$XDG_DATA_HOME/velm" unless setHomeDirectory() named another.
+/// Never the user's own home, because the application moves and deletes files below it.
+std::string homeDirectory();
+/// "Documents" below the home: the user's own data.
+std::string documentsDirectory();
+/// "Library/Caches" below the home: what can be fetched again.
+std::string cachesDirectory();
+/// The read-only content shipped with the program: "../share/velm" beside it, unless setBundleDirectory() named
+/// another.
+std::string bundleDirectory();
+
+/// Moves the home, and creates it with its documents and caches folders; false when that fails.
+/// An empty path goes back to the usual home, which is created when it is first asked for.
+bool setHomeDirectory(const std::string& directory);
+/// An empty path goes back to the bundle beside the program.
+void setBundleDirectory(const std::string& directory);
+
+} // namespace KTPlatform::Storage
