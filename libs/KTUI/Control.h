@@ -1,0 +1,69 @@
+#pragma once
+
+#include "KTUI/View.h"
+
+namespace KTUI {
+
+/// What a control tells its actions about; these combine.
+enum ControlEvent : unsigned {
+    TouchDown = 1,
+    TouchDragInside = 4,
+    TouchDragOutside = 8,
+    TouchDragEnter = 16,
+    TouchDragExit = 32,
+    TouchUpInside = 64,
+    TouchUpOutside = 128,
+    TouchCancel = 256,
+    ValueChanged = 4096,
+};
+
+/// How a control looks at a moment; these combine.
+enum ControlState : unsigned { Normal = 0, Highlighted = 1, Disabled = 2, Selected = 4 };
+
+/// A view that follows one touch and calls actions. A disabled control takes touches and ignores them.
+class Control : public View {
+public:
+    using View::View;
+
+    /// Adds an action for the control's usual event: a tap on a button, a new value of the others.
+    void onAction(Callback<void()> action) { addAction(primaryEvent(), std::move(action)); }
+    void addAction(unsigned events, Callback<void()> action);
+    void removeActions() { m_actions.clear(); }
+    void sendActions(unsigned events);
+    virtual ControlEvent primaryEvent() const { return TouchUpInside; }
+
+    bool isEnabled() const { return !(m_state & Disabled); }
+    void setEnabled(bool enabled);
+    bool isSelected() const { return m_state & Selected; }
+    void setSelected(bool selected) { setStateFlag(Selected, selected); }
+    bool isHighlighted() const { return m_state & Highlighted; }
+    void setHighlighted(bool highlighted) { setStateFlag(Highlighted, highlighted); }
+    unsigned state() const { return m_state; }
+
+    bool isTracking() const { return m_tracking; }
+    /// Lets go of the touch in progress without calling any action.
+    void cancelTracking();
+
+    void touchesBegan(const TouchEvent& event) override;
+    void touchesMoved(const TouchEvent& event) override;
+    void touchesEnded(const TouchEvent& event) override;
+    void touchesCancelled(const TouchEvent& event) override;
+
+protected:
+    virtual void stateDidChange() { setNeedsDisplay(); }
+
+private:
+    struct Action {
+        unsigned events;
+        Callback<void()> callback;
+    };
+
+    void setStateFlag(ControlState flag, bool on);
+    bool isNear(const Touch& touch) const;
+
+    std::vector<Action> m_actions;
+    unsigned m_state = Normal;
+    bool m_tracking = false;
+};
+
+} // namespace KTUI

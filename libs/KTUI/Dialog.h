@@ -1,0 +1,59 @@
+#pragma once
+
+#include "KTUI/View.h"
+
+namespace KTUI {
+
+class StackView;
+
+/// What Alert and ActionSheet share: a question over the main window, with buttons numbered from 0 in the order
+/// given. Showing never blocks, and the dialog keeps itself alive until it has gone. When several are up, the latest
+/// is the one seen. Escape does nothing.
+class Dialog : public View {
+public:
+    static constexpr int kNoButton = -1;
+
+    /// At once when the user presses a button.
+    Callback<void(int button)> onClick;
+    /// When the dialog has left the screen, after a press or dismiss().
+    Callback<void(int button)> onDismiss;
+
+    const std::string& title() const { return m_title; }
+    const std::string& message() const { return m_message; }
+    const std::vector<std::string>& buttons() const { return m_buttons; }
+    /// Before showing. Returns the number of the button.
+    int addButton(const std::string& title);
+    /// The button that looks less inviting than the others.
+    int cancelButton() const { return m_cancelButton; }
+    void setCancelButton(int button) { m_cancelButton = button; }
+
+    /// With an owner, the callbacks are skipped once it has gone. Without an application nothing is shown.
+    void show(const Owner* owner = nullptr);
+    bool isVisible() const { return m_visible; }
+    /// Closes the dialog as if by that button, without onClick.
+    void dismiss(int button, bool animated = true);
+
+protected:
+    Dialog(std::string title, std::string message, std::vector<std::string> buttons, int cancelButton);
+
+    void press(int button);
+    /// The card with texts and buttons, which exists once the dialog is shown.
+    const ViewPtr& card() const { return m_card; }
+    /// The size of the card at a width, limited to what the window has room for.
+    Size cardSize(float width) const;
+    virtual bool putsButtonsSideBySide() const { return false; }
+
+private:
+    void buildCard();
+    ViewPtr makeButton(int button);
+
+    std::string m_title;
+    std::string m_message;
+    std::vector<std::string> m_buttons;
+    int m_cancelButton;
+    ViewPtr m_card;
+    std::shared_ptr<StackView> m_content;
+    bool m_visible = false;
+};
+
+} // namespace KTUI

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "KTUI/Font.h"
+#include "KTUI/Image.h"
+#include "KTUI/Theme.h"
+#include "KTUI/View.h"
+
+namespace KTUI {
+
+/// Hints for the system's on-screen keyboard; they restrict nothing.
+enum class KeyboardType { Default, Numbers, Phone, Email, Url };
+enum class ReturnKey { Default = 0, Go = 1, Next = 4, Search = 6, Send = 7, Done = 9 };
+
+/// What TextField and TextView share: editable UTF-8 text with a caret, a selection and the clipboard. A tap or
+/// becomeFirstResponder() gives it the keyboard, and Tab passes that on.
+class TextInput : public View {
+public:
+    ~TextInput() override;
+
+    /// An unset veto allows.
+    Callback<bool()> shouldBeginEditing;
+    Callback<void()> onBeginEditing;
+    Callback<void()> onEndEditing;
+    /// Asked before each edit by the user, with what is typed or pasted (empty for a deletion) and the text that
+    /// would result.
+    Callback<bool(const std::string& replacement, const std::string& newText)> shouldChangeText;
+    /// After each edit by the user; never for setText().
+    Callback<void()> onChange;
+
+    std::string text() const;
+    void setText(const std::string& text);
+    const std::string& placeholder() const { return m_placeholder; }
+    void setPlaceholder(const std::string& placeholder);
+    const Font& font() const { return m_font; }
+    void setFont(const Font& font);
+    Color textColor() const { return m_textColor; }
+    void setTextColor(Color color);
+    void setPlaceholderColor(Color color);
+    void setTextAlignment(TextAlignment alignment);
+    /// The room between the edges and the text.
+    void setPadding(const Insets& padding);
+    void setBackgroundImage(const Image& image);
+    bool isEnabled() const { return m_enabled; }
+    void setEnabled(bool enabled);
+    /// Shows bullets, and keeps the text from the clipboard and the input method.
+    bool isSecure() const { return m_secure; }
+    void setSecure(bool secure);
+    KeyboardType keyboardType() const { return m_keyboardType; }
+    void setKeyboardType(KeyboardType type) { m_keyboardType = type; }
+    ReturnKey returnKey() const { return m_returnKey; }
+    void setReturnKey(ReturnKey key) { m_returnKey = key; }
+    bool isMultiline() const { return m_multiline; }
+
+    /// May be called before the view is in a window.
+    bool becomeFirstResponder() override;
+    void resignFirstResponder() override;
+
+    /// For the window: a key, and text that an input method is still composing.
+    void keyPressed(const KeyEvent& event);
+    void setComposedText(const std::string& text);
+    Rect caretRect() const;
+
+    void touchesBegan(const TouchEvent& event) override;
+    void touchesMoved(const TouchEvent& event) override;
+    void touchesEnded(const TouchEvent& event) override;
+    bool keepsTouches() const override { return isFirstResponder(); }
+    bool scrollByWheel(Point delta) override;
+    void layoutSubviews() override;
+    Size sizeThatFits(Size limit) const override;
+    void draw(Canvas& canvas, const Rect& bounds) override;
+    std::string shownText() const override;
+
+protected:
+    TextInput(const Rect& frame, bool multiline);
+
+    virtual void returnPressed() = 0;
+    virtual void drawPlaceholder(Canvas& canvas, const Rect& rect);
+    /// Replaces the selection as an edit by the user.
+    void insert(const std::string& text);
+
+private:
+    class Editor;
+
+    Editor& editor() const;
+    Point textOrigin() const;
+    void useClipboard(Key key);
+    void focusNeighbour(bool backwards);
+    void revealCaret();
+    void scrollTo(Point offset);
+
+    std::unique_ptr<Editor> m_editor;
+    std::string m_placeholder;
+    Font m_font = Theme::kBodyFont;
+    Color m_textColor = Theme::kText;
+    Color m_placeholderColor = Theme::kSecondaryText;
+    TextAlignment m_alignment = TextAlignment::Left;
+    Insets m_padding;
+    Image m_backgroundImage;
+    Point m_scroll;
+    KeyboardType m_keyboardType = KeyboardType::Default;
+    ReturnKey m_returnKey = ReturnKey::Default;
+    bool m_multiline;
+    bool m_enabled = true;
+    bool m_secure = false;
+};
+
+} // namespace KTUI
