@@ -8,6 +8,8 @@ inline constexpr int ERROR_NONE = 0;
 inline constexpr int ERROR_FAILED = 1;
 /// A reply or document cannot be read.
 inline constexpr int ERROR_XML_PARSE = ERROR_FAILED;
+/// This kind of object cannot do what was asked.
+inline constexpr int ERROR_NOT_SUPPORTED = 2;
 /// The platform refused to open, examine, list, touch or rename a file.
 inline constexpr int ERROR_FILE_ACCESS = 4;
 inline constexpr int ERROR_ARCHIVE_OPEN = 5;

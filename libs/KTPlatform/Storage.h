@@ -17,7 +17,8 @@ std::string cachesDirectory();
 /// another.
 std::string bundleDirectory();
 
-/// Moves the home, and creates it with its documents and caches folders; false when that fails.
+/// Moves the home, and creates it with its documents and caches folders. False, with nothing moved, when that fails
+/// or the folder is the user's own home.
 /// An empty path goes back to the usual home, which is created when it is first asked for.
 bool setHomeDirectory(const std::string& directory);
 /// An empty path goes back to the bundle beside the program.

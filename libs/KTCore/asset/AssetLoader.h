@@ -15,7 +15,7 @@ namespace KTCore {
 class AssetLoader : public Object {
 public:
     /// Returns a new Asset with one reference, as ktObjectAllocatorTyped does.
-    using Factory = Object* (*)();
+    using Factory = ObjectAllocator;
 
     enum Flag : unsigned char {
         Cached = 0,
@@ -44,7 +44,7 @@ private:
     friend class AssetManager;
     struct Filter;
 
-    ObjectRef<Asset> loadThrough(Filter& filter, const char* name);
+    ObjectRef<Asset> loadThrough(const Filter& filter, const char* name);
     ObjectRef<Asset> make(const Filter& filter, Stream* stream, const char* name, const char* filename);
 
     std::string m_name;

@@ -24,9 +24,7 @@ public:
     /// loadAsset() for a kind whose assets are all of the class T.
     template <class T>
     ObjectRef<T> load(const char* kind, const char* name) {
-        ObjectRef<T> asset;
-        asset.consume(static_cast<T*>(loadAsset(kind, name)));
-        return asset;
+        return adoptRef(static_cast<T*>(loadAsset(kind, name)));
     }
     /// Caches a ready asset; false when the kind is unknown or the name is taken.
     bool add(const char* kind, const char* name, Asset* asset);

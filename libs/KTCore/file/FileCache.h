@@ -13,6 +13,7 @@ namespace KTCore {
 
 class Task;
 class TaskQueue;
+struct FileCacheState;
 
 inline constexpr uint32_t FileCacheFourCC = makeFourCC('K', 'T', 'C', 'F');
 
@@ -57,7 +58,7 @@ public:
     int openFileRead(const char* name, Stream** stream, unsigned int* value = nullptr);
     int removeFile(const char* name);
     bool doesExist(const char* name) const;
-    /// Deletes every entry in the background. False when a clear is already pending.
+    /// Deletes every entry in the background. False when a clear is already pending, or before open().
     bool clear();
 
     /// The recursive lock that entry operations hold.
@@ -65,7 +66,6 @@ public:
     void unlock() { m_mutex.unlock(); }
 
 private:
-    class MaintenanceTask;
     class WriteStream;
     using Work = int (FileCache::*)();
     using Completion = void (FileCache::*)(TaskQueue*, Task*);
@@ -75,17 +75,17 @@ private:
     int createEntry(const char* name, unsigned int value, File& file);
     int deleteEntry(const Path& path);
     void countEntry(int sizeBytes);
+    void setCounters(const FileCacheState& state);
 
     void loadState();
     void saveState();
-    void buildState();
     void purge();
     void purgeCallback();
     void notifySizeChanged();
     void runOnMainThread(void (FileCache::*step)());
     void enqueue(Work work, Completion completion);
 
-    int recountEntries();
+    int buildState();
     int evictEntries();
     int deleteAllFiles();
     void onTaskComplete(TaskQueue* queue, Task* task);
@@ -98,6 +98,9 @@ private:
     std::atomic<unsigned int> m_maxSize = 0;
     std::atomic<int64_t> m_size = 0;
     std::atomic<int> m_count = 0;
+    std::atomic<bool> m_countersKnown = false;
+    /// From open() to close(), also while a limit of 0 keeps the cache closed: only then may files be deleted.
+    bool m_ownsDirectory = false;
     std::atomic<bool> m_purgePending = false;
     std::atomic<bool> m_clearPending = false;
     std::recursive_mutex m_mutex;

@@ -73,7 +73,7 @@ public:
     void blend(Image* over);
 
     /// Writes the raw image form.
-    int serializeTo(Stream* stream) override;
+    int serializeTo(Stream* stream) const override;
     /// Writes a PNG file; a failure leaves an existing file as it was.
     int save(const Path& path);
 

@@ -72,7 +72,7 @@ public:
     /// Logs the message of an Error code.
     void reportError(int code);
     /// Logs a reader's own message with the document's name and the current line.
-    void reportError(const char* format, ...) __attribute__((format(printf, 2, 3)));
+    void reportError(const char* format, ...) KT_PRINTF(2, 3);
 
 protected:
     /// In every hook that returns bool, false stops the parse. onEndDocument() runs only after success.

@@ -1,0 +1,81 @@
+#include "KTPlatform/ImageCodec.h"
+
+#include <QBuffer>
+#include <QImage>
+#include <QImageReader>
+
+namespace KTPlatform::ImageCodec {
+namespace {
+
+constexpr int kBytesPerPixel = 4;
+constexpr int kDefaultQuality = -1;
+
+/// The decoder paints the missing rest of a cut JPEG grey and calls that a success.
+bool reachesJPEGEnd(std::string_view encoded) {
+    constexpr std::string_view kStartOfScan = "\xFF\xDA";
+    constexpr std::string_view kEndOfImage = "\xFF\xD9";
+    return encoded.find(kEndOfImage, encoded.find(kStartOfScan)) != std::string_view::npos;
+}
+
+/// Null for anything else: bytes from a server reach no other decoder.
+const char* formatOf(std::string_view encoded) {
+    if (encoded.starts_with("\x89PNG")) {
+        return "png";
+    }
+    return encoded.starts_with("\xFF\xD8") && reachesJPEGEnd(encoded) ? "jpeg" : nullptr;
+}
+
+QImage::Format layoutOf(const Pixels& pixels) {
+    if (!pixels.hasAlpha) {
+        return QImage::Format_RGBX8888;
+    }
+    return pixels.premultiplied ? QImage::Format_RGBA8888_Premultiplied : QImage::Format_RGBA8888;
+}
+
+std::optional<std::string> encode(const Pixels& pixels, const char* format, int quality) {
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.bytes.size() != static_cast<size_t>(pixels.width) * pixels.height * kBytesPerPixel) {
+        return std::nullopt;
+    }
+    const QImage image(pixels.bytes.data(), pixels.width, pixels.height, layoutOf(pixels));
+    QBuffer output;
+    output.open(QIODevice::WriteOnly);
+    if (!image.save(&output, format, quality)) {
+        return std::nullopt;
+    }
+    return output.data().toStdString();
+}
+
+} // namespace
+
+std::optional<Pixels> decode(std::string_view encoded) {
+    const char* format = formatOf(encoded);
+    if (!format) {
+        return std::nullopt;
+    }
+    QByteArray bytes = QByteArray::fromRawData(encoded.data(), static_cast<qsizetype>(encoded.size()));
+    QBuffer input(&bytes);
+    QImage image = QImageReader(&input, format).read();
+
+    Pixels pixels;
+    pixels.hasAlpha = image.hasAlphaChannel();
+    pixels.premultiplied = true;
+    image.convertTo(layoutOf(pixels));
+    if (image.isNull()) {
+        return std::nullopt;
+    }
+    pixels.width = image.width();
+    pixels.height = image.height();
+    pixels.bytes.assign(image.constBits(), image.constBits() + image.sizeInBytes());
+    return pixels;
+}
+
+std::optional<std::string> encodePNG(const Pixels& pixels) {
+    return encode(pixels, "png", kDefaultQuality);
+}
+
+std::optional<std::string> encodeJPEG(const Pixels& pixels, int quality) {
+    return encode(pixels, "jpeg", quality);
+}
+
+} // namespace KTPlatform::ImageCodec

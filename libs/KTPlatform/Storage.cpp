@@ -1,0 +1,119 @@
+#include "KTPlatform/Storage.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <mutex>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace KTPlatform::Storage {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kApplicationFolder = "velm";
+constexpr const char* kDocumentsFolder = "Documents";
+constexpr const char* kCachesFolder = "Library/Caches";
+
+struct Folders {
+    std::mutex mutex;
+    fs::path home;
+    fs::path bundle;
+};
+
+/// Never destroyed: a worker may still open a file while the process ends.
+Folders& folders() {
+    static auto* instance = new Folders;
+    return *instance;
+}
+
+fs::path absoluteFolder(const fs::path& folder) {
+    std::error_code error;
+    const fs::path normal = fs::absolute(folder, error).lexically_normal();
+    return normal.has_filename() ? normal : normal.parent_path();
+}
+
+/// Empty unless the variable holds an absolute path.
+fs::path pathFromEnvironment(const char* variable) {
+    const char* value = std::getenv(variable);
+    return value && fs::path(value).is_absolute() ? value : "";
+}
+
+fs::path userHome() {
+    if (fs::path home = pathFromEnvironment("HOME"); !home.empty()) {
+        return home;
+    }
+    const passwd* account = getpwuid(getuid());
+    return account ? account->pw_dir : "/";
+}
+
+fs::path usualHome() {
+    const fs::path dataHome = pathFromEnvironment("XDG_DATA_HOME");
+    return absoluteFolder((dataHome.empty() ? userHome() / ".local/share" : dataHome) / kApplicationFolder);
+}
+
+fs::path bundleBesideProgram() {
+    std::error_code error;
+    return absoluteFolder(fs::read_symlink("/proc/self/exe", error).parent_path() / "../share" / kApplicationFolder);
+}
+
+bool createHome(const fs::path& home) {
+    std::error_code error;
+    if (fs::create_directories(home, error)) {
+        // It will hold where the user lives and drives.
+        fs::permissions(home, fs::perms::owner_all, error);
+    }
+    for (const char* folder : {kDocumentsFolder, kCachesFolder}) {
+        fs::create_directories(home / folder, error);
+        if (error) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+std::string homeDirectory() {
+    std::lock_guard lock(folders().mutex);
+    if (folders().home.empty()) {
+        folders().home = usualHome();
+        createHome(folders().home);
+    }
+    return folders().home;
+}
+
+std::string documentsDirectory() {
+    return homeDirectory() + "/" + kDocumentsFolder;
+}
+
+std::string cachesDirectory() {
+    return homeDirectory() + "/" + kCachesFolder;
+}
+
+std::string bundleDirectory() {
+    std::lock_guard lock(folders().mutex);
+    if (folders().bundle.empty()) {
+        folders().bundle = bundleBesideProgram();
+    }
+    return folders().bundle;
+}
+
+bool setHomeDirectory(const std::string& directory) {
+    const fs::path home = directory.empty() ? fs::path() : absoluteFolder(directory);
+    std::error_code error;
+    if (!home.empty() && (fs::equivalent(home, userHome(), error) || !createHome(home))) {
+        return false;
+    }
+    std::lock_guard lock(folders().mutex);
+    folders().home = home;
+    return true;
+}
+
+void setBundleDirectory(const std::string& directory) {
+    std::lock_guard lock(folders().mutex);
+    folders().bundle = directory.empty() ? fs::path() : absoluteFolder(directory);
+}
+
+} // namespace KTPlatform::Storage
