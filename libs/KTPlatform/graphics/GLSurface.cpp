@@ -1,0 +1,155 @@
+#include "KTPlatform/graphics/GLSurface.h"
+
+#include <algorithm>
+#include <mutex>
+#include <vector>
+
+#define EGL_NO_X11
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GLES/gl.h>
+#include <GLES/glext.h>
+
+namespace KTPlatform {
+namespace {
+
+template <class Function>
+Function entryPoint(const char* name) {
+    return reinterpret_cast<Function>(eglGetProcAddress(name));
+}
+
+/// The display and the loading context. They last as long as the process, so that a texture's name never comes to mean
+/// another texture.
+class Graphics {
+public:
+    static Graphics& instance() {
+        static Graphics graphics;
+        return graphics;
+    }
+
+    /// EGL_NO_CONTEXT when there is no driver.
+    EGLContext createContext() const {
+        const EGLint attributes[] = {EGL_CONTEXT_CLIENT_VERSION, 1, EGL_NONE};
+        return m_isUsable ? eglCreateContext(m_display, EGL_NO_CONFIG_KHR, m_loadingContext, attributes)
+                          : EGL_NO_CONTEXT;
+    }
+
+    void destroyContext(EGLContext context) const {
+        makeCurrent(EGL_NO_CONTEXT);
+        eglDestroyContext(m_display, context);
+    }
+
+    bool makeCurrent(EGLContext context) const {
+        return eglGetCurrentContext() == context || eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, context);
+    }
+
+    void beginLoading() {
+        m_loadingMutex.lock();
+        m_contextBeforeLoading = eglGetCurrentContext();
+        makeCurrent(m_loadingContext);
+    }
+
+    void endLoading() {
+        glFinish();
+        makeCurrent(m_contextBeforeLoading);
+        m_loadingMutex.unlock();
+    }
+
+    const PFNGLGENFRAMEBUFFERSOESPROC genFramebuffers = entryPoint<PFNGLGENFRAMEBUFFERSOESPROC>("glGenFramebuffersOES");
+    const PFNGLBINDFRAMEBUFFEROESPROC bindFramebuffer = entryPoint<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES");
+    const PFNGLFRAMEBUFFERTEXTURE2DOESPROC attachTexture =
+        entryPoint<PFNGLFRAMEBUFFERTEXTURE2DOESPROC>("glFramebufferTexture2DOES");
+    const PFNGLCHECKFRAMEBUFFERSTATUSOESPROC framebufferStatus =
+        entryPoint<PFNGLCHECKFRAMEBUFFERSTATUSOESPROC>("glCheckFramebufferStatusOES");
+
+private:
+    Graphics() : m_display(eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)) {
+        m_isUsable = eglInitialize(m_display, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_ES_API) && genFramebuffers &&
+                     bindFramebuffer && attachTexture && framebufferStatus;
+        m_loadingContext = createContext();
+        m_isUsable = m_loadingContext != EGL_NO_CONTEXT;
+    }
+
+    EGLDisplay m_display;
+    bool m_isUsable = false;
+    EGLContext m_loadingContext = EGL_NO_CONTEXT;
+    EGLContext m_contextBeforeLoading = EGL_NO_CONTEXT;
+    std::mutex m_loadingMutex;
+};
+
+class OffscreenSurface : public GLSurface {
+public:
+    explicit OffscreenSurface(EGLContext context) : m_context(context) {
+        makeCurrent();
+        GLuint framebuffer = 0;
+        m_graphics.genFramebuffers(1, &framebuffer);
+        m_graphics.bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
+        glGenTextures(1, &m_colourTexture);
+    }
+
+    ~OffscreenSurface() override {
+        makeCurrent();
+        glDeleteTextures(1, &m_colourTexture);
+        m_graphics.destroyContext(m_context);
+    }
+
+    int width() const override { return m_width; }
+    int height() const override { return m_height; }
+
+    bool resize(int width, int height) override {
+        m_width = std::max(width, 1);
+        m_height = std::max(height, 1);
+        makeCurrent();
+        glBindTexture(GL_TEXTURE_2D, m_colourTexture);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, m_width, m_height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        m_graphics.attachTexture(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, m_colourTexture, 0);
+        return m_graphics.framebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
+    }
+
+    bool makeCurrent() final { return m_graphics.makeCurrent(m_context); }
+
+    void readPixels(std::uint8_t* pixels) override {
+        constexpr std::ptrdiff_t kBytesPerPixel = 4;
+        makeCurrent();
+        glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
+        // OpenGL gives the bottom row first.
+        const std::ptrdiff_t rowBytes = m_width * kBytesPerPixel;
+        std::vector<std::uint8_t> spare(rowBytes);
+        for (int row = 0; row < m_height / 2; ++row) {
+            std::uint8_t* upper = pixels + row * rowBytes;
+            std::uint8_t* lower = pixels + (m_height - 1 - row) * rowBytes;
+            std::copy_n(upper, rowBytes, spare.data());
+            std::copy_n(lower, rowBytes, upper);
+            std::copy_n(spare.data(), rowBytes, lower);
+        }
+    }
+
+private:
+    Graphics& m_graphics = Graphics::instance();
+    EGLContext m_context;
+    GLuint m_colourTexture = 0;
+    int m_width = 0;
+    int m_height = 0;
+};
+
+} // namespace
+
+std::unique_ptr<GLSurface> GLSurface::create(int width, int height) {
+    const EGLContext context = Graphics::instance().createContext();
+    if (context == EGL_NO_CONTEXT) {
+        return nullptr;
+    }
+    auto surface = std::make_unique<OffscreenSurface>(context);
+    return surface->resize(width, height) ? std::move(surface) : nullptr;
+}
+
+void GLSurface::beginLoading() {
+    Graphics::instance().beginLoading();
+}
+
+void GLSurface::endLoading() {
+    Graphics::instance().endLoading();
+}
+
+} // namespace KTPlatform

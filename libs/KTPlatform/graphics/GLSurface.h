@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <memory>
+
+namespace KTPlatform {
+
+/// An OpenGL ES 1.1 context that draws off screen, into RGBA pixels without a depth buffer. All surfaces share their
+/// textures with one loading context. A surface is used on one thread.
+class GLSurface {
+public:
+    /// Null when the machine has no usable driver.
+    static std::unique_ptr<GLSurface> create(int width, int height);
+
+    virtual ~GLSurface() = default;
+
+    virtual int width() const = 0;
+    virtual int height() const = 0;
+    /// Sizes are in pixels, at least 1. The picture is lost. False when the driver refuses the size.
+    virtual bool resize(int width, int height) = 0;
+    virtual bool makeCurrent() = 0;
+    /// Waits for the drawing and copies out width() x height() pixels of R, G, B, A bytes, top row first.
+    virtual void readPixels(std::uint8_t* pixels) = 0;
+
+    /// Makes the loading context current on this thread, waiting while another thread has it. Does not nest.
+    static void beginLoading();
+    /// Finishes the uploads, so that every surface sees them, and gives the thread its former context back.
+    static void endLoading();
+};
+
+} // namespace KTPlatform

@@ -1,0 +1,50 @@
+#include "KTRender3D/OffscreenView.h"
+
+#include "KTCore/system/Console.h"
+
+namespace KTRender3D {
+
+using KTCore::Image;
+
+std::unique_ptr<OffscreenView> OffscreenView::create(int width, int height) {
+    auto surface = KTPlatform::GLSurface::create(width, height);
+    return std::unique_ptr<OffscreenView>(surface ? new OffscreenView(std::move(surface)) : nullptr);
+}
+
+bool OffscreenView::resize(int width, int height) {
+    return m_surface->resize(width, height);
+}
+
+void OffscreenView::beginFrame() {
+    setCurrentContext();
+}
+
+void OffscreenView::endFrame() {
+    if (!m_picture || m_picture->getWidth() != m_surface->width() || m_picture->getHeight() != m_surface->height()) {
+        m_picture.consume(Image::create(KTCore::ColorBlack, m_surface->width(), m_surface->height(), Image::R8G8B8X8));
+    }
+    if (m_picture) {
+        m_surface->readPixels(m_picture->getBuffer());
+    }
+}
+
+void OffscreenView::setCurrentContext() {
+    if (!m_surface->makeCurrent()) {
+        KTCore::Console::printError("KTRender3D", "Failed to set current context %p in %s",
+                                    static_cast<void*>(m_surface.get()), __func__);
+    }
+}
+
+void OffscreenView::loadingBegin() {
+    KTPlatform::GLSurface::beginLoading();
+}
+
+void OffscreenView::loadingEnd() {
+    KTPlatform::GLSurface::endLoading();
+}
+
+KTCore::Vector2f OffscreenView::EAGLSurfaceSize() const {
+    return {static_cast<float>(m_surface->width()), static_cast<float>(m_surface->height())};
+}
+
+} // namespace KTRender3D

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "KTCore/asset/AssetManager.h"
+#include "KTCore/math/Vector.h"
+#include "KTRender3D/opengl/TextureUpload.h"
+
+#include <vector>
+
+namespace KTRender3D {
+
+/// An image uploaded for drawing, padded with zeros to sides that are powers of two.
+///
+/// Every create() returns one reference for the caller, or null. Unnamed textures may be made on any thread while a
+/// render context lives; every context can draw them. Keep a texture alive until the frame that names it is replayed.
+class Texture : public KTCore::Asset {
+public:
+    static constexpr const char* kAssetKind = "Render3DTexture";
+    enum LoadMode { LoadWhite = 0, LoadImage = 1 };
+
+    static Texture* create(KTCore::AssetManager* assets, const char* name);
+    /// With a parent, the image becomes its mipmap `level`. Otherwise a name puts the texture into the assets' cache.
+    static Texture* create(KTCore::AssetManager* assets, KTCore::Image* image, Texture* parent = nullptr, int level = 0,
+                           const char* name = nullptr);
+    static Texture* create(KTCore::AssetManager* assets, KTCore::Stream* stream, Texture* parent = nullptr,
+                           int level = 0, const char* name = nullptr);
+
+    Texture() = default;
+    Texture(const Texture&) = delete;
+    Texture& operator=(const Texture&) = delete;
+    ~Texture() override;
+
+    bool load(KTCore::Stream* stream, int mode) override;
+    bool loadImage(KTCore::Image* image);
+    /// Becomes a small square of one colour.
+    bool makeColor(KTCore::Color color);
+
+    int getWidth() const { return m_size.x; }
+    int getHeight() const { return m_size.y; }
+    int getInternalWidth() const { return m_internalSize.x; }
+    int getInternalHeight() const { return m_internalSize.y; }
+    /// The texture coordinates of the image's far corner.
+    const KTCore::Vector2x& getSizeRatio() const { return m_sizeRatio; }
+    KTCore::Image::Format getFormat() const { return m_format; }
+    TextureName getContext() const { return m_platformName; }
+    bool hasAlpha() const;
+    bool hasMipMaps() const { return !m_subTextures.empty(); }
+    bool isPremultipliedAlpha() const { return m_isPremultiplied; }
+    bool isPowerOfTwo() const { return m_size == m_internalSize; }
+
+private:
+    bool load(const unsigned char* pixels);
+
+    KTCore::Vector2i m_size;
+    KTCore::Vector2i m_internalSize;
+    KTCore::Vector2x m_sizeRatio;
+    KTCore::Image::Format m_format = KTCore::Image::NoFormat;
+    bool m_isPremultiplied = false;
+    TextureName m_platformName = 0;
+    bool m_isMipMapLevel = false; ///< Then the platform name is the parent's.
+    int m_level = 0;
+    std::vector<KTCore::ObjectRef<Texture>> m_subTextures;
+};
+
+} // namespace KTRender3D
