@@ -57,7 +57,7 @@ public:
     ~WaitingFor();
 
 private:
-    bool m_onMainThread;
+    bool m_engaged;
 };
 
 /// Held by work on another thread that will report to the main thread, so that whoever drives a frozen

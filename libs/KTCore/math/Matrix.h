@@ -25,7 +25,7 @@ struct MatrixElements {
 struct Matrix3f : MatrixElements<float, 3> {
     static const Matrix3f Identity;
 
-    constexpr Matrix3f() : Matrix3f(1, 0, 0, 0, 1, 0, 0, 0, 1) {}
+    constexpr Matrix3f() : MatrixElements{{1, 0, 0, 0, 1, 0, 0, 0, 1}} {}
     template <std::convertible_to<float>... Values>
     requires(sizeof...(Values) == kElementCount) constexpr Matrix3f(Values... values)
         : MatrixElements{{static_cast<float>(values)...}} {}
@@ -41,7 +41,7 @@ struct Matrix3f : MatrixElements<float, 3> {
 /// The identity unless given values. `a * b` transforms by a, then by b, and each operation applies
 /// after those already in the matrix.
 struct Matrix4f : MatrixElements<float, 4> {
-    constexpr Matrix4f() : Matrix4f(1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1) {}
+    constexpr Matrix4f() : MatrixElements{{1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1}} {}
     template <std::convertible_to<float>... Values>
     requires(sizeof...(Values) == kElementCount) constexpr Matrix4f(Values... values)
         : MatrixElements{{static_cast<float>(values)...}} {}

@@ -66,7 +66,8 @@ private:
     bool isDelimiterToken() const;
     void skipWhitespace();
     bool skipComment();
-    void takeThrough(std::string_view terminator, String* taken);
+    /// False when the input ends before the terminator.
+    bool takeThrough(std::string_view terminator, String* taken);
     bool scanToken();
 
     std::string m_buffer;

@@ -36,7 +36,8 @@ public:
     /// this thread would wait on the main thread are dropped, so the two never deadlock.
     void wait(int timeoutMs = kWaitForever);
 
-    /// A lock for the thread's users. Both return 0, or ERROR_NOT_RUNNING.
+    /// A lock for the thread's users. Both return 0, or ERROR_NOT_RUNNING; a lock that was taken can
+    /// always be given back.
     int lock();
     int unlock();
 
@@ -62,6 +63,7 @@ private:
 
     std::mutex m_handleMutex;
     std::thread m_handle;
+    std::atomic<std::thread::id> m_id;
     std::atomic<State> m_state{State::Stopped};
     std::atomic<int> m_result{0};
     Delegate* m_delegate = nullptr;
