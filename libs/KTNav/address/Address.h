@@ -69,9 +69,8 @@ public:
     KTCore::String toLongString(bool withName, bool withCoordinates) const;
     KTCore::String toLatLonString() const;
 
-    /// The stream form leaves out the note and the image address. All return 0 on success.
-    int serializeTo(KTCore::Stream* stream) const;
-    int serializeTo(KTCore::Stream* stream) override;
+    /// The stream form leaves out the note and the image address. Both return 0 on success.
+    int serializeTo(KTCore::Stream* stream) const override;
     int serializeFrom(KTCore::Stream* stream) override;
 
 private:

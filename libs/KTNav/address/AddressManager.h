@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KTCore/math/Vector2.h"
+#include "KTCore/math/Vector.h"
 #include "KTCore/object/Delegate.h"
 #include "KTNav/Context.h"
 #include "KTNav/address/Address.h"

@@ -121,6 +121,8 @@ public:
     bool isImmediateCompound() const { return (m_flags & kFlagImmediateCompound) != 0; }
     bool isNoGuidance() const { return (m_flags & kFlagNoGuidance) != 0; }
     bool isRoundabout() const { return Street::isRotary(m_street.getType()); }
+    /// The first of a run of roundabout maneuvers.
+    bool entersRoundabout() const;
     bool isExit() const { return m_street.isExitRamp(); }
     /// True for exits too.
     bool isRamp() const { return Street::isRamp(m_street.getType()); }
@@ -136,13 +138,15 @@ public:
     static float turnAngleFromType(Type type);
 
     /// Both return 0 on success. The version is that of the stored route around the record.
-    int serializeTo(KTCore::Stream* stream) override;
+    int serializeTo(KTCore::Stream* stream) const override;
     int serializeFrom(KTCore::Stream* stream, unsigned int version);
     using KTCore::Object::serializeFrom;
 
 private:
     friend class Route;
     friend class RouteOptimizer;
+
+    void updateAverageSpeed() { m_averageSpeed = m_totalDistance / static_cast<float>(m_totalTime); }
 
     Street m_street;
     Street m_sign;

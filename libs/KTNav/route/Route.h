@@ -115,8 +115,8 @@ public:
     /// Returns 0, or ERROR_NO_ROUTE for a route without points, maneuvers or enough stops.
     int optimize();
 
-    /// A new optimized route, owned by the caller, from one maneuver of a route to a later one. Null when the two do
-    /// not span any road.
+    /// A new optimized route, owned by the caller, from one maneuver of a route to a later one. Null unless they
+    /// are in that order.
     static Route* createSubRoute(const Route* route, int first, int last);
 
     // Reading. Indices are not checked unless that is said.
@@ -200,7 +200,7 @@ public:
     static Type stringToType(const char* text);
 
     /// Writes the newest stored form. Returns 0, or 1 when a write failed.
-    int serializeTo(KTCore::Stream* stream) override;
+    int serializeTo(KTCore::Stream* stream) const override;
     /// Reads into a new route and optimizes it. Returns 0, or 1 for a record that is cut short, damaged or, without
     /// anyVersion, not of the newest version; the route must not be used then.
     int serializeFrom(KTCore::Stream* stream, bool anyVersion);
@@ -211,6 +211,7 @@ private:
 
     bool hasSegment(int segment) const { return segment >= 0 && segment < static_cast<int>(m_segments.size()); }
     const SpeedLimit* findSpeedLimit(int segment) const;
+    double distanceToEndOfRoad(int segment) const;
     Position positionAhead(const Position& position, double metres) const;
     Position positionBehind(const Position& position, double metres) const;
 

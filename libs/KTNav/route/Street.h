@@ -101,7 +101,7 @@ public:
     static Direction stringToDirection(const char* text);
 
     /// Both return 0 on success. The version is that of the stored route around the record.
-    int serializeTo(KTCore::Stream* stream) override;
+    int serializeTo(KTCore::Stream* stream) const override;
     int serializeFrom(KTCore::Stream* stream, unsigned int version);
     using KTCore::Object::serializeFrom;
 

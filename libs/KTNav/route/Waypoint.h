@@ -26,8 +26,7 @@ public:
     int getTotalTime() const { return m_totalTime; }
 
     /// Only the address and the maneuver index are stored. Both return 0 on success.
-    int serializeTo(KTCore::Stream* stream) const;
-    int serializeTo(KTCore::Stream* stream) override;
+    int serializeTo(KTCore::Stream* stream) const override;
     int serializeFrom(KTCore::Stream* stream) override;
 
 private:

@@ -1,0 +1,221 @@
+#include "KTNav/location/LocationTracker.h"
+
+#include "KTCore/Errors.h"
+#include "KTCore/config/Config.h"
+#include "KTCore/event/EventManager.h"
+#include "KTCore/system/Time.h"
+#include "KTNav/NavEvents.h"
+#include "KTNav/geo/GeoMath.h"
+#include "KTNav/guidance/GuidanceManager.h"
+#include "KTNav/location/SnapManager.h"
+
+namespace KTNav {
+
+using KTCore::EventManager;
+using KTCore::toParam;
+using Type = Location::Type;
+
+namespace {
+
+constexpr float kDefaultSnapDistanceMetres = 100.0f;
+constexpr float kSnapSearchMetres = 100.0f;
+constexpr int kSnapRetryMs = 500;
+/// Over less than this, the direction between two fixes is mostly noise.
+constexpr double kHeadingBaselineMetres = 15.0;
+
+void announceActiveFix(const Location& fix) {
+    EventManager::broadcastEvent(EVENT_LOCATION_CHANGED, toParam(&fix), static_cast<long>(Type::None));
+}
+
+} // namespace
+
+LocationTracker::LocationTracker(const KTCore::Config* config)
+    : m_addressLookup(getFix(Type::Sensor)),
+      m_snapDistanceMetres(config ? config->getFloat("RMD", "SnapDistance", kDefaultSnapDistanceMetres)
+                                  : kDefaultSnapDistanceMetres) {
+    m_events.on(EVENT_ADDRESS_CAPS_CHANGED, [this] { updateAddress(Type::Sensor); });
+    m_events.on(EVENT_SNAP_CONTEXT_CHANGED, [this] { snapActiveLocation(); });
+}
+
+LocationTracker::~LocationTracker() {
+    if (m_sensor) {
+        m_sensor->shutdown();
+    }
+}
+
+LocationTracker::Slot& LocationTracker::slot(Type type) {
+    return m_slots.at(static_cast<size_t>(type == Type::None ? Type::Sensor : type));
+}
+
+void LocationTracker::addFix(const Location& fix) {
+    const Type type = fix.getType();
+    Location& stored = getFix(type);
+    const int previousTimestamp = stored.getTimestamp();
+    stored = fix;
+    if (type == Type::Sensor) {
+        const int intervalMs =
+            previousTimestamp > 0 ? KTCore::millisecondsBetween(previousTimestamp, fix.getTimestamp()) : 0;
+        m_signal.addFix(stored.getAccuracyRatio(), intervalMs);
+        updateAddress(type);
+        updateHeading(stored);
+    }
+    if (type == m_activeType) {
+        snapActiveLocation();
+    }
+    feedGuidance(stored);
+    if (m_suppressCount == 0) {
+        EventManager::broadcastEvent(EVENT_LOCATION_OF_TYPE_CHANGED, toParam(&stored), static_cast<long>(type));
+        if (type == m_activeType) {
+            announceActiveFix(stored);
+        }
+    }
+}
+
+void LocationTracker::feedGuidance(const Location& fix) {
+    const Type followed = isTypeEnabled(Type::Simulated) ? Type::Simulated : Type::Sensor;
+    if (fix.getType() == followed && isTypeEnabled(followed)) {
+        GuidanceManager::setLocation(&fix);
+    }
+}
+
+void LocationTracker::updateAddress(Type type) {
+    if (isTypeEnabled(type)) {
+        m_addressLookup.updateAddress(getFix(type));
+    }
+}
+
+void LocationTracker::updateHeading(Location& fix) {
+    if (fix.getHeading() < 0) {
+        const bool hasMoved = fix.getAccuracy() >= Location::kAccuracyFair && m_headingPoint.isValid() &&
+                              fix.getPoint().calcDistance(m_headingPoint) > kHeadingBaselineMetres;
+        if (!hasMoved) {
+            fix.setHeading(m_lastHeading);
+            return;
+        }
+        fix.setHeading(GeoMath::calcHeading(m_headingPoint, fix.getPoint()));
+    }
+    m_headingPoint = fix.getPoint();
+    m_lastHeading = fix.getHeading();
+}
+
+void LocationTracker::snapActiveLocation() {
+    if (m_activeType == Type::None) {
+        return;
+    }
+    Location& fix = getActiveFix();
+    // Subscribers may still point at the previous street until they hear of the new one.
+    const KTCore::ObjectRef<Street> previous = fix.getStreet();
+    SnapResult match;
+    const float heading = fix.getSpeed() > 0 ? fix.getHeading() : kNoHeading;
+    // Without a fix, the provider would fetch the streets around (0, 0).
+    const int result = fix.isValid() ? SnapManager::snap(match, fix.getPoint(), heading, kSnapSearchMetres)
+                                     : KTCore::ERROR_NO_GPS_SIGNAL;
+    if (result == KTCore::ERROR_TILE_NOT_READY) {
+        if (!m_snapRetryTimer.isRunning()) {
+            m_snapRetryTimer.startOnce(kSnapRetryMs, [this] { snapActiveLocation(); });
+        }
+        return;
+    }
+    const bool onStreet =
+        result == KTCore::ERROR_NONE && match.street.hasName() && match.distance <= m_snapDistanceMetres;
+    fix.setStreet(onStreet ? KTCore::makeRef<Street>(match.street) : nullptr);
+    if (fix.getStreet() != previous) {
+        EventManager::broadcastEvent(EVENT_STREET_CHANGED, toParam(fix.getStreet()));
+    }
+}
+
+void LocationTracker::broadcastLocation() {
+    const Location& fix = getActiveFix();
+    if (m_suppressCount > 0 || !fix.isValid()) {
+        return;
+    }
+    announceActiveFix(fix);
+    if (const KTCore::ObjectRef<Address> address = fix.getAddress()) {
+        EventManager::broadcastEvent(EVENT_LOCATION_ADDRESS_CHANGED, toParam(address));
+    }
+}
+
+void LocationTracker::suppressEnd() {
+    if (m_suppressCount > 0 && --m_suppressCount == 0) {
+        broadcastLocation();
+    }
+}
+
+void LocationTracker::enableType(Type type, bool enable) {
+    if (type == Type::None || isTypeEnabled(type) == enable) {
+        return;
+    }
+    if (enable) {
+        switchOn(type);
+    } else {
+        switchOff(type);
+    }
+}
+
+void LocationTracker::switchOn(Type type) {
+    if (type == Type::Sensor && !enableSensor()) {
+        return;
+    }
+    slot(type).enabled = true;
+    m_activeType = findHighestEnabledType();
+    if (getFix(type).isValid()) {
+        updateAddress(type);
+        if (type == m_activeType) {
+            snapActiveLocation();
+        }
+    }
+    EventManager::broadcastEvent(EVENT_LOCATION_TYPE_ENABLED, static_cast<long>(type));
+    if (type == m_activeType) {
+        broadcastLocation();
+    }
+}
+
+void LocationTracker::switchOff(Type type) {
+    slot(type).enabled = false;
+    if (type == Type::Sensor) {
+        disableSensor();
+    }
+    EventManager::broadcastEvent(EVENT_LOCATION_TYPE_DISABLED, static_cast<long>(type));
+    if (type != m_activeType) {
+        return;
+    }
+    m_activeType = findHighestEnabledType();
+    if (m_activeType != Type::None) {
+        updateAddress(m_activeType);
+        snapActiveLocation();
+        broadcastLocation();
+    }
+}
+
+Type LocationTracker::findHighestEnabledType() {
+    for (const Type type : {Type::Simulated, Type::Snapped, Type::Sensor}) {
+        if (isTypeEnabled(type)) {
+            return type;
+        }
+    }
+    return Type::None;
+}
+
+bool LocationTracker::enableSensor() {
+    std::unique_ptr<LocationContext> sensor = LocationContext::alloc();
+    if (sensor->initialize() != KTCore::ERROR_NONE) {
+        return false;
+    }
+    m_sensor = std::move(sensor);
+    m_sensor->setDesiredAccuracy(m_desiredAccuracy);
+    m_signal.start();
+    return true;
+}
+
+void LocationTracker::disableSensor() {
+    m_sensor->shutdown();
+    m_sensor.reset();
+    m_signal.stop();
+}
+
+int LocationTracker::setDesiredAccuracy(LocationContext::DesiredAccuracy accuracy) {
+    m_desiredAccuracy = accuracy;
+    return m_sensor ? m_sensor->setDesiredAccuracy(accuracy) : KTCore::ERROR_NONE;
+}
+
+} // namespace KTNav

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <array>
+
+#include "KTCore/event/EventListener.h"
+#include "KTCore/system/ScopedTimer.h"
+#include "KTNav/location/AddressLookup.h"
+#include "KTNav/location/LocationContext.h"
+#include "KTNav/location/SignalMeter.h"
+
+namespace KTNav {
+
+/// The state behind LocationManager, which documents its operations. Main thread only.
+class LocationTracker {
+public:
+    explicit LocationTracker(const KTCore::Config* config);
+    ~LocationTracker();
+
+    /// The fix carries its type. Guidance may hand in another from inside the call.
+    void addFix(const Location& fix);
+
+    /// Type::None stands for the sensor.
+    Location& getFix(Location::Type type) { return slot(type).fix; }
+    Location& getActiveFix() { return getFix(m_activeType); }
+
+    void enableType(Location::Type type, bool enable);
+    bool isTypeEnabled(Location::Type type) { return type != Location::Type::None && slot(type).enabled; }
+
+    int setDesiredAccuracy(LocationContext::DesiredAccuracy accuracy);
+    LocationContext::DesiredAccuracy getDesiredAccuracy() const { return m_desiredAccuracy; }
+    const SignalMeter& getSignal() const { return m_signal; }
+
+    void suppressBegin() { ++m_suppressCount; }
+    void suppressEnd();
+
+private:
+    struct Slot {
+        Location fix;
+        bool enabled = false;
+    };
+
+    Slot& slot(Location::Type type);
+    Location::Type findHighestEnabledType();
+    void switchOn(Location::Type type);
+    void switchOff(Location::Type type);
+    bool enableSensor();
+    void disableSensor();
+
+    void updateAddress(Location::Type type);
+    void updateHeading(Location& fix);
+    void snapActiveLocation();
+    void feedGuidance(const Location& fix);
+    void broadcastLocation();
+
+    std::array<Slot, static_cast<size_t>(Location::Type::Simulated) + 1> m_slots;
+    Location::Type m_activeType = Location::Type::None;
+    std::unique_ptr<LocationContext> m_sensor;
+    LocationContext::DesiredAccuracy m_desiredAccuracy = LocationContext::DesiredAccuracy::Best;
+    SignalMeter m_signal;
+    AddressLookup m_addressLookup;
+    /// Where the last heading was taken.
+    GeoPoint m_headingPoint;
+    float m_lastHeading = kNoHeading;
+    int m_suppressCount = 0;
+    float m_snapDistanceMetres;
+    KTCore::ScopedTimer m_snapRetryTimer;
+    KTCore::EventListener m_events;
+};
+
+} // namespace KTNav

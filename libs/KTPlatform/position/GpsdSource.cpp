@@ -1,0 +1,75 @@
+#include "KTPlatform/position/GpsdSource.h"
+
+#include <cmath>
+
+#include <gps.h>
+
+#include "KTPlatform/position/ReceiverThread.h"
+
+namespace KTPlatform {
+
+namespace {
+
+constexpr int kMicrosecondsPerMillisecond = 1000;
+
+/// gpsd marks what it does not know as not-a-number.
+double valueOr(double value, double fallback) {
+    return std::isfinite(value) ? value : fallback;
+}
+
+PositionFix toFix(const gps_data_t& data) {
+    const gps_fix_t& reported = data.fix;
+    PositionFix fix{reported.latitude, reported.longitude};
+    fix.altitudeMetres = valueOr(reported.altMSL, valueOr(reported.altHAE, 0.0));
+    fix.speedMetresPerSecond = valueOr(reported.speed, PositionFix::kUnknown);
+    fix.courseDegrees = valueOr(reported.track, PositionFix::kUnknown);
+    fix.horizontalAccuracyMetres =
+        valueOr(std::fmax(reported.epx, reported.epy), valueOr(reported.eph, PositionFix::kUnknown));
+    fix.verticalAccuracyMetres = valueOr(reported.epv, PositionFix::kUnknown);
+    fix.estimateAccuracy(data.dop.hdop, data.dop.vdop);
+    return fix;
+}
+
+/// gpsd may report one measurement several times, as the receiver's sentences come in.
+bool isRepeat(const timespec& time, const timespec& previous) {
+    return time.tv_sec != 0 && time.tv_sec == previous.tv_sec && time.tv_nsec == previous.tv_nsec;
+}
+
+void watch(gps_data_t& data, PositionChannel& channel) {
+    timespec reportedTime{};
+    while (!channel.isClosed()) {
+        if (!gps_waiting(&data, kReceiverPollMs * kMicrosecondsPerMillisecond)) {
+            continue;
+        }
+        data.set = 0;
+        if (gps_read(&data, nullptr, 0) < 0) {
+            return;
+        }
+        if ((data.set & LATLON_SET) != 0 && data.fix.mode >= MODE_2D && !isRepeat(data.fix.time, reportedTime)) {
+            reportedTime = data.fix.time;
+            channel.report(toFix(data));
+        }
+    }
+}
+
+std::string readGpsd(const std::string& host, const std::string& port, PositionChannel& channel) {
+    const auto data = std::make_unique<gps_data_t>();
+    if (gps_open(host.c_str(), port.c_str(), data.get()) != 0) {
+        return "no answer";
+    }
+    if (gps_stream(data.get(), WATCH_ENABLE | WATCH_JSON, nullptr) == 0) {
+        watch(*data, channel);
+    }
+    gps_close(data.get());
+    return "the connection was lost";
+}
+
+} // namespace
+
+bool GpsdSource::start(std::shared_ptr<PositionChannel> channel) {
+    startReceiverThread("gpsd at " + m_host + ":" + m_port, std::move(channel),
+                        [host = m_host, port = m_port](PositionChannel& open) { return readGpsd(host, port, open); });
+    return true;
+}
+
+} // namespace KTPlatform

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "KTPlatform/position/PositionFix.h"
+
+namespace KTPlatform {
+
+/// Carries a source's reports from any thread to a listener on the main thread. The listener hears them on a later
+/// pass of the run loop, so it may destroy the source, and hears nothing after close().
+class PositionChannel : public std::enable_shared_from_this<PositionChannel> {
+public:
+    using FixHandler = std::function<void(const PositionFix&)>;
+    using RefusalHandler = std::function<void()>;
+
+    PositionChannel(FixHandler onFix, RefusalHandler onRefused);
+
+    /// Drops a fix without a position.
+    void report(const PositionFix& fix);
+    /// The machine does not let the application know where it is.
+    void reportRefusal();
+
+    /// Call on the main thread.
+    void close();
+    bool isClosed() const;
+
+private:
+    void post(std::function<void()> delivery);
+
+    const FixHandler m_onFix;
+    const RefusalHandler m_onRefused;
+    mutable std::mutex m_mutex;
+    bool m_closed = false;
+};
+
+} // namespace KTPlatform
