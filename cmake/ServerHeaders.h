@@ -1,0 +1,2 @@
+// Precompiled, with the standard headers, for the local services.
+#include <pugixml.hpp>

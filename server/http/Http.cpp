@@ -1,0 +1,87 @@
+#include "server/http/Http.h"
+
+#include "server/base/Digests.h"
+#include "server/base/Text.h"
+
+#include <cstdio>
+
+namespace Services {
+namespace {
+
+Response answerWith(const Handler& handler, const Request& request) {
+    try {
+        return handler(request);
+    } catch (const HttpError& error) {
+        Response response = Response::text(error.what(), error.status);
+        if (error.status == kUnauthorized) {
+            response.headers["WWW-Authenticate"] = "Basic realm=\"velm-services\"";
+        }
+        return response;
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velm-services: %s: %s\n", request.path.c_str(), error.what());
+        return Response::text(error.what(), kInternalError);
+    }
+}
+
+} // namespace
+
+Fields Fields::fromForm(std::string_view form) {
+    Fields fields;
+    for (const std::string& field : split(form, "&")) {
+        const size_t equals = field.find('=');
+        fields.set(percentDecoded(field.substr(0, equals)),
+                   equals == field.npos ? "" : percentDecoded(field.substr(equals + 1)));
+    }
+    return fields;
+}
+
+void Fields::set(std::string_view name, std::string value) {
+    m_values[lowerCase(name)] = std::move(value);
+}
+
+bool Fields::has(std::string_view name) const {
+    return m_values.contains(lowerCase(name));
+}
+
+const std::string& Fields::operator[](std::string_view name) const {
+    static const std::string absent;
+    const auto found = m_values.find(lowerCase(name));
+    return found == m_values.end() ? absent : found->second;
+}
+
+void Request::requireBasicAuthentication(const std::string& user, const std::string& password) const {
+    if (!sameSecret(headers["Authorization"], "Basic " + base64(user + ':' + password))) {
+        throw HttpError(kUnauthorized, "wrong user name or password");
+    }
+}
+
+Response Response::page(const std::string& title, const std::string& content) {
+    const std::string heading = escapeMarkup(title);
+    return {kOk, "text/html; charset=utf-8",
+            "<!DOCTYPE html>\n<html><head><meta charset=\"utf-8\"><title>" + heading +
+                "</title></head>\n<body style=\"font-family: Roboto, sans-serif; max-width: 36em; margin: 2em "
+                "auto\">\n<h1>" +
+                heading + "</h1>\n" + content + "\n</body></html>\n"};
+}
+
+void Endpoints::get(std::string path, Handler handler) {
+    m_endpoints.push_back({false, std::move(path), std::move(handler)});
+}
+
+void Endpoints::post(std::string path, Handler handler) {
+    m_endpoints.push_back({true, std::move(path), std::move(handler)});
+}
+
+Response Endpoints::answer(Request request) const {
+    for (const Endpoint& endpoint : m_endpoints) {
+        const bool pathFits =
+            endpoint.path.ends_with('/') ? request.path.starts_with(endpoint.path) : request.path == endpoint.path;
+        if (pathFits && endpoint.isPost == (request.method == "POST")) {
+            request.rest = request.path.substr(endpoint.path.size());
+            return answerWith(endpoint.handler, request);
+        }
+    }
+    return Response::text("no such service", kNotFound);
+}
+
+} // namespace Services

@@ -1,0 +1,110 @@
+#include "server/http/FaultInjector.h"
+#include "server/http/HttpServer.h"
+#include "server/protocols/Protocols.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <span>
+
+using namespace Services;
+
+namespace {
+
+constexpr int kUsualPort = 8740;
+constexpr int kHighestPort = 65535;
+constexpr int kUsageError = 2;
+constexpr const char* kUsage = R"(Usage: velm-services [--map FILE.osm.pbf|FILE.osm] [--port N] [--data DIR] [--testing]
+
+Answers, on this machine, every service that Quorvel GPS Velm uses.
+
+  --map FILE   the OpenStreetMap extract to serve (default: the sample town)
+  --port N     the port on 127.0.0.1; 0 picks a free one (default: 8740)
+  --data DIR   where accounts and feedback are kept (default: ~/.local/share/velm-services)
+  --testing    let tests record requests and spoil answers
+)";
+
+struct Options {
+    std::filesystem::path map;
+    std::filesystem::path dataDirectory;
+    int port = kUsualPort;
+    bool isTesting = false;
+    bool wantsHelp = false;
+};
+
+std::optional<Options> optionsFrom(std::span<char*> arguments) {
+    Options options;
+    for (size_t i = 0; i < arguments.size(); ++i) {
+        const std::string_view name = arguments[i];
+        const bool hasValue = i + 1 < arguments.size();
+        if (name == "--testing") {
+            options.isTesting = true;
+        } else if (name == "--help") {
+            options.wantsHelp = true;
+        } else if (name == "--map" && hasValue) {
+            options.map = arguments[++i];
+        } else if (name == "--data" && hasValue) {
+            options.dataDirectory = arguments[++i];
+        } else if (name == "--port" && hasValue && toNumber(arguments[i + 1])) {
+            options.port = leadingInteger(arguments[++i]).value_or(-1);
+        } else {
+            return std::nullopt;
+        }
+    }
+    return options.port >= 0 && options.port <= kHighestPort ? std::optional(options) : std::nullopt;
+}
+
+std::filesystem::path usualDataDirectory() {
+    const char* dataHome = std::getenv("XDG_DATA_HOME");
+    const char* home = std::getenv("HOME");
+    if (dataHome && *dataHome) {
+        return std::filesystem::path(dataHome) / "velm-services";
+    }
+    if (!home) {
+        throw std::runtime_error("there is no home directory; name one for the data with --data");
+    }
+    return std::filesystem::path(home) / ".local/share/velm-services";
+}
+
+std::filesystem::path madeDataDirectory(const Options& options) {
+    std::filesystem::path directory = options.dataDirectory.empty() ? usualDataDirectory() : options.dataDirectory;
+    if (std::filesystem::create_directories(directory)) {
+        std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
+    }
+    return directory;
+}
+
+void serve(const Options& options) {
+    const std::filesystem::path servedFiles =
+        std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "share/velm-services";
+    const Settings settings(servedFiles / "config.xml");
+    const World world(options.map.empty() ? servedFiles / "town.osm.pbf" : options.map);
+    const Sources sources{world, settings, servedFiles, madeDataDirectory(options)};
+
+    Endpoints endpoints;
+    for (const auto add : {addDds, addBing, addDownloads}) {
+        add(endpoints, sources);
+    }
+    FaultInjector injector(endpoints);
+    HttpServer server(options.port, [&](const Request& request) {
+        return options.isTesting ? injector.answer(request) : endpoints.answer(request);
+    });
+    std::printf("listening on %s\n", server.origin().c_str());
+    std::fflush(stdout);
+    server.run();
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::optional<Options> options = optionsFrom({argv + 1, argv + argc});
+    if (!options || options->wantsHelp) {
+        std::fputs(kUsage, options ? stdout : stderr);
+        return options ? EXIT_SUCCESS : kUsageError;
+    }
+    try {
+        serve(*options);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "velm-services: %s\n", error.what());
+        return EXIT_FAILURE;
+    }
+}

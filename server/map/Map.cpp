@@ -1,0 +1,203 @@
+#include "server/map/Map.h"
+
+#include "server/base/Text.h"
+
+#include <map>
+#include <stdexcept>
+#include <unordered_map>
+
+namespace Services {
+namespace {
+
+constexpr size_t kStateCodeLength = 2;
+
+const std::map<std::string_view, Settlement::Size> kSettlementSizes = {
+    {"city", Settlement::Size::City},        {"town", Settlement::Size::Town},
+    {"village", Settlement::Size::Village},  {"hamlet", Settlement::Size::Village},
+    {"suburb", Settlement::Size::District},  {"neighbourhood", Settlement::Size::District},
+    {"quarter", Settlement::Size::District},
+};
+
+std::string firstItem(std::string_view list, std::string_view separators = ";") {
+    return std::string(trimmed(list.substr(0, list.find_first_of(separators))));
+}
+
+std::string stateOf(const Tags& tags) {
+    std::string state = firstItem(tags.firstOf({"addr:state", "is_in:state_code", "gnis:ST_alpha"}));
+    if (const std::vector<std::string> county = split(firstItem(tags["tiger:county"], ";:"), ",");
+        state.empty() && county.size() == 2) {
+        state = county.back();
+    }
+    return state.size() == kStateCodeLength ? upperCase(state) : "";
+}
+
+Address addressOf(const Tags& tags, LatLon point) {
+    return {firstItem(tags["addr:housenumber"]),
+            std::string(tags["addr:street"]),
+            std::string(tags["addr:city"]),
+            stateOf(tags),
+            firstItem(tags.firstOf({"addr:postcode", "postal_code", "tiger:zip_left"}), ";:-"),
+            point};
+}
+
+bool isPlace(const Tags& tags) {
+    return tags["natural"] == "beach" || tags["railway"] == "station" || tags["aeroway"] == "aerodrome" ||
+           !tags.firstOf({"amenity", "shop", "tourism", "leisure", "historic", "office", "craft"}).empty();
+}
+
+class MapBuilder {
+public:
+    explicit MapBuilder(const OsmExtract& extract) : m_extract(extract) {}
+
+    Map build() {
+        m_map.nodeCount = m_extract.nodes.size();
+        for (NodeId id = 0; id < m_extract.nodes.size(); ++id) {
+            addNode(id);
+        }
+        for (uint32_t index = 0; index < m_extract.ways.size(); ++index) {
+            addWay(index);
+        }
+        for (const OsmExtract::Relation& relation : m_extract.relations) {
+            addRelation(relation);
+        }
+        m_map.roadIndex = BoxIndex::of(m_map.roads, [](const Road& road) { return Box::of(road.points); });
+        m_map.scenery = Scenery::from(m_extract, m_map.bounds);
+        return std::move(m_map);
+    }
+
+private:
+    void addNode(NodeId id) {
+        const OsmExtract::Node& node = m_extract.nodes[id];
+        if (node.tags.empty()) {
+            return;
+        }
+        if (blocksCars(node.tags)) {
+            m_map.carBarriers.insert(id);
+        }
+        addFeature(node.tags, node.point);
+        addSettlement(node);
+    }
+
+    void addSettlement(const OsmExtract::Node& node) {
+        const auto size = kSettlementSizes.find(node.tags["place"]);
+        const std::string name(node.tags["name"]);
+        if (size == kSettlementSizes.end() || name.empty()) {
+            return;
+        }
+        m_map.settlements.push_back({name, size->second, node.point});
+        if (size->second != Settlement::Size::District) {
+            m_map.addresses.emplace_back(addressOf(node.tags, node.point)).city = name;
+        }
+    }
+
+    void addWay(uint32_t index) {
+        const OsmExtract::Way& way = m_extract.ways[index];
+        addFeature(way.tags, Box::of(m_extract.pointsOf(way.nodes)).centre());
+        if (std::optional<Road> road = Road::from(way, m_extract)) {
+            for (const LatLon point : road->points) {
+                m_map.bounds.extend(point);
+            }
+            m_roadOfWay[index] = m_map.roads.size();
+            m_map.roads.push_back(std::move(*road));
+        }
+    }
+
+    void addFeature(const Tags& tags, LatLon point) {
+        Address address = addressOf(tags, point);
+        if (!tags["name"].empty() && isPlace(tags)) {
+            m_map.places.push_back({std::string(tags["name"]), address, PlaceKind::allOf(tags),
+                                    firstItem(tags.firstOf({"phone", "contact:phone"})),
+                                    firstItem(tags.firstOf({"website", "contact:website", "url"})),
+                                    std::string(tags["description"]), std::string(tags["wikipedia"])});
+        }
+        if (!address.oneLine().empty()) {
+            m_map.addresses.push_back(std::move(address));
+        }
+    }
+
+    void addRelation(const OsmExtract::Relation& relation) {
+        const std::string_view type = relation.tags["type"];
+        if (type == "restriction" && relation.isComplete) {
+            addRestriction(relation);
+        } else if (type == "route" && relation.tags["route"] == "road") {
+            addRouteDirections(relation);
+        } else if (type == "multipolygon" && !relation.members.empty() && relation.members.front().isWay) {
+            const OsmExtract::Way& outline = m_extract.ways[relation.members.front().index];
+            addFeature(relation.tags, Box::of(m_extract.pointsOf(outline.nodes)).centre());
+        }
+    }
+
+    std::optional<RoadId> roadOf(const OsmExtract::Member& member) const {
+        const auto found = member.isWay ? m_roadOfWay.find(member.index) : m_roadOfWay.end();
+        return found == m_roadOfWay.end() ? std::nullopt : std::optional(found->second);
+    }
+
+    void addRestriction(const OsmExtract::Relation& relation) {
+        const std::string_view kind = relation.tags.firstOf({"restriction:motorcar", "restriction"});
+        const bool carsExempt = relation.tags["except"].find("motorcar") != std::string_view::npos;
+        if (carsExempt || kind.ends_with("_on_red") || !(kind.starts_with("no_") || kind.starts_with("only_"))) {
+            return;
+        }
+        TurnRestriction restriction;
+        restriction.isOnly = kind.starts_with("only_");
+        std::map<std::string, std::vector<RoadId>> roadsByRole;
+        for (const OsmExtract::Member& member : relation.members) {
+            if (const std::optional<RoadId> road = roadOf(member)) {
+                roadsByRole[member.role].push_back(*road);
+            } else if (!member.isWay && member.role == "via") {
+                restriction.viaNode = member.index;
+            }
+        }
+        restriction.viaRoads = roadsByRole["via"];
+        for (const RoadId from : roadsByRole["from"]) {
+            for (const RoadId to : roadsByRole["to"]) {
+                restriction.from = from;
+                restriction.to = to;
+                m_map.restrictions.push_back(restriction);
+            }
+        }
+    }
+
+    void addRouteDirections(const OsmExtract::Relation& relation) {
+        const std::string number = '-' + std::string(relation.tags["ref"]);
+        for (const OsmExtract::Member& member : relation.members) {
+            const std::optional<RoadId> road = roadOf(member);
+            std::string direction = RouteNumber::directionFrom(member.role);
+            if (direction.empty()) {
+                direction = RouteNumber::directionFrom(relation.tags["direction"]);
+            }
+            if (!road || !m_map.roads[*road].isOneWay || direction.empty()) {
+                continue;
+            }
+            for (RouteNumber& route : m_map.roads[*road].routes) {
+                if (route.name.ends_with(number)) {
+                    route.direction = direction;
+                }
+            }
+        }
+    }
+
+    const OsmExtract& m_extract;
+    Map m_map;
+    std::unordered_map<uint32_t, RoadId> m_roadOfWay;
+};
+
+} // namespace
+
+std::string Address::streetLine() const {
+    return street.empty() ? "" : join({number, street}, " ");
+}
+
+std::string Address::oneLine() const {
+    return join({streetLine(), city, join({state, postalCode}, " ")}, ", ");
+}
+
+Map Map::load(const std::filesystem::path& file) {
+    Map map = MapBuilder(OsmExtract::read(file)).build();
+    if (map.roads.empty()) {
+        throw std::runtime_error("the map " + file.string() + " has no roads");
+    }
+    return map;
+}
+
+} // namespace Services

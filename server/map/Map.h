@@ -1,0 +1,82 @@
+#pragma once
+
+#include "server/base/BoxIndex.h"
+#include "server/map/PlaceKinds.h"
+#include "server/map/Road.h"
+#include "server/map/Scenery.h"
+
+#include <filesystem>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace Services {
+
+/// A road's position in the map's list of roads.
+using RoadId = uint32_t;
+
+struct Address {
+    std::string number;
+    std::string street;
+    std::string city;
+    std::string state;
+    std::string postalCode;
+    LatLon point;
+
+    /// "12 Main Street"
+    std::string streetLine() const;
+    /// "12 Main Street, Port Alder, CA 95080"
+    std::string oneLine() const;
+};
+
+/// A named business, sight or service.
+struct Place {
+    std::string name;
+    Address address;
+    std::vector<const PlaceKind*> kinds;
+    std::string phone;
+    std::string website;
+    std::string description;
+    /// The page about it, as "language:Title".
+    std::string encyclopediaPage;
+};
+
+struct Settlement {
+    enum class Size { City, Town, Village, District };
+
+    std::string name;
+    Size size = Size::Town;
+    LatLon point;
+};
+
+struct TurnRestriction {
+    RoadId from = 0;
+    /// The turn leads through the roads if there are any, else through the node.
+    NodeId viaNode = 0;
+    std::vector<RoadId> viaRoads;
+    RoadId to = 0;
+    /// Whether this turn is the only one allowed, rather than a banned one.
+    bool isOnly = false;
+};
+
+/// What the services know of the world. It never changes once it is loaded, so any thread may read it.
+struct Map {
+    /// Throws std::runtime_error when the file cannot be read or holds no road.
+    static Map load(const std::filesystem::path& file);
+
+    std::vector<Road> roads;
+    BoxIndex roadIndex;
+    /// Of the roads.
+    Box bounds;
+    std::vector<TurnRestriction> restrictions;
+    std::unordered_set<NodeId> carBarriers;
+    size_t nodeCount = 0;
+
+    /// Houses, and other points at which the map names a city, state or postal code, as they are tagged.
+    std::vector<Address> addresses;
+    std::vector<Place> places;
+    std::vector<Settlement> settlements;
+    Scenery scenery;
+};
+
+} // namespace Services

@@ -1,0 +1,26 @@
+#pragma once
+
+#include "server/map/OsmExtract.h"
+
+#include <string_view>
+#include <vector>
+
+namespace Services {
+
+/// A kind of place that can be searched for. The category file names kinds by their property and value.
+struct PlaceKind {
+    enum Property { kCategory = 1, kCuisine = 2 };
+
+    Property property;
+    int value;
+    std::string_view key;
+    /// The tag values that make a place of this kind; none for any value.
+    std::vector<std::string_view> tagValues;
+    /// What a user may type to find it.
+    std::string_view keywords;
+
+    /// Every kind that the tags describe.
+    static std::vector<const PlaceKind*> allOf(const Tags& tags);
+};
+
+} // namespace Services

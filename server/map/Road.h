@@ -1,0 +1,81 @@
+#pragma once
+
+#include "server/map/OsmExtract.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace Services {
+
+/// From the most important to the least.
+enum class RoadClass { Motorway, Trunk, Primary, Secondary, Tertiary, Residential, Service, Path };
+
+enum class CarAccess { Open, LocalOnly, Closed };
+
+struct SpeedLimit {
+    /// Zero when unknown.
+    int value = 0;
+    bool inMiles = false;
+
+    bool operator==(const SpeedLimit&) const = default;
+    double metresPerSecond() const;
+};
+
+/// A numbered route, such as I-80 East.
+struct RouteNumber {
+    /// Hyphenated: "I-80".
+    std::string name;
+    /// "N", "S", "E", "W" or empty.
+    std::string direction;
+
+    bool operator==(const RouteNumber&) const = default;
+    /// Reads a list such as "I 80 East;US 101".
+    static std::vector<RouteNumber> listFrom(std::string_view text);
+    /// "E" for "east"; empty for a word that is no direction.
+    static std::string directionFrom(std::string_view word);
+};
+
+/// What holds for one direction of travel on a road.
+struct Carriageway {
+    SpeedLimit limit;
+    /// The arrows of each lane, from left to right: "through;right".
+    std::vector<std::string> turnLanes;
+    std::vector<std::string> signedPlaces;
+    std::vector<RouteNumber> signedRoutes;
+};
+
+/// One way of the map that can be driven or walked. A one-way road runs along its points.
+struct Road {
+    std::string name;
+    std::vector<RouteNumber> routes;
+    std::string exitNumber;
+    RoadClass roadClass = RoadClass::Residential;
+    CarAccess carAccess = CarAccess::Open;
+    bool isWalkable = true;
+    bool isLink = false;
+    bool isRoundabout = false;
+    bool isOneWay = false;
+    bool isToll = false;
+    bool isCarpoolOnly = false;
+    bool isBridge = false;
+    bool isTunnel = false;
+    int layer = 0;
+    Carriageway forward;
+    Carriageway backward;
+    std::vector<NodeId> nodes;
+    Line points;
+
+    /// Nothing for a way that is no road.
+    static std::optional<Road> from(const OsmExtract::Way& way, const OsmExtract& extract);
+
+    /// A link of a freeway or expressway, as opposed to a slip lane at a crossing.
+    bool isRamp() const { return isLink && roadClass <= RoadClass::Trunk; }
+    /// The name, else the first route number; may be empty.
+    std::string title() const;
+};
+
+/// Whether cars cannot pass a node with these tags.
+bool blocksCars(const Tags& nodeTags);
+
+} // namespace Services

@@ -1,0 +1,114 @@
+#include "server/map/Scenery.h"
+
+#include "server/map/Chains.h"
+#include "server/map/Coastline.h"
+
+#include <algorithm>
+
+namespace Services {
+namespace {
+
+template <typename Kind>
+struct TagRule {
+    std::string_view key;
+    /// None for any value.
+    std::vector<std::string_view> values;
+    Kind kind;
+};
+
+const std::vector<TagRule<LandCover>> kCovers = {
+    {"building", {}, LandCover::Building},
+    {"natural", {"water"}, LandCover::Water},
+    {"waterway", {"riverbank", "dock"}, LandCover::Water},
+    {"landuse", {"reservoir", "basin"}, LandCover::Water},
+    {"natural", {"wood", "scrub"}, LandCover::Wood},
+    {"landuse", {"forest"}, LandCover::Wood},
+    {"leisure", {"park", "garden", "golf_course", "pitch", "playground", "nature_reserve"}, LandCover::Green},
+    {"landuse", {"grass", "meadow", "cemetery", "recreation_ground", "village_green"}, LandCover::Green},
+    {"natural", {"grassland", "wetland"}, LandCover::Green},
+    {"natural", {"beach", "sand"}, LandCover::Sand},
+    {"aeroway", {"aerodrome"}, LandCover::Airfield},
+    {"amenity", {"school", "college", "university", "hospital"}, LandCover::Campus},
+    {"landuse", {"industrial", "railway"}, LandCover::Industrial},
+    {"amenity", {"parking"}, LandCover::Industrial},
+    {"landuse", {"retail", "commercial"}, LandCover::Commercial},
+};
+
+const std::vector<TagRule<LineKind>> kLineKinds = {
+    {"waterway", {"river", "canal"}, LineKind::River},
+    {"waterway", {"stream"}, LineKind::Stream},
+    {"aeroway", {"runway"}, LineKind::Runway},
+    {"aeroway", {"taxiway"}, LineKind::Taxiway},
+    {"railway", {"rail", "light_rail"}, LineKind::Railway},
+};
+
+template <typename Kind>
+std::optional<Kind> kindOf(const Tags& tags, const std::vector<TagRule<Kind>>& rules) {
+    for (const TagRule<Kind>& rule : rules) {
+        if (rule.values.empty() ? tags.isSet(rule.key)
+                                : std::count(rule.values.begin(), rule.values.end(), tags[rule.key]) > 0) {
+            return rule.kind;
+        }
+    }
+    return std::nullopt;
+}
+
+void addArea(Scenery& scenery, LandCover cover, std::string_view name, std::vector<Line> rings) {
+    Box box;
+    for (const Line& ring : rings) {
+        for (const LatLon point : ring) {
+            box.extend(point);
+        }
+    }
+    if (!rings.empty()) {
+        scenery.areas.push_back({cover, std::string(name), std::move(rings), box});
+    }
+}
+
+void addMultipolygon(Scenery& scenery, const OsmExtract::Relation& relation, const OsmExtract& extract) {
+    const std::optional<LandCover> cover = kindOf(relation.tags, kCovers);
+    if (!cover || relation.tags["type"] != "multipolygon") {
+        return;
+    }
+    std::vector<Line> pieces;
+    for (const OsmExtract::Member& member : relation.members) {
+        if (member.isWay) {
+            pieces.push_back(extract.pointsOf(extract.ways[member.index].nodes));
+        }
+    }
+    std::vector<Line> rings = joinChains({pieces.begin(), pieces.end()}, Joining::MayReverse);
+    std::erase_if(rings, [](const Line& ring) { return ring.front() != ring.back(); });
+    addArea(scenery, *cover, relation.tags["name"], std::move(rings));
+}
+
+} // namespace
+
+Scenery Scenery::from(const OsmExtract& extract, const Box& bounds) {
+    Scenery scenery;
+    std::vector<Line> coastline;
+    for (const OsmExtract::Way& way : extract.ways) {
+        const bool isClosed = way.nodes.front() == way.nodes.back();
+        if (way.tags["natural"] == "coastline") {
+            coastline.push_back(extract.pointsOf(way.nodes));
+        } else if (const std::optional<LandCover> cover = kindOf(way.tags, kCovers); cover && isClosed) {
+            addArea(scenery, *cover, way.tags["name"], {extract.pointsOf(way.nodes)});
+        } else if (const std::optional<LineKind> kind = kindOf(way.tags, kLineKinds);
+                   kind && !way.tags.isSet("tunnel")) {
+            scenery.strands.push_back({*kind, std::string(way.tags["name"]), extract.pointsOf(way.nodes)});
+        }
+    }
+    for (const OsmExtract::Relation& relation : extract.relations) {
+        addMultipolygon(scenery, relation, extract);
+    }
+    for (const OsmExtract::Node& node : extract.nodes) {
+        if (node.tags["natural"] == "bay" && !node.tags["name"].empty()) {
+            scenery.bays.push_back({std::string(node.tags["name"]), node.point});
+        }
+    }
+    addArea(scenery, LandCover::Water, "", seaWithin(bounds, {coastline.begin(), coastline.end()}));
+    std::stable_sort(scenery.areas.begin(), scenery.areas.end(),
+                     [](const Area& a, const Area& b) { return a.cover < b.cover; });
+    return scenery;
+}
+
+} // namespace Services

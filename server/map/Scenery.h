@@ -1,0 +1,43 @@
+#pragma once
+
+#include "server/map/OsmExtract.h"
+
+#include <string>
+#include <vector>
+
+namespace Services {
+
+/// In the order of painting.
+enum class LandCover { Commercial, Industrial, Campus, Airfield, Sand, Green, Wood, Water, Building };
+
+enum class LineKind { Stream, River, Taxiway, Runway, Railway };
+
+/// What is only drawn: land cover, water, buildings, railways.
+struct Scenery {
+    struct Area {
+        LandCover cover = LandCover::Green;
+        std::string name;
+        /// Closed. A point inside an even number of them is outside the area.
+        std::vector<Line> rings;
+        Box box;
+    };
+    struct Strand {
+        LineKind kind = LineKind::Stream;
+        std::string name;
+        Line points;
+    };
+    struct Bay {
+        std::string name;
+        LatLon point;
+    };
+
+    /// The sea is filled in from the coastline as far as `bounds`.
+    static Scenery from(const OsmExtract& extract, const Box& bounds);
+
+    /// In the order of painting.
+    std::vector<Area> areas;
+    std::vector<Strand> strands;
+    std::vector<Bay> bays;
+};
+
+} // namespace Services

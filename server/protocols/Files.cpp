@@ -1,0 +1,52 @@
+#include "server/protocols/Files.h"
+
+#include "server/base/Digests.h"
+#include "server/base/Text.h"
+
+#include <sys/stat.h>
+
+#include <ctime>
+
+namespace Services {
+namespace {
+
+constexpr const char* kHttpDate = "%a, %d %b %Y %H:%M:%S GMT";
+
+std::string contentTypeOf(const std::filesystem::path& file) {
+    static const std::map<std::string, std::string> types = {
+        {".png", "image/png"}, {".wav", "audio/wav"}, {".xml", "text/xml; charset=utf-8"}, {".zip", "application/zip"}};
+    const auto type = types.find(file.extension());
+    return type == types.end() ? "application/octet-stream" : type->second;
+}
+
+bool isUnchangedSince(const std::string& date, std::time_t modified) {
+    std::tm fields{};
+    return strptime(date.c_str(), kHttpDate, &fields) && timegm(&fields) >= modified;
+}
+
+} // namespace
+
+std::filesystem::path fileIn(const std::filesystem::path& folder, const std::string& name) {
+    if (name.empty() || name.starts_with('.') || name.find('/') != name.npos || name.find('\0') != name.npos) {
+        throw HttpError(kNotFound, "no such file");
+    }
+    return folder / name;
+}
+
+Response fileResponse(const Request& request, const std::filesystem::path& file) {
+    struct stat facts {};
+    std::optional<std::string> contents = readFile(file);
+    if (!contents || stat(file.c_str(), &facts) != 0) {
+        throw HttpError(kNotFound, "no such file");
+    }
+    if (isUnchangedSince(request.headers["If-Modified-Since"], facts.st_mtime)) {
+        return Response::text("", kNotModified);
+    }
+    Response response{kOk, contentTypeOf(file), std::move(*contents)};
+    response.headers = {
+        {"Last-Modified", formatTime(kHttpDate, std::chrono::system_clock::from_time_t(facts.st_mtime))},
+        {"Content-Md5", base64(md5(response.body))}};
+    return response;
+}
+
+} // namespace Services

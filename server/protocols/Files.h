@@ -1,0 +1,15 @@
+#pragma once
+
+#include "server/http/Http.h"
+
+#include <filesystem>
+
+namespace Services {
+
+/// The file of a name that a client gave. Throws HttpError 404 for anything but a plain file name.
+std::filesystem::path fileIn(const std::filesystem::path& folder, const std::string& name);
+
+/// Serves a file with what clients need to resume and to revalidate it. Throws HttpError 404 when it is not there.
+Response fileResponse(const Request& request, const std::filesystem::path& file);
+
+} // namespace Services

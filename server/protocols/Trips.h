@@ -1,0 +1,20 @@
+#pragma once
+
+#include "server/routing/Itinerary.h"
+
+#include <map>
+#include <string>
+
+/// What the route protocols have in common.
+namespace Services {
+
+/// Throws HttpError 400 for a name that the table lacks.
+RouteType routeTypeFrom(const std::string& name, const std::map<std::string, RouteType>& types);
+/// Throws HttpError 400 for a trip without a stop, or with too many.
+Itinerary planRequestedTrip(const Router& router, const TripRequest& trip);
+/// At least one.
+long wholeSecondsOf(const Leg& leg);
+/// The signpost in words: "I-80 E / Oakland".
+std::string signpostText(const Carriageway& carriageway);
+
+} // namespace Services

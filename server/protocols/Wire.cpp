@@ -1,0 +1,99 @@
+#include "server/protocols/Wire.h"
+
+#include "server/base/Text.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace Services {
+namespace {
+
+/// Far deeper than any request; it bounds the recursion of those who read one.
+constexpr int kDeepestNesting = 64;
+
+struct PrefixRemover : pugi::xml_tree_walker {
+    bool for_each(pugi::xml_node& node) override {
+        const std::string name = node.name();
+        if (const size_t colon = name.find(':'); colon != name.npos) {
+            node.set_name(name.c_str() + colon + 1);
+        }
+        return depth() < kDeepestNesting;
+    }
+};
+
+} // namespace
+
+pugi::xml_document parseXml(const std::string& text) {
+    pugi::xml_document document;
+    if (const pugi::xml_parse_result result = document.load_buffer(text.data(), text.size()); !result) {
+        throw HttpError(kBadRequest, std::string("malformed XML: ") + result.description());
+    }
+    if (PrefixRemover remover; !document.traverse(remover)) {
+        throw HttpError(kBadRequest, "the XML is nested too deeply");
+    }
+    return document;
+}
+
+pugi::xml_node requiredElement(pugi::xml_node node, std::string_view name) {
+    const pugi::xml_node found = node.find_node([name](pugi::xml_node other) { return other.name() == name; });
+    if (!found) {
+        throw HttpError(kBadRequest, "the element " + std::string(name) + " is missing");
+    }
+    return found;
+}
+
+double numberFrom(std::string_view text) {
+    const std::optional<double> number = toNumber(text);
+    if (!number) {
+        throw HttpError(kBadRequest, "not a number: " + std::string(text));
+    }
+    return *number;
+}
+
+size_t countFrom(std::string_view text, size_t most) {
+    const double number = numberFrom(text);
+    if (number < 0) {
+        throw HttpError(kBadRequest, "not a count: " + std::string(text));
+    }
+    return static_cast<size_t>(std::min(number, static_cast<double>(most)));
+}
+
+LatLon pointFrom(std::string_view lat, std::string_view lon) {
+    const LatLon point{numberFrom(lat), numberFrom(lon)};
+    if (!point.isValid()) {
+        throw HttpError(kBadRequest, "a point is not on the globe");
+    }
+    return point;
+}
+
+LatLon pointFrom(std::string_view text) {
+    std::vector<std::string> numbers = split(text, ", |");
+    std::erase(numbers, "");
+    numbers.resize(2);
+    return pointFrom(numbers[0], numbers[1]);
+}
+
+pugi::xml_node addElement(pugi::xml_node parent, const char* name, const std::string& text) {
+    pugi::xml_node element = parent.append_child(name);
+    if (!text.empty()) {
+        element.text() = text.c_str();
+    }
+    return element;
+}
+
+void addAttribute(pugi::xml_node element, const char* name, const std::string& value) {
+    element.append_attribute(name) = value.c_str();
+}
+
+std::string degreesText(double degrees) {
+    return format("%.6f", degrees);
+}
+
+Response xmlResponse(const pugi::xml_document& document) {
+    std::ostringstream text;
+    text << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+    document.save(text, "", pugi::format_raw | pugi::format_no_declaration, pugi::encoding_utf8);
+    return Response::xml(text.str());
+}
+
+} // namespace Services

@@ -1,0 +1,90 @@
+#include "server/protocols/dds/Notation.h"
+
+#include "server/base/Text.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace Services::Dds {
+namespace {
+
+constexpr double kStepsPerDegree = 1e5;
+/// Clients store a street's names in fewer than 250 bytes.
+constexpr size_t kLongestNamesBytes = 240;
+/// By road class.
+constexpr std::array kRoadUses = {"1", "2", "2", "3", "4", "5", "6", "7"};
+
+/// Takes out what has a meaning of its own in a list of names.
+std::string plain(std::string name) {
+    std::replace(name.begin(), name.end(), '\\', ' ');
+    std::replace(name.begin(), name.end(), '/', '-');
+    return name.substr(std::min(name.find_first_not_of(": "), name.size()));
+}
+
+void addRoutes(std::vector<std::string>& names, const std::vector<RouteNumber>& routes) {
+    for (const RouteNumber& route : routes) {
+        names.push_back(":RN/" + plain(route.name) + (route.direction.empty() ? "" : "//" + route.direction));
+    }
+}
+
+std::string listOf(const std::vector<std::string>& names) {
+    std::string list;
+    for (const std::string& name : names) {
+        if (list.size() + name.size() < kLongestNamesBytes) {
+            list = join({list, name}, "\\");
+        }
+    }
+    return list;
+}
+
+} // namespace
+
+std::string vectorString(LineView line) {
+    std::string text = std::to_string(line.size());
+    long lat = 0;
+    long lon = 0;
+    for (const LatLon point : line) {
+        const long latStep = std::lround(point.lat * kStepsPerDegree) - lat;
+        const long lonStep = std::lround(point.lon * kStepsPerDegree) - lon;
+        text += ',' + std::to_string(latStep) + ',' + std::to_string(lonStep);
+        lat += latStep;
+        lon += lonStep;
+    }
+    return text;
+}
+
+std::string positionText(LatLon point) {
+    return format("%.6f %.6f", point.lat, point.lon);
+}
+
+std::string roadUseOf(const Road& road) {
+    if (road.isRoundabout) {
+        return "8";
+    }
+    if (road.isRamp()) {
+        return road.exitNumber.empty() ? "94" : "93";
+    }
+    return kRoadUses[static_cast<size_t>(road.roadClass)];
+}
+
+std::string namesOf(const Road& road) {
+    std::vector<std::string> names;
+    if (road.isRamp()) {
+        names.push_back(road.exitNumber.empty() ? "ramp" : ":EX/" + plain(road.exitNumber));
+    }
+    names.push_back(plain(road.name));
+    addRoutes(names, road.routes);
+    return listOf(names);
+}
+
+std::string signpostOf(const Carriageway& carriageway) {
+    std::vector<std::string> names;
+    addRoutes(names, carriageway.signedRoutes);
+    for (const std::string& place : carriageway.signedPlaces) {
+        names.push_back(":TO/" + plain(place));
+    }
+    return listOf(names);
+}
+
+} // namespace Services::Dds

@@ -1,0 +1,206 @@
+#include "server/routing/Itinerary.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Services {
+namespace {
+
+/// Clients end a leg at its first point within 5 m of its maneuver, so a shorter one would confuse them.
+constexpr double kShortestLegMetres = 8;
+/// Coordinates are sent in steps of about a metre; between closer points the direction would be mere rounding.
+constexpr double kClosestPointsMetres = 2.5;
+constexpr double kBesideRoadMetres = 3;
+
+struct Cut {
+    /// The maneuver comes before this stretch.
+    size_t stretch;
+    Maneuver maneuver;
+};
+
+double metresOf(std::span<const Stretch> stretches) {
+    double metres = 0;
+    for (const Stretch& stretch : stretches) {
+        metres += stretch.metres();
+    }
+    return metres;
+}
+
+/// Makes one maneuver of two that follow each other at once.
+void absorb(Maneuver& later, const Maneuver& earlier) {
+    later.angle = turnBetween(0, earlier.angle + later.angle);
+    later.isAtJunction |= earlier.isAtJunction;
+    later.lanes = earlier.lanes;
+    later.fork.clear();
+}
+
+Side sideOf(LatLon stop, LineView leg) {
+    const LatLon end = leg.back();
+    if (metresBetween(end, stop) < kBesideRoadMetres) {
+        return Side::Unknown;
+    }
+    return turnBetween(bearingBetween(leg[leg.size() - 2], end), bearingBetween(end, stop)) < 0 ? Side::Left
+                                                                                                : Side::Right;
+}
+
+class Describer {
+public:
+    Describer(const RoadNetwork& network, Mode mode) : m_network(network), m_mode(mode) {}
+
+    void addStage(const Stage& stage, LatLon stop) {
+        const std::span<const Stretch> stretches = stage.path.stretches;
+        size_t first = 0;
+        for (Cut& cut : cutsOf(stretches)) {
+            Leg& leg = addLeg(stretches.subspan(first, cut.stretch - first));
+            leg.seconds +=
+                Costs::turnSeconds(m_network, stretches[cut.stretch - 1].arc, stretches[cut.stretch].arc, m_mode);
+            leg.maneuver = std::move(cut.maneuver);
+            noteRoundaboutExit(stretches.subspan(first, cut.stretch - first));
+            first = cut.stretch;
+        }
+        Leg& last = addLeg(stretches.subspan(first));
+        last.stop = stage.stop;
+        last.sideOfStop = sideOf(stop, last.points);
+    }
+
+    Itinerary legs;
+
+private:
+    std::vector<Cut> cutsOf(std::span<const Stretch> stretches) const {
+        std::vector<Cut> cuts;
+        for (size_t i = 1; i < stretches.size(); ++i) {
+            std::optional<Maneuver> maneuver =
+                Maneuver::between(m_network, stretches[i - 1].arc, stretches[i].arc, m_mode);
+            if (!maneuver || metresOf(stretches.subspan(i)) < kShortestLegMetres) {
+                continue;
+            }
+            const size_t previous = cuts.empty() ? 0 : cuts.back().stretch;
+            if (metresOf(stretches.subspan(previous, i - previous)) >= kShortestLegMetres) {
+                cuts.push_back({i, std::move(*maneuver)});
+            } else if (!cuts.empty()) {
+                absorb(*maneuver, cuts.back().maneuver);
+                cuts.back() = {i, std::move(*maneuver)};
+            }
+        }
+        return cuts;
+    }
+
+    Leg& addLeg(std::span<const Stretch> stretches) {
+        Leg leg;
+        const auto longest =
+            std::max_element(stretches.begin(), stretches.end(),
+                             [](const Stretch& a, const Stretch& b) { return a.metres() < b.metres(); });
+        leg.road = &m_network.roadOf(longest->arc);
+        if (!legs.empty()) {
+            leg.points = {legs.back().points.back()};
+            if (legs.back().stop) {
+                legs.back().maneuver.nextRoad = leg.road;
+            }
+        }
+        for (size_t i = 0; i < stretches.size(); ++i) {
+            addStretch(leg, stretches[i]);
+            leg.seconds += i == 0 ? 0 : Costs::turnSeconds(m_network, stretches[i - 1].arc, stretches[i].arc, m_mode);
+        }
+        endAt(leg, pointAlong(m_network.pointsOf(stretches.back().arc), stretches.back().toMetres));
+        return legs.emplace_back(std::move(leg));
+    }
+
+    void addStretch(Leg& leg, const Stretch& stretch) {
+        if (stretch.metres() >= kClosestPointsMetres) {
+            noteLimit(leg, m_network.carriagewayOf(stretch.arc).limit);
+        }
+        for (const LatLon point : slice(m_network.pointsOf(stretch.arc), stretch.fromMetres, stretch.toMetres)) {
+            if (leg.points.empty() || metresBetween(leg.points.back(), point) >= kClosestPointsMetres) {
+                leg.points.push_back(point);
+            }
+        }
+        if (stretch.metres() > 0) {
+            leg.seconds +=
+                m_network.secondsOf(stretch.arc, m_mode) * stretch.metres() / m_network.metresOf(stretch.arc);
+        }
+    }
+
+    static void endAt(Leg& leg, LatLon end) {
+        if (leg.points.size() == 1) {
+            leg.points.push_back(end);
+        }
+        leg.points.back() = end;
+    }
+
+    void noteLimit(Leg& leg, const SpeedLimit& limit) {
+        if (m_mode == Mode::Walking || limit == m_limit) {
+            return;
+        }
+        m_limit = limit;
+        Leg& holder = leg.points.size() == 1 && !legs.empty() ? legs.back() : leg;
+        holder.limits.push_back({holder.points.empty() ? 0 : holder.points.size() - 1, limit});
+    }
+
+    /// Given the stretches of the leg just added.
+    void noteRoundaboutExit(std::span<const Stretch> stretches) {
+        if (!legs.back().road->isRoundabout) {
+            return;
+        }
+        const auto passesExit = [this](const Stretch& stretch) {
+            const std::span<const Arc> onward = m_network.arcsAfter(stretch.arc);
+            return m_network.roadOf(stretch.arc).isRoundabout &&
+                   std::any_of(onward.begin(), onward.end(), [this](Arc arc) {
+                       return m_network.allows(arc, m_mode) && !m_network.roadOf(arc).isRoundabout;
+                   });
+        };
+        const int exit = static_cast<int>(std::count_if(stretches.begin(), stretches.end(), passesExit));
+        legs.back().maneuver.roundaboutExit = exit;
+        if (legs.size() > 1 && !legs[legs.size() - 2].stop) {
+            legs[legs.size() - 2].maneuver.roundaboutExit = exit;
+        }
+    }
+
+    const RoadNetwork& m_network;
+    Mode m_mode;
+    SpeedLimit m_limit;
+};
+
+bool isAnnounced(const Leg& leg) {
+    const Maneuver& maneuver = leg.maneuver;
+    return leg.stop || (maneuver.isAtJunction && (maneuver.angle != 0 || !maneuver.fork.empty() ||
+                                                  maneuver.nextRoad->title() != leg.road->title()));
+}
+
+} // namespace
+
+Itinerary planItinerary(const Router& router, const TripRequest& request) {
+    Describer describer(router.network(), request.preferences.mode());
+    for (const Stage& stage : router.route(request)) {
+        describer.addStage(stage, request.stops[stage.stop]);
+    }
+    return lengthOf(lineOf(describer.legs)) < kShortestLegMetres ? Itinerary() : std::move(describer.legs);
+}
+
+Itinerary announcedLegs(const Itinerary& itinerary) {
+    Itinerary announced;
+    bool continues = false;
+    for (const Leg& leg : itinerary) {
+        Leg joined = leg;
+        joined.limits.clear();
+        if (continues) {
+            const Leg& before = announced.back();
+            joined.points.insert(joined.points.begin(), before.points.begin(), before.points.end() - 1);
+            joined.seconds += before.seconds;
+            joined.road = before.road;
+            announced.pop_back();
+        }
+        announced.push_back(std::move(joined));
+        continues = !isAnnounced(leg);
+    }
+    return announced;
+}
+
+Line lineOf(const Itinerary& itinerary) {
+    Line line;
+    for (const Leg& leg : itinerary) {
+        line.insert(line.end(), leg.points.begin() + (line.empty() ? 0 : 1), leg.points.end());
+    }
+    return line;
+}
+
+} // namespace Services

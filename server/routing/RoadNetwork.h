@@ -1,0 +1,81 @@
+#pragma once
+
+#include "server/map/Map.h"
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+namespace Services {
+
+/// A piece of road between two neighbouring junctions, taken in one direction.
+using Arc = uint32_t;
+
+enum class Mode { Driving, Walking };
+
+/// A point on an arc.
+struct ArcPosition {
+    Arc arc = 0;
+    double alongMetres = 0;
+};
+
+/// The roads of a map, cut at their junctions. Every piece has two arcs, whether or not both may be used.
+class RoadNetwork {
+public:
+    explicit RoadNetwork(const Map& map);
+
+    static Arc reverseOf(Arc arc) { return arc ^ 1; }
+
+    const Map& map() const { return m_map; }
+    size_t arcCount() const { return m_arcs.size(); }
+    RoadId roadIdOf(Arc arc) const { return pieceOf(arc).road; }
+    const Road& roadOf(Arc arc) const { return m_map.roads[roadIdOf(arc)]; }
+    const Carriageway& carriagewayOf(Arc arc) const;
+    NodeId endOf(Arc arc) const;
+    double metresOf(Arc arc) const { return pieceOf(arc).metres; }
+    /// At the speed limit, or at a usual speed where there is none.
+    double secondsOf(Arc arc, Mode mode) const;
+    Line pointsOf(Arc arc) const;
+    bool allows(Arc arc, Mode mode) const;
+
+    /// The arcs that leave where this one ends, its own reverse among them.
+    std::span<const Arc> arcsAfter(Arc arc) const;
+    /// Both arcs of each piece of a road.
+    std::vector<Arc> arcsOf(RoadId road) const;
+    /// Degrees, right positive, as a driver sees the two roads from their junction.
+    double turnAngle(Arc from, Arc to) const;
+    /// Whether the arc ends where three roads or more meet. Footpaths count only when walking.
+    bool endsAtJunction(Arc arc, Mode mode) const;
+    /// The nearest point of an arc, with the bearing of travel there.
+    NearestPoint nearestOn(Arc arc, LatLon point) const;
+
+private:
+    struct Piece {
+        RoadId road;
+        uint32_t firstPoint;
+        uint32_t pointCount;
+        double metres;
+    };
+    struct ArcFacts {
+        float drivingSeconds;
+        float leavingBearing;
+    };
+
+    static bool isBackward(Arc arc) { return arc & 1; }
+    const Piece& pieceOf(Arc arc) const { return m_pieces[arc / 2]; }
+    LineView forwardPointsOf(const Piece& piece) const;
+    void cutRoads();
+    void measureArcs();
+    void linkArcs();
+
+    const Map& m_map;
+    std::vector<Piece> m_pieces;
+    std::vector<ArcFacts> m_arcs;
+    /// For each road, and one beyond the last.
+    std::vector<Arc> m_firstArcOfRoad;
+    /// Arcs in the order of the nodes that they leave, and for each node where its arcs begin.
+    std::vector<Arc> m_leavingArcs;
+    std::vector<uint32_t> m_firstLeavingArc;
+};
+
+} // namespace Services

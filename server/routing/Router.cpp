@@ -1,0 +1,137 @@
+#include "server/routing/Router.h"
+
+#include "server/routing/StopOrder.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numeric>
+
+namespace Services {
+namespace {
+
+constexpr double kFirstSnapMetres = 120;
+/// Roads that are about as near as the nearest all serve, so that a point on a junction is on each of its roads.
+constexpr double kEquallyNearMetres = 1;
+/// How much nearer a road must be to be preferred when it is an unlikely place to be, or runs across the heading.
+constexpr double kUnlikelyRoadMetres = 15;
+constexpr double kWrongHeadingMetres = 50;
+constexpr double kNoWayCost = 1e12;
+
+using Positions = std::vector<ArcPosition>;
+
+/// Whether a point may snap to any road, or only to one that is connected with the core of the network.
+enum class Snapping { Nearest, Connected };
+
+/// One try at a request.
+class Attempt {
+public:
+    Attempt(const RoadNetwork& network, const TurnGraph& graph, const TripRequest& request, Snapping snapping)
+        : m_network(network), m_graph(graph), m_request(request), m_snapping(snapping),
+          m_costs(network, request.preferences) {
+        m_places.push_back(snap(request.origin, std::nullopt, true, false));
+        for (const LatLon& stop : request.stops) {
+            m_places.push_back(snap(stop, std::nullopt, &stop != &request.stops.back(), true));
+        }
+    }
+
+    std::vector<Stage> route() const {
+        std::vector<Stage> stages;
+        Positions ahead;
+        if (m_request.heading && mode() == Mode::Driving) {
+            ahead = snap(m_request.origin, m_request.heading, true, false);
+        }
+        size_t from = 0;
+        for (const size_t to : order()) {
+            std::optional<Path> path = m_graph.cheapestPath(ahead, m_places[to], m_costs);
+            if (!path) {
+                path = m_graph.cheapestPath(m_places[from], m_places[to], m_costs);
+            }
+            if (!path) {
+                return {};
+            }
+            if (mode() == Mode::Driving) {
+                ahead = {{path->stretches.back().arc, path->stretches.back().toMetres}};
+            }
+            stages.push_back({to - 1, std::move(*path)});
+            from = to;
+        }
+        return stages;
+    }
+
+private:
+    Mode mode() const { return m_request.preferences.mode(); }
+
+    std::vector<size_t> order() const {
+        if (m_request.mayReorderStops) {
+            return cheapestOrder(m_places.size(), [this](size_t from, size_t to) {
+                const std::optional<Path> path = m_graph.cheapestPath(m_places[from], m_places[to], m_costs);
+                return path ? path->cost : kNoWayCost;
+            });
+        }
+        std::vector<size_t> asGiven(m_request.stops.size());
+        std::iota(asGiven.begin(), asGiven.end(), 1);
+        return asGiven;
+    }
+
+    Positions snap(LatLon point, std::optional<double> heading, bool isLeft, bool isReached) const {
+        const auto isUsable = [&](Arc arc) {
+            const bool isConnected =
+                (!isLeft || m_graph.leadsToCore(arc)) && (!isReached || m_graph.isReachedFromCore(arc));
+            return m_network.allows(arc, mode()) && (m_snapping == Snapping::Nearest || isConnected);
+        };
+        const Positions near = snapWithin(std::min(kFirstSnapMetres, m_request.snapMetres), point, heading, isUsable);
+        return near.empty() ? snapWithin(m_request.snapMetres, point, heading, isUsable) : near;
+    }
+
+    Positions snapWithin(double metres, LatLon point, std::optional<double> heading,
+                         const std::function<bool(Arc)>& isUsable) const {
+        std::multimap<double, ArcPosition> byMisfit;
+        for (const RoadId road : m_network.map().roadIndex.touching(Box::around(point, metres))) {
+            for (const Arc arc : m_network.arcsOf(road)) {
+                const NearestPoint nearest = isUsable(arc) ? m_network.nearestOn(arc, point) : NearestPoint();
+                if (nearest.awayMetres <= metres) {
+                    byMisfit.emplace(misfitOf(arc, nearest, heading), ArcPosition{arc, nearest.alongMetres});
+                }
+            }
+        }
+        Positions positions;
+        for (const auto& candidate : byMisfit) {
+            if (candidate.first <= byMisfit.begin()->first + kEquallyNearMetres) {
+                positions.push_back(candidate.second);
+            }
+        }
+        return positions;
+    }
+
+    double misfitOf(Arc arc, const NearestPoint& nearest, std::optional<double> heading) const {
+        if (heading) {
+            const double offCourse = radians(turnBetween(*heading, nearest.bearing));
+            return nearest.awayMetres + kWrongHeadingMetres * (1 - std::cos(offCourse)) / 2;
+        }
+        const Road& road = m_network.roadOf(arc);
+        const bool isUnlikely = road.roadClass == RoadClass::Motorway || road.isTunnel;
+        return nearest.awayMetres + (isUnlikely ? std::min(nearest.awayMetres, kUnlikelyRoadMetres) : 0);
+    }
+
+    const RoadNetwork& m_network;
+    const TurnGraph& m_graph;
+    const TripRequest& m_request;
+    Snapping m_snapping;
+    Costs m_costs;
+    /// The origin, then the stops.
+    std::vector<Positions> m_places;
+};
+
+} // namespace
+
+Router::Router(const Map& map)
+    : m_network(map), m_driving(m_network, Mode::Driving),
+      m_walking([this] { return TurnGraph(m_network, Mode::Walking); }) {}
+
+std::vector<Stage> Router::route(const TripRequest& request) const {
+    const TurnGraph& graph = request.preferences.mode() == Mode::Walking ? *m_walking : m_driving;
+    std::vector<Stage> stages = Attempt(m_network, graph, request, Snapping::Nearest).route();
+    return stages.empty() ? Attempt(m_network, graph, request, Snapping::Connected).route() : stages;
+}
+
+} // namespace Services

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "server/base/Lazy.h"
+#include "server/routing/TurnGraph.h"
+
+#include <optional>
+#include <vector>
+
+namespace Services {
+
+struct TripRequest {
+    static constexpr double kUsualSnapMetres = 1000;
+    static constexpr size_t kMostStops = 25;
+
+    LatLon origin;
+    /// The direction of travel at the origin, in degrees from north.
+    std::optional<double> heading;
+    /// The last is the destination. There is at least one.
+    std::vector<LatLon> stops;
+    /// Whether the stops before the last may be visited in any order.
+    bool mayReorderStops = false;
+    /// How far a point may lie from the road that stands for it.
+    double snapMetres = kUsualSnapMetres;
+    Preferences preferences;
+};
+
+/// The way to one stop from the one before it.
+struct Stage {
+    /// The stop's position in the request.
+    size_t stop = 0;
+    Path path;
+};
+
+/// Finds trips on a map, on any thread.
+class Router {
+public:
+    explicit Router(const Map& map);
+
+    const RoadNetwork& network() const { return m_network; }
+    /// One stage for each stop, in the order of travel; none when there is no route.
+    std::vector<Stage> route(const TripRequest& request) const;
+
+private:
+    RoadNetwork m_network;
+    TurnGraph m_driving;
+    Lazy<TurnGraph> m_walking;
+};
+
+} // namespace Services

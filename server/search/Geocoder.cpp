@@ -1,0 +1,223 @@
+#include "server/search/Geocoder.h"
+
+#include "server/base/Text.h"
+
+#include <algorithm>
+
+namespace Services {
+namespace {
+
+constexpr size_t kMostResults = 10;
+constexpr size_t kMostWords = 30;
+constexpr size_t kPostalCodeDigits = 5;
+constexpr double kHouseReachMetres = 60;
+constexpr double kStreetReachMetres = 1500;
+constexpr double kCityReachMetres = 30000;
+/// A named footpath must be this much nearer than a street to stand for a point.
+constexpr double kPathHandicapMetres = 25;
+
+Words wordsOfLine(std::string_view line) {
+    std::string spelledOut;
+    for (const char letter : line) {
+        spelledOut += letter == '&' || letter == '@' ? std::string(" and ") : std::string(1, letter);
+    }
+    return addressWords(spelledOut);
+}
+
+void append(std::vector<Address>& addresses, const std::vector<Address>& more) {
+    addresses.insert(addresses.end(), more.begin(), more.end());
+}
+
+/// "12" and "12b", but not "12th".
+bool isHouseNumber(const std::string& word) {
+    const size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
+    return digits > 0 && word.size() <= digits + 1;
+}
+
+/// Removes the longest ending that passes the test, and returns it.
+Words takeEnding(Words& words, const std::function<bool(const Words&)>& passes) {
+    for (auto first = words.begin(); first != words.end(); ++first) {
+        if (Words ending(first, words.end()); passes(ending)) {
+            words.erase(first, words.end());
+            return ending;
+        }
+    }
+    return {};
+}
+
+/// Keeps only the addresses that pass the test, unless none does.
+void prefer(std::vector<Address>& addresses, const std::function<bool(const Address&)>& passes) {
+    if (std::any_of(addresses.begin(), addresses.end(), passes)) {
+        std::erase_if(addresses, std::not_fn(passes));
+    }
+}
+
+} // namespace
+
+Geocoder::Geocoder(const Map& map, const Localities& localities)
+    : m_map(map), m_localities(localities), m_streets(map, localities),
+      m_houses(BoxIndex::of(map.addresses, [](const Address& address) {
+          return address.number.empty() || address.street.empty() ? Box() : Box::around(address.point, 0);
+      })) {}
+
+std::vector<Address> Geocoder::find(const AddressQuery& query) const {
+    const std::string postalCode = query.postalCode.substr(0, query.postalCode.find('-'));
+    const std::vector<Address> found = find(Query{wordsOfLine(query.streetLine), addressWords(query.city),
+                                                  stateCodeOf(addressWords(query.state)), postalCode});
+    // People type a whole address into the street field, or a city and its state into the city field.
+    return found.empty() ? find(join({query.streetLine, query.city, query.state, postalCode}, " ")) : found;
+}
+
+std::vector<Address> Geocoder::find(std::string_view text) const {
+    for (const Query& reading : readingsOf(wordsOfLine(text))) {
+        if (std::vector<Address> found = find(reading); !found.empty()) {
+            return found;
+        }
+    }
+    return {};
+}
+
+/// A last word may be a state or a city, or just the end of a street's name ("Ct", "Washington"), so each part of the
+/// locality is tried both ways.
+std::vector<Geocoder::Query> Geocoder::readingsOf(Words words) const {
+    if (words.size() > kMostWords) {
+        return {};
+    }
+    takeEnding(words, [](const Words& ending) { return isOneOf(join(ending, " "), {"us", "usa", "united states"}); });
+    const Words code = takeEnding(words, [](const Words& ending) {
+        return ending.size() <= 2 && ending.front().size() == kPostalCodeDigits &&
+               std::all_of(ending.begin(), ending.end(), [](const std::string& word) { return toNumber(word); });
+    });
+    std::vector<Query> readings;
+    for (const bool withState : {true, false}) {
+        for (const bool withCity : {true, false}) {
+            Query reading{words, {}, {}, code.empty() ? "" : code.front()};
+            reading.state = stateCodeOf(takeEnding(reading.streetLine, [&](const Words& ending) {
+                return withState && m_localities.hasState(stateCodeOf(ending));
+            }));
+            reading.city = takeEnding(reading.streetLine,
+                                      [&](const Words& ending) { return withCity && m_localities.city(ending); });
+            readings.push_back(std::move(reading));
+        }
+    }
+    return readings;
+}
+
+std::vector<Address> Geocoder::find(const Query& query) const {
+    const Address* city = m_localities.city(query.city);
+    const Address* postalCode = m_localities.postalCode(query.postalCode);
+    const bool namesPlace = !query.city.empty() || !query.postalCode.empty();
+    if ((namesPlace && !city && !postalCode) || query.streetLine.size() > kMostWords) {
+        return {};
+    }
+    std::vector<Address> found = findStreetLine(query.streetLine);
+    if (query.streetLine.empty() && namesPlace) {
+        found.push_back(postalCode ? *postalCode : *city);
+    }
+    std::erase_if(found, [&](const Address& address) {
+        return !query.state.empty() && !address.state.empty() && address.state != query.state;
+    });
+    prefer(found, [&](const Address& address) { return addressWords(address.city) == query.city; });
+    prefer(found, [&](const Address& address) { return address.postalCode == query.postalCode; });
+    found.resize(std::min(found.size(), kMostResults));
+    return found;
+}
+
+std::vector<Address> Geocoder::findStreetLine(const Words& words) const {
+    if (words.empty()) {
+        return {};
+    }
+    std::vector<Address> found = findCrossings(words);
+    if (found.empty() && words.size() > 1 && isHouseNumber(words.front())) {
+        found = findOnStreets(words.front(), Words(words.begin() + 1, words.end()));
+    }
+    if (found.empty()) {
+        found = findOnStreets("", words);
+    }
+    return found.empty() ? findPlaces(words) : found;
+}
+
+std::vector<Address> Geocoder::findCrossings(const Words& words) const {
+    std::vector<Address> found;
+    for (auto word = words.begin(); word != words.end(); ++word) {
+        if (!isOneOf(*word, {"and", "at"})) {
+            continue;
+        }
+        const std::vector<const Street*> others = m_streets.named(Words(word + 1, words.end()));
+        for (const Street* street : m_streets.named(Words(words.begin(), word))) {
+            for (size_t i = 0; i < others.size() && found.size() < kMostResults; ++i) {
+                append(found, m_streets.crossings(*street, *others[i]));
+            }
+        }
+    }
+    return found;
+}
+
+std::vector<Address> Geocoder::findOnStreets(const std::string& number, const Words& name) const {
+    const std::vector<const Street*> streets = m_streets.named(name);
+    std::vector<Address> found;
+    for (size_t i = 0; i < streets.size() && !number.empty(); ++i) {
+        append(found, m_streets.houses(*streets[i], number));
+    }
+    if (found.empty()) {
+        for (const Street* street : streets) {
+            append(found, m_streets.middles(*street));
+        }
+    }
+    return found;
+}
+
+std::vector<Address> Geocoder::findPlaces(const Words& name) const {
+    std::vector<Address> found;
+    for (const Place& place : m_map.places) {
+        if (wordsOfLine(place.name) == name) {
+            found.push_back(m_localities.completed(place.address));
+        }
+    }
+    return found;
+}
+
+std::optional<Address> Geocoder::nearestStreet(LatLon point) const {
+    for (const double reach : {kHouseReachMetres, kStreetReachMetres}) {
+        std::optional<Address> street;
+        double leastMetres = reach;
+        for (const RoadId id : m_map.roadIndex.touching(Box::around(point, reach))) {
+            const Road& road = m_map.roads[id];
+            const NearestPoint nearest = nearestOn(road.points, point);
+            const double metres = nearest.awayMetres + (road.roadClass == RoadClass::Path ? kPathHandicapMetres : 0);
+            if (metres < leastMetres && !road.title().empty()) {
+                leastMetres = metres;
+                street = Address{.street = road.title(), .point = nearest.point};
+            }
+        }
+        if (street) {
+            return street;
+        }
+    }
+    return std::nullopt;
+}
+
+Address Geocoder::describe(LatLon point) const {
+    const std::optional<Address> street = nearestStreet(point);
+    std::optional<Address> house;
+    double leastMetres = kHouseReachMetres;
+    for (const uint32_t index : m_houses.touching(Box::around(point, kHouseReachMetres))) {
+        const Address& candidate = m_map.addresses[index];
+        const double metres = metresBetween(candidate.point, point);
+        // A point on a street belongs to that street, though a house round the corner may be nearer than its own.
+        const bool belongs = !street || metres <= metresBetween(street->point, point) ||
+                             addressWords(candidate.street) == addressWords(street->street);
+        if (belongs && metres < leastMetres) {
+            leastMetres = metres;
+            house = candidate;
+        }
+    }
+    if (house || street) {
+        return m_localities.completed(house ? *house : *street);
+    }
+    const Address bare{.street = format("%.5f, %.5f", point.lat, point.lon), .point = point};
+    const bool isNearMap = !m_map.roadIndex.touching(Box::around(point, kCityReachMetres)).empty();
+    return isNearMap ? m_localities.completed(bare) : bare;
+}
+
+} // namespace Services

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "server/search/Streets.h"
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Services {
+
+/// An address in parts, as a user typed them. Any may be empty.
+struct AddressQuery {
+    /// "12 Main St", "Main St", "Main St & 3rd Ave" or the name of a place.
+    std::string streetLine;
+    std::string city;
+    std::string state;
+    std::string postalCode;
+};
+
+/// Turns addresses into points and back, on any thread.
+class Geocoder {
+public:
+    Geocoder(const Map& map, const Localities& localities);
+
+    /// The best matches first. A city, state or postal code that is not on the map matches nothing.
+    std::vector<Address> find(const AddressQuery& query) const;
+    /// The same for a whole address in one line, with or without commas.
+    std::vector<Address> find(std::string_view text) const;
+
+    /// The nearest house or street. Far from all of them the street line is the point's coordinates.
+    Address describe(LatLon point) const;
+
+private:
+    struct Query {
+        Words streetLine;
+        Words city;
+        std::string state;
+        std::string postalCode;
+    };
+
+    std::vector<Query> readingsOf(Words words) const;
+    std::vector<Address> find(const Query& query) const;
+    std::vector<Address> findStreetLine(const Words& words) const;
+    std::vector<Address> findCrossings(const Words& words) const;
+    std::vector<Address> findOnStreets(const std::string& number, const Words& name) const;
+    std::vector<Address> findPlaces(const Words& name) const;
+    std::optional<Address> nearestStreet(LatLon point) const;
+
+    const Map& m_map;
+    const Localities& m_localities;
+    Streets m_streets;
+    BoxIndex m_houses;
+};
+
+} // namespace Services

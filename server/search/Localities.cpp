@@ -1,0 +1,89 @@
+#include "server/search/Localities.h"
+
+#include <algorithm>
+
+namespace Services {
+namespace {
+
+using Group = std::vector<const Address*>;
+
+/// The member nearest to the group's mean position, without its street.
+Address middleOf(const Group& group) {
+    LatLon mean;
+    for (size_t i = 0; i < group.size(); ++i) {
+        mean = interpolate(mean, group[i]->point, 1.0 / static_cast<double>(i + 1));
+    }
+    Address middle = **std::min_element(group.begin(), group.end(), [&](const Address* a, const Address* b) {
+        return metresBetween(a->point, mean) < metresBetween(b->point, mean);
+    });
+    middle.number.clear();
+    middle.street.clear();
+    return middle;
+}
+
+template <typename Key>
+const Address* lookUp(const std::map<Key, Address>& addresses, const Key& key) {
+    const auto found = addresses.find(key);
+    return found == addresses.end() ? nullptr : &found->second;
+}
+
+} // namespace
+
+Localities::Localities(const Map& map) : m_map(map) {
+    for (std::string Address::*part : {&Address::city, &Address::state, &Address::postalCode}) {
+        m_sources.push_back({part, BoxIndex::of(map.addresses, [part](const Address& address) {
+                                 return (address.*part).empty() ? Box() : Box::around(address.point, 0);
+                             })});
+    }
+    findCentres();
+}
+
+void Localities::findCentres() {
+    std::map<std::string, Group> byCity;
+    std::map<std::string, Group> byPostalCode;
+    for (const Address& address : m_map.addresses) {
+        byCity[address.city].push_back(&address);
+        byPostalCode[address.postalCode].push_back(&address);
+        m_states.insert(address.state);
+    }
+    byCity.erase("");
+    byPostalCode.erase("");
+    m_states.erase("");
+
+    const auto addCity = [this](const std::string& name, LatLon centre) {
+        Address city = completed({.city = name, .point = centre});
+        city.postalCode.clear();
+        m_cities.emplace(addressWords(name), std::move(city));
+    };
+    for (const Settlement& settlement : m_map.settlements) {
+        if (settlement.size != Settlement::Size::District) {
+            addCity(settlement.name, settlement.point);
+        }
+    }
+    for (const auto& city : byCity) {
+        addCity(city.first, middleOf(city.second).point);
+    }
+    for (const auto& code : byPostalCode) {
+        m_postalCodes.emplace(code.first, completed(middleOf(code.second)));
+    }
+}
+
+Address Localities::completed(Address address) const {
+    for (const Source& source : m_sources) {
+        std::string& part = address.*source.part;
+        if (const std::optional<uint32_t> nearest = part.empty() ? source.index.nearest(address.point) : std::nullopt) {
+            part = m_map.addresses[*nearest].*source.part;
+        }
+    }
+    return address;
+}
+
+const Address* Localities::city(const Words& name) const {
+    return lookUp(m_cities, name);
+}
+
+const Address* Localities::postalCode(const std::string& code) const {
+    return lookUp(m_postalCodes, code);
+}
+
+} // namespace Services

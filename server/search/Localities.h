@@ -1,0 +1,45 @@
+#pragma once
+
+#include "server/map/Map.h"
+#include "server/search/Words.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Services {
+
+/// The cities, states and postal codes of a map, and where they are.
+class Localities {
+public:
+    explicit Localities(const Map& map);
+
+    /// Fills a missing city, state or postal code in from the nearest point that has one.
+    Address completed(Address address) const;
+
+    /// The centre of a city, by the address words of its name; null when there is none.
+    const Address* city(const Words& name) const;
+    const Address* postalCode(const std::string& code) const;
+    bool hasState(const std::string& code) const { return m_states.contains(code); }
+
+    const std::map<Words, Address>& cities() const { return m_cities; }
+    const std::map<std::string, Address>& postalCodes() const { return m_postalCodes; }
+
+private:
+    /// The addresses that have one of the three parts.
+    struct Source {
+        std::string Address::*part;
+        BoxIndex index;
+    };
+
+    void findCentres();
+
+    const Map& m_map;
+    std::vector<Source> m_sources;
+    std::map<Words, Address> m_cities;
+    std::map<std::string, Address> m_postalCodes;
+    std::set<std::string> m_states;
+};
+
+} // namespace Services

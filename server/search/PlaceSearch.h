@@ -1,0 +1,53 @@
+#pragma once
+
+#include "server/search/Localities.h"
+
+#include <functional>
+#include <limits>
+#include <string>
+#include <vector>
+
+namespace Services {
+
+struct PlaceQuery {
+    LatLon centre;
+    double radiusMetres = std::numeric_limits<double>::infinity();
+    /// Each word must begin a word of the place's name or of what it is ("coffee", "gas station").
+    std::string text;
+    std::function<bool(const Place&)> filter = [](const Place&) { return true; };
+    /// Whether places whose names match the text come before the others.
+    bool namesFirst = false;
+    size_t skip = 0;
+    size_t count = 0;
+};
+
+struct PlacePage {
+    /// The nearest first.
+    std::vector<const Place*> places;
+    bool hasMore = false;
+};
+
+/// Finds named places, on any thread.
+class PlaceSearch {
+public:
+    PlaceSearch(const Map& map, const Localities& localities);
+
+    PlacePage find(const PlaceQuery& query) const;
+
+    /// A place's id stays the same for as long as the map does.
+    std::string idOf(const Place& place) const;
+    /// Null when there is no such place.
+    const Place* withId(std::string_view id) const;
+
+private:
+    struct Keywords {
+        Words name;
+        Words all;
+    };
+
+    /// With their addresses completed.
+    std::vector<Place> m_places;
+    std::vector<Keywords> m_keywords;
+};
+
+} // namespace Services

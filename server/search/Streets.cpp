@@ -1,0 +1,162 @@
+#include "server/search/Streets.h"
+
+#include "server/base/Text.h"
+
+#include <algorithm>
+#include <unordered_set>
+
+namespace Services {
+namespace {
+
+/// Neighbours that are farther apart than this say nothing about what lies between them.
+constexpr double kFarthestNeighboursMetres = 1500;
+/// Divided roads meet in several nodes, which are one crossing.
+constexpr double kOneCrossingMetres = 150;
+constexpr size_t kShortestPrefix = 3;
+
+enum class Likeness { None, LastWordBegun, HasAllWords };
+
+Likeness likenessOf(const Words& name, const Words& wanted) {
+    auto next = name.begin();
+    for (size_t i = 0; i + 1 < wanted.size(); ++i) {
+        next = std::find(next, name.end(), wanted[i]);
+        if (next++ == name.end()) {
+            return Likeness::None;
+        }
+    }
+    const std::string& last = wanted.back();
+    if (std::find(next, name.end(), last) != name.end()) {
+        return Likeness::HasAllWords;
+    }
+    const bool begun = std::any_of(next, name.end(), [&](const std::string& word) { return word.starts_with(last); });
+    return begun && last.size() >= kShortestPrefix ? Likeness::LastWordBegun : Likeness::None;
+}
+
+int numberOf(const Address* house) {
+    return leadingInteger(house->number).value_or(0);
+}
+
+/// Between the nearest lower and higher numbers: those on the same side of the street if there are such.
+std::optional<LatLon> interpolated(const Street& street, int number) {
+    for (const bool sameSideOnly : {true, false}) {
+        const Address* lower = nullptr;
+        const Address* higher = nullptr;
+        for (const Address* house : street.houses) {
+            const int other = numberOf(house);
+            if (other <= 0 || (sameSideOnly && other % 2 != number % 2)) {
+                continue;
+            }
+            if (other <= number && (!lower || other > numberOf(lower))) {
+                lower = house;
+            }
+            if (other >= number && (!higher || other < numberOf(higher))) {
+                higher = house;
+            }
+        }
+        if (lower && higher && metresBetween(lower->point, higher->point) <= kFarthestNeighboursMetres) {
+            const double span = std::max(1, numberOf(higher) - numberOf(lower));
+            return interpolate(lower->point, higher->point, (number - numberOf(lower)) / span);
+        }
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+Streets::Streets(const Map& map, const Localities& localities) : m_localities(localities) {
+    const auto streetNamed = [this](const std::string& name) -> Street& {
+        return m_streets.try_emplace(addressWords(name), Street{name, {}, {}}).first->second;
+    };
+    for (const Road& road : map.roads) {
+        streetNamed(road.name).roads.push_back(&road);
+        for (const RouteNumber& route : road.routes) {
+            streetNamed(route.name).roads.push_back(&road);
+        }
+    }
+    for (const Address& address : map.addresses) {
+        if (!address.number.empty()) {
+            streetNamed(address.street).houses.push_back(&address);
+        }
+    }
+    m_streets.erase(Words());
+}
+
+std::vector<const Street*> Streets::named(const Words& name) const {
+    if (const auto exact = m_streets.find(name); exact != m_streets.end()) {
+        return {&exact->second};
+    }
+    if (name.empty()) {
+        return {};
+    }
+    std::map<Likeness, std::vector<const Street*>> byLikeness;
+    for (const auto& street : m_streets) {
+        byLikeness[likenessOf(street.first, name)].push_back(&street.second);
+    }
+    byLikeness.erase(Likeness::None);
+    return byLikeness.empty() ? std::vector<const Street*>() : byLikeness.rbegin()->second;
+}
+
+std::vector<Address> Streets::houses(const Street& street, const std::string& number) const {
+    std::vector<Address> found;
+    for (const Address* house : street.houses) {
+        if (join(plainWords(house->number), "") != number) {
+            continue;
+        }
+        const Address address = m_localities.completed(*house);
+        if (std::none_of(found.begin(), found.end(),
+                         [&](const Address& other) { return other.city == address.city; })) {
+            found.push_back(address);
+        }
+    }
+    if (!found.empty()) {
+        return found;
+    }
+    if (const std::optional<LatLon> point = interpolated(street, leadingInteger(number).value_or(0))) {
+        found.push_back(m_localities.completed({.number = upperCase(number), .street = street.name, .point = *point}));
+    }
+    return found;
+}
+
+std::vector<Address> Streets::middles(const Street& street) const {
+    std::map<std::string, Line> pointsByCity;
+    const auto add = [&](LatLon point) {
+        pointsByCity[m_localities.completed({.point = point}).city].push_back(point);
+    };
+    for (const Road* road : street.roads) {
+        add(pointAlong(road->points, lengthOf(road->points) / 2));
+    }
+    if (street.roads.empty()) {
+        add(street.houses.front()->point);
+    }
+    std::vector<Address> middles;
+    for (const auto& city : pointsByCity) {
+        const LatLon centre = Box::of(city.second).centre();
+        const LatLon middle = *std::min_element(city.second.begin(), city.second.end(), [&](LatLon a, LatLon b) {
+            return metresBetween(a, centre) < metresBetween(b, centre);
+        });
+        middles.push_back(m_localities.completed({.street = street.name, .point = middle}));
+    }
+    return middles;
+}
+
+std::vector<Address> Streets::crossings(const Street& first, const Street& second) const {
+    std::unordered_set<NodeId> nodesOfFirst;
+    for (const Road* road : first.roads) {
+        nodesOfFirst.insert(road->nodes.begin(), road->nodes.end());
+    }
+    std::vector<Address> found;
+    for (const Road* road : second.roads) {
+        for (size_t i = 0; i < road->nodes.size() && &first != &second; ++i) {
+            const LatLon point = road->points[i];
+            const auto isSame = [&](const Address& other) {
+                return metresBetween(other.point, point) < kOneCrossingMetres;
+            };
+            if (nodesOfFirst.contains(road->nodes[i]) && std::none_of(found.begin(), found.end(), isSame)) {
+                found.push_back(m_localities.completed({.street = first.name + " & " + second.name, .point = point}));
+            }
+        }
+    }
+    return found;
+}
+
+} // namespace Services

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "server/search/Localities.h"
+
+#include <map>
+#include <optional>
+#include <vector>
+
+namespace Services {
+
+/// The roads and houses that share a street name, in whichever city they lie.
+struct Street {
+    std::string name;
+    std::vector<const Road*> roads;
+    std::vector<const Address*> houses;
+};
+
+/// Finds streets, houses and crossings by name. The addresses that it gives are complete.
+class Streets {
+public:
+    Streets(const Map& map, const Localities& localities);
+
+    /// The streets of exactly that name or, failing those, the ones whose names come closest to it.
+    std::vector<const Street*> named(const Words& name) const;
+
+    /// The house of that number in each city that has it; else one point between its neighbours, if it has any.
+    std::vector<Address> houses(const Street& street, const std::string& number) const;
+    /// The middle of the street in each city that it runs through.
+    std::vector<Address> middles(const Street& street) const;
+    std::vector<Address> crossings(const Street& first, const Street& second) const;
+
+private:
+    const Localities& m_localities;
+    std::map<Words, Street> m_streets;
+};
+
+} // namespace Services

@@ -1,0 +1,100 @@
+#include "server/search/Words.h"
+
+#include "server/base/Text.h"
+
+#include <cctype>
+#include <map>
+
+namespace Services {
+namespace {
+
+/// In UTF-8 the letters U+00C0 to U+00FF are this byte and then one of 0x80 to 0xBF; the small ones come second.
+constexpr char kAccentedLead = '\xC3';
+constexpr unsigned char kFirstAccented = 0x80;
+constexpr std::string_view kUnaccented = "aaaaaaaceeeeiiiidnooooo ouuuuytsaaaaaaaceeeeiiiidnooooo ouuuuyty";
+constexpr size_t kAccentedCapitals = kUnaccented.size() / 2;
+constexpr std::string_view kCurlyApostrophe = "\u2019";
+
+const std::map<std::string_view, std::string_view> kAbbreviations = {
+    {"street", "st"},    {"saint", "st"},     {"avenue", "ave"},   {"av", "ave"},       {"boulevard", "blvd"},
+    {"bd", "blvd"},      {"road", "rd"},      {"drive", "dr"},     {"lane", "ln"},      {"court", "ct"},
+    {"place", "pl"},     {"circle", "cir"},   {"parkway", "pkwy"}, {"highway", "hwy"},  {"freeway", "fwy"},
+    {"terrace", "ter"},  {"square", "sq"},    {"alley", "aly"},    {"trail", "trl"},    {"mount", "mt"},
+    {"fort", "ft"},      {"north", "n"},      {"south", "s"},      {"east", "e"},       {"west", "w"},
+    {"northeast", "ne"}, {"northwest", "nw"}, {"southeast", "se"}, {"southwest", "sw"}, {"first", "1st"},
+    {"second", "2nd"},   {"third", "3rd"},    {"fourth", "4th"},   {"fifth", "5th"},    {"sixth", "6th"},
+    {"seventh", "7th"},  {"eighth", "8th"},   {"ninth", "9th"},    {"tenth", "10th"},   {"eleventh", "11th"},
+    {"twelfth", "12th"},
+};
+
+constexpr std::string_view kStates =
+    "AL Alabama,AK Alaska,AZ Arizona,AR Arkansas,CA California,CO Colorado,CT Connecticut,DE Delaware,"
+    "DC District of Columbia,FL Florida,GA Georgia,HI Hawaii,ID Idaho,IL Illinois,IN Indiana,IA Iowa,KS Kansas,"
+    "KY Kentucky,LA Louisiana,ME Maine,MD Maryland,MA Massachusetts,MI Michigan,MN Minnesota,MS Mississippi,"
+    "MO Missouri,MT Montana,NE Nebraska,NV Nevada,NH New Hampshire,NJ New Jersey,NM New Mexico,NY New York,"
+    "NC North Carolina,ND North Dakota,OH Ohio,OK Oklahoma,OR Oregon,PA Pennsylvania,PR Puerto Rico,RI Rhode Island,"
+    "SC South Carolina,SD South Dakota,TN Tennessee,TX Texas,UT Utah,VT Vermont,VA Virginia,WA Washington,"
+    "WV West Virginia,WI Wisconsin,WY Wyoming";
+
+/// The position in kUnaccented of the letter that starts at `at`, or a position beyond it.
+size_t accentedIndex(std::string_view text, size_t at) {
+    const bool leads = text[at] == kAccentedLead && at + 1 < text.size();
+    return leads ? static_cast<size_t>(static_cast<unsigned char>(text[at + 1]) - kFirstAccented) : kUnaccented.size();
+}
+
+} // namespace
+
+Words plainWords(std::string_view text) {
+    std::string plain;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto byte = static_cast<unsigned char>(text[i]);
+        if (const size_t index = accentedIndex(text, i); index < kUnaccented.size()) {
+            plain += kUnaccented[index];
+            ++i;
+        } else if (text.substr(i).starts_with(kCurlyApostrophe)) {
+            i += kCurlyApostrophe.size() - 1;
+        } else if (byte != '\'' && byte != '.') {
+            plain += std::isalnum(byte) || !isascii(byte) ? text[i] : ' ';
+        }
+    }
+    Words words = split(lowerCase(plain), " ");
+    std::erase(words, "");
+    return words;
+}
+
+Words addressWords(std::string_view text) {
+    Words words = plainWords(text);
+    for (std::string& word : words) {
+        if (const auto abbreviation = kAbbreviations.find(word); abbreviation != kAbbreviations.end()) {
+            word = abbreviation->second;
+        }
+    }
+    return words;
+}
+
+std::string capitals(std::string_view text) {
+    std::string upper = upperCase(text);
+    for (size_t i = 0; i < upper.size(); ++i) {
+        const size_t index = accentedIndex(upper, i);
+        if (index >= kAccentedCapitals && index + 1 < kUnaccented.size() && kUnaccented[index] != ' ') {
+            upper[i + 1] = static_cast<char>(kFirstAccented + index - kAccentedCapitals);
+        }
+    }
+    return upper;
+}
+
+std::string stateCodeOf(const Words& words) {
+    static const std::map<Words, std::string> codes = [] {
+        std::map<Words, std::string> byWords;
+        for (const std::string& state : split(kStates, ",")) {
+            const std::string code = state.substr(0, state.find(' '));
+            byWords[addressWords(code)] = code;
+            byWords[addressWords(state.substr(code.size()))] = code;
+        }
+        return byWords;
+    }();
+    const auto found = codes.find(words);
+    return found == codes.end() ? "" : found->second;
+}
+
+} // namespace Services

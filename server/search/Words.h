@@ -1,0 +1,23 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace Services {
+
+using Words = std::vector<std::string>;
+
+/// The words of a text in lower case, without accents, apostrophes or other punctuation.
+Words plainWords(std::string_view text);
+
+/// Plain words with the usual abbreviations applied, so that "North First Street" and "n. 1st st" come out alike.
+Words addressWords(std::string_view text);
+
+/// In upper case, accented Latin letters included.
+std::string capitals(std::string_view text);
+
+/// The two-letter code of a state given by name or code, in address words; empty for anything else.
+std::string stateCodeOf(const Words& words);
+
+} // namespace Services

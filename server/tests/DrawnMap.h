@@ -1,0 +1,37 @@
+#pragma once
+
+#include "server/base/Geo.h"
+
+#include <filesystem>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace Testing {
+
+/// A map file made from a picture in which each letter is a node. A column is 20 m wide and a row 40 m high.
+class DrawnMap {
+public:
+    /// `what` is a node's letter, a way's letters, or the ways of a restriction: "ab b bc", "ab bc cd".
+    /// `tags` is "key=value,key=value". A way without a highway or natural tag is a residential street.
+    struct Item {
+        std::string what;
+        std::string tags = {};
+    };
+
+    DrawnMap(const std::string& picture, const std::vector<Item>& items);
+    ~DrawnMap();
+    DrawnMap(const DrawnMap&) = delete;
+    DrawnMap& operator=(const DrawnMap&) = delete;
+
+    const std::filesystem::path& file() const { return m_file; }
+    Services::LatLon operator[](char letter) const { return m_points.at(letter); }
+    /// The letters that a line passes, in order.
+    std::string lettersAlong(Services::LineView line) const;
+
+private:
+    std::map<char, Services::LatLon> m_points;
+    std::filesystem::path m_file;
+};
+
+} // namespace Testing

@@ -1,0 +1,171 @@
+#include "server/base/Text.h"
+#include "server/tests/Client.h"
+
+using namespace Services;
+using namespace Testing;
+using namespace Testing::SampleTown;
+using namespace testing;
+
+namespace {
+
+std::string token(const std::string& keyword, const std::string& group = "") {
+    return "//OutputGroup" + group + "/Token[@keyword='" + keyword + "']/@value";
+}
+
+Line decode(const std::string& vectorString) {
+    const std::vector<std::string> numbers = split(vectorString, ",");
+    Line line;
+    LatLon point;
+    for (size_t i = 1; i + 1 < numbers.size(); i += 2) {
+        point = {point.lat + std::stoi(numbers[i]) * 1e-5, point.lon + std::stoi(numbers[i + 1]) * 1e-5};
+        line.push_back(point);
+    }
+    EXPECT_EQ(std::stoul(numbers.at(0)), line.size());
+    return line;
+}
+
+class Routes : public ServerTest {
+protected:
+    Xml route(const Trip& trip, const Tokens& control = {}, Tokens input = {}) const {
+        input.insert({{"OLL", text(trip.from) + ",m1000"}, {"DLL", text(trip.to) + ",m1000"}});
+        return keywords("RMAN", input, control);
+    }
+
+    static Line lineOf(const Xml& route) {
+        Line line;
+        for (const std::string& leg : route.all(token("VR"))) {
+            const Line points = decode(leg);
+            EXPECT_TRUE(line.empty() || metresBetween(line.back(), points.front()) < 0.01);
+            line.insert(line.end(), points.begin() + !line.empty(), points.end());
+        }
+        return line;
+    }
+};
+
+TEST_F(Routes, TheFreewayTripHasRampsSignsLanesAndAnExit) {
+    const Xml reply = route(kFreewayTrip, {{"RS", "FAST"}});
+    EXPECT_THAT(reply.all(token("DSTR")),
+                ElementsAre("ramp", "Coast Freeway\\:RN/I-28//E", ":EX/14", "Fallon Parkway"));
+    EXPECT_THAT(reply.all(token("ROADUSE")), ElementsAre("3", "94", "1", "93", "3"));
+    EXPECT_THAT(reply.all(token("SGNB")), ElementsAre(":RN/I-28//E\\:TO/Valley Springs", ":TO/O'Fallon"));
+    EXPECT_THAT(reply.all(token("LANECON")), ElementsAre("M0,0,0,0,0,4,0,ab", "M0,0,0,0,0,2,0,aa"));
+    EXPECT_THAT(reply.all(token("FORK")), ElementsAre(MatchesRegex("1,2,0,-?[0-9]+,0,1,0,0,0,[0-9]+,0,93,0,0")));
+    EXPECT_EQ(reply.all(token("TX")).size(), 4U);
+    EXPECT_LT(metresBetween(decode(reply[token("VR", "[3]")]).back(), at(kFreewayExit)), 2);
+    EXPECT_NEAR(lengthOf(lineOf(reply)), 5100, 50);
+    EXPECT_THAT(route(kFreewayTrip, {{"RS", "NOFWYS"}}).all(token("ROADUSE")), Not(Contains("1")));
+}
+
+TEST_F(Routes, SpeedLimitsChangeWhereAClientCountsThemTo) {
+    const Xml reply = route(kFreewayTrip);
+    Line held;
+    std::vector<std::string> limits;
+    std::vector<size_t> starts;
+    std::vector<size_t> legEnds;
+    for (size_t leg = 1; leg <= reply.all(token("VR")).size(); ++leg) {
+        const std::string group = format("[%zu]", leg);
+        for (const std::string& value : reply.all(token("SPEEDLIMITVI", group))) {
+            const std::vector<std::string> fields = split(value, ":,");
+            EXPECT_GT(std::stoi(fields[1]), std::stoi(fields[0]));
+            starts.push_back(held.size() + std::stoi(fields[0]));
+            limits.push_back(fields[2]);
+        }
+        const Line points = decode(reply[token("VR", group)]);
+        held.insert(held.end(), held.empty(), points.front());
+        held.insert(held.end(), points.begin() + (leg > 1), points.end());
+        legEnds.push_back(held.size() - 1);
+    }
+    ASSERT_THAT(limits, ElementsAre("35MPH", "65MPH", "55MPH", "65MPH", "35MPH", "40MPH"));
+    EXPECT_THAT(starts, ElementsAre(0, legEnds[1], _, _, legEnds[2], legEnds[3]));
+}
+
+TEST_F(Routes, TheTownsOtherTripsAreAsDescribed) {
+    const Xml roundabout = route(kRoundaboutTrip);
+    EXPECT_THAT(roundabout.all(token("ROADUSE")), ElementsAre("3", "8", "3"));
+    EXPECT_EQ(roundabout[token("EXITCNT", "[2]")], std::to_string(kRoundaboutExit));
+    EXPECT_THAT(route(kShortTrip).all(token("TANG")), ElementsAre("-90", "0"));
+
+    EXPECT_LT(nearestOn(lineOf(route(kTollTrip)), at(kTollBridge)).awayMetres, 5);
+    EXPECT_GT(nearestOn(lineOf(route(kTollTrip, {{"ADJUSTCOST", "TOLLROAD,INF"}})), at(kTollBridge)).awayMetres, 200);
+    for (const Trip& trip : {kAgainstOneWayTrip, kParkTrip}) {
+        EXPECT_GT(lengthOf(lineOf(route(trip))), lengthOf(lineOf(route(trip, {{"RS", "PEDEST"}}))) + 200);
+    }
+    EXPECT_GT(lengthOf(lineOf(route(kShortTrip, {}, {{"OANG", "90.000000"}}))),
+              lengthOf(lineOf(route(kShortTrip))) + 100);
+    EXPECT_THAT(route({kCentre, kOpenSea}).all("//OutputGroup"), IsEmpty());
+}
+
+TEST_F(Routes, StopsAreMarkedInTheOrderOfTravel) {
+    const auto stop = [](Point point) { return "%WDLL=" + text(point) + ",m1000%WOLL=" + text(point) + ",m1000"; };
+    const Tokens stops = {{"WP", stop(kGasStation.point) + "%%WP" + stop(kCafe.point)}};
+    const Trip trip{kCrossing, kOFallonHouse.point};
+    EXPECT_THAT(route(trip, {}, stops).all(token("WP")), ElementsAre("0", "1"));
+    const Xml best = route(trip, {{"OPT", "1"}}, stops);
+    EXPECT_THAT(best.all(token("WP")), ElementsAre("1", "0"));
+    EXPECT_EQ(best[token("SIDE")], "L");
+    EXPECT_GT(lineOf(best).size(), 2U);
+}
+
+TEST_F(Routes, DetermineRouteGivesInstructionsAsEscapedMarkup) {
+    const auto position = [](const std::string& name, Point point) {
+        return format("<%s><Position><Point><pos>%f %f</pos></Point></Position></%s>", name.c_str(), point.latitude,
+                      point.longitude, name.c_str());
+    };
+    const Xml reply =
+        dds("DetermineRouteRequest", "<RoutePlan><RoutePreference>Fastest</RoutePreference><WayPointList>" +
+                                         position("StartPoint", kShortTrip.from) + position("EndPoint", kShortTrip.to) +
+                                         "</WayPointList></RoutePlan>");
+    EXPECT_THAT(reply.all("//Instruction"),
+                ElementsAre(HasSubstr("<street>Main Street<"), HasSubstr("<street>Broadway</street><tang>-90<"),
+                            HasSubstr("<text>Arrive")));
+    EXPECT_NEAR(lengthOf(decode(reply["//VectorString"])), 595, 5);
+    EXPECT_THAT(reply["//TotalTime"], MatchesRegex("P0DT0H[01]M[0-9]+S"));
+}
+
+TEST_F(Routes, BingGivesEachItemTheTimeOfTheLegAfterIt) {
+    std::string waypoints;
+    for (const Point point : {kFreewayTrip.from, kFreewayTrip.to, kOFallonHouse.point}) {
+        waypoints +=
+            format("<Waypoint><Location><Latitude>%f</Latitude><Longitude>%f</Longitude></Location></Waypoint>",
+                   point.latitude, point.longitude);
+    }
+    const Xml reply = bing("route", "CalculateRoute", "<Waypoints>" + waypoints + "</Waypoints>");
+    EXPECT_THAT(reply.all("//ManeuverType"),
+                ElementsAre("DepartStart", "TakeRampRight", _, "TakeRampRight", "TurnRight", "ArriveIntermediateStop",
+                            "DepartIntermediateStop", "TurnRight", "ArriveFinish"));
+    EXPECT_THAT(reply.all("//Text").at(3), AllOf(HasSubstr("ExitNumber>14<"), HasSubstr("Sign>O'Fallon<")));
+    EXPECT_GT(std::stoi(reply.all("//TimeInSeconds").at(2)), 100);
+    EXPECT_EQ(reply.all("//TimeInSeconds").back(), "0");
+    EXPECT_GT(reply.all("//RoutePath/Points/Location").size(), 50U);
+}
+
+TEST_F(Routes, StreetsComeWholeAndAlikeInNeighbouringBoxes) {
+    const Xml west = keywords("MRVW", {{"LLMIN", "36.978, -122.036"}, {"LLMAX", "36.969, -122.026"}});
+    const Xml east = keywords("MRVW", {{"LLMIN", "36.978, -122.026"}, {"LLMAX", "36.969, -122.016"}});
+    const std::string pine = "[Token/@value='Pine Street']";
+    EXPECT_EQ(west[token("VR", pine)], east[token("VR", pine)]);
+    EXPECT_NEAR(lengthOf(decode(west[token("VR", pine)])), 1800, 5);
+    EXPECT_EQ(west[token("AC", pine)], "x71+");
+    EXPECT_EQ(west[token("AC", "[Token/@value='Broadway']")], "x71");
+    EXPECT_THAT(west.all(token("S2")), AllOf(Not(Contains("Founders Walk")), Not(Contains("Highland Street"))));
+    EXPECT_EQ(west.all("//Token").size(), 4 * west.all("//OutputGroup").size());
+}
+
+TEST_F(Routes, IncidentsAreFoundAroundAPointAndAlongARoute) {
+    const Xml around(server.post("/dds", ddsMessage(keywordRequest("PNBT", {{"LL", text(kCentre)}, {"RAD", "m3000"}}) +
+                                                    keywordRequest("PNBT", {{"PROBEID", "1"}}))));
+    EXPECT_EQ(around.all("//Response").size(), 2U);
+    EXPECT_EQ(around.all("//Response[1]//OutputGroup").size(), size_t{kIncidentCount});
+    EXPECT_THAT(around.all(token("INCIDENTLL")), Contains(text(kRoadWorks)));
+    EXPECT_THAT(around[token("ENDTIME")], MatchesRegex("20[0-9-]{8} [0-9:]{5}"));
+
+    const std::string id = route(kFreewayTrip)["//Status/Token[@keyword='ROUTEID']/@value"];
+    const auto along = [&](Point from) {
+        return keywords("PNBT", {{"ROUTEID", id}, {"RAD", "m100"}, {"SEARCHFROM", text(from)}, {"SEARCHTO", "R49"}})
+            .all(token("INCIDENTLL"));
+    };
+    EXPECT_THAT(along(kOnFreewayEastbound), ElementsAre(text(kAccident)));
+    EXPECT_THAT(along(kFreewayExit), IsEmpty());
+}
+
+} // namespace

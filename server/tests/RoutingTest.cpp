@@ -1,0 +1,207 @@
+#include "server/World.h"
+#include "server/routing/Itinerary.h"
+#include "server/tests/DrawnMap.h"
+
+#include <gmock/gmock.h>
+
+using namespace Services;
+using Testing::DrawnMap;
+
+namespace {
+
+struct Drawn {
+    Drawn(const std::string& picture, const std::vector<DrawnMap::Item>& items)
+        : map(picture, items), world(map.file()) {}
+
+    /// `letters` are the origin and the stops.
+    Itinerary plan(const std::string& letters, TripRequest trip = {}) const {
+        trip.origin = map[letters[0]];
+        for (const char stop : letters.substr(1)) {
+            trip.stops.push_back(map[stop]);
+        }
+        return planItinerary(world.router, trip);
+    }
+
+    std::string route(const std::string& letters, const TripRequest& trip = {}) const {
+        return map.lettersAlong(lineOf(plan(letters, trip)));
+    }
+
+    DrawnMap map;
+    World world;
+};
+
+TripRequest as(RouteType type) {
+    return {.preferences = {.type = type}};
+}
+
+constexpr const char* kBlock = R"(
+    x-a---b-y
+      |   |
+      c---d )";
+
+TEST(Routing, GoesRoundWhatACarMayNotUse) {
+    struct Case {
+        const char* tags;
+        const char* eastward;
+        const char* westward;
+        const char* onFoot;
+    };
+    for (const Case& way : std::vector<Case>{{"", "xaby", "ybax", "xaby"},
+                                             {"oneway=yes", "xaby", "ybdcax", "xaby"},
+                                             {"oneway=-1", "xacdby", "ybax", "xaby"},
+                                             {"access=private", "xacdby", "ybdcax", "xacdby"},
+                                             {"access=no,motorcar=yes", "xaby", "ybax", "xacdby"},
+                                             {"access=destination", "xacdby", "ybdcax", "xaby"},
+                                             {"highway=footway", "xacdby", "ybdcax", "xaby"},
+                                             {"highway=motorway", "xaby", "ybdcax", "xacdby"},
+                                             {"hov=designated", "xacdby", "ybdcax", "xaby"}}) {
+        SCOPED_TRACE(way.tags);
+        const Drawn town(kBlock, {{"xa"}, {"ab", way.tags}, {"by"}, {"acdb"}});
+        EXPECT_EQ(town.route("xy"), way.eastward);
+        EXPECT_EQ(town.route("yx"), way.westward);
+        EXPECT_EQ(town.route("xy", as(RouteType::Pedestrian)), way.onFoot);
+    }
+}
+
+TEST(Routing, ABollardStopsCarsButNotWalkers) {
+    const Drawn town("x-a-m-b-y\n  c---d", {{"xamby"}, {"acdb"}, {"m", "barrier=bollard"}});
+    EXPECT_EQ(town.route("xy"), "xacdby");
+    EXPECT_EQ(town.route("xy", as(RouteType::Pedestrian)), "xamby");
+}
+
+TEST(Routing, ObeysTurnRestrictions) {
+    const char* picture = R"(
+          n
+          e---f
+          |   |
+        w-a---b
+          |   |
+          c---d )";
+    const std::vector<DrawnMap::Item> streets = {{"wa"}, {"ab"}, {"ae"}, {"en"}, {"ef"}, {"bf"}, {"ac"}, {"cdb"}};
+    struct Case {
+        DrawnMap::Item restriction;
+        const char* trip;
+        const char* route;
+    };
+    for (const Case& test : std::vector<Case>{
+             {{"wa a ae", "restriction=no_left_turn"}, "wn", "wabfen"},
+             {{"wa a ae", "restriction=no_left_turn"}, "cn", "caen"},
+             {{"wa a ae", "restriction=no_left_turn,except=motorcar"}, "wn", "waen"},
+             {{"wa a ac", "restriction=only_right_turn"}, "wb", "wacdb"},
+             {{"wa ae en", "restriction=no_straight_on"}, "wn", "wabfen"},
+             {{"wa ae en", "restriction=no_straight_on"}, "we", "wae"},
+             {{"wa ae en", "restriction=no_straight_on"}, "cn", "caen"},
+             {{"wa ab bf", "restriction=only_left_turn"}, "we", "wabfe"},
+         }) {
+        SCOPED_TRACE(test.restriction.what + ' ' + test.restriction.tags);
+        std::vector<DrawnMap::Item> items = streets;
+        items.push_back(test.restriction);
+        EXPECT_EQ(Drawn(picture, items).route(test.trip), test.route);
+    }
+}
+
+TEST(Routing, SetsOffInTheDirectionOfTravel) {
+    const Drawn town("x-a-m-b\n  c---d", {{"xamb"}, {"bdca"}});
+    EXPECT_EQ(town.route("mx", {.heading = 270}), "max");
+    EXPECT_EQ(town.route("mx", {.heading = 90}), "mbdcax");
+}
+
+TEST(Routing, TurnsBackOnlyAtADeadEnd) {
+    const Drawn town("a--m--b", {{"amb", "name=Long Lane"}});
+    const Itinerary legs = town.plan("ma", {.heading = 90});
+    ASSERT_EQ(town.map.lettersAlong(lineOf(legs)), "mbma");
+    EXPECT_EQ(std::abs(legs[0].maneuver.angle), 180);
+}
+
+TEST(Routing, EachRouteTypeTakesItsOwnWay) {
+    const Drawn town(R"(
+          c-----------------------d
+          g-----------------------h
+        x-a-----------------------b-y
+          e-----------------------f )",
+                     {{"xa"},
+                      {"by"},
+                      {"ab", "maxspeed=10"},
+                      {"aefb", "highway=primary,maxspeed=50,toll=yes"},
+                      {"acdb", "highway=motorway,maxspeed=120"},
+                      {"aghb", "highway=primary,maxspeed=40"}});
+    EXPECT_EQ(town.route("xy"), "xacdby");
+    EXPECT_EQ(town.route("xy", as(RouteType::AvoidFreeways)), "xaefby");
+    EXPECT_EQ(town.route("xy", as(RouteType::NoFreeways)), "xaefby");
+    EXPECT_EQ(town.route("xy", {.preferences = {.type = RouteType::NoFreeways, .avoidsTolls = true}}), "xaghby");
+    EXPECT_EQ(town.route("xy", as(RouteType::Pedestrian)), "xaby");
+    EXPECT_EQ(town.route("cy", as(RouteType::NoFreeways)), "cdby") << "one who is on the freeway must get off it";
+}
+
+TEST(Routing, TheShortestRouteSparesDistanceNotTime) {
+    const Drawn town("x-a-------b-y\n  c-------d", {{"xaby", "maxspeed=20"}, {"acdb", "highway=primary,maxspeed=100"}});
+    EXPECT_EQ(town.route("xy"), "xacdby");
+    EXPECT_EQ(town.route("xy", as(RouteType::Shortest)), "xaby");
+}
+
+TEST(Routing, VisitsStopsAsGivenOrInTheBestOrder) {
+    const Drawn town("a--b--c--d--e", {{"abcde"}});
+    const auto stopsOf = [](const Itinerary& legs) {
+        std::vector<size_t> stops;
+        for (const Leg& leg : legs) {
+            if (leg.stop) {
+                stops.push_back(*leg.stop);
+            }
+        }
+        return stops;
+    };
+    EXPECT_THAT(stopsOf(town.plan("adbce")), testing::ElementsAre(0, 1, 2, 3));
+    EXPECT_THAT(stopsOf(town.plan("adbce", {.mayReorderStops = true})), testing::ElementsAre(1, 2, 0, 3));
+    EXPECT_EQ(town.route("adbce", {.mayReorderStops = true}), "abcde");
+}
+
+TEST(Routing, AnIslandIsReachedAsNearlyAsTheSnapDistanceAllows) {
+    const Drawn town("a---b---c     i-j\n    d", {{"abc"}, {"bd"}, {"ij"}});
+    EXPECT_EQ(town.route("aj"), "abc");
+    EXPECT_EQ(town.route("ij"), "ij");
+    EXPECT_THAT(town.plan("aj", {.snapMetres = 100}), testing::IsEmpty());
+    EXPECT_THAT(town.plan("aa"), testing::IsEmpty());
+}
+
+TEST(Itinerary, CountsRoundaboutExitsButNotEntrances) {
+    const Drawn town(R"(
+            n
+            c
+        w-d   b-e
+            a
+            s )",
+                     {{"abcda", "junction=roundabout"}, {"sa"}, {"eb", "oneway=yes"}, {"cn"}, {"dw"}});
+    for (const auto& trip : std::map<std::string, int>{{"sn", 1}, {"sw", 2}, {"es", 3}}) {
+        const Itinerary legs = town.plan(trip.first);
+        ASSERT_EQ(legs.size(), 3U) << trip.first;
+        EXPECT_TRUE(legs[1].road->isRoundabout);
+        EXPECT_EQ(legs[1].maneuver.roundaboutExit, trip.second) << trip.first;
+    }
+}
+
+TEST(Itinerary, NamesTheLanesForEachTurnFromTheRight) {
+    const Drawn town(
+        "   n\nw--a--e\n   s",
+        {{"wa", "oneway=yes,name=In,turn:lanes=left|left;through||right"}, {"an"}, {"ae", "name=On"}, {"as"}});
+    for (const auto& trip :
+         std::map<std::string, std::pair<int, int>>{{"wn", {2, 3}}, {"we", {1, 2}}, {"ws", {0, 0}}}) {
+        const std::optional<Maneuver::Lanes> lanes = town.plan(trip.first).front().maneuver.lanes;
+        ASSERT_TRUE(lanes) << trip.first;
+        EXPECT_EQ(lanes->count, 4);
+        EXPECT_EQ(std::pair(lanes->rightmost, lanes->leftmost), trip.second) << trip.first;
+    }
+}
+
+TEST(Itinerary, AnExitIsAForkOnlyForThoseWhoTakeIt) {
+    const Drawn town("a-------b-------c\n                d", {{"ab", "highway=motorway,ref=I 5"},
+                                                              {"bc", "highway=motorway,ref=I 5"},
+                                                              {"bd", "highway=motorway_link,oneway=yes"},
+                                                              {"b", "highway=motorway_junction,ref=7A"}});
+    EXPECT_EQ(town.plan("ac").size(), 1U);
+    const Maneuver exit = town.plan("ad").front().maneuver;
+    EXPECT_EQ(exit.fork.size(), 2U);
+    EXPECT_EQ(exit.forkIndex, 1U);
+    EXPECT_EQ(exit.nextRoad->exitNumber, "7A");
+}
+
+} // namespace

@@ -1,0 +1,185 @@
+#include "server/World.h"
+#include "server/base/Database.h"
+#include "server/tests/Client.h"
+#include "server/tests/DrawnMap.h"
+
+#include <zlib.h>
+
+#include <fstream>
+
+using namespace Services;
+using namespace Testing;
+using namespace Testing::SampleTown;
+using namespace testing;
+
+namespace {
+
+std::vector<std::string> linesOf(const std::vector<Services::Address>& addresses) {
+    std::vector<std::string> lines;
+    for (const Services::Address& address : addresses) {
+        lines.push_back(address.oneLine());
+    }
+    return lines;
+}
+
+World town() {
+    return World(LocalServices::program().parent_path() / "../share/velm-services/town.osm.pbf");
+}
+
+TEST(Geocoding, ReadsAddressesAsPeopleTypeThem) {
+    const World world = town();
+    const std::string house = "415 Cedar Street, Port Alder, CA 95080";
+    const std::string crossing = "Main Street & Broadway, Port Alder, CA 95080";
+    const std::map<std::string, std::vector<std::string>> cases = {
+        {house, {house}},
+        {"415 cedar st. port alder california 95080-1234 USA", {house}},
+        {"415 Cedar", {house}},
+        {"415 ced", {house}},
+        {"413 Cedar St", {"413 Cedar Street, Port Alder, CA 95080"}},
+        {"9999 Cedar St", {"Cedar Street, Port Alder, CA 95080"}},
+        {"162 Seventh Av", {"162 7th Avenue, Port Alder, CA 95080"}},
+        {"Lighthouse Ct", {"Lighthouse Court, Port Alder, CA 95081"}},
+        {"Main St&Broadway", {crossing}},
+        {"main and broadway, Port Alder", {crossing}},
+        {"Cedar St & Oak St", {}},
+        {"Main Street, O’Fallon", {"Main Street, O'Fallon, CA 95091"}},
+        {"ofallon, ca", {"O'Fallon, CA"}},
+        {"95081", {"Port Alder, CA 95081"}},
+        {"Maritime Museum", {"384 Harbor Street, Port Alder, CA 95080"}},
+        {"415 Cedar St, Chicago, IL", {}},
+        {"10001", {}},
+        {" , & ", {}},
+    };
+    for (const auto& test : cases) {
+        EXPECT_EQ(linesOf(world.geocoder.find(test.first)), test.second) << test.first;
+    }
+    EXPECT_THAT(linesOf(world.geocoder.find(AddressQuery{"", "Port Alder, CA", "", ""})),
+                ElementsAre("Port Alder, CA"));
+    EXPECT_THAT(world.geocoder.find(AddressQuery{"415 Cedar St", "Port Alder", "Oregon", ""}), IsEmpty());
+    EXPECT_LT(metresBetween(world.geocoder.find("413 Cedar St").at(0).point, kHouse.point.as<LatLon>()), 15);
+}
+
+TEST(Geocoding, TheTownsKnownSitesAreWhereTheyAreSaidToBe) {
+    const World world = town();
+    for (const Site& site :
+         {kHouse, kWestcliffHouse, kOFallonHouse, kCafe, kAccentedCafe, kPizzeria, kGasStation, kMuseum, kAirport}) {
+        SCOPED_TRACE(site.streetLine);
+        const auto point = site.point.as<LatLon>();
+        EXPECT_LT(
+            metresBetween(world.geocoder.find(AddressQuery{site.streetLine, site.city, kState, ""}).at(0).point, point),
+            1);
+        EXPECT_EQ(world.geocoder.describe(point).oneLine(),
+                  format("%s, %s, CA %s", site.streetLine, site.city, site.postalCode));
+        if (*site.name) {
+            EXPECT_EQ(world.places.find({.centre = point, .text = site.name, .count = 1}).places.at(0)->phone,
+                      site.phone);
+        }
+    }
+    EXPECT_LT(metresBetween(world.geocoder.find(kCrossingName).at(0).point, kCrossing.as<LatLon>()), 1);
+    EXPECT_LT(metresBetween(world.geocoder.find(kCity).at(0).point, kCityCentre.as<LatLon>()), 1);
+    EXPECT_LT(metresBetween(world.geocoder.find(kCityWithApostrophe).at(0).point, kOFallonCentre.as<LatLon>()), 1);
+}
+
+TEST(Geocoding, DescribesAnyPointAndBorrowsTheNearestLocality) {
+    const DrawnMap map("p a-h-b                q", {{"ab", "name=Elm Street"},
+                                                    {"h", "addr:housenumber=7,addr:street=Elm Street"},
+                                                    {"p", "place=town,name=Near,is_in:state_code=OH"},
+                                                    {"q", "place=town,name=Far,postal_code=43001"}});
+    const World world(map.file());
+    EXPECT_EQ(world.geocoder.describe(map['h']).oneLine(), "7 Elm Street, Near, OH 43001");
+    EXPECT_EQ(world.geocoder.describe(map['q']).streetLine(), "Elm Street");
+    EXPECT_EQ(world.geocoder.describe({-89.5, 179}).oneLine(), "-89.50000, 179.00000");
+}
+
+class Search : public ServerTest {
+protected:
+    Xml search(const std::string& keyword, const std::string& filters, int start = 0) const {
+        return bing(
+            "search", "Search",
+            format(
+                "<SearchOptions><Count>10</Count><Filters>%s</Filters><StartingIndex>%d</StartingIndex></SearchOptions>"
+                "<StructuredQuery><Keyword>%s</Keyword><Location>%s</Location></StructuredQuery>",
+                filters.c_str(), start, keyword.c_str(), text(kCentre).c_str()));
+    }
+
+    static std::string clause(const std::vector<std::string>& members, const std::string& operation) {
+        return "<Expressions><FilterExpressionBase>" + join(members, "</FilterExpressionBase><FilterExpressionBase>") +
+               "</FilterExpressionBase></Expressions><LogicalOperator>" + operation + "</LogicalOperator>";
+    }
+
+    static std::string filtersOf(const std::string& metadata) {
+        std::vector<std::string> alternatives;
+        for (const std::string& group : split(metadata, "|")) {
+            const std::vector<std::string> numbers = split(group, ",");
+            std::vector<std::string> pairs;
+            for (size_t i = 0; i + 1 < numbers.size(); i += 2) {
+                pairs.push_back("<FilterValue>" + numbers[i + 1] + "</FilterValue><PropertyId>" + numbers[i] +
+                                "</PropertyId>");
+            }
+            alternatives.push_back(clause(pairs, "And"));
+        }
+        return clause(alternatives, "Or");
+    }
+};
+
+TEST_F(Search, PagesFromTheNearestPlaceOutwards) {
+    const Xml first = search("", filtersOf("1,103"));
+    EXPECT_EQ(first.all("//SearchResultBase").size(), 10U);
+    EXPECT_EQ(first["//Name"], kCafe.name);
+    EXPECT_EQ(first["//PhoneNumber"], kCafe.phone);
+    EXPECT_EQ(first["//Address/AddressLine"], kCafe.streetLine);
+    EXPECT_EQ(first["//LocationData/Locations/GeocodeLocation/Latitude"], format("%f", kCafe.point.latitude));
+    EXPECT_EQ(search("coffee", "", 10).all("//SearchResultBase").size(), kCafeCount - 10U);
+    EXPECT_THAT(search("cafe maree", "").all("//Name"), ElementsAre(kAccentedCafe.name));
+    EXPECT_THAT(search("luigi", filtersOf("1,101,2,7|1,201")).all("//Name"), ElementsAre(kPizzeria.name));
+    EXPECT_THAT(search("luigi", filtersOf("1,101,2,6")).all("//Name"), IsEmpty());
+}
+
+TEST_F(Search, TheTownHasPlacesInEveryCategory) {
+    const Xml categories(server.get("/categories.xml"));
+    EXPECT_THAT(categories.all("//subcategory[not(@id = //category/@id)]/@id"), IsEmpty());
+    EXPECT_EQ(categories["//category[@id='ROOT']/subcategory[2]/@id"], "FOOD");
+    for (const std::string& metadata : categories.all("//category[not(subcategory)]/@metadata")) {
+        EXPECT_NE(search("", filtersOf(metadata))["//PhoneNumber[text()]"], "") << metadata;
+    }
+}
+
+TEST_F(Search, BothGeocodersAnswerInTheirOwnForms) {
+    const Xml forward = dds("GeocodeRequest", "<Address><StreetNameAndNumber>204 Tara Rd</StreetNameAndNumber>"
+                                              "<Place type='Municipality'>O&apos;Fallon</Place></Address>");
+    EXPECT_EQ(forward["//GeocodedAddress/Point/pos"], "36.977838 -122.003910");
+    EXPECT_EQ(forward["//Building/@number"], "204");
+    EXPECT_THAT(forward.all("//Place"), ElementsAre(kState, kCityWithApostrophe));
+    EXPECT_EQ(dds("ReverseGeocodeRequest", "<pos>" + text(kCentre) + "</pos>")["//ReverseGeocodedLocation//Street"],
+              "Main Street");
+
+    EXPECT_EQ(bing("geocode", "Geocode", "<Address nil='true'/><Query>Main &amp; Broadway</Query>")["//AddressLine"],
+              kCrossingName);
+    EXPECT_EQ(bing("geocode", "Geocode", "<Address><PostalCode>95091</PostalCode></Address>")["//Locality"],
+              kCityWithApostrophe);
+    const Xml reverse = bing("geocode", "ReverseGeocode",
+                             "<Location><Latitude>36.97086</Latitude><Longitude>-122.02077</Longitude></Location>");
+    EXPECT_EQ(reverse["//Results/GeocodeResult/DisplayName"], "415 Cedar Street, Port Alder, CA 95080");
+    EXPECT_EQ(reverse["//CountryRegion"], "United States");
+}
+
+TEST_F(Search, TheCityDatabaseIsAGzippedSqliteFile) {
+    const std::string path = server.dataDirectory() / "cities";
+    std::ofstream(path) << server.get("/cities.sqlite3.gz").body;
+    std::string plain(1 << 20, '\0');
+    const gzFile archive = gzopen(path.c_str(), "rb");
+    EXPECT_FALSE(gzdirect(archive));
+    plain.resize(gzread(archive, plain.data(), plain.size()));
+    gzclose(archive);
+    std::ofstream(path) << plain;
+
+    Database database(path);
+    EXPECT_THAT(database.query("select max(value) from version"), ElementsAre(ElementsAre("1")));
+    EXPECT_THAT(
+        database.query("select postal_code || ' ' || name || ' ' || up_name || ' ' || state from cities natural "
+                       "join postal_codes order by postal_code"),
+        ElementsAre(ElementsAre("95080 Port Alder PORT ALDER CA"), ElementsAre("95081 Port Alder PORT ALDER CA"),
+                    ElementsAre("95091 O'Fallon O'FALLON CA")));
+}
+
+} // namespace
