@@ -41,6 +41,7 @@ public:
 
     /// Bars: 0 while the sensor is off, else 1 to 5.
     static int getSignalStrength();
+    static bool hasUsableSignal() { return getSignalStrength() >= kUsableSignalBars; }
     static float getSignalStrengthRatio();
     /// The bars that a ratio stands for.
     static int getSignalStrength(float ratio);

@@ -1,0 +1,259 @@
+#include "KTNav/guidance/FixFollower.h"
+
+#include "KTCore/event/EventManager.h"
+#include "KTNav/NavEvents.h"
+#include "KTNav/geo/GeoMath.h"
+#include "KTNav/guidance/GuidanceEngine.h"
+#include "KTNav/guidance/GuidanceSettings.h"
+#include "KTNav/guidance/TTSUtils.h"
+#include "KTNav/location/LocationManager.h"
+#include "KTNav/log/GuidanceLogFormat.h"
+
+namespace KTNav {
+
+namespace {
+
+using GuidanceSettings::getMetric;
+using GuidanceSettings::hasFlag;
+using Flag = GuidanceManager::Flag;
+using Interruption = GuidanceEngine::Interruption;
+using Metric = GuidanceManager::Metric;
+using SnapLimit = RouteTracker::SnapLimit;
+using State = GuidanceManager::State;
+
+constexpr int kLostSignalMs = 15000;
+constexpr float kSimulatedArrivalMetres = 15;
+
+bool isAccurateEnough(const Location& fix) {
+    return hasFlag(Flag::FlagManual) || fix.getAccuracy() >= Location::kAccuracyFair;
+}
+
+} // namespace
+
+void FixFollower::setLocation(const Location& fix) {
+    // Guidance sees a fix exactly as the log keeps it, so that a replay comes to the same decisions.
+    const Location rounded = GuidanceLogFormat::roundToLogPrecision(fix);
+    m_engine.recorder().record(&GuidanceLogWriter::writeLocation, &fix);
+
+    if (!m_isWaitingForSignal || hasFlag(Flag::FlagPreflight)) {
+        follow(rounded);
+    } else if (LocationManager::hasUsableSignal()) {
+        const Interruption interruption(m_engine);
+        m_isWaitingForSignal = false;
+        setLocation(fix);
+        if (!interruption.happened()) {
+            m_engine.speakOnDemand();
+        }
+    }
+}
+
+void FixFollower::placeOnNewRoute() {
+    const Interruption interruption(m_engine);
+    setLocation(*LocationManager::getActiveLocation());
+    // Nothing feeds the snapped location off the route. Left on, it would hold the user's position still.
+    if (!interruption.happened() && m_engine.info().isOffRoute()) {
+        LocationManager::enableType(Location::Type::Snapped, false);
+    }
+}
+
+void FixFollower::follow(const Location& fix) {
+    switch (m_engine.getState()) {
+    case State::Idle:
+        break;
+    case State::WaitingForSignal:
+        calculateFrom(fix);
+        break;
+    case State::Calculating:
+        followWhileCalculating(fix);
+        break;
+    case State::Guiding:
+    case State::Rerouting:
+    case State::AtWaypoint:
+        if (checkSignal() && isAccurateEnough(fix)) {
+            updateGuidance(fix);
+        }
+        break;
+    }
+}
+
+void FixFollower::calculateFrom(const Location& fix) {
+    if (LocationManager::hasUsableSignal()) {
+        m_engine.info().m_location = fix;
+        m_engine.calculator().setOrigin(fix.getPoint());
+        m_engine.requester().beginRouteCalculation(false);
+    }
+}
+
+void FixFollower::followWhileCalculating(const Location& fix) {
+    if (isAccurateEnough(fix)) {
+        GuidanceInfo& info = m_engine.info();
+        info.m_leadDistance += info.m_location.getPoint().calcDistance(fix.getPoint());
+        info.m_location = fix;
+    }
+}
+
+/// Whether the signal is good enough to guide by. One that stays weak is reported as lost.
+bool FixFollower::checkSignal() {
+    if (hasFlag(Flag::FlagPreflight) || hasFlag(Flag::FlagManual) || LocationManager::hasUsableSignal()) {
+        stopLostSignalTimer();
+        return true;
+    }
+    if (!m_lostSignalTimer.isRunning()) {
+        m_lostSignalTimer.startOnce(kLostSignalMs, [this] { onTimer_signal(); });
+    }
+    return false;
+}
+
+void FixFollower::onTimer_signal() {
+    waitForSignal();
+    if (!m_suppressesLostSignalPrompt) {
+        m_engine.prompts().speak("prompt_you_have_lost_signal");
+        m_engine.prompts().speak("prompt_clear_view_of_sky");
+    }
+}
+
+void FixFollower::waitForSignal() {
+    m_isWaitingForSignal = true;
+    stopLostSignalTimer();
+}
+
+void FixFollower::updateGuidance(const Location& fix) {
+    GuidanceInfo& info = m_engine.info();
+    info.m_elapsedTime = m_engine.getElapsedSeconds();
+    if (!info.getRoute() || !info.getManeuver() || hasFlag(Flag::FlagManual)) {
+        return;
+    }
+
+    const Interruption interruption(m_engine);
+    updatePositions(fix);
+    if (interruption.happened()) {
+        return;
+    }
+    info.m_location = fix;
+    if (checkReroute(fix)) {
+        m_engine.requester().reroute();
+        return;
+    }
+
+    updateManeuver(fix);
+    if (interruption.happened() || checkDestination(fix)) {
+        return;
+    }
+    checkPedestrianWarning(fix);
+    if (!interruption.happened()) {
+        m_engine.updateGuidanceInfo();
+    }
+    if (!interruption.happened() && !info.isOffRoute()) {
+        m_engine.triggers().checkTriggers(fix, info, m_engine.prompts().getLatencyMs());
+    }
+}
+
+void FixFollower::updatePositions(const Location& fix) {
+    if (m_engine.getState() == State::AtWaypoint) {
+        return;
+    }
+    const Interruption interruption(m_engine);
+    const GuidanceInfo& info = m_engine.info();
+    const bool wasOnRoute = info.isOnRoute();
+    const bool isRerouting = m_engine.getState() == State::Rerouting;
+    m_engine.tracker().updatePositions(fix, isRerouting ? SnapLimit::CurrentLeg : SnapLimit::Nearby);
+
+    const bool isOnRoute = info.isOnRoute();
+    if (isOnRoute != wasOnRoute) {
+        m_engine.recorder().record(&GuidanceLogWriter::writeInfoState, info.m_state);
+    }
+    // Before the snapped location is switched on, which announces whatever it holds.
+    if (isOnRoute) {
+        publishSnappedLocation(fix);
+    }
+    if (isOnRoute == wasOnRoute || interruption.happened()) {
+        return;
+    }
+    LocationManager::enableType(Location::Type::Snapped, isOnRoute);
+    if (isOnRoute && isRerouting && !interruption.happened()) {
+        m_engine.calculator().cancel(false);
+        m_engine.setState(State::Guiding);
+    }
+}
+
+void FixFollower::publishSnappedLocation(const Location& fix) {
+    Location snapped = fix;
+    snapped.setPoint(m_engine.info().m_routePoint);
+    snapped.setHeading(m_engine.info().m_routeHeading);
+    LocationManager::setLocation(Location::Type::Snapped, snapped);
+}
+
+bool FixFollower::checkReroute(const Location& fix) {
+    return m_engine.getState() == State::Guiding && m_engine.tracker().checkReroute(fix);
+}
+
+void FixFollower::updateManeuver(const Location& fix) {
+    const GuidanceInfo& info = m_engine.info();
+    Maneuver* ahead = info.getRoute()->getSegmentManeuver(info.getRoutePosition().segment);
+    if (m_engine.getState() == State::AtWaypoint || !ahead) {
+        return;
+    }
+    if (hasFlag(Flag::FlagStopAtWaypoints) && hasReachedWaypoint(fix, *ahead)) {
+        restAtWaypoint(fix);
+    } else if (ahead != info.getManeuver()) {
+        m_engine.setManeuver(ahead);
+    }
+}
+
+bool FixFollower::hasReachedWaypoint(const Location& fix, const Maneuver& ahead) const {
+    const GuidanceInfo& info = m_engine.info();
+    const Maneuver& current = *info.getManeuver();
+    const bool hasPassedIt = ahead.getWaypointIndex() > current.getWaypointIndex();
+    return hasPassedIt || (current.isWaypoint() && info.getRoute()->distanceFromPositionToWaypoint(
+                                                       info.getRoutePosition()) <= getArrivalDistance(fix));
+}
+
+void FixFollower::restAtWaypoint(const Location& fix) {
+    const Interruption interruption(m_engine);
+    const GuidanceInfo& info = m_engine.info();
+    Maneuver* stop = info.getRoute()->getWaypointManeuver(info.getManeuver()->getWaypointIndex());
+    if (stop != info.getManeuver()) {
+        m_engine.setManeuver(stop);
+    }
+    if (!interruption.happened()) {
+        m_engine.tracker().leaveRoute(fix);
+        LocationManager::enableType(Location::Type::Snapped, false);
+    }
+    if (!interruption.happened()) {
+        m_engine.prompts().speak(TTSUtils::arrivalToString(stop));
+    }
+    if (!interruption.happened()) {
+        m_engine.speakContinuePrompt();
+        m_engine.setState(State::AtWaypoint);
+    }
+}
+
+bool FixFollower::checkDestination(const Location& fix) {
+    const GuidanceInfo& info = m_engine.info();
+    if (!info.getManeuver()->isDestination() ||
+        info.getRoute()->distanceFromPositionToDestination(info.getRoutePosition()) > getArrivalDistance(fix)) {
+        return false;
+    }
+    m_engine.prompts().speak(TTSUtils::arrivalToString(info.getManeuver()));
+    m_engine.stopGuidance(GuidanceManager::EndReason::Arrived);
+    return true;
+}
+
+void FixFollower::checkPedestrianWarning(const Location& fix) {
+    const float fixesNeeded = getMetric(Metric::PedestrianSpeedCount);
+    if (!hasFlag(Flag::FlagPedestrianWarning) || fixesNeeded == 0 || !m_engine.isPedestrian()) {
+        return;
+    }
+    if (GeoMath::metersPerSecondToMilesPerHour(fix.getSpeed()) <= getMetric(Metric::PedestrianSpeed)) {
+        m_fastPedestrianFixes = 0;
+    } else if (static_cast<float>(++m_fastPedestrianFixes) >= fixesNeeded) {
+        m_engine.recorder().record(&GuidanceLogWriter::writePedestrianSpeedWarning);
+        KTCore::EventManager::broadcastEvent(EVENT_PEDESTRIAN_SPEED_WARNING);
+    }
+}
+
+float FixFollower::getArrivalDistance(const Location& fix) const {
+    return fix.isSimulated() ? kSimulatedArrivalMetres : m_engine.info().m_arrivalDistance;
+}
+
+} // namespace KTNav

@@ -1,0 +1,346 @@
+#include "KTNav/guidance/GuidanceEngine.h"
+
+#include "KTAudio/AudioManager.h"
+#include "KTCore/Errors.h"
+#include "KTCore/event/EventManager.h"
+#include "KTCore/system/Platform.h"
+#include "KTCore/system/Time.h"
+#include "KTNav/NavEvents.h"
+#include "KTNav/guidance/GuidanceSettings.h"
+#include "KTNav/guidance/TTSUtils.h"
+#include "KTNav/location/LocationManager.h"
+#include "KTNetwork/NetworkManager.h"
+
+namespace KTNav {
+
+namespace {
+
+using GuidanceSettings::hasFlag;
+using KTCore::EventManager;
+using KTCore::ObjectRef;
+using Flag = GuidanceManager::Flag;
+
+/// From this far away, a stored route is calculated anew.
+constexpr double kResumeLimitMetres = 80;
+/// The first point twice, and one more.
+constexpr int kFewestRoutePoints = 3;
+/// The departure and the destination.
+constexpr int kFewestManeuvers = 2;
+constexpr int kOnDemandLatencyMs = 1;
+
+bool canBeFollowed(const Route& route) {
+    return route.getGeometry().getPointCount() >= kFewestRoutePoints && route.getManeuverCount() >= kFewestManeuvers;
+}
+
+} // namespace
+
+GuidanceEngine::GuidanceEngine(KTCore::Config* config) {
+    setConfig(config);
+    m_events.on(KTNetwork::EVENT_REACHABILITY_CHANGED, [this](long reachability, long) {
+        m_recorder.record(&GuidanceLogWriter::writeReachability, static_cast<KTNetwork::Reachability>(reachability));
+        m_requester.onReachabilityChanged();
+    });
+    m_events.on(EVENT_SIGNAL_STRENGTH_CHANGED,
+                [this](long bars, long) { m_requester.onSignalStrengthChanged(static_cast<int>(bars)); });
+    m_events.on(KTAudio::EVENT_VOICE_CHANGED, [this] { updateVoiceFlags(); });
+}
+
+GuidanceEngine::~GuidanceEngine() {
+    m_events.clear();
+    GuidanceSettings::reset();
+}
+
+void GuidanceEngine::setConfig(KTCore::Config* config) {
+    m_config = config ? ObjectRef<KTCore::Config>(config) : KTCore::makeRef<KTCore::Config>();
+    GuidanceSettings::read(*m_config);
+    updateVoiceFlags();
+}
+
+void GuidanceEngine::updateVoiceFlags() {
+    GuidanceSettings::readVoiceFlags(*m_config);
+}
+
+int GuidanceEngine::startGuidance(unsigned int flags, const char* sessionId) {
+    const int result = initGuidance(flags, sessionId);
+    if (result == KTCore::ERROR_NONE && m_hasSession) {
+        m_requester.beginRouteCalculation(true);
+    }
+    return result;
+}
+
+int GuidanceEngine::startGuidance(Route* route, unsigned int flags, const char* sessionId) {
+    if (!route) {
+        return KTCore::ERROR_NO_ROUTE;
+    }
+    // It may be the route of the session that is about to end.
+    const ObjectRef<Route> keptRoute(route);
+    int result = takeRequestFrom(*route);
+    if (result == KTCore::ERROR_NONE) {
+        result = initGuidance(flags, sessionId);
+    }
+    if (result == KTCore::ERROR_NONE && m_hasSession) {
+        resumeRoute(route);
+    }
+    return result;
+}
+
+int GuidanceEngine::takeRequestFrom(const Route& route) {
+    if (const int error = m_calculator.setContext(route.getContextType())) {
+        return error;
+    }
+    m_calculator.clearWaypoints();
+    m_calculator.setOptions(route.getOptions());
+    m_calculator.setOrigin(route.getOriginPoint());
+    if (route.getWaypointCount() > 0) {
+        m_calculator.addWaypoint(route.getDestination().getAddress());
+    }
+    return KTCore::ERROR_NONE;
+}
+
+void GuidanceEngine::resumeRoute(Route* route) {
+    if (hasFlag(Flag::FlagManual)) {
+        setRoute(route);
+        return;
+    }
+    const Location& here = *LocationManager::getActiveLocation();
+    const float heading = here.getSpeed() > 0 ? here.getHeading() : kNoHeading;
+    Route::Position position = kRouteStart;
+    if (route->snapTo(here.getPoint(), nullptr, heading, Route::kWholeRoute, &position) < kResumeLimitMetres) {
+        setRoute(route, position);
+        return;
+    }
+    m_calculator.setOrigin(here.getPoint());
+    m_requester.beginRouteCalculation(true);
+}
+
+int GuidanceEngine::initGuidance(unsigned int flags, const char* sessionId) {
+    if (const int error = m_calculator.validate()) {
+        return error;
+    }
+    m_sessionId = sessionId && *sessionId ? KTCore::String(sessionId) : KTCore::createUUID();
+    stopGuidance(EndReason::Stopped);
+
+    m_hasSession = true;
+    m_sessionStart = KTCore::DateTime::getCurrent();
+    m_follower.resetPedestrianWarning();
+    GuidanceSettings::setSessionFlags(flags);
+    m_info.m_location = *LocationManager::getActiveLocation();
+    m_info.m_leadDistance = 0;
+    if (hasFlag(Flag::FlagLog)) {
+        m_recorder.logBegin(m_sessionId.c_str(), m_calculator);
+    }
+    EventManager::broadcastEvent(EVENT_GUIDANCE_BEGIN, hasFlag(Flag::FlagManual));
+    return KTCore::ERROR_NONE;
+}
+
+void GuidanceEngine::stopGuidance(EndReason reason, int error) {
+    if (!m_hasSession) {
+        return;
+    }
+    m_hasSession = false;
+    ++m_epoch;
+    if (reason == EndReason::Stopped) {
+        m_prompts.silence();
+    }
+    m_calculator.cancel(true);
+    m_triggers.clear();
+    m_info.m_maneuver.null();
+    m_info.m_nextManeuver.null();
+    m_info.m_route.null();
+    m_follower.stopWaitingForSignal();
+    m_recorder.record(&GuidanceLogWriter::writeEnd, reason, error);
+    m_recorder.logEnd();
+    LocationManager::enableType(Location::Type::Snapped, false);
+    setState(State::Idle);
+    EventManager::broadcastEvent(EVENT_GUIDANCE_END, static_cast<long>(reason), error);
+}
+
+int GuidanceEngine::getElapsedSeconds() const {
+    return KTCore::DateTime::getCurrent().getAbsoluteTime() - m_sessionStart.getAbsoluteTime();
+}
+
+void GuidanceEngine::setState(State state) {
+    if (state == m_state) {
+        return;
+    }
+    const State oldState = std::exchange(m_state, state);
+    m_recorder.record(&GuidanceLogWriter::writeState, state);
+    m_follower.stopLostSignalTimer();
+    m_requester.stopTimers();
+    EventManager::broadcastEvent(EVENT_GUIDANCE_STATE_CHANGED, static_cast<long>(state), static_cast<long>(oldState));
+}
+
+bool GuidanceEngine::isPedestrian() const {
+    return m_state != State::Idle && m_calculator.getType() == Route::Type::Pedestrian;
+}
+
+void GuidanceEngine::setRoute(Route* route, const Route::Position& start) {
+    if (!canBeFollowed(*route)) {
+        stopGuidance(EndReason::Error, KTCore::ERROR_NO_ROUTE);
+        return;
+    }
+    ++m_epoch;
+    const Interruption interruption(*this);
+    const bool isManual = hasFlag(Flag::FlagManual);
+    const bool wasRerouting = m_state == State::Rerouting;
+
+    takeStopsFrom(*route);
+    m_recorder.record(&GuidanceLogWriter::writeRoute, route);
+    setState(State::Guiding);
+    if (interruption.happened()) {
+        return;
+    }
+
+    m_tracker.begin(route, start, isPedestrian());
+    EventManager::broadcastEvent(EVENT_ROUTE_CHANGED, KTCore::toParam(route), wasRerouting);
+    if (!interruption.happened() && !isManual && !wasRerouting) {
+        announceFirstRoute();
+    }
+    if (interruption.happened()) {
+        return;
+    }
+
+    Maneuver* ahead = route->getSegmentManeuver(start.segment);
+    setManeuver(isManual || !ahead ? route->getManeuver(0) : ahead);
+    if (!interruption.happened()) {
+        updateGuidanceInfo();
+    }
+    if (!interruption.happened()) {
+        m_follower.placeOnNewRoute();
+    }
+}
+
+void GuidanceEngine::takeStopsFrom(const Route& route) {
+    m_calculator.clearWaypoints();
+    for (int index = 0; index < route.getWaypointCount(); ++index) {
+        m_calculator.addWaypoint(route.getWaypoint(index).getAddress());
+    }
+}
+
+void GuidanceEngine::announceFirstRoute() {
+    m_prompts.speak("prompt_proceed_to_route");
+    if (!hasFlag(Flag::FlagPreflight) && !LocationManager::hasUsableSignal()) {
+        m_prompts.speak("prompt_live_guidance_will_start");
+        m_prompts.speak("prompt_clear_view_of_sky");
+        m_follower.waitForSignal();
+    }
+}
+
+void GuidanceEngine::setManeuver(Maneuver* maneuver) {
+    const Interruption interruption(*this);
+    const ObjectRef<Route> route = m_info.m_route;
+    const bool isManual = hasFlag(Flag::FlagManual);
+    const bool changesWaypoint =
+        m_info.m_maneuver.isNull() || m_info.m_maneuver->getWaypointIndex() != maneuver->getWaypointIndex();
+
+    m_recorder.record(&GuidanceLogWriter::writeManeuverChange, m_info.getRoute(), maneuver);
+    m_info.m_maneuver = maneuver;
+    m_info.m_nextManeuver = route->getNextManeuver(maneuver);
+    if (!isManual) {
+        m_triggers.buildTriggers(*maneuver, isPedestrian());
+    }
+
+    EventManager::broadcastEvent(EVENT_MANEUVER_CHANGED, KTCore::toParam(maneuver));
+    if (changesWaypoint && !interruption.happened()) {
+        EventManager::broadcastEvent(EVENT_WAYPOINT_CHANGED, KTCore::toParam(&route->getWaypoint(maneuver)));
+    }
+    if (isManual && !interruption.happened()) {
+        updateGuidanceInfo();
+    }
+}
+
+void GuidanceEngine::updateGuidanceInfo() {
+    const Route& route = *m_info.m_route;
+    const Route::Position position = hasFlag(Flag::FlagManual) ? getManualPosition() : m_info.m_routePosition;
+    m_info.m_timestampMs = KTCore::currentTimeMilliseconds();
+    m_info.m_distanceToManeuver = route.distanceFromPositionToManeuver(position);
+    m_info.m_distanceToWaypoint = route.distanceFromPositionToWaypoint(position);
+    m_info.m_distanceToDestination = route.distanceFromPositionToDestination(position);
+    m_info.m_timeToManeuver = route.timeFromPositionToManeuver(position);
+    m_info.m_timeToWaypoint = route.timeFromPositionToWaypoint(position);
+    m_info.m_timeToDestination = route.timeFromPositionToDestination(position);
+    EventManager::broadcastEvent(EVENT_GUIDANCE_INFO_UPDATED, KTCore::toParam(&m_info));
+}
+
+/// The start of the current maneuver's leg. One that has no leg of its own stands at the start of the next.
+Route::Position GuidanceEngine::getManualPosition() const {
+    const Maneuver* current = m_info.getManeuver();
+    const Maneuver* leg = current->isImmediateCompound() ? current->getNext() : current;
+    const int segmentCount = m_info.m_route->getSegmentCount();
+    if (!leg || leg->getRouteSegment() >= segmentCount) {
+        return {segmentCount - 1, 1};
+    }
+    return {leg->getRouteSegment(), 0};
+}
+
+int GuidanceEngine::setManeuver(int index) {
+    const Route* route = m_info.getRoute();
+    if (!hasFlag(Flag::FlagManual) || !route || index < 0 || index >= route->getManeuverCount()) {
+        return GuidanceManager::kNoSuchManeuver;
+    }
+    setManeuver(route->getManeuver(index));
+    return KTCore::ERROR_NONE;
+}
+
+int GuidanceEngine::stepManeuver(int steps) {
+    if (!hasFlag(Flag::FlagManual)) {
+        return GuidanceManager::kNotManual;
+    }
+    const Maneuver* current = m_info.getManeuver();
+    return setManeuver(current ? m_info.m_route->getManeuverIndex(current) + steps : 0);
+}
+
+void GuidanceEngine::continueFromWaypoint() {
+    const Route* route = m_info.getRoute();
+    const Maneuver* afterStop = m_info.m_maneuver->getNext();
+    const Route::Position start = afterStop ? Route::Position(afterStop->getRouteSegment()) : m_info.m_routePosition;
+    const Location& here = m_info.m_location;
+    Route::Position position = start;
+    route->snapTo(here.getPoint(), &start, here.getHeading(), Route::kWholeRoute, &position);
+
+    ObjectRef<Route> rest;
+    if (const Maneuver* ahead = route->getSegmentManeuver(position.segment)) {
+        rest.consume(Route::createSubRoute(route, route->getManeuverIndex(ahead) - 1, Route::kLastManeuver));
+    }
+    if (rest.isNull()) {
+        stopGuidance(EndReason::Error, KTCore::ERROR_NO_ROUTE);
+        return;
+    }
+    setRoute(rest);
+}
+
+void GuidanceEngine::speakOnDemand() {
+    const Maneuver* maneuver = m_info.getManeuver();
+    if (m_prompts.isPromptActive() || (maneuver && maneuver->isDepart())) {
+        return;
+    }
+    if (!maneuver) {
+        m_prompts.speak("ondemand_noguidance");
+        return;
+    }
+    if (m_state == State::AtWaypoint) {
+        speakContinuePrompt();
+        return;
+    }
+    if (const ObjectRef<Trigger> lastTrigger = m_triggers.getLastTrigger(); !lastTrigger.isNull()) {
+        lastTrigger->execute(&m_info);
+        return;
+    }
+    const TurnTrigger turn;
+    const bool isTurn = !maneuver->isContinue() && !maneuver->isStop();
+    if (isTurn && turn.check(maneuver, &m_info.m_location, &m_info, kOnDemandLatencyMs)) {
+        turn.execute(&m_info);
+        return;
+    }
+    m_prompts.speak(TTSUtils::makePhrase("ondemand", TTSUtils::metresToString(m_info.getDistanceToManeuver(), false),
+                                         TTSUtils::maneuverToString(maneuver, true, false),
+                                         TTSUtils::currentStreetToString()));
+}
+
+void GuidanceEngine::speakContinuePrompt() {
+    const int nextStop = m_info.m_maneuver->getWaypointIndex() + 1;
+    const bool isDestinationNext = nextStop + 1 >= m_info.m_route->getWaypointCount();
+    m_prompts.speak(isDestinationNext ? "prompt_to_continue_dest" : "prompt_to_continue_stop");
+}
+
+} // namespace KTNav

@@ -1,0 +1,97 @@
+#include "KTNav/guidance/PromptQueue.h"
+
+#include "KTAudio/AudioManager.h"
+#include "KTCore/event/EventManager.h"
+#include "KTNav/NavEvents.h"
+#include "KTNav/guidance/SessionRecorder.h"
+
+namespace KTNav {
+
+using KTAudio::AudioManager;
+using KTCore::EventManager;
+
+PromptQueue::~PromptQueue() {
+    // Stopping a phrase starts the closing gap, so the timer goes last, with the members.
+    m_phrases.clear();
+    AudioManager::stop(this);
+}
+
+void PromptQueue::speak(const char* phrase, bool flush) {
+    if (!m_isVoiceEnabled) {
+        return;
+    }
+    const bool opensPrompt = !m_isPromptActive;
+    if (opensPrompt) {
+        EventManager::broadcastEvent(EVENT_VOICE_PROMPT_BEGIN);
+    }
+
+    if (flush) {
+        m_phrases.clear();
+    }
+    m_phrases.emplace_back(phrase);
+    if (flush) {
+        stopPhrase();
+    }
+
+    if (opensPrompt) {
+        m_isPromptActive = true;
+        startGap();
+    } else if (m_gapTimer.isRunning()) {
+        m_gapTimer.stop();
+        speakNext();
+    }
+}
+
+void PromptQueue::silence() {
+    m_phrases.clear();
+    stopPhrase();
+}
+
+void PromptQueue::enableVoice(bool enabled) {
+    m_isVoiceEnabled = enabled;
+    if (!enabled) {
+        silence();
+    }
+    EventManager::broadcastEvent(EVENT_VOICE_GUIDANCE_ENABLED_CHANGED);
+}
+
+void PromptQueue::speakNext() {
+    while (!m_phrases.empty()) {
+        const KTCore::String phrase = m_phrases.front();
+        m_phrases.pop_front();
+        m_playHandle = AudioManager::play(phrase.c_str(), KTAudio::VolumeMax, this);
+        m_recorder.record(&GuidanceLogWriter::writeVoiceBegin, phrase.c_str(), m_playHandle);
+        if (m_playHandle != KTAudio::kNoPlayContext) {
+            return;
+        }
+    }
+    startGap();
+}
+
+void PromptQueue::stopPhrase() {
+    if (m_playHandle != KTAudio::kNoPlayContext) {
+        AudioManager::stop(m_playHandle);
+    }
+}
+
+void PromptQueue::startGap() {
+    if (!m_gapTimer.isRunning()) {
+        m_gapTimer.startOnce(kGapMs, [this] { onTimer_voice(); });
+    }
+}
+
+void PromptQueue::onTimer_voice() {
+    if (!m_phrases.empty()) {
+        speakNext();
+        return;
+    }
+    m_isPromptActive = false;
+    EventManager::broadcastEvent(EVENT_VOICE_PROMPTS_END);
+}
+
+void PromptQueue::onFinishedPlaying(KTAudio::PlayContext) {
+    m_recorder.record(&GuidanceLogWriter::writeVoiceEnd, m_playHandle);
+    speakNext();
+}
+
+} // namespace KTNav

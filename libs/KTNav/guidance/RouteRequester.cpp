@@ -1,0 +1,192 @@
+#include "KTNav/guidance/RouteRequester.h"
+
+#include "KTCore/Errors.h"
+#include "KTCore/event/EventManager.h"
+#include "KTNav/NavEvents.h"
+#include "KTNav/guidance/GuidanceEngine.h"
+#include "KTNav/guidance/GuidanceSettings.h"
+#include "KTNav/location/LocationManager.h"
+#include "KTNetwork/NetworkManager.h"
+
+namespace KTNav {
+
+namespace {
+
+using GuidanceSettings::hasFlag;
+using KTNetwork::NetworkManager;
+using EndReason = GuidanceManager::EndReason;
+using Flag = GuidanceManager::Flag;
+using State = GuidanceManager::State;
+
+constexpr int kSignalWaitMs = 60000;
+constexpr int kRetryMs = 10000;
+
+} // namespace
+
+void RouteRequester::beginRouteCalculation(bool mayWait) {
+    m_engine.follower().stopWaitingForSignal();
+    if (!mayWait || !hasFlag(Flag::FlagWaitForSignal) || LocationManager::hasUsableSignal()) {
+        sendFirstRequest();
+    } else if (m_engine.getState() != State::WaitingForSignal) {
+        awaitSignal();
+    }
+}
+
+void RouteRequester::sendFirstRequest() {
+    const GuidanceEngine::Interruption interruption(m_engine);
+    RouteCalculator& calculator = m_engine.calculator();
+    if (!hasFlag(Flag::FlagTraffic) || m_engine.isPedestrian()) {
+        calculator.setTraffic(false);
+    }
+    calculator.cancel(true);
+    m_engine.info().m_leadDistance = 0;
+    m_engine.recorder().record(&GuidanceLogWriter::writeRouteCalculation, calculator);
+    m_engine.setState(State::Calculating);
+    if (interruption.happened()) {
+        return;
+    }
+
+    m_engine.prompts().speak(m_engine.isPedestrian() ? "prompt_calculating_route_predestrian"
+                                                     : "prompt_calculating_route");
+    KTCore::EventManager::broadcastEvent(EVENT_ROUTE_CALCULATION_BEGIN, KTCore::toParam(&calculator.getOrigin()),
+                                         KTCore::toParam(calculator.getDestination()));
+    if (interruption.happened()) {
+        return;
+    }
+    if (const int error = send()) {
+        m_engine.stopGuidance(EndReason::Error, error);
+    }
+}
+
+void RouteRequester::awaitSignal() {
+    if (!hasFlag(Flag::FlagManual)) {
+        m_engine.prompts().speak("prompt_live_guidance_will_start");
+    }
+    m_engine.prompts().speak("prompt_clear_view_of_sky");
+    m_engine.setState(State::WaitingForSignal);
+    if (m_engine.getState() == State::WaitingForSignal) {
+        m_signalWaitTimer.startOnce(kSignalWaitMs, [this] { onTimer_deferredRoute(); });
+    }
+}
+
+int RouteRequester::reroute(const Route::Options* options, const GeoPoint* origin) {
+    if (m_engine.getState() == State::Idle) {
+        return KTCore::ERROR_NOT_ACTIVE;
+    }
+    // A request that never reached the server was never announced.
+    const bool announces = m_engine.getState() != State::Rerouting || m_rerouteResult == KTCore::ERROR_NO_NETWORK;
+    m_rerouteResult = KTCore::ERROR_NONE;
+    m_retryTimer.stop();
+    updateRequest(options, origin);
+    m_engine.setState(State::Rerouting);
+    if (m_engine.getState() != State::Rerouting) {
+        return KTCore::ERROR_CANCELLED;
+    }
+
+    const bool needsSignal = !origin && !hasFlag(Flag::FlagManual) && !hasFlag(Flag::FlagPreflight);
+    if (needsSignal && !LocationManager::hasUsableSignal()) {
+        m_rerouteResult = KTCore::ERROR_REROUTE_DEFERRED;
+        return KTCore::ERROR_NONE;
+    }
+    return sendReroute(announces);
+}
+
+void RouteRequester::updateRequest(const Route::Options* options, const GeoPoint* origin) {
+    RouteCalculator& calculator = m_engine.calculator();
+    const Location& here = *LocationManager::getActiveLocation();
+    calculator.setOrigin(origin ? *origin : here.getPoint());
+    if (options) {
+        calculator.setOptions(*options);
+    } else if (calculator.getOptions().m_originTime.getAbsoluteTime() > 0) {
+        calculator.setOriginTime(KTCore::DateTime::getCurrent());
+    }
+    const bool trustsHeading = here.getSpeed() > 0 || !hasFlag(Flag::FlagRerouteHeadingRequiresSpeed);
+    if (trustsHeading && !m_engine.isPedestrian()) {
+        calculator.setHeading(here.getHeading());
+    }
+}
+
+int RouteRequester::sendReroute(bool announces) {
+    m_engine.calculator().cancel(true);
+    m_engine.recorder().record(&GuidanceLogWriter::writeRouteCalculation, m_engine.calculator());
+    const int result = send();
+    m_rerouteResult = result;
+    if (result == KTCore::ERROR_NO_NETWORK) {
+        m_engine.prompts().speak("prompt_proceed_to_route", true);
+    } else if (result != KTCore::ERROR_NONE) {
+        m_engine.stopGuidance(EndReason::Error, result);
+    } else if (announces) {
+        m_engine.prompts().speak("prompt_rerouting", true);
+    }
+    return result;
+}
+
+int RouteRequester::send() {
+    const int result = m_engine.calculator().calculateRoute({this, &RouteRequester::onRouteCalculated});
+    if (result != KTCore::ERROR_NONE) {
+        m_engine.recorder().record(&GuidanceLogWriter::writeRouteCalculationError, result);
+    }
+    return result;
+}
+
+void RouteRequester::onRouteCalculated(int result, Route* route) {
+    if (result == KTCore::ERROR_NONE) {
+        m_engine.setRoute(route);
+        return;
+    }
+    m_engine.recorder().record(&GuidanceLogWriter::writeRouteCalculationError, result);
+    if (result == KTCore::ERROR_CANCELLED) {
+        return;
+    }
+    if (m_engine.getState() != State::Rerouting || !postponeReroute(result)) {
+        m_engine.stopGuidance(EndReason::Error, result);
+    }
+}
+
+/// Arranges another attempt; false for an error that will not pass.
+bool RouteRequester::postponeReroute(int error) {
+    if (error == KTCore::ERROR_NO_NETWORK) {
+        m_rerouteResult = error;
+        // When the network is back already, no event will tell.
+        if (!NetworkManager::isConnected()) {
+            return true;
+        }
+    } else if (error != KTCore::ERROR_HTTP_FAILURE && error != KTCore::ERROR_TIMEOUT &&
+               error != KTCore::ERROR_NO_ROUTE) {
+        return false;
+    }
+    m_retryTimer.startOnce(kRetryMs, [this] { onTimer_rerouteRetry(); });
+    return true;
+}
+
+bool RouteRequester::isRerouteWaitingFor(int cause) const {
+    return m_engine.getState() == State::Rerouting && m_rerouteResult == cause &&
+           !m_engine.calculator().isCalculating();
+}
+
+void RouteRequester::onSignalStrengthChanged(int bars) {
+    if (bars >= LocationManager::kUsableSignalBars && isRerouteWaitingFor(KTCore::ERROR_REROUTE_DEFERRED)) {
+        reroute();
+    }
+}
+
+void RouteRequester::onReachabilityChanged() {
+    if (NetworkManager::isConnected() && isRerouteWaitingFor(KTCore::ERROR_NO_NETWORK)) {
+        reroute();
+    }
+}
+
+void RouteRequester::stopTimers() {
+    m_signalWaitTimer.stop();
+    m_retryTimer.stop();
+}
+
+void RouteRequester::onTimer_deferredRoute() {
+    m_engine.stopGuidance(EndReason::Error, KTCore::ERROR_NO_GPS_SIGNAL);
+}
+
+void RouteRequester::onTimer_rerouteRetry() {
+    reroute();
+}
+
+} // namespace KTNav

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "KTCore/system/ScopedTimer.h"
+#include "KTNav/route/Route.h"
+
+namespace KTNav {
+
+class GuidanceEngine;
+
+/// Gets routes for the guidance engine: the first of a session and those that replace it. A reroute that fails for a
+/// reason that passes is sent again when the signal or the network returns, or after a pause.
+class RouteRequester {
+public:
+    explicit RouteRequester(GuidanceEngine& engine) : m_engine(engine) {}
+
+    /// Asks for the session's first route. With `mayWait`, a session that wants to waits for a usable signal first.
+    void beginRouteCalculation(bool mayWait);
+    int reroute(const Route::Options* options = nullptr, const GeoPoint* origin = nullptr);
+
+    void onSignalStrengthChanged(int bars);
+    void onReachabilityChanged();
+    /// Each timer belongs to one state of the engine, and ends with it.
+    void stopTimers();
+
+private:
+    void sendFirstRequest();
+    void awaitSignal();
+    void updateRequest(const Route::Options* options, const GeoPoint* origin);
+    int sendReroute(bool announces);
+    int send();
+    bool isRerouteWaitingFor(int cause) const;
+    bool postponeReroute(int error);
+
+    void onRouteCalculated(int result, Route* route);
+    void onTimer_deferredRoute();
+    void onTimer_rerouteRetry();
+
+    GuidanceEngine& m_engine;
+    /// Of the last reroute: 0, ERROR_NO_NETWORK or ERROR_REROUTE_DEFERRED while it waits, or another error.
+    int m_rerouteResult = 0;
+    KTCore::ScopedTimer m_signalWaitTimer;
+    KTCore::ScopedTimer m_retryTimer;
+};
+
+} // namespace KTNav

@@ -1,0 +1,197 @@
+#include "KTNav/guidance/RouteTracker.h"
+
+#include "KTCore/math/Math.h"
+#include "KTNav/geo/GeoMath.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KTNav {
+
+namespace {
+
+constexpr float kDrivingRerouteMetres = 50;
+constexpr float kDrivingArrivalMetres = 30;
+constexpr float kWalkingRerouteMetres = 15;
+constexpr float kWalkingArrivalMetres = 15;
+/// Lets a user who starts away from the road approach it without being rerouted.
+constexpr float kApproachAllowance = 1.2f;
+
+constexpr float kSearchMarginMetres = 50;
+/// Above 1, so that the lead shrinks while the snapped position keeps up.
+constexpr float kLeadCatchUp = 1.25f;
+
+constexpr double kOffRouteMetres = 30;
+constexpr double kOnRouteMetres = 15;
+constexpr float kOnRouteDegrees = 30;
+
+constexpr float kNoAgreementDegrees = 90;
+constexpr float kTurningWindowSeconds = 10;
+/// So much recent turning excuses any error.
+constexpr float kFullTurningDegrees = 65;
+constexpr float kFastMetresPerSecond = 20;
+/// The share of the error that is excused at that speed.
+constexpr float kFastDiscount = 0.5f;
+
+float degreesBetween(float first, float second) {
+    return std::fabs(KTCore::Math::Float::angleDelta(first, second));
+}
+
+bool mayMove(const Route::Position& from, const Route::Position& to, RouteTracker::SnapLimit limit) {
+    return limit == RouteTracker::SnapLimit::CurrentLeg || Route::comparePositions(to, from) > 0;
+}
+
+} // namespace
+
+void RouteTracker::begin(Route* route, const Route::Position& start, bool isPedestrian) {
+    m_info.m_route = route;
+    m_info.m_maneuver.null();
+    m_info.m_nextManeuver.null();
+    setRoutePosition(start);
+    m_info.m_snappedPosition = start;
+    m_info.m_predictedPosition = start;
+    // The lead distance stays: it holds the distance covered while the route was being calculated.
+    m_info.m_snappedAdvance = 0;
+    m_info.m_fixStep = 0;
+    m_info.m_headingAgreement = 1;
+    m_info.m_state = GuidanceInfo::State::OffRoute;
+    m_info.m_offRouteDistance = 0;
+    m_info.m_rerouteReference = kApproachAllowance * route->getOriginPoint().calcDistance(route->getFirstPoint());
+    m_info.m_rerouteDistance = isPedestrian ? kWalkingRerouteMetres : kDrivingRerouteMetres;
+    m_info.m_arrivalDistance = isPedestrian ? kWalkingArrivalMetres : kDrivingArrivalMetres;
+}
+
+void RouteTracker::updatePositions(const Location& fix, SnapLimit limit) {
+    updateMovement(fix);
+    updateSnappedPosition(fix, limit);
+    updatePredictedPosition(limit);
+    updateRouteState(fix);
+    if (m_info.isOnRoute()) {
+        setRoutePosition(m_info.m_predictedPosition);
+    }
+}
+
+void RouteTracker::leaveRoute(const Location& fix) {
+    m_info.m_state = GuidanceInfo::State::OffRoute;
+    m_info.m_rerouteReference = getDistanceFromRoute(fix);
+}
+
+bool RouteTracker::checkReroute(const Location& fix) {
+    if (!m_info.isOffRoute()) {
+        m_info.m_offRouteDistance = 0;
+        m_info.m_rerouteReference = 0;
+        return false;
+    }
+    const float distance = getDistanceFromRoute(fix);
+    if (distance < m_info.m_rerouteReference) {
+        return false;
+    }
+    m_info.m_offRouteDistance += m_info.m_fixStep;
+    m_info.m_rerouteReference = std::min(distance, m_info.m_rerouteReference + m_info.m_fixStep);
+    return m_info.m_offRouteDistance > m_info.m_rerouteDistance;
+}
+
+void RouteTracker::updateMovement(const Location& fix) {
+    const GeoPoint& previous = m_info.m_location.getPoint();
+    m_info.m_fixStep = previous.calcDistance(fix.getPoint());
+    if (fix.getSpeed() <= 0) {
+        m_info.m_headingAgreement = 1;
+        return;
+    }
+    const float difference = degreesBetween(GeoMath::calcHeading(previous, fix.getPoint()), fix.getHeading());
+    m_info.m_headingAgreement = 1 - std::min(kNoAgreementDegrees, difference) / kNoAgreementDegrees;
+}
+
+void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
+    const Route& route = *m_info.m_route;
+    const Route::Position start = limit == SnapLimit::Nearby ? m_info.m_snappedPosition : kRouteStart;
+    Route::Position found = start;
+    route.snapTo(fix.getPoint(), &start, fix.getHeading(), getSearchRange(start, limit), &found);
+    if (!mayMove(m_info.m_snappedPosition, found, limit)) {
+        m_info.m_snappedAdvance = 0;
+        return;
+    }
+    m_info.m_snappedAdvance = route.distanceFromPositionToPosition(m_info.m_snappedPosition, found);
+    m_info.m_snappedPosition = found;
+}
+
+void RouteTracker::updatePredictedPosition(SnapLimit limit) {
+    const float lead = m_info.m_leadDistance + m_info.m_fixStep - m_info.m_snappedAdvance * kLeadCatchUp;
+    m_info.m_leadDistance = m_info.isOffRoute() ? 0 : std::max(0.0f, lead);
+    const Route::Position candidate =
+        m_info.m_route->getRelativePosition(m_info.m_snappedPosition, m_info.m_leadDistance);
+    if (mayMove(m_info.m_predictedPosition, candidate, limit)) {
+        m_info.m_predictedPosition = candidate;
+    }
+}
+
+void RouteTracker::updateRouteState(const Location& fix) {
+    const double error = getPositionError(fix);
+    if (m_info.isOnRoute()) {
+        if (error * getErrorWeight(fix.getSpeed()) - fix.getHorizontalAccuracy() > kOffRouteMetres) {
+            leaveRoute(fix);
+        }
+        return;
+    }
+    const float roadHeading = m_info.m_route->getHeading(m_info.m_snappedPosition);
+    if (error - fix.getHorizontalAccuracy() < kOnRouteMetres &&
+        degreesBetween(fix.getHeading(), roadHeading) < kOnRouteDegrees) {
+        m_info.m_state = GuidanceInfo::State::OnRoute;
+    }
+}
+
+void RouteTracker::setRoutePosition(const Route::Position& position) {
+    m_info.m_routePosition = position;
+    m_info.m_routePoint = m_info.m_route->getPoint(position);
+    m_info.m_routeHeading = m_info.m_route->getHeading(position);
+}
+
+float RouteTracker::getSearchRange(const Route::Position& start, SnapLimit limit) const {
+    if (limit == SnapLimit::Nearby) {
+        return m_info.m_leadDistance + kSearchMarginMetres + m_info.m_fixStep;
+    }
+    const Route& route = *m_info.m_route;
+    if (route.getWaypointManeuver(m_info.m_maneuver->getWaypointIndex())->isWaypoint()) {
+        return std::max(0.0, route.distanceFromPositionToWaypoint(start));
+    }
+    return Route::kWholeRoute;
+}
+
+/// The mean side of the triangle between the fix, its place on the route and the place where it was expected.
+double RouteTracker::getPositionError(const Location& fix) const {
+    constexpr double kSides = 3;
+    const GeoPoint snapped = m_info.m_route->getPoint(m_info.m_snappedPosition);
+    const GeoPoint predicted = m_info.m_route->getPoint(m_info.m_predictedPosition);
+    const GeoPoint& actual = fix.getPoint();
+    return (snapped.calcDistance(predicted) + snapped.calcDistance(actual) + predicted.calcDistance(actual)) / kSides;
+}
+
+/// From 0 to 1. A receiver lags after bends, when it wanders and at speed, so its error counts for less then.
+float RouteTracker::getErrorWeight(float speed) const {
+    const float straightness = 1 - std::min(kFullTurningDegrees, getRecentTurning(speed)) / kFullTurningDegrees;
+    const float slowness = 1 - std::min(1.0f, speed / kFastMetresPerSecond) * kFastDiscount;
+    return straightness * m_info.m_headingAgreement * slowness;
+}
+
+/// The degrees that the route has turned in the last seconds, the latest bends counting most.
+float RouteTracker::getRecentTurning(float speed) const {
+    const Route& route = *m_info.m_route;
+    const Route::Position& position = m_info.m_predictedPosition;
+    const double windowMetres = speed * kTurningWindowSeconds;
+    double remainingMetres = windowMetres - route.distanceFromSegmentToNext(position.segment) * position.fraction;
+    float heading = route.getHeading(position);
+    float turning = 0;
+    for (int segment = position.segment - 1; segment > 0 && remainingMetres > 0; --segment) {
+        const float earlierHeading = route.getSegmentHeading(segment);
+        turning += degreesBetween(heading, earlierHeading) * remainingMetres / windowMetres;
+        heading = earlierHeading;
+        remainingMetres -= route.distanceFromSegmentToNext(segment);
+    }
+    return turning;
+}
+
+float RouteTracker::getDistanceFromRoute(const Location& fix) const {
+    return m_info.m_route->getPoint(m_info.m_snappedPosition).calcDistance(fix.getPoint());
+}
+
+} // namespace KTNav

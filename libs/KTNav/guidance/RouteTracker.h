@@ -1,0 +1,49 @@
+#pragma once
+
+#include "KTNav/guidance/GuidanceInfo.h"
+
+namespace KTNav {
+
+/// Places fixes on the route and decides whether the user is on it. Pure arithmetic on the guidance information, which
+/// must hold a route; it sends no event.
+class RouteTracker {
+public:
+    /// Where on the route a fix is looked for.
+    enum class SnapLimit {
+        /// A little ahead of the last position, and never behind it.
+        Nearby,
+        /// While rerouting: anywhere from the start of the route to the next stop.
+        CurrentLeg,
+    };
+
+    explicit RouteTracker(GuidanceInfo& info) : m_info(info) {}
+
+    /// Starts on a new route, off it until a fix shows otherwise.
+    void begin(Route* route, const Route::Position& start, bool isPedestrian);
+    /// Moves the positions on, and turns the route state on or off.
+    void updatePositions(const Location& fix, SnapLimit limit);
+    /// Takes the user off the route; moving away from it is measured from this fix.
+    void leaveRoute(const Location& fix);
+    /// Whether the user has by now moved far enough away from the route for a new one.
+    bool checkReroute(const Location& fix);
+
+private:
+    void updateMovement(const Location& fix);
+    void updateSnappedPosition(const Location& fix, SnapLimit limit);
+    void updatePredictedPosition(SnapLimit limit);
+    void updateRouteState(const Location& fix);
+    void setRoutePosition(const Route::Position& position);
+
+    float getSearchRange(const Route::Position& start, SnapLimit limit) const;
+    double getPositionError(const Location& fix) const;
+    float getErrorWeight(float speed) const;
+    float getRecentTurning(float speed) const;
+    float getDistanceFromRoute(const Location& fix) const;
+
+    GuidanceInfo& m_info;
+};
+
+/// The start of a route's first real segment; segment 0 has no length.
+inline constexpr Route::Position kRouteStart{1, 0};
+
+} // namespace KTNav
