@@ -27,6 +27,8 @@ inline constexpr int ERROR_INVALID_URL = 1001;
 inline constexpr int ERROR_HTTP_FAILURE = 1002;
 inline constexpr int ERROR_HTTP_AUTH = 1003;
 
+/// A search near a named place found no place of that name.
+inline constexpr int ERROR_PLACE_NOT_FOUND = 2000;
 inline constexpr int ERROR_NO_GPS_SIGNAL = 2001;
 inline constexpr int ERROR_NO_ROUTE = 2002;
 /// No provider is set for the request.

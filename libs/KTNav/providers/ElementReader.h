@@ -3,6 +3,7 @@
 #include "KTCore/xml/XMLParser.h"
 
 #include <span>
+#include <vector>
 
 namespace KTNetwork {
 class HTTPRequest;
@@ -37,8 +38,9 @@ public:
     bool sawElement() const { return m_sawElement; }
 
 protected:
-    /// The steps must outlive the reader.
-    explicit ElementReader(std::span<const Step> steps) : m_steps(steps) {}
+    explicit ElementReader(std::span<const Step> steps) { addSteps(steps); }
+
+    void addSteps(std::span<const Step> steps) { m_steps.insert(m_steps.end(), steps.begin(), steps.end()); }
 
     /// An element opens. Not called for one that only carries on its parent's kind.
     virtual void onEnter(int /*element*/, const KTCore::Dictionary& /*attributes*/) {}
@@ -48,7 +50,7 @@ private:
     int onStartElement(const char* name, const KTCore::Dictionary& attributes, int parent) final;
     bool onContent(int element, const char* text, int length) final;
 
-    std::span<const Step> m_steps;
+    std::vector<Step> m_steps;
     bool m_sawElement = false;
 };
 

@@ -18,7 +18,7 @@ KTNetwork::HTTPRequest* newXMLPostRequest();
 /// Returns the network's error, or else what `read` returns.
 template <typename Reader, typename... Outputs>
 int sendAndRead(KTNetwork::HTTPRequest* newRequest, Reader read, Outputs... outputs) {
-    const auto request = KTCore::adopt(newRequest);
+    const auto request = KTCore::adoptRef(newRequest);
     const int result = KTNetwork::NetworkManager::sendRequest(newRequest);
     return result == KTCore::ERROR_NONE ? read(newRequest, outputs...) : result;
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "KTCore/math/Vector2.h"
+#include "KTCore/math/Vector.h"
 #include "KTCore/string/String.h"
 #include "KTNav/geo/GeoPoint.h"
 #include "KTNetwork/HTTPRequest.h"

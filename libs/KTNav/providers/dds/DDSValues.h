@@ -18,9 +18,6 @@ void readVectorString(const char* text, Route& route);
 /// Whether the route's geometry holds two distinct points.
 bool hasLength(const Route& route);
 
-/// The whole part of a number, held to what an int can be.
-int wholePart(double value);
-
 /// The sum of two numbers from a reply, held to what an int can be.
 int boundedSum(int first, int second);
 
