@@ -2,6 +2,7 @@
 
 #include "KTCore/Core.h"
 #include "KTPlatform/Clock.h"
+#include "KTPlatform/Reachability.h"
 #include "KTPlatform/RunLoop.h"
 #include "KTPlatform/Storage.h"
 
@@ -130,6 +131,7 @@ bool LogCapture::onPrint(KTCore::Console::PrintType type, const char* text, cons
 CoreFixture::CoreFixture() : m_home(makeTemporaryFolder()) {
     EXPECT_TRUE(KTPlatform::Storage::setHomeDirectory(m_home));
     Clock::freeze(kStartDate);
+    KTPlatform::Reachability::setOverride(KTPlatform::Reachability::Link::Broadband);
     EXPECT_TRUE(KTCore::initialize());
 }
 

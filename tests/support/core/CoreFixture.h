@@ -54,8 +54,9 @@ private:
     std::vector<std::string> m_lines;
 };
 
-/// A temporary home, the core library started, and the clock frozen at kStartDate. The work is done in the
-/// constructor and destructor, so it surrounds the members and SetUp() of a derived fixture.
+/// A temporary home, the core library started, the clock frozen at kStartDate and the network reported as
+/// reachable. The work is done in the constructor and destructor, so it
+/// surrounds the members and SetUp() of a derived fixture.
 class CoreFixture : public testing::Test {
 protected:
     CoreFixture();

@@ -1,0 +1,90 @@
+#pragma once
+
+#include <functional>
+#include <list>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace Testing {
+
+/// A request as the server received it.
+struct HttpCall {
+    /// By lower-case name; empty when absent.
+    std::string header(const std::string& name) const;
+
+    std::string method;
+    /// The path and the query, undecoded.
+    std::string target;
+    std::map<std::string, std::string> headers;
+    std::string body;
+};
+
+/// What the server answers. Content-Length is added, and a HEAD request gets no body.
+struct HttpReply {
+    static HttpReply ok(std::string body);
+    static HttpReply withStatus(int status, std::string body = {});
+    /// Closes the connection without a word.
+    static HttpReply hangUp();
+    /// Says nothing until the client gives up.
+    static HttpReply silence();
+
+    HttpReply withHeader(const std::string& name, const std::string& value) const;
+    /// Closes the connection after that much of the body.
+    HttpReply cutAfter(std::size_t bytes) const;
+    /// Falls silent after that much of the body, until the client gives up.
+    HttpReply stallAfter(std::size_t bytes) const;
+
+    /// 0 sends nothing at all.
+    int status = 0;
+    std::string body;
+    std::map<std::string, std::string> headers;
+    bool announcesLength = true;
+    std::size_t bytesToSend = std::string::npos;
+    bool stalls = false;
+};
+
+/// A real HTTP server on a free loopback port, which answers as the test scripts it.
+class HttpServer {
+public:
+    /// Runs on a thread of the server's, and on several at once when requests overlap.
+    using Handler = std::function<HttpReply(const HttpCall&)>;
+
+    /// Without a handler, it answers 404.
+    explicit HttpServer(Handler handler = {});
+    HttpServer(const HttpServer&) = delete;
+    HttpServer& operator=(const HttpServer&) = delete;
+    ~HttpServer();
+
+    std::string url(const std::string& target = "/") const;
+
+    void setHandler(Handler handler);
+    /// Answers every request alike.
+    void setReply(HttpReply reply);
+    /// Answers the next requests in this order, ahead of the handler.
+    void script(const std::vector<HttpReply>& replies);
+
+    /// The requests received so far, oldest first.
+    std::vector<HttpCall> calls() const;
+    int callCount() const { return static_cast<int>(calls().size()); }
+
+private:
+    void acceptConnections();
+    void serve(int connection);
+    HttpReply replyTo(const HttpCall& call);
+
+    int m_listener;
+    int m_port = 0;
+    mutable std::mutex m_mutex;
+    Handler m_handler;
+    std::list<HttpReply> m_script;
+    std::vector<HttpCall> m_calls;
+    std::list<int> m_openConnections;
+    std::vector<std::thread> m_servers;
+    std::thread m_acceptor;
+};
+
+} // namespace Testing
