@@ -1,10 +1,13 @@
 #include "KTNav/Factories.h"
 
-#include "KTNav/address/DatabaseContext.h"
-#include "KTNav/address/GeocodeContext.h"
-#include "KTNav/address/SearchContext.h"
-#include "KTNav/guidance/GuidanceContext.h"
+#include "KTNav/address/iPhoneDatabaseContext.h"
 #include "KTNav/location/SnapContext.h"
+#include "KTNav/providers/bing/BingGeocodeContext.h"
+#include "KTNav/providers/bing/BingGuidanceContext.h"
+#include "KTNav/providers/bing/BingSearchContext.h"
+#include "KTNav/providers/dds/DDSGeocodeContext.h"
+#include "KTNav/providers/dds/DDSGuidanceContext.h"
+#include "KTNav/providers/generic/GenericSearchContext.h"
 
 namespace KTNav {
 
@@ -22,6 +25,10 @@ Provider* withType(Provider* provider, Context::Type type) {
 
 GuidanceContext* GuidanceContext::alloc(Type type) {
     switch (type) {
+    case Type::Bing:
+        return withType(new BingGuidanceContext, type);
+    case Type::DDS:
+        return withType(new DDSGuidanceContext, type);
     default:
         return nullptr;
     }
@@ -29,6 +36,10 @@ GuidanceContext* GuidanceContext::alloc(Type type) {
 
 SearchContext* SearchContext::alloc(Type type) {
     switch (type) {
+    case Type::Bing:
+        return withType(new BingSearchContext, type);
+    case Type::GenericSearch:
+        return withType(new GenericSearchContext, type);
     default:
         return nullptr;
     }
@@ -36,6 +47,10 @@ SearchContext* SearchContext::alloc(Type type) {
 
 GeocodeContext* GeocodeContext::alloc(Type type) {
     switch (type) {
+    case Type::Bing:
+        return withType(new BingGeocodeContext, type);
+    case Type::DDS:
+        return withType(new DDSGeocodeContext, type);
     default:
         return nullptr;
     }
@@ -43,6 +58,8 @@ GeocodeContext* GeocodeContext::alloc(Type type) {
 
 DatabaseContext* DatabaseContext::alloc(Type type) {
     switch (type) {
+    case Type::Internal:
+        return withType(iPhoneDatabaseContext_alloc(), type);
     default:
         return nullptr;
     }
