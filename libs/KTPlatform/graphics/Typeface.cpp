@@ -1,5 +1,7 @@
 #include "KTPlatform/graphics/Typeface.h"
 
+#include "KTPlatform/graphics/QtRuntime.h"
+
 #include <cmath>
 
 #include <QFontMetricsF>
@@ -27,7 +29,9 @@ QString toQt(std::string_view text) {
 } // namespace
 
 Typeface::Typeface(std::string_view name, float sizePixels)
-    : m_isBold(name.find("Bold") != std::string_view::npos), m_sizePixels(sizePixels) {}
+    : m_isBold(name.find("Bold") != std::string_view::npos), m_sizePixels(sizePixels) {
+    startQt();
+}
 
 float Typeface::ascender() const {
     return float(QFontMetricsF(layoutFont(m_isBold)).ascent()) * m_sizePixels / kLayoutPixels;

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+class Destination;
+
+/// Carries out the commands that other programs send as links ("dest", "search", "navigateroute"), and writes the
+/// links and texts with which a place is shared. Each of those is empty for a null destination. Main thread only.
+class URLHandler {
+public:
+    static constexpr const char* kScheme = "quorvelgpsvelm";
+
+    /// Keeps a link that came before the application was ready, in place of an earlier one.
+    void saveUrlToOpen(std::string url) { m_url = std::move(url); }
+    bool hasUrl() const { return m_url.has_value(); }
+    void openUrl();
+    /// True when a destination was opened. A link that is not understood does nothing.
+    bool openUrl(const std::string& url);
+
+    /// Pairs are separated by "&" or ";", and malformed ones skipped. A value loses its outer quotes; "+" stays.
+    static std::map<std::string, std::string> queryDictionary(std::string_view query);
+
+    /// A "dest" link without its scheme.
+    static std::string urlForDest(const Destination* destination);
+    static std::string mapsURLForDest(const Destination* destination);
+    static std::string shareEmailSubjectForDest(const Destination* destination, bool fromMyPosition);
+    /// Plain text, as the desktop's mail programs take it.
+    static std::string shareEmailBodyForDest(const Destination* destination, bool fromMyPosition);
+    static std::string shareTwitterTextForDest(const Destination* destination, bool fromMyPosition);
+
+private:
+    std::optional<std::string> m_url;
+};

@@ -1,0 +1,157 @@
+#include "KTRender3D/resources/Mesh.h"
+#include "KTRender3D/tests/RenderFixture.h"
+
+#include <thread>
+
+namespace KTRender3D {
+namespace {
+
+using namespace KTCore;
+
+MATCHER_P(LooksLike, expected, "") {
+    *result_listener << "is " << arg.getR() << ' ' << arg.getG() << ' ' << arg.getB();
+    return std::abs(arg.getR() - expected.getR()) <= 2 && std::abs(arg.getG() - expected.getG()) <= 2 &&
+           std::abs(arg.getB() - expected.getB()) <= 2;
+}
+
+class Drawing : public RenderFixture {
+protected:
+    /// Draws a frame on blue, in pixels.
+    void frame(const std::function<void()>& record, RenderContext* target = nullptr) {
+        vertices->clear();
+        commands->beginFrame();
+        commands->clear(ColorBlue);
+        commands->setOrthographic(0, 0, kSide, kSide, -KTXC_100, KTXC_100);
+        record();
+        commands->endFrame();
+        (target ? target : context.get())->execute(commands);
+    }
+
+    /// Its corners run clockwise.
+    void square(float left, float top, float side, unsigned flags = 0) {
+        const int first = vertices->getCount();
+        for (const Vector2f corner : {Vector2f(0, 0), {1, 0}, {1, 1}, {0, 1}}) {
+            vertices->add({left + corner.x * side, top + corner.y * side, 0}, corner);
+        }
+        commands->drawPrimatives(PRIMATIVE_TRIANGLE_FAN, vertices, nullptr, first, 2, flags);
+    }
+
+    ObjectRef<Texture> texture(Image* picture) { return adoptRef(Texture::create(context->assets(), picture)); }
+    Color pixel(int x, int y) const { return view->picture()->getPixel(x, y); }
+
+    ObjectRef<CommandBuffer> commands = adoptRef(CommandBuffer::create());
+    ObjectRef<VertexBuffer> vertices =
+        adoptRef(VertexBuffer::create(100, VertexBuffer::Position | VertexBuffer::TextureCoordinate));
+};
+
+TEST_F(Drawing, ColoursBlendCullAndStayInsideTheScissorWithYDownwards) {
+    frame([&] {
+        commands->pushColor(Color(255, 0, 0, 128));
+        square(0, 0, 16);
+        commands->popColor();
+        square(16, 0, 16, DRAW_CULL_BACK);
+        square(32, 0, 16, DRAW_CULL_FRONT);
+        commands->add(Command::SetScissor{.left = 40, .right = 2000, .top = 40, .bottom = 50});
+        square(0, 0, kSide);
+        commands->add(Command::ClearScissor{});
+    });
+    EXPECT_THAT(pixel(8, 8), LooksLike(Color(128, 0, 127)));
+    EXPECT_THAT(pixel(24, 8), LooksLike(ColorWhite));
+    EXPECT_THAT(pixel(40, 8), LooksLike(ColorBlue));
+    EXPECT_THAT(pixel(63, 45), LooksLike(ColorWhite));
+    EXPECT_THAT(pixel(63, 55), LooksLike(ColorBlue));
+    EXPECT_THAT(pixel(8, 56), LooksLike(ColorBlue));
+}
+
+TEST_F(Drawing, AnOddSizedImageIsPaddedAndPremultipliedAlphaBlendsOnce) {
+    const auto picture = image(Color(128, 0, 0, 128), 100, 60);
+    picture->set_alpha_mode(Image::Premultiplied);
+    const auto red = texture(picture);
+    EXPECT_EQ(red->getSizeRatio(), Vector2x(KTX_FTOX(0.78125f), KTX_FTOX(0.9375f)));
+
+    frame([&] {
+        commands->bindTexture(red);
+        square(0, 0, kSide);
+    });
+    EXPECT_THAT(pixel(48, 58), LooksLike(Color(128, 0, 127)));
+    EXPECT_THAT(pixel(52, 58), LooksLike(ColorBlue));
+}
+
+TEST_F(Drawing, AMaterialGlowsAndDoesNotOutlastItsUnbinding) {
+    image(ColorRed, 4, 4)->save({File::Root::Home, "road.png"});
+    image(ColorGreen, 4, 4)->save({File::Root::Home, "glow.png"});
+    using namespace std::string_literals;
+    writeFile("shaders/lit.bin", "\1\4\0road\0\0\4\0glow"s);
+    const auto lit = load<Shader>("lit");
+
+    frame([&] {
+        commands->bindShader(lit);
+        square(0, 0, 16);
+        commands->bindTexture(nullptr);
+        square(16, 0, 16);
+        commands->bindTexture(lit->baseTexture());
+        commands->bindShader(nullptr);
+        square(32, 0, 16);
+    });
+    EXPECT_THAT(pixel(8, 8), LooksLike(ColorYellow));
+    EXPECT_THAT(pixel(24, 8), LooksLike(ColorWhite));
+    EXPECT_THAT(pixel(40, 8), LooksLike(ColorWhite));
+}
+
+TEST_F(Drawing, AShadowFallsAlongTheLightAndReplacesTheObject) {
+    frame([&] {
+        commands->add(Command::SetRenderStateValue{RENDER_STATE_LIGHT_DIRECTION, {KTXC_ONE, KTXC_ZERO, KTXC_ONE}});
+        commands->setRenderState(RENDER_STATE_PLANAR_SHADOW, 1L);
+        Matrix4f raised;
+        raised.translate(0, 0, 32);
+        commands->matrixSet(raised);
+        square(32, 0, 16);
+    });
+    EXPECT_THAT(pixel(8, 8), LooksLike(Color(0, 0, 153)));
+    EXPECT_THAT(pixel(40, 8), LooksLike(ColorBlue));
+}
+
+TEST_F(Drawing, TexturesFromAWorkerDrawInEveryViewAlsoWhenTheFirstHasGone) {
+    const auto secondView = OffscreenView::create(kSide, kSide);
+    const auto second = createContext(*secondView);
+    for (const Color color : {ColorRed, ColorGreen}) {
+        ObjectRef<Texture> uploaded;
+        std::thread worker([&] { uploaded.consume(Texture::create(second->assets(), image(color, 8, 8).get())); });
+        context.reset();
+        worker.join();
+        frame(
+            [&] {
+                commands->bindTexture(uploaded);
+                square(0, 0, kSide);
+            },
+            second.get());
+        EXPECT_THAT(secondView->picture()->getPixel(8, 8), LooksLike(color));
+    }
+}
+
+TEST_F(Drawing, AnUploadThatCannotWorkGivesNoTexture) {
+    EXPECT_FALSE(texture(image(ColorRed, 8, 8, Image::A8)));
+    const auto survivor = texture(image(ColorRed, 8, 8));
+    context->shutdown();
+    EXPECT_FALSE(texture(image(ColorRed, 8, 8)));
+}
+
+TEST_F(Drawing, APointProjectsToWhereItIsDrawn) {
+    Matrix4f projection;
+    RenderManager::getFrustumMatrix(-1, 1, -1, 1, 1, 100, &projection);
+    Matrix4f modelview;
+    modelview.translate(0, 0, -10);
+    frame([&] {
+        commands->add(Command::SetFrustum{-KTXC_ONE, KTXC_ONE, -KTXC_ONE, KTXC_ONE, KTXC_ONE, KTXC_100});
+        commands->matrixSet(modelview);
+        square(4, 4, 2);
+    });
+    const Vector3f centre = context->worldToScreen(Vector3f(5, 5, 0), projection, modelview);
+    EXPECT_NEAR(centre.x, 48, 0.01);
+    EXPECT_NEAR(centre.y, 16, 0.01);
+    EXPECT_THAT(pixel(48, 16), LooksLike(ColorWhite));
+    EXPECT_THAT(pixel(42, 16), LooksLike(ColorBlue));
+}
+
+} // namespace
+} // namespace KTRender3D

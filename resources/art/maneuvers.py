@@ -1,0 +1,10 @@
+from art import picture
+from shapes.arrows import VIEW, maneuvers
+
+for name, shape in maneuvers().items():
+    large_name = "stopover_finish" if name == "stop" else name
+    picture(f"turn_{name}", 32, 32, shape, view=(VIEW, VIEW))
+    if name != "depart":
+        picture(f"mturn_{name}", 48, 48, shape, view=(VIEW, VIEW))
+    picture(f"lgturn_{large_name}", 80, 80, shape, view=(VIEW, VIEW))
+    picture(f"hugeturn_{large_name}_ipad", 160, 160, shape, view=(VIEW, VIEW))
