@@ -1,10 +1,9 @@
 #include "KTNav/geo/GeoMath.h"
 
-#include <algorithm>
 #include <cmath>
-#include <limits>
 #include <numbers>
 
+#include "KTCore/math/Truncate.h"
 #include "KTCore/string/String.h"
 
 namespace KTNav::GeoMath {
@@ -123,17 +122,12 @@ UnitSystem stringToUnitSystem(const char* text) {
 }
 
 int deg2int(double degrees, bool microDegrees) {
-    if (std::isnan(degrees)) {
-        return 0;
-    }
     const double scale = IntegerToDegreesMantissa[microDegrees];
     const double scaled = degrees * scale;
     // For a value that lies on the grid, the product can fall a hair short. Truncating that would move a stored point
     // by one step each time it is read and written.
     const double nearest = std::round(scaled);
-    const double steps = nearest / scale == degrees ? nearest : scaled;
-    return static_cast<int>(
-        std::clamp<double>(steps, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return KTCore::truncateToInt32(nearest / scale == degrees ? nearest : scaled);
 }
 
 double int2deg(int value, bool microDegrees) {

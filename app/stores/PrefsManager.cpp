@@ -1,0 +1,161 @@
+#include "app/stores/PrefsManager.h"
+
+#include <memory>
+
+#include "KTAudio/AudioManager.h"
+#include "KTCore/Errors.h"
+#include "KTCore/event/EventManager.h"
+#include "KTCore/file/File.h"
+#include "KTCore/system/Console.h"
+#include "KTNav/KTNav.h"
+#include "KTNav/guidance/GuidanceManager.h"
+#include "app/stores/AppEvents.h"
+#include "app/stores/PrefsFile.h"
+#include "app/stores/XMLFile.h"
+
+using KTCore::EventManager;
+using KTCore::String;
+
+namespace {
+
+constexpr const char* PrefsFileName = "preferences.xml";
+constexpr const char* kLogCategory = "PrefsManager";
+constexpr int kDefaultVoiceVolume = 75;
+
+std::unique_ptr<PrefValues> g_values;
+/// False until the file has been read, because applying it makes the libraries send events of their own.
+bool g_eventsEnabled = false;
+
+template <typename Name, typename Value>
+using Table = PrefTable<Name, Value> PrefValues::*;
+
+template <typename Name, typename Value>
+auto* findEntry(Table<Name, Value> table, Name name) {
+    return g_values ? ((*g_values).*table).find(name) : nullptr;
+}
+
+template <typename Name, typename Value>
+Value getValue(Table<Name, Value> table, Name name) {
+    const auto* entry = findEntry(table, name);
+    return entry ? entry->value : Value();
+}
+
+template <typename Name, typename Value>
+String getElement(Table<Name, Value> table, Name name) {
+    const auto* entry = findEntry(table, name);
+    return entry ? entry->element : "";
+}
+
+template <typename Name, typename Value>
+void setValue(Table<Name, Value> table, PrefType type, Name name, const Value& value) {
+    if (auto* entry = findEntry(table, name)) {
+        entry->value = value;
+    }
+    if (g_eventsEnabled) {
+        EventManager::broadcastEvent(EVENT_PREF_CHANGED, static_cast<long>(type), static_cast<long>(name));
+    }
+}
+
+void applyDefaults(bool alternativeDefaults) {
+    g_values->applyDefaults(alternativeDefaults);
+    KTAudio::AudioManager::setCategoryVolume(KTAudio::Category::Voice, kDefaultVoiceVolume);
+}
+
+} // namespace
+
+int PrefsManager::initialize(bool alternativeDefaults) {
+    g_eventsEnabled = false;
+    g_values = std::make_unique<PrefValues>();
+    applyDefaults(alternativeDefaults);
+
+    KTCore::File file;
+    const bool exists = file.openRead(KTCore::File::Root::Documents, PrefsFileName) == KTCore::ERROR_NONE;
+    const bool damaged = exists && !PrefsFile::read(file, *g_values);
+    if (damaged) {
+        KTCore::Console::print(kLogCategory, "Couldn't load %s, resetting to defaults.", PrefsFileName);
+        applyDefaults(alternativeDefaults);
+    }
+    g_eventsEnabled = true;
+    EventManager::broadcastEvent(EVENT_PREFS_LOADED);
+    return damaged ? KTCore::ERROR_FAILED : KTCore::ERROR_NONE;
+}
+
+void PrefsManager::shutdown() {
+    saveState();
+    g_eventsEnabled = false;
+    g_values.reset();
+}
+
+bool PrefsManager::isLoaded() {
+    return g_values != nullptr;
+}
+
+void PrefsManager::saveState() {
+    if (g_values) {
+        EventManager::broadcastEvent(EVENT_PREFS_WILL_SAVE);
+        replaceXMLFile(PrefsFileName, [](KTCore::XMLWriter& writer) { PrefsFile::write(writer, *g_values); });
+    }
+}
+
+void PrefsManager::reset(bool alternativeDefaults) {
+    if (g_values) {
+        KTNav::setUnitSystem(KTNav::GeoMath::UnitSystem::Imperial);
+        KTNav::GuidanceManager::enableVoice(true);
+        applyDefaults(alternativeDefaults);
+        saveState();
+    }
+}
+
+bool PrefsManager::get(PrefBooleanName name) {
+    return getValue(&PrefValues::booleans, name);
+}
+
+int PrefsManager::get(PrefIntegerName name) {
+    return getValue(&PrefValues::integers, name);
+}
+
+float PrefsManager::get(PrefFloatName name) {
+    return getValue(&PrefValues::floats, name);
+}
+
+String PrefsManager::get(PrefStringName name) {
+    return getValue(&PrefValues::strings, name);
+}
+
+KTNav::GeoPoint PrefsManager::get(PrefGeopointName name) {
+    return getValue(&PrefValues::points, name);
+}
+
+void PrefsManager::set(PrefBooleanName name, bool value) {
+    if (const auto* entry = findEntry(&PrefValues::booleans, name); entry && entry->value != value) {
+        setValue(&PrefValues::booleans, PrefType::Boolean, name, value);
+    }
+}
+
+void PrefsManager::set(PrefIntegerName name, int value) {
+    setValue(&PrefValues::integers, PrefType::Integer, name, value);
+}
+
+void PrefsManager::set(PrefFloatName name, float value) {
+    setValue(&PrefValues::floats, PrefType::Float, name, value);
+}
+
+void PrefsManager::set(PrefStringName name, const String& value) {
+    setValue(&PrefValues::strings, PrefType::String, name, value);
+}
+
+void PrefsManager::set(PrefGeopointName name, const KTNav::GeoPoint& value) {
+    setValue(&PrefValues::points, PrefType::Geopoint, name, value);
+}
+
+String PrefsManager::getElementNameFromPrefType(PrefBooleanName name) {
+    return getElement(&PrefValues::booleans, name);
+}
+
+String PrefsManager::getElementNameFromPrefType(PrefIntegerName name) {
+    return getElement(&PrefValues::integers, name);
+}
+
+String PrefsManager::getElementNameFromPrefType(PrefStringName name) {
+    return getElement(&PrefValues::strings, name);
+}
