@@ -38,6 +38,11 @@ constexpr PlayContext makePlayContext(unsigned int channelId, unsigned int seque
     return channelId << kPlayContextSequenceBits | playContextSequenceId(sequence);
 }
 
+/// The sequence number after `sequence`; never 0, which on the first channel would mean that nothing plays.
+constexpr unsigned int nextPlaySequence(unsigned int sequence) {
+    return playContextSequenceId(sequence + 1) == 0 ? 1 : sequence + 1;
+}
+
 /// Hears the end of what it started. Before it dies it calls AudioManager::stop() with itself.
 class PlayDelegate {
 public:

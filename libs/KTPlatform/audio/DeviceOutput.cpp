@@ -1,0 +1,149 @@
+#include "KTPlatform/audio/DeviceOutput.h"
+
+#include "KTPlatform/RunLoop.h"
+
+#include <algorithm>
+#include <atomic>
+
+#include <SDL.h>
+
+namespace KTPlatform {
+namespace {
+
+constexpr AudioFormat kDeviceFormat{44'100, 2};
+/// 23 ms: short enough for a button's click to feel immediate.
+constexpr int kDeviceBufferFrames = 1024;
+constexpr int kSourceBufferFrames = 1024;
+
+using Converter = std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)>;
+
+Converter converterFrom(AudioFormat format) {
+    return {SDL_NewAudioStream(AUDIO_S16SYS, format.channels, format.sampleRate, AUDIO_F32SYS, kDeviceFormat.channels,
+                               kDeviceFormat.sampleRate),
+            SDL_FreeAudioStream};
+}
+
+int16_t toDeviceSample(float sample) {
+    return static_cast<int16_t>(std::clamp(sample, -1.0F, 1.0F) * INT16_MAX);
+}
+
+} // namespace
+
+/// One source in the mix.
+class DeviceOutput::Track : public Playback {
+public:
+    Track(DeviceOutput& output, std::unique_ptr<SampleSource> source, Converter converter, float gain,
+          Completion onFinished)
+        : m_output(output), m_source(std::move(source)), m_converter(std::move(converter)), m_gain(gain),
+          m_onFinished(std::make_shared<Completion>(std::move(onFinished))),
+          m_sourceSamples(static_cast<size_t>(kSourceBufferFrames) * m_source->format().channels) {
+        std::lock_guard lock(m_output.m_mutex);
+        m_output.m_tracks.push_back(this);
+    }
+
+    ~Track() override {
+        std::lock_guard lock(m_output.m_mutex);
+        std::erase(m_output.m_tracks, this);
+    }
+
+    void setGain(float gain) override { m_gain = gain; }
+
+    /// On the device's thread. The end is reported one buffer after the last samples, when those have been heard.
+    void addTo(std::span<float> sum) {
+        if (m_reported) {
+            return;
+        }
+        const std::span<const float> samples = convertNext(sum.size());
+        const float gain = m_gain;
+        for (size_t index = 0; index < samples.size(); ++index) {
+            sum[index] += samples[index] * gain;
+        }
+        if (samples.empty()) {
+            reportEnd();
+        }
+    }
+
+private:
+    std::span<const float> convertNext(size_t sampleCount) {
+        const int wantedBytes = static_cast<int>(sampleCount * sizeof(float));
+        while (!m_sourceEnded && SDL_AudioStreamAvailable(m_converter.get()) < wantedBytes) {
+            const int bytes = static_cast<int>(m_source->read(m_sourceSamples) * sizeof(int16_t));
+            if (bytes == 0 || SDL_AudioStreamPut(m_converter.get(), m_sourceSamples.data(), bytes) != 0) {
+                m_sourceEnded = true;
+                SDL_AudioStreamFlush(m_converter.get());
+            }
+        }
+        m_converted.resize(sampleCount);
+        const int bytes = SDL_AudioStreamGet(m_converter.get(), m_converted.data(), wantedBytes);
+        return {m_converted.data(), std::max(bytes, 0) / sizeof(float)};
+    }
+
+    void reportEnd() {
+        m_reported = true;
+        RunLoop::post([completion = std::weak_ptr(m_onFinished)] {
+            if (const auto onFinished = completion.lock()) {
+                (*onFinished)();
+            }
+        });
+    }
+
+    DeviceOutput& m_output;
+    std::unique_ptr<SampleSource> m_source;
+    Converter m_converter;
+    std::atomic<float> m_gain;
+    std::shared_ptr<Completion> m_onFinished;
+    std::vector<int16_t> m_sourceSamples;
+    std::vector<float> m_converted;
+    bool m_sourceEnded = false;
+    bool m_reported = false;
+};
+
+DeviceOutput::DeviceOutput() {
+    // The library would otherwise swallow SIGINT and SIGTERM.
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    m_systemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+
+    SDL_AudioSpec wanted{};
+    wanted.freq = kDeviceFormat.sampleRate;
+    wanted.format = AUDIO_S16SYS;
+    wanted.channels = kDeviceFormat.channels;
+    wanted.samples = kDeviceBufferFrames;
+    wanted.userdata = this;
+    wanted.callback = [](void* output, Uint8* bytes, int byteCount) {
+        static_cast<DeviceOutput*>(output)->mix({reinterpret_cast<int16_t*>(bytes), byteCount / sizeof(int16_t)});
+    };
+    m_device = m_systemStarted ? SDL_OpenAudioDevice(nullptr, SDL_FALSE, &wanted, nullptr, 0) : 0;
+    if (m_device == 0) {
+        m_problem = std::string("no sound device: ") + SDL_GetError();
+        return;
+    }
+    SDL_PauseAudioDevice(m_device, SDL_FALSE);
+}
+
+DeviceOutput::~DeviceOutput() {
+    if (m_device != 0) {
+        SDL_CloseAudioDevice(m_device);
+    }
+    if (m_systemStarted) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+std::unique_ptr<Playback> DeviceOutput::play(std::unique_ptr<SampleSource> source, float gain, Completion onFinished) {
+    Converter converter = converterFrom(source->format());
+    if (!converter) {
+        return nullptr;
+    }
+    return std::make_unique<Track>(*this, std::move(source), std::move(converter), gain, std::move(onFinished));
+}
+
+void DeviceOutput::mix(std::span<int16_t> output) {
+    std::lock_guard lock(m_mutex);
+    m_sum.assign(output.size(), 0);
+    for (Track* track : m_tracks) {
+        track->addTo(m_sum);
+    }
+    std::transform(m_sum.begin(), m_sum.end(), output.begin(), toDeviceSample);
+}
+
+} // namespace KTPlatform

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "KTPlatform/audio/SoundOutput.h"
+
+namespace KTPlatform {
+
+/// Plays to nobody, at the pace of the platform's clock: every sound takes as long as it would on a device.
+class SilentOutput : public SoundOutput {
+public:
+    /// How late, at most, an end is noticed.
+    static constexpr int kTickMs = 20;
+
+    explicit SilentOutput(std::string problem = "") : m_problem(std::move(problem)) {}
+
+    std::unique_ptr<Playback> play(std::unique_ptr<SampleSource> source, float gain, Completion onFinished) override;
+    std::string problem() const override { return m_problem; }
+
+private:
+    std::string m_problem;
+};
+
+} // namespace KTPlatform
