@@ -126,6 +126,7 @@ int FileCache::open(File::Root root, const char* directory, int maxSizeBytes) {
     m_maxSize = maxSizeBytes;
     m_size = 0;
     m_count = 0;
+    m_countersKnown = false;
     m_ownsDirectory = true;
     File::createDirectory(m_directory);
     loadState();
@@ -141,8 +142,10 @@ void FileCache::close() {
 }
 
 void FileCache::setMaxSize(unsigned int maxSizeBytes) {
-    m_maxSize = maxSizeBytes;
-    purge();
+    if (m_ownsDirectory) {
+        m_maxSize = maxSizeBytes;
+        purge();
+    }
 }
 
 int FileCache::addFile(const char* name, Stream* source, unsigned int value) {
@@ -272,15 +275,14 @@ void FileCache::countEntry(int sizeBytes) {
 void FileCache::setCounters(const FileCacheState& state) {
     m_size = state.sizeBytes;
     m_count = state.count;
+    m_countersKnown = true;
 }
 
 void FileCache::loadState() {
     if (!isOpened()) {
         return;
     }
-    const auto state = FileCacheState::load(m_directory);
-    m_countersKnown = state.has_value();
-    if (state) {
+    if (const auto state = FileCacheState::load(m_directory)) {
         setCounters(*state);
     } else {
         enqueue(&FileCache::buildState, &FileCache::onTaskComplete);
@@ -333,7 +335,6 @@ int FileCache::buildState() {
         return error;
     }
     setCounters(totalOf(entries));
-    m_countersKnown = true;
     saveState();
     return ERROR_NONE;
 }

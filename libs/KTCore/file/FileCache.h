@@ -40,7 +40,7 @@ public:
     int64_t getSize() const { return m_size; }
     int getCount() const { return m_count; }
     unsigned int getMaxSize() const { return m_maxSize; }
-    /// A limit of 0 closes and empties the cache.
+    /// A limit of 0 closes and empties the cache, until another is set. Does nothing before open() or after close().
     void setMaxSize(unsigned int maxSizeBytes);
 
     /// Called after an entry was added and after every background task.

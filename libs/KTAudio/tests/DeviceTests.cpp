@@ -1,0 +1,111 @@
+#include "KTAudio/tests/AudioFixture.h"
+#include "KTCore/Errors.h"
+#include "KTPlatform/RunLoop.h"
+#include "KTPlatform/audio/SpeechSynthesiser.h"
+
+#include <cmath>
+#include <cstring>
+
+using namespace KTAudio;
+using namespace KTCore;
+using testing::ElementsAre;
+
+namespace {
+
+constexpr int kAmpleMs = 10'000;
+
+/// The real synthesiser and the real mixer, with a device that records to a file as fast as it can.
+class RealOutput : public AudioFixture {
+protected:
+    RealOutput() {
+        setenv("SDL_AUDIODRIVER", "disk", 1);
+        setenv("SDL_DISKAUDIOFILE", (home() / "recording").c_str(), 1);
+        setenv("SDL_DISKAUDIODELAY", "1", 1);
+    }
+
+    void waitForEnds(size_t count) {
+        waitUntil([&] { return listener.finished.size() >= count; });
+    }
+
+    /// Ends the recording. The root of the summed squares grows with the level, and silence adds nothing to it.
+    double recordedLevel() {
+        AudioManager::shutdown();
+        const std::string bytes = readFile("recording");
+        std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
+        std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
+        double sum = 0;
+        for (const double sample : samples) {
+            sum += sample * sample;
+        }
+        return std::sqrt(sum);
+    }
+
+    double levelOfPromptAt(int volume) {
+        listener.finished.clear();
+        AudioManager::initialize(nullptr);
+        AudioManager::setCategoryVolume(Category::Voice, volume);
+        EXPECT_EQ(useSynthesiser(), ERROR_NONE);
+        say("{turn:left}");
+        waitForEnds(1);
+        return recordedLevel();
+    }
+};
+
+TEST_F(RealOutput, APromptIsHeardAtALevelThatFollowsTheVoiceVolume) {
+    const double full = levelOfPromptAt(100);
+    EXPECT_GT(full, 100'000);
+    EXPECT_NEAR(levelOfPromptAt(50) / full, 0.5, 0.05);
+    EXPECT_EQ(levelOfPromptAt(0), 0);
+}
+
+TEST_F(RealOutput, AllOfASoundIsHeard) {
+    AudioManager::initialize(nullptr);
+    play(tone(100, 44'100));
+    waitForEnds(1);
+    constexpr double kAmplitude = 8000;
+    constexpr double kStereoSamples = 2 * 4410;
+    EXPECT_NEAR(recordedLevel() / (kAmplitude * std::sqrt(kStereoSamples)), 1, 0.002);
+}
+
+TEST_F(RealOutput, StoppingJustAfterAnEndDoesNotEndTheNextUtterance) {
+    AudioManager::initialize(nullptr);
+    useSynthesiser();
+    const PlayContext first = say("{say:}");
+    // Runs nothing, so the report of the end stays queued.
+    KTPlatform::RunLoop::waitForWork(kAmpleMs);
+    AudioManager::stop(first);
+
+    const PlayContext looping = play(tone(50), true);
+    const PlayContext second = say("{turn:left}");
+    waitForEnds(2);
+    AudioManager::stop(looping);
+    EXPECT_THAT(listener.finished, ElementsAre(first, second, looping));
+}
+
+TEST_F(RealOutput, TheSynthesiserKnowsItsVoicesAndTakesNoPaths) {
+    auto& synthesiser = KTPlatform::SpeechSynthesiser::current();
+    for (const char* name : {"en-us", "en-gb", "en-gb+f3"}) {
+        EXPECT_TRUE(synthesiser.hasVoice(name)) << name;
+    }
+    for (const char* name : {"", "Nobody", "../lang/gmw/en"}) {
+        EXPECT_FALSE(synthesiser.hasVoice(name)) << name;
+    }
+}
+
+TEST_F(RealOutput, WithoutADeviceThatIsSaidOnceAndEverythingStillEndsInTime) {
+    setenv("SDL_AUDIODRIVER", "none", 1);
+    const Testing::LogCapture log;
+    AudioManager::initialize(nullptr);
+    useSynthesiser();
+    EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr("no sound device")).Times(1));
+
+    const PlayContext sound = play(tone(500));
+    advance(480);
+    EXPECT_THAT(listener.finished, testing::IsEmpty());
+    advance(40);
+    const PlayContext utterance = say("{turn:left}");
+    runUntilFinished(2);
+    EXPECT_THAT(listener.finished, ElementsAre(sound, utterance));
+}
+
+} // namespace
