@@ -43,7 +43,7 @@ double calendarSeconds() {
     State& clock = state();
     const std::lock_guard lock(clock.mutex);
     const Seconds base = clock.frozen ? Seconds(0) : std::chrono::system_clock::now().time_since_epoch();
-    return (base + clock.calendarOffset).count();
+    return Seconds(base + clock.calendarOffset).count();
 }
 
 void sleep(int durationMs) {
