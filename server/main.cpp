@@ -1,6 +1,7 @@
 #include "server/http/FaultInjector.h"
 #include "server/http/HttpServer.h"
 #include "server/protocols/Protocols.h"
+#include "server/tiles/TileRenderer.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -78,10 +79,12 @@ void serve(const Options& options) {
         std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "share/velm-services";
     const Settings settings(servedFiles / "config.xml");
     const World world(options.map.empty() ? servedFiles / "town.osm.pbf" : options.map);
-    const Sources sources{world, settings, servedFiles, madeDataDirectory(options)};
+    const TileRenderer tiles(world.map, world.traffic);
+    const Sources sources{world, tiles, settings, servedFiles, madeDataDirectory(options)};
 
     Endpoints endpoints;
-    for (const auto add : {addDds, addBing, addDownloads}) {
+    for (const auto add :
+         {addDds, addBing, addTiles, addInrix, addArticles, addAccounts, addSocial, addDownloads, addSupport}) {
         add(endpoints, sources);
     }
     FaultInjector injector(endpoints);

@@ -81,4 +81,14 @@ std::string base64(std::string_view bytes) {
     return text;
 }
 
+std::string fromBase64(std::string_view text) {
+    base64_decode_ctx context{};
+    base64_decode_init(&context);
+    std::string bytes(BASE64_DECODE_LENGTH(text.size()), '\0');
+    size_t size = 0;
+    const bool isValid = base64_decode_update(&context, &size, bytesOf(bytes), text.size(), text.data());
+    bytes.resize(isValid ? size : 0);
+    return bytes;
+}
+
 } // namespace Services

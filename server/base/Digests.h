@@ -18,5 +18,7 @@ std::string randomToken();
 
 std::string hexadecimal(std::string_view bytes);
 std::string base64(std::string_view bytes);
+/// Empty for a text that is not in base 64.
+std::string fromBase64(std::string_view text);
 
 } // namespace Services

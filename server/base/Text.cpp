@@ -46,6 +46,10 @@ std::string formatTime(const char* pattern, Time time) {
     return {text, std::strftime(text, sizeof text, pattern, &fields)};
 }
 
+std::string secondsText(Time time) {
+    return std::to_string(std::chrono::system_clock::to_time_t(time));
+}
+
 std::string_view trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(kBlanks);
     return first == text.npos ? "" : text.substr(first, text.find_last_not_of(kBlanks) - first + 1);

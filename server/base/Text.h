@@ -16,6 +16,9 @@ __attribute__((format(printf, 1, 2))) std::string format(const char* pattern, ..
 /// Formats a time in UTC with a pattern of strftime.
 __attribute__((format(strftime, 1, 0))) std::string formatTime(const char* pattern, Time time);
 
+/// Seconds since 1970.
+std::string secondsText(Time time);
+
 std::string_view trimmed(std::string_view text);
 /// Changes ASCII letters only.
 std::string lowerCase(std::string_view text);

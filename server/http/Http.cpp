@@ -49,8 +49,16 @@ const std::string& Fields::operator[](std::string_view name) const {
     return found == m_values.end() ? absent : found->second;
 }
 
+Credentials Request::basicCredentials() const {
+    constexpr std::string_view kScheme = "Basic ";
+    const std::string& header = headers["Authorization"];
+    const std::string pair = header.starts_with(kScheme) ? fromBase64(header.substr(kScheme.size())) : "";
+    const size_t colon = pair.find(':');
+    return colon == pair.npos ? Credentials() : Credentials{pair.substr(0, colon), pair.substr(colon + 1)};
+}
+
 void Request::requireBasicAuthentication(const std::string& user, const std::string& password) const {
-    if (!sameSecret(headers["Authorization"], "Basic " + base64(user + ':' + password))) {
+    if (const Credentials given = basicCredentials(); given.user != user || !sameSecret(given.password, password)) {
         throw HttpError(kUnauthorized, "wrong user name or password");
     }
 }

@@ -37,6 +37,11 @@ private:
     std::map<std::string, std::string> m_values;
 };
 
+struct Credentials {
+    std::string user;
+    std::string password;
+};
+
 struct Request {
     std::string method;
     /// The path and the query, as they were sent.
@@ -52,6 +57,8 @@ struct Request {
     /// "http://127.0.0.1:PORT", for addresses in replies.
     std::string origin;
 
+    /// Those of basic authentication; empty without it.
+    Credentials basicCredentials() const;
     /// Throws a challenge unless the request carries these credentials by basic authentication.
     void requireBasicAuthentication(const std::string& user, const std::string& password) const;
 };

@@ -20,6 +20,8 @@ struct Scenery {
         /// Closed. A point inside an even number of them is outside the area.
         std::vector<Line> rings;
         Box box;
+
+        bool contains(LatLon point) const;
     };
     struct Strand {
         LineKind kind = LineKind::Stream;

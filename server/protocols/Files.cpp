@@ -4,8 +4,11 @@
 #include "server/base/Text.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <ctime>
+#include <memory>
 
 namespace Services {
 namespace {
@@ -47,6 +50,22 @@ Response fileResponse(const Request& request, const std::filesystem::path& file)
         {"Last-Modified", formatTime(kHttpDate, std::chrono::system_clock::from_time_t(facts.st_mtime))},
         {"Content-Md5", base64(md5(response.body))}};
     return response;
+}
+
+std::filesystem::path newFileIn(const std::filesystem::path& folder, const std::string& extension) {
+    std::filesystem::create_directories(folder);
+    std::filesystem::permissions(folder, std::filesystem::perms::owner_all);
+    return folder / (formatTime("%Y%m%d-%H%M%S-", std::chrono::system_clock::now()) + randomToken() + extension);
+}
+
+void writeFile(const std::filesystem::path& file, const std::string& contents) {
+    const std::string aside = file.string() + ".part";
+    const std::unique_ptr<FILE, int (*)(FILE*)> stream(std::fopen(aside.c_str(), "wb"), std::fclose);
+    if (!stream || std::fwrite(contents.data(), 1, contents.size(), stream.get()) != contents.size() ||
+        std::fflush(stream.get()) != 0 || fsync(fileno(stream.get())) != 0) {
+        throw std::runtime_error("cannot write " + file.string());
+    }
+    std::filesystem::rename(aside, file);
 }
 
 } // namespace Services

@@ -12,4 +12,10 @@ std::filesystem::path fileIn(const std::filesystem::path& folder, const std::str
 /// Serves a file with what clients need to resume and to revalidate it. Throws HttpError 404 when it is not there.
 Response fileResponse(const Request& request, const std::filesystem::path& file);
 
+/// An unused name, starting with the date and time, in a folder that only the user can read. Creates the folder.
+std::filesystem::path newFileIn(const std::filesystem::path& folder, const std::string& extension);
+
+/// The file appears whole or not at all. Throws std::runtime_error when it cannot be written.
+void writeFile(const std::filesystem::path& file, const std::string& contents);
+
 } // namespace Services

@@ -13,6 +13,7 @@ class TileRenderer;
 /// What the services answer from. All of it must outlive the endpoints.
 struct Sources {
     const World& world;
+    const TileRenderer& tiles;
     const Settings& settings;
     /// What the build made for the server to hand out.
     std::filesystem::path servedFiles;

@@ -84,8 +84,9 @@ std::vector<Geocoder::Query> Geocoder::readingsOf(Words words) const {
         return {};
     }
     takeEnding(words, [](const Words& ending) { return isOneOf(join(ending, " "), {"us", "usa", "united states"}); });
-    const Words code = takeEnding(words, [](const Words& ending) {
-        return ending.size() <= 2 && ending.front().size() == kPostalCodeDigits &&
+    const Words code = takeEnding(words, [this](const Words& ending) {
+        const bool isLikeCode = ending.front().size() == kPostalCodeDigits || m_localities.postalCode(ending.front());
+        return ending.size() <= 2 && isLikeCode &&
                std::all_of(ending.begin(), ending.end(), [](const std::string& word) { return toNumber(word); });
     });
     std::vector<Query> readings;

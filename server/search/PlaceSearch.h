@@ -10,6 +10,9 @@
 namespace Services {
 
 struct PlaceQuery {
+    static constexpr size_t kLargestPage = 100;
+    static constexpr size_t kFarthestSkip = 100000;
+
     LatLon centre;
     double radiusMetres = std::numeric_limits<double>::infinity();
     /// Each word must begin a word of the place's name or of what it is ("coffee", "gas station").

@@ -36,6 +36,10 @@ std::string Xml::operator[](const std::string& path) const {
     return texts.empty() ? "" : texts.front();
 }
 
+std::filesystem::path sampleTownFile() {
+    return LocalServices::servedFiles() / "town.osm.pbf";
+}
+
 std::string ServerTest::text(SampleTown::Point point) {
     return Services::format("%f,%f", point.latitude, point.longitude);
 }

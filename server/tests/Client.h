@@ -23,10 +23,13 @@ public:
     std::vector<std::string> all(const std::string& path) const;
     /// The first of them, or an empty text.
     std::string operator[](const std::string& path) const;
+    std::string nameOf(const std::string& path) const { return m_document.select_node(path.c_str()).node().name(); }
 
 private:
     pugi::xml_document m_document;
 };
+
+std::filesystem::path sampleTownFile();
 
 /// A test that speaks to the real server, which serves the sample town.
 class ServerTest : public testing::Test {

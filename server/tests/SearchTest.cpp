@@ -22,12 +22,8 @@ std::vector<std::string> linesOf(const std::vector<Services::Address>& addresses
     return lines;
 }
 
-World town() {
-    return World(LocalServices::program().parent_path() / "../share/velm-services/town.osm.pbf");
-}
-
 TEST(Geocoding, ReadsAddressesAsPeopleTypeThem) {
-    const World world = town();
+    const World world(sampleTownFile());
     const std::string house = "415 Cedar Street, Port Alder, CA 95080";
     const std::string crossing = "Main Street & Broadway, Port Alder, CA 95080";
     const std::map<std::string, std::vector<std::string>> cases = {
@@ -60,7 +56,7 @@ TEST(Geocoding, ReadsAddressesAsPeopleTypeThem) {
 }
 
 TEST(Geocoding, TheTownsKnownSitesAreWhereTheyAreSaidToBe) {
-    const World world = town();
+    const World world(sampleTownFile());
     for (const Site& site :
          {kHouse, kWestcliffHouse, kOFallonHouse, kCafe, kAccentedCafe, kPizzeria, kGasStation, kMuseum, kAirport}) {
         SCOPED_TRACE(site.streetLine);

@@ -4,7 +4,8 @@ import math
 
 import shapes
 
-OPEN_SEA_METRES = 60000
+NEAR_SHORE_METRES = 5000
+OPEN_SEA_METRES = 4000000
 PARKS_DEPARTMENT_PHONE = "(831) 555-0199"
 
 
@@ -32,10 +33,16 @@ def _river_outline():
 
 
 def _sea_outline():
-    far = OPEN_SEA_METRES
-    coast = (shapes.eastward(shore, -far, -5000, 500)[:-1] + shapes.eastward(shore, -5000, 5000, 40)
-             + shapes.eastward(shore, 5000, far, 500)[1:])
-    return coast + [(far, -far), (-far, -far)]
+    def distant_coast(side):
+        """Capes and bights that grow with their distance from the town, so that the coast is natural at any zoom."""
+        for growth in shapes.steps(0, math.log(OPEN_SEA_METRES / NEAR_SHORE_METRES), 0.02):
+            x = side * NEAR_SHORE_METRES * math.exp(growth)
+            swing = 0.12 * math.sin(4 * growth + side) + 0.03 * math.sin(17 * growth) - 0.3 * side
+            yield x, shore(x) + (abs(x) - NEAR_SHORE_METRES) * swing
+
+    near = shapes.eastward(shore, -NEAR_SHORE_METRES, NEAR_SHORE_METRES, 40)
+    coast = list(distant_coast(-1))[:0:-1] + near + list(distant_coast(1))[1:]
+    return coast + [(OPEN_SEA_METRES, -OPEN_SEA_METRES), (-OPEN_SEA_METRES, -OPEN_SEA_METRES)]
 
 
 def _beach(name, west, east):

@@ -28,7 +28,7 @@ void findQueue(Incident& incident, const Map& map) {
             leastMetres = nearest.awayMetres;
             const double end = nearest.alongMetres + (road.isOneWay ? 0 : length / 2);
             incident.queue = slice(road.points, end - length, end);
-            incident.roadClass = road.roadClass;
+            incident.road = &road;
         }
     }
 }

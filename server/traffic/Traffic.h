@@ -18,9 +18,9 @@ struct Incident {
     std::string text;
     Time began;
     Time ends;
-    /// The stretch of road that it slows down; empty when it is not on a road.
+    /// The road that it is on, if any, and the stretch of it that it slows down.
+    const Road* road = nullptr;
     Line queue;
-    RoadClass roadClass = RoadClass::Residential;
 };
 
 /// What the incident file beside a map reports. Without such a file there is no traffic at all.

@@ -168,6 +168,10 @@ std::filesystem::path LocalServices::program() {
     return std::filesystem::read_symlink("/proc/self/exe").replace_filename("velm-services");
 }
 
+std::filesystem::path LocalServices::servedFiles() {
+    return program().parent_path().parent_path() / "share/velm-services";
+}
+
 void LocalServices::start() {
     if (m_process != 0) {
         return;
@@ -206,7 +210,7 @@ std::string LocalServices::url(const std::string& path) const {
 
 std::string LocalServices::configText() const {
     std::ostringstream file;
-    file << std::ifstream(program().parent_path() / "../share/velm-services/config.xml").rdbuf();
+    file << std::ifstream(servedFiles() / "config.xml").rdbuf();
     std::string text = file.str();
     for (size_t at = 0; (at = text.find(kDefaultOrigin, at)) != text.npos; ++at) {
         text.replace(at, kDefaultOrigin.size(), url());

@@ -115,6 +115,8 @@ public:
 
     /// Where the server's program lies.
     static std::filesystem::path program();
+    /// Where the sample town ("town.osm.pbf"), the configuration and the voices lie.
+    static std::filesystem::path servedFiles();
 
 private:
     void cleanUp();

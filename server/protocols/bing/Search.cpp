@@ -5,9 +5,6 @@
 namespace Services::Bing {
 namespace {
 
-constexpr size_t kLargestPage = 100;
-constexpr size_t kLastIndex = 100000;
-
 void addAddress(pugi::xml_node parent, const Address& address) {
     const pugi::xml_node element = parent.append_child("a:Address");
     addElement(element, "a:AddressLine", address.streetLine());
@@ -70,8 +67,8 @@ void answerSearch(const World& world, pugi::xml_node request, pugi::xml_node res
     query.text = what.child_value("Keyword");
     query.filter = [filter = options.child("Filters")](const Place& place) { return passes(place, filter); };
     query.namesFirst = trimmed(options.child_value("SortOrder")) == "Relevance";
-    query.skip = countFrom(options.child_value("StartingIndex"), kLastIndex);
-    query.count = countFrom(options.child_value("Count"), kLargestPage);
+    query.skip = countFrom(options.child_value("StartingIndex"), PlaceQuery::kFarthestSkip);
+    query.count = countFrom(options.child_value("Count"), PlaceQuery::kLargestPage);
 
     pugi::xml_node list =
         result.append_child("a:ResultSets").append_child("a:SearchResultSet").append_child("a:Results");

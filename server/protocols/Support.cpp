@@ -1,0 +1,59 @@
+#include "server/protocols/Files.h"
+#include "server/protocols/Protocols.h"
+
+namespace Services {
+namespace {
+
+constexpr const char* kLogPart = "./*";
+
+/// The fields that a person reads, one a line.
+std::string letterFrom(const Fields& fields) {
+    std::string letter;
+    for (const char* name : {"realname", "email", "topic", "application", "version", "destination", "message"}) {
+        if (fields.has(name)) {
+            letter += name + (": " + fields[name]) + '\n';
+        }
+    }
+    return letter;
+}
+
+Response takeFeedback(const Sources& sources, const Request& request) {
+    request.requireBasicAuthentication(sources.settings.value("Application", "FeedbackUsername"),
+                                       sources.settings.value("Application", "FeedbackPassword"));
+    const Fields form = Fields::fromForm(request.body);
+    if (!form.has("message")) {
+        throw HttpError(kBadRequest, "the message is missing");
+    }
+    writeFile(newFileIn(sources.dataDirectory / "feedback", ".txt"), letterFrom(form));
+    return {};
+}
+
+Response takeLogReport(const Sources& sources, const Request& request) {
+    request.requireBasicAuthentication(sources.settings.value("guidance", "logreportusername"),
+                                       sources.settings.value("guidance", "logreportpassword"));
+    if (!request.parts.has(kLogPart)) {
+        throw HttpError(kBadRequest, "the log is missing");
+    }
+    std::filesystem::path file = newFileIn(sources.dataDirectory / "log-reports", ".bin");
+    writeFile(file, request.parts[kLogPart]);
+    writeFile(file.replace_extension(".txt"), letterFrom(request.parts));
+    return {};
+}
+
+Response supportPage(const Sources& sources) {
+    return Response::page(
+        "Quorvel GPS Velm support",
+        "<p>Your account is kept by the local services on this computer, which send no e-mail. "
+        "Letters to you, such as the link to choose a new password, are put into this folder:</p>\n<p><code>" +
+            escapeMarkup((sources.dataDirectory / "outbox").string()) + "</code></p>");
+}
+
+} // namespace
+
+void addSupport(Endpoints& endpoints, const Sources& sources) {
+    endpoints.post("/feedback", [&sources](const Request& request) { return takeFeedback(sources, request); });
+    endpoints.post("/log-reports/", [&sources](const Request& request) { return takeLogReport(sources, request); });
+    endpoints.get("/support", [&sources](const Request&) { return supportPage(sources); });
+}
+
+} // namespace Services

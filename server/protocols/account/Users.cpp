@@ -1,0 +1,156 @@
+#include "server/base/Digests.h"
+#include "server/protocols/account/Operations.h"
+
+#include <algorithm>
+
+namespace Services::Accounts {
+namespace {
+
+constexpr size_t kMostDevices = 3;
+constexpr size_t kShortestPassword = 6;
+constexpr size_t kIssuedPrefixLength = 8;
+
+bool isEmailAddress(const std::string& name) {
+    const std::vector<std::string> halves = split(name, "@");
+    return halves.size() == 2 && !halves[0].empty() && name.find_first_of(" \t\r\n") == name.npos &&
+           halves[1].find('.') != name.npos && !halves[1].starts_with('.') && !halves[1].ends_with('.');
+}
+
+/// The application makes such names for a device or a social identity: eight capitals and digits, a full stop, an id.
+bool isIssuedName(const std::string& name) {
+    return name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") == kIssuedPrefixLength &&
+           name[kIssuedPrefixLength] == '.' && name.find('@') == name.npos;
+}
+
+void checkName(Exchange& exchange, const std::string& name, const std::string& ownAccountId) {
+    if (!isEmailAddress(name) && !isIssuedName(name)) {
+        throw Refusal{"invalid-email", {{"username", name}}};
+    }
+    if (const std::optional<Account> holder = exchange.store.named(name); holder && holder->id != ownAccountId) {
+        throw Refusal{"username-exists", {{"username", name}}};
+    }
+}
+
+void checkPassword(const std::string& name, const std::string& password) {
+    if (!isAcceptablePassword(password)) {
+        throw Refusal{"invalid-password", {{"username", name}}};
+    }
+}
+
+void replyWithAccount(Exchange& exchange, const Account& account) {
+    pugi::xml_node element = exchange.reply.append_child("user-account");
+    addAttribute(element, "user", account.name);
+}
+
+void replyWithDevices(Exchange& exchange, const Account& account) {
+    replyWithAccount(exchange, account);
+    pugi::xml_node list = exchange.reply.first_child().append_child("devices");
+    for (const Device& device : exchange.store.devicesOf(account)) {
+        const pugi::xml_node element = list.append_child("device");
+        addAttribute(element, "did", device.id);
+        addAttribute(element, "name", device.name);
+        addAttribute(element, "model", device.model);
+        addAttribute(element, "current", device.isCurrent ? "true" : "false");
+    }
+}
+
+void signDeviceIn(Exchange& exchange, const Account& account) {
+    const pugi::xml_node info = exchange.request.child("device-info");
+    exchange.store.putDevice(account,
+                             {exchange.deviceId(), info.attribute("name").value(), info.attribute("model").value()});
+    exchange.store.makeCurrent(account, exchange.deviceId());
+    replyWithAccount(exchange, account);
+}
+
+void renameDevice(Exchange& exchange, const Account& account, const std::string& name) {
+    for (Device device : exchange.store.devicesOf(account)) {
+        if (device.id == exchange.deviceId() && !name.empty()) {
+            device.name = name;
+            exchange.store.putDevice(account, device);
+        }
+    }
+}
+
+} // namespace
+
+bool isAcceptablePassword(const std::string& password) {
+    return password.size() >= kShortestPassword;
+}
+
+/// Devices once had identities of their own. Nothing depends on them now, so the token is not kept.
+void registerDevice(Exchange& exchange) {
+    const pugi::xml_node device = exchange.request.child("to") ? exchange.request.child("to") : exchange.request;
+    const pugi::xml_node element = exchange.reply.append_child("account");
+    addAttribute(element, "did", device.attribute("did").value());
+    addAttribute(element, "token", randomToken());
+}
+
+void registerUser(Exchange& exchange) {
+    const pugi::xml_node auth = requiredElement(exchange.request, "auth");
+    const std::string name = auth.attribute("user").value();
+    const std::string password = auth.attribute("pass").value();
+    checkName(exchange, name, "");
+    checkPassword(name, password);
+    signDeviceIn(exchange, exchange.store.create(name, password));
+}
+
+void addDevice(Exchange& exchange) {
+    const Account account = exchange.account();
+    std::vector<Device> others = exchange.store.devicesOf(account);
+    std::erase_if(others, [&](const Device& device) { return device.id == exchange.deviceId(); });
+    if (others.size() >= kMostDevices) {
+        throw Refusal{"max-devices-exceeded", {{"max", std::to_string(kMostDevices)}}};
+    }
+    signDeviceIn(exchange, account);
+}
+
+/// A device that was refused for the limit must be able to list the others and remove one.
+void describeAccount(Exchange& exchange) {
+    replyWithDevices(exchange, exchange.account());
+}
+
+void removeDevice(Exchange& exchange) {
+    const Account account = exchange.account();
+    exchange.store.removeDevice(account, exchange.request.attribute("did").value());
+    replyWithDevices(exchange, account);
+}
+
+void makeCurrent(Exchange& exchange) {
+    const Account account = exchange.accountOfDevice();
+    exchange.store.makeCurrent(account, exchange.deviceId());
+    replyWithAccount(exchange, account);
+}
+
+void modifyAccount(Exchange& exchange) {
+    Account account = exchange.accountOfDevice();
+    const pugi::xml_attribute name = exchange.request.child("username").attribute("new");
+    const pugi::xml_attribute password = exchange.request.child("password").attribute("new");
+    if (name) {
+        account.name = name.value();
+        checkName(exchange, account.name, account.id);
+    }
+    if (password) {
+        checkPassword(account.name, password.value());
+        exchange.store.setPassword(account, password.value());
+    }
+    exchange.store.rename(account, account.name);
+    renameDevice(exchange, account, exchange.request.child("deviceName").attribute("new").value());
+    replyWithAccount(exchange, account);
+}
+
+/// A generated account holds nothing but the device that has just signed in to the other, so it simply ends.
+void mergeAccounts(Exchange& exchange) {
+    const Account account = exchange.accountOfDevice();
+    const pugi::xml_node credentials = requiredElement(exchange.request, "source");
+    const std::optional<Account> source =
+        exchange.store.logIn(credentials.attribute("user").value(), credentials.attribute("pass").value());
+    if (!source) {
+        throw Refusal{"source-auth-failure"};
+    }
+    if (source->id != account.id) {
+        exchange.store.remove(*source);
+    }
+    replyWithAccount(exchange, account);
+}
+
+} // namespace Services::Accounts

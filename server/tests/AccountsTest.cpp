@@ -1,0 +1,205 @@
+#include "server/base/Digests.h"
+#include "server/base/Text.h"
+#include "server/tests/Client.h"
+
+#include <fstream>
+
+using namespace Services;
+using namespace Testing;
+using namespace testing;
+
+namespace {
+
+constexpr const char* kAnn = "ann@example.org";
+constexpr const char* kPassword = "correct-horse";
+constexpr const char* kGenerated = "AUTOGEN1.phone-0001";
+
+class Accounts : public ServerTest {
+protected:
+    static Tokens basic(const std::string& user, const std::string& password) {
+        return {{"Authorization", "Basic " + base64(user + ':' + password)}};
+    }
+
+    static std::string auth(const std::string& device, const std::string& user = kAnn,
+                            const std::string& password = kPassword) {
+        return "<auth user='" + user + "' pass='" + password + "' rdid='" + device + "'/>";
+    }
+
+    /// `tag` is the root element's name and attributes.
+    Xml ask(const std::string& tag, const std::string& content) const {
+        return Xml(server.post("/account/any", '<' + tag + '>' + content + "</" + tag.substr(0, tag.find(' ')) + '>',
+                               basic("velm", "local-accounts")));
+    }
+
+    /// "ok", or the name of the error.
+    std::string outcome(const std::string& tag, const std::string& content) const {
+        const Xml reply = ask(tag, content);
+        return reply.all("/user-account").empty() ? reply.nameOf("/err/*") : "ok";
+    }
+
+    std::string onlyFileIn(const std::string& folder, const std::string& extension) const {
+        std::string contents;
+        for (const auto& entry : std::filesystem::directory_iterator(server.dataDirectory() / folder)) {
+            contents += entry.path().extension() == extension ? *readFile(entry.path()) : "";
+        }
+        return contents;
+    }
+};
+
+TEST_F(Accounts, LastAcrossARestartWithoutTheirPasswords) {
+    EXPECT_EQ(outcome("register-user", auth("a", "not an address")), "invalid-email");
+    EXPECT_EQ(outcome("register-user", auth("a", kAnn, "short")), "invalid-password");
+    EXPECT_EQ(outcome("register-user", auth("a")), "ok");
+    server.stop();
+    server.start();
+    EXPECT_EQ(outcome("register-user", auth("b", "ANN@example.org")), "username-exists");
+    EXPECT_EQ(outcome("add-requesting-device", auth("b", kAnn, "wrong-horse")), "auth-failure");
+    EXPECT_EQ(outcome("add-requesting-device", auth("b")), "ok");
+    EXPECT_THAT(onlyFileIn(".", ".sqlite3"), AllOf(HasSubstr(kAnn), Not(HasSubstr(kPassword))));
+    EXPECT_EQ(server.post("/account/info", "<account-info/>", basic("velm", "guess")).status, 401);
+}
+
+TEST_F(Accounts, AFourthDeviceMustRemoveAnotherFirst) {
+    ask("register-user", auth("a") + "<device-info name='Kitchen' model='Tablet'/>");
+    for (const char* device : {"b", "c", "c"}) {
+        EXPECT_EQ(outcome("add-requesting-device", auth(device)), "ok");
+    }
+    EXPECT_EQ(ask("add-requesting-device", auth("d"))["/err/max-devices-exceeded/@max"], "3");
+    EXPECT_EQ(ask("account-info", auth("d"))["//devices/device[@did='a']/@name"], "Kitchen");
+    EXPECT_THAT(ask("remove-device did='b'", auth("d")).all("//device/@did"), ElementsAre("a", "c"));
+    EXPECT_EQ(outcome("add-requesting-device", auth("d")), "ok");
+    EXPECT_EQ(outcome("make-rdid-current", auth("b")), "device-not-associated");
+    EXPECT_EQ(outcome("make-rdid-current", auth("a")), "ok");
+    EXPECT_THAT(ask("account-info", auth("d")).all("//device[@current='true']/@did"), ElementsAre("a"));
+}
+
+TEST_F(Accounts, AGeneratedOneIsRenamedOrMerged) {
+    const std::string generated = auth("phone-0001", kGenerated, "phone-0001");
+    ask("register-user", auth("a"));
+    EXPECT_EQ(outcome("register-user", generated), "ok");
+    EXPECT_EQ(outcome("modify-account", generated + "<username new='ann@example.org'/><password new='another-one'/>"),
+              "username-exists");
+    EXPECT_EQ(outcome("modify-account", generated + "<username new='bob@example.org'/><password new='another-one'/>"),
+              "ok");
+    EXPECT_EQ(outcome("account-info", auth("phone-0001", "bob@example.org", "another-one")), "ok");
+
+    EXPECT_EQ(outcome("register-user", generated), "ok");
+    const std::string source = std::string("<source user='") + kGenerated + "' pass='";
+    EXPECT_EQ(outcome("merge-accounts", auth("a") + source + "wrong'/>"), "source-auth-failure");
+    EXPECT_EQ(outcome("merge-accounts", auth("a") + source + "phone-0001'/>"), "ok");
+    EXPECT_EQ(outcome("account-info", generated), "auth-failure");
+}
+
+TEST_F(Accounts, AForgottenPasswordIsReplacedThroughALetter) {
+    ask("register-user", auth("a"));
+    EXPECT_EQ(outcome("forgot-password-req user='nobody@example.org'", ""), "auth-failure");
+    EXPECT_EQ(ask("forgot-password-req user='ann@example.org'", "").nameOf("/*"), "forgot-password-resp");
+    const std::string letter = onlyFileIn("outbox", ".eml");
+    const std::string form = std::string(trimmed(letter.substr(letter.find("token=")))) + "&password=brand-new";
+    EXPECT_EQ(server.post("/new-password", form).status, 200);
+    EXPECT_EQ(server.post("/new-password", form).status, 403);
+    EXPECT_EQ(outcome("account-info", auth("a", kAnn, "brand-new")), "ok");
+}
+
+TEST_F(Accounts, AVoiceIsDownloadedWithItsTicketAndCanBeResumed) {
+    ask("register-user", auth("a"));
+    const Xml catalogue = ask("voice-font-list-req", auth("a"));
+    const std::string voice = "/voice-font-list-resp/voice-font-product[desc/@title]/voice-fonts/voice-font[@id='1']";
+    const HttpReply preview = server.get(targetOf(catalogue[voice + "/@preview"]));
+    EXPECT_THAT(preview.body, StartsWith("RIFF"));
+    EXPECT_THAT(server.get(targetOf(catalogue[voice + "/@icon"])).body, StartsWith("\x89PNG"));
+    EXPECT_EQ(
+        server
+            .get(targetOf(catalogue[voice + "/@preview"]), {{"If-Modified-Since", preview.headers.at("last-modified")}})
+            .status,
+        304);
+
+    EXPECT_EQ(outcome("voice-font-download-req", auth("a") + "<voice-font id='99'/>"), "no-such-voice");
+    const Xml ticket = ask("voice-font-download-req", auth("a") + "<voice-font id='1'/>");
+    const std::string archive = targetOf(ticket["//voice-font/@href"]);
+    Tokens headers = basic("a", ticket["//voice-font/@token"]);
+    EXPECT_THAT(server.get(archive).headers["www-authenticate"], StartsWith("Basic"));
+    EXPECT_EQ(server.get("/voices/archives/voice-2.zip", headers).status, 401);
+    EXPECT_EQ(server.get("/voices/icons/..%2Farchives%2Fvoice-2.zip").status, 404);
+    const std::string whole = server.get(archive, headers).body;
+    HttpReply head = server.send("HEAD", archive, "", headers);
+    EXPECT_EQ(head.headers["content-length"], catalogue[voice + "/@size"]);
+    EXPECT_EQ(head.headers["content-md5"], base64(md5(whole)));
+    headers["Range"] = "bytes=1000-";
+    HttpReply rest = server.get(archive, headers);
+    EXPECT_EQ(rest.status, 206);
+    EXPECT_THAT(rest.headers["content-range"], StartsWith("bytes 1000-"));
+    EXPECT_TRUE(rest.body == whole.substr(1000));
+    headers["Range"] = "bytes=99999999-";
+    EXPECT_EQ(server.get(archive, headers).status, 416);
+
+    const auto updates = [&](const std::string& version) {
+        return ask("voice-font-updates-req", auth("a") + "<voice-font id='1' version='" + version + "'/>")
+            .all("//voice-font-update/@href");
+    };
+    EXPECT_THAT(server.get(targetOf(updates("1").at(0))).body, StartsWith("PK"));
+    EXPECT_THAT(updates("2"), IsEmpty());
+}
+
+TEST_F(Accounts, AMemberOfTheSocialNetworkLogsInAndChecksIn) {
+    const std::string dialog = "/social/dialog/oauth?client_id=740100200300400&state=s1&redirect_uri=";
+    const std::string own = dialog + "fb740100200300400prod://authorize";
+    EXPECT_THAT(server.get(own).body, HasSubstr("<form"));
+    EXPECT_EQ(server.post(dialog + "http://740100200300400.example/", "user=Ann&password=x").status, 400);
+    EXPECT_THAT(server.post(own, "cancel=1").headers["location"], HasSubstr("#error=access_denied"));
+    const std::string answer = server.post(own, "user=Ann&password=x").headers["location"];
+    EXPECT_THAT(answer,
+                MatchesRegex("fb740100200300400prod://authorize#access_token=[0-9a-f]+&expires_in=[0-9]+&state=s1"));
+    EXPECT_THAT(server.post(own, "user=Ann&password=y").body, HasSubstr("wrong"));
+
+    const std::string token = split(answer, "=&")[1];
+    const auto graph = [&](const std::string& path) {
+        return server.get("/social/graph/" + path + "&access_token=" + token).body;
+    };
+    EXPECT_THAT(server.get("/social/graph/me?access_token=forged").body, HasSubstr("OAuthException"));
+    EXPECT_THAT(graph("me?fields=id,third_party_id"), HasSubstr("third_party_id"));
+    EXPECT_THAT(graph("search?type=place&distance=50&center=" + text(SampleTown::kCafe.point)),
+                AllOf(HasSubstr(SampleTown::kCafe.name), Not(HasSubstr(SampleTown::kMuseum.name))));
+    const std::string publication = "&appID=740100200300400&action=checkin&lat=36.5&lon=-122.5&name=Fish%20%26%20Chips";
+    EXPECT_EQ(server.post("/publish", "token=forged" + publication).status, 403);
+    EXPECT_EQ(server.post("/publish", "token=" + token + publication).status, 200);
+    EXPECT_THAT(server.post("/social/graph/me/checkins", "place=1&message=Here&access_token=" + token).body,
+                HasSubstr("\"id\""));
+    EXPECT_THAT(graph("search?type=checkin"),
+                AllOf(HasSubstr("Fish & Chips"), HasSubstr("\"Here\""), HasSubstr("\"Ann\"")));
+}
+
+TEST_F(Accounts, FeedbackAndLogsAreKeptForTheOperator) {
+    const std::string feedback = "email=ann%40example.org&message=" + std::string(20000, 'x');
+    Tokens headers = basic("feedback", "c4e3b1f7a2d9e0c5b3f4e1d7c2a9b0e3");
+    headers["Content-Type"] = "application/x-www-form-urlencoded;charset=\"UTF-8\"";
+    EXPECT_EQ(server.post("/feedback", feedback).status, 401);
+    EXPECT_EQ(server.post("/feedback", feedback, headers).status, 200);
+    EXPECT_THAT(onlyFileIn("feedback", ".txt"), StartsWith("email: ann@example.org\nmessage: xxx"));
+
+    headers = basic("admin", "bluestoke7316");
+    headers["Content-Type"] = "multipart/form-data; boundary=\"B\"";
+    EXPECT_EQ(
+        server
+            .post("/log-reports/device",
+                  "--B\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\nWrong turn\r\n"
+                  "--B\r\nContent-Disposition: form-data; name=\"./*\"; filename=\"../x.bin\"\r\n\r\nLOG\r\n--B--\r\n",
+                  headers)
+            .status,
+        200);
+    EXPECT_EQ(onlyFileIn("log-reports", ".bin"), "LOG");
+    EXPECT_EQ(onlyFileIn("log-reports", ".txt"), "message: Wrong turn\n");
+}
+
+TEST_F(Accounts, TheOperatorSuppliesAdvertisementsAndConfigurationUpdates) {
+    std::filesystem::create_directory(server.dataDirectory() / "ads");
+    for (const char* name : {"ads/ads.xml", "ads/7.png", "config.enc"}) {
+        std::ofstream(server.dataDirectory() / name) << name;
+    }
+    EXPECT_EQ(server.get("/ads/list?application=velm").body, "ads/ads.xml");
+    EXPECT_EQ(server.get("/ads/banners/7.png").body, "ads/7.png");
+    EXPECT_EQ(server.get("/ads/banners/../config.enc").status, 404);
+    EXPECT_EQ(server.get("/config.enc").body, "config.enc");
+}
+
+} // namespace

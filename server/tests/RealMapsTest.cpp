@@ -1,0 +1,119 @@
+#include "server/World.h"
+#include "server/routing/Itinerary.h"
+
+#include <gmock/gmock.h>
+
+#include <random>
+
+using namespace Services;
+
+namespace {
+
+constexpr int kTrips = 200;
+
+class RealMap : public testing::TestWithParam<const char*> {
+protected:
+    void SetUp() override {
+        const char* data = std::getenv("VELM_TEST_DATA");
+        if (!data) {
+            GTEST_SKIP() << "VELM_TEST_DATA is not set";
+        }
+        world.emplace(std::filesystem::path(data) / "maps" / (GetParam() + std::string(".osm.pbf")));
+    }
+
+    /// Judged from the restrictions as mapped, not from the sequences that the router makes of them.
+    void expectLawful(const std::vector<Stretch>& path) const {
+        const RoadNetwork& network = world->router.network();
+        for (size_t i = 0; i < path.size(); ++i) {
+            const Road& road = network.roadOf(path[i].arc);
+            const Line points = network.pointsOf(path[i].arc);
+            EXPECT_NE(road.carAccess, CarAccess::Closed);
+            EXPECT_FALSE(road.isOneWay && std::search(road.points.begin(), road.points.end(), points.begin(),
+                                                      points.end()) == road.points.end());
+            EXPECT_TRUE(i == 0 || network.pointsOf(path[i - 1].arc).back() == points.front());
+            for (const TurnRestriction& restriction : world->map.restrictions) {
+                EXPECT_FALSE(i + 1 < path.size() && breaks(std::span(path).subspan(i), restriction)) << road.name;
+            }
+        }
+    }
+
+    bool breaks(std::span<const Stretch> path, const TurnRestriction& restriction) const {
+        const RoadNetwork& network = world->router.network();
+        const auto roadAt = [&](size_t i) { return network.roadIdOf(path[i].arc); };
+        const std::vector<RoadId>& via = restriction.viaRoads;
+        if (roadAt(0) != restriction.from || (via.empty() && network.endOf(path[0].arc) != restriction.viaNode)) {
+            return false;
+        }
+        size_t next = 1;
+        std::set<RoadId> passed;
+        for (; next < path.size() && std::count(via.begin(), via.end(), roadAt(next)) > 0; ++next) {
+            passed.insert(roadAt(next));
+        }
+        if (next == path.size() || passed.size() < via.size()) {
+            return false;
+        }
+        const bool goesStraightOn =
+            restriction.from == restriction.to && path[1].arc != RoadNetwork::reverseOf(path[0].arc);
+        return restriction.isOnly ? roadAt(next) != restriction.to : roadAt(next) == restriction.to && !goesStraightOn;
+    }
+
+    std::optional<World> world;
+};
+
+TEST_P(RealMap, RoutesBetweenRandomPointsAreWholeAndLawful) {
+    const RoadNetwork& network = world->router.network();
+    const TurnGraph turns(network, Mode::Driving);
+    Line points;
+    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+        if (turns.leadsToCore(arc) && turns.isReachedFromCore(arc)) {
+            points.push_back(pointAlong(network.pointsOf(arc), network.metresOf(arc) / 2));
+        }
+    }
+    ASSERT_GT(points.size(), 500U);
+    std::mt19937 random(1);
+    for (int i = 0; i < kTrips; ++i) {
+        TripRequest trip{.origin = points[random() % points.size()], .stops = {points[random() % points.size()]}};
+        trip.preferences.type = i % 2 ? RouteType::Fastest : RouteType::Shortest;
+        if (metresBetween(trip.origin, trip.stops[0]) < 50) {
+            continue;
+        }
+        SCOPED_TRACE(format("%f,%f to %f,%f", trip.origin.lat, trip.origin.lon, trip.stops[0].lat, trip.stops[0].lon));
+        const Itinerary legs = planItinerary(world->router, trip);
+        ASSERT_FALSE(legs.empty());
+        expectLawful(world->router.route(trip).at(0).path.stretches);
+        LatLon end = legs.front().points.front();
+        EXPECT_LT(metresBetween(end, trip.origin), 3);
+        for (const Leg& leg : legs) {
+            EXPECT_EQ(leg.points.front(), end);
+            EXPECT_GT(lengthOf(leg.points), 5);
+            end = leg.points.back();
+        }
+        EXPECT_LT(metresBetween(end, trip.stops[0]), 3);
+    }
+}
+
+TEST_P(RealMap, AddressesGeocodeToTheirPlaceAndBack) {
+    int houses = 0;
+    for (const Address& mapped : world->map.addresses) {
+        if (!toNumber(mapped.number) || mapped.street.empty()) {
+            continue;
+        }
+        ++houses;
+        const Address house = world->localities.completed(mapped);
+        const std::vector<Address> found = world->geocoder.find(house.oneLine());
+        ASSERT_FALSE(found.empty()) << house.oneLine();
+        EXPECT_EQ(addressWords(found[0].streetLine()), addressWords(house.streetLine())) << house.oneLine();
+        // A number can be mapped twice, and two numbers at one point.
+        const Address back = world->geocoder.describe(found[0].point);
+        EXPECT_LT(metresBetween(back.point, found[0].point), 1) << house.oneLine();
+        EXPECT_NE(back.number, "") << house.oneLine();
+        EXPECT_NE(back.city, "");
+    }
+    EXPECT_GT(houses, 0);
+    EXPECT_THAT(world->traffic.incidents, testing::IsEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(, RealMap, testing::Values("baltimore", "columbus", "monaco", "washington-dc"),
+                         [](const auto& info) { return split(info.param, "-").front(); });
+
+} // namespace

@@ -1,0 +1,180 @@
+#include "server/base/Digests.h"
+#include "server/base/Text.h"
+#include "server/map/Map.h"
+#include "server/tests/Client.h"
+#include "server/tests/DrawnMap.h"
+#include "server/tiles/LabelLayout.h"
+
+#include <QImage>
+#include <QPolygonF>
+#include <QTransform>
+
+#include <numbers>
+
+using namespace Services;
+using namespace Testing;
+using namespace Testing::SampleTown;
+using namespace testing;
+
+namespace {
+
+constexpr int kZoom = 17;
+constexpr double kTilesAround = 1 << kZoom;
+
+/// In tiles east and north of latitude and longitude zero, by the textbook formula.
+QPointF tilePosition(LatLon point, double eccentricity) {
+    const double sine = eccentricity * std::sin(radians(point.lat));
+    const double north = std::log(std::tan(std::numbers::pi / 4 + radians(point.lat) / 2) *
+                                  std::pow((1 - sine) / (1 + sine), eccentricity / 2));
+    return QPointF(point.lon, degrees(north)) * kTilesAround / 360;
+}
+
+QRgb pixelOf(const HttpReply& reply, QPointF position) {
+    const QImage image = QImage::fromData(QByteArray::fromStdString(reply.body), "PNG");
+    EXPECT_EQ(image.size(), QSize(256, 256)) << reply.status;
+    return image.pixel(static_cast<int>((position.x() - std::floor(position.x())) * 256),
+                       static_cast<int>((std::ceil(position.y()) - position.y()) * 256));
+}
+
+class Tiles : public ServerTest {
+protected:
+    QRgb bingPixel(const std::string& style, LatLon point) const {
+        const QPointF position = tilePosition(point, 0);
+        const auto x = static_cast<int>(kTilesAround / 2 + position.x());
+        const auto y = static_cast<int>(kTilesAround / 2 - position.y());
+        std::string quadkey;
+        for (int bit = kZoom - 1; bit >= 0; --bit) {
+            quadkey += static_cast<char>('0' + (x >> bit & 1) + 2 * (y >> bit & 1));
+        }
+        return pixelOf(server.get("/bing/tiles/" + style + "/0/" + quadkey + ".png"), position);
+    }
+
+    QRgb ddsPixel(const std::string& configuration, LatLon point) const {
+        const Xml portrayal(
+            server.post("/dds", ddsMessage("<Request methodName='PortrayMapRequest'/>", configuration)));
+        const QPointF position = tilePosition(point, 0.08181919084262157);
+        return pixelOf(server.get(targetOf(portrayal["//GridLayer[@name='deCarta']/following::URL"]) +
+                                  format("&LLMAX=0.002765092605263539,0.00274658203125&N=%.0f&E=%.0f",
+                                         std::floor(position.y()), std::floor(position.x()))),
+                       position);
+    }
+
+    static LatLon moved(Point point, double eastMetres, double northMetres) {
+        return {point.latitude + northMetres / kMetresPerDegree,
+                point.longitude + eastMetres / kMetresPerDegree / std::cos(radians(point.latitude))};
+    }
+};
+
+TEST_F(Tiles, BothProjectionsPutAJunctionInTheSamePlace) {
+    const QRgb broadway = ddsPixel("velm-3d", at(kCrossing));
+    for (const double east : {-12, 12}) {
+        for (const double north : {-12, 12}) {
+            const QRgb corner = ddsPixel("velm-3d", moved(kCrossing, east, north));
+            EXPECT_NE(corner, broadway);
+            EXPECT_EQ(bingPixel("road", moved(kCrossing, east, north)), corner);
+            EXPECT_EQ(bingPixel("road", moved(kCrossing, east / 3, north / 3)), broadway);
+            EXPECT_EQ(ddsPixel("velm-road", moved(kCrossing, east / 3, north / 3)), broadway);
+        }
+    }
+    const QRgb sea = bingPixel("road", at(kOpenSea));
+    EXPECT_GT(qBlue(sea), qRed(sea) + 50);
+    EXPECT_LT(qGray(bingPixel("aerial", at(kOpenSea))), 80);
+    for (const char* target :
+         {"/bing/tiles/road/0/0124.png", "/bing/tiles/x/0/012.png", "/grid-tiles?style=road&LLMAX=0,0&N=1&E=1"}) {
+        EXPECT_EQ(server.get(target).status, 400) << target;
+    }
+}
+
+TEST_F(Tiles, TrafficIsTransparentButBesideTheRoads) {
+    const QRgb queue = ddsPixel("velm-traffic", moved(kRoadWorks, 10, 0));
+    EXPECT_EQ(qAlpha(queue), 255);
+    EXPECT_GT(qRed(queue), qGreen(queue));
+    EXPECT_EQ(qAlpha(ddsPixel("velm-traffic", moved(kRoadWorks, 30, 0))), 0);
+}
+
+TEST_F(Tiles, InrixServesOnlyADeviceThatHasSignedIn) {
+    const auto post = [&](const std::string& path, const std::string& form) {
+        return server.post("/inrix/" + path, "Action=Mobile." + form);
+    };
+    const std::string registration =
+        "Device.Register&HardwareId=AB-1&VendorId=1001&DeviceModel=m&SystemVersion=4&AppVersion=11&token=";
+    EXPECT_EQ(Xml(post("auth", registration + "forged"))["/Inrix/@statusId"], "41");
+    const std::string device =
+        Xml(post("auth", registration + hexadecimal(sha1("1001|ab-1|11|m|4|local-inrix"))))["/Inrix/DeviceID"];
+    EXPECT_EQ(Xml(post("auth", "Device.Auth&VendorId=1001&DeviceId=unknown&token="))["/Inrix/@statusId"], "42");
+    const Xml session(post("auth", "Device.Auth&VendorId=1001&DeviceId=" + device +
+                                       "&token=" + hexadecimal(sha1(lowerCase("1001|" + device + "|AB-1")))));
+    EXPECT_GT(session["/Inrix/*/AuthToken/@expiry"], session["/Inrix/@createdDate"]);
+    EXPECT_EQ(targetOf(session["/Inrix/*/ServerPaths/ServerPath[@Type='TTS'][@Region='NA']"]), "/inrix/tiles");
+
+    const std::string token = "&Token=" + percentEncoded(session["//AuthToken"]);
+    const std::string box = "Incidents.Box&Corner1=36.975|-122.035&Corner2=36.98|-122.025";
+    EXPECT_THAT(Xml(post("mobile", box + token)).all("/Inrix/Incidents/Incident[FullDesc]/@eventCode"),
+                ElementsAre("701"));
+    EXPECT_THAT(Xml(post("mobile", box)).all("//Incident"), IsEmpty());
+    const LatLon kerb = moved(kRoadWorks, 10, 0);
+    const std::string tile = format("Tile&Center=%f|%f&Zoom=17", kerb.lat, kerb.lon);
+    EXPECT_EQ(pixelOf(post("tiles", tile + token), {0.5, 0.5}), ddsPixel("velm-traffic", kerb));
+    EXPECT_EQ(post("tiles", tile).status, 403);
+}
+
+TEST_F(Tiles, ArticlesComeInPagesWithAPictureAndAPage) {
+    const auto search = [&](int index) {
+        return Xml(server.post(
+            "/articles",
+            format("<search><location><lat>%f</lat><lon>%f</lon></location><index>%d</index><count>4</count>"
+                   "<bounds><radius>10000.0</radius></bounds><imagesize maxheight='90' maxwidth='120'/></search>",
+                   kMuseum.point.latitude, kMuseum.point.longitude, index)));
+    };
+    const Xml first = search(0);
+    EXPECT_EQ(first["/results/@more"], "true");
+    EXPECT_EQ(first["//result/name"], kMuseum.name);
+    EXPECT_EQ(QImage::fromData(QByteArray::fromStdString(server.get(targetOf(first["//image"])).body)).size(),
+              QSize(120, 90));
+    EXPECT_THAT(server.get(targetOf(first["//url"])).body, HasSubstr(first["//text"]));
+    EXPECT_EQ(search(4)["/results/@more"], "false");
+    EXPECT_EQ(search(4).all("//result").size(), kArticleCount - 4U);
+}
+
+TEST(Labels, NeverCollideAndAreKnownToEveryTileThatTheyReach) {
+    const Map town = Map::load(sampleTownFile());
+    for (const int zoom : {13, 15, 17}) {
+        const Scale scale{Projection::Ellipsoidal, zoom};
+        const LabelLayout layout(town, scale, [](Label& label) {
+            label.width = 11 + 6.0 * static_cast<double>(label.text.size());
+            label.height = 12;
+        });
+        EXPECT_GT(layout.labels().size(), 10U);
+        std::vector<QPolygonF> outlines;
+        for (const Label& label : layout.labels()) {
+            const QTransform place =
+                QTransform::fromTranslate(label.centre.x, label.centre.y).rotateRadians(label.angle);
+            const QPolygonF outline =
+                place.map(QPolygonF(QRectF(-label.width / 2, -label.height / 2, label.width, label.height)));
+            for (const QPolygonF& other : outlines) {
+                ASSERT_FALSE(outline.boundingRect().intersects(other.boundingRect()) && outline.intersects(other))
+                    << label.text;
+            }
+            for (const QPointF corner : outline) {
+                const View tile{scale, {std::floor(corner.x() / 256) * 256, std::floor(corner.y() / 256) * 256}};
+                ASSERT_THAT(layout.labelsNear(tile), Contains(&label)) << label.text;
+            }
+            outlines.push_back(outline);
+        }
+    }
+}
+
+TEST(Scenery, TheSeaLiesToTheRightOfTheCoastline) {
+    const DrawnMap map(R"(
+          a---------------b
+        p--q-----r   L    |
+                 s-------t--u
+              S           |
+          c---------------d )",
+                       {{"abdc"}, {"pqr", "natural=coastline"}, {"rstu", "natural=coastline"}});
+    const Scenery::Area sea = Map::load(map.file()).scenery.areas.at(0);
+    EXPECT_TRUE(sea.contains(map['S']));
+    EXPECT_FALSE(sea.contains(map['L']));
+}
+
+} // namespace

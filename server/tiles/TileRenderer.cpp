@@ -1,0 +1,179 @@
+#include "server/tiles/TileRenderer.h"
+
+#include "server/tiles/Canvas.h"
+
+#include <algorithm>
+#include <span>
+
+namespace Services {
+namespace {
+
+/// Wide enough for half of the widest line.
+constexpr double kMarginPixels = 24;
+constexpr double kSmallestAreaPixels = 2;
+constexpr int kFirstZoomOfBuildings = 15;
+constexpr int kFirstZoomOfOutlines = 16;
+constexpr int kFirstZoomOfLevels = 14;
+constexpr double kCasingPixels = 1.6;
+/// A thinner road is one line in the colour of its casing.
+constexpr double kThinnestCasedPixels = 1.5;
+
+constexpr Colour kFreeFlow = 0x27AE60;
+constexpr Colour kSlowFlow = 0xF2A81D;
+constexpr Colour kStoppedFlow = 0xE03535;
+constexpr int kSeverityThatStops = 3;
+constexpr double kFlowShareOfRoad = 0.25;
+constexpr double kThinnestFlowPixels = 1.6;
+
+/// Paints roads of one level: every casing before any surface, so that they run into each other at junctions.
+void paintLevel(Canvas& canvas, std::span<const Road* const> roads, int zoom, const Palette& palette) {
+    for (const Road* road : roads) {
+        const double pixels = roadPixels(road->roadClass, road->isLink, zoom);
+        const Colour casing = palette.of(road->roadClass).casing;
+        if (road->roadClass == RoadClass::Path) {
+            canvas.stroke(road->points, casing, pixels, Canvas::Ends::Dashed);
+        } else if (pixels < kThinnestCasedPixels) {
+            canvas.stroke(road->points, casing, std::min(pixels, 1.0));
+        } else {
+            canvas.stroke(road->points, casing, pixels + kCasingPixels,
+                          road->layer != 0 ? Canvas::Ends::Flat : Canvas::Ends::Round);
+        }
+    }
+    for (const Road* road : roads) {
+        const double pixels = roadPixels(road->roadClass, road->isLink, zoom);
+        if (road->roadClass != RoadClass::Path && pixels >= kThinnestCasedPixels) {
+            canvas.stroke(road->points, road->isTunnel ? palette.land : palette.of(road->roadClass).fill, pixels);
+        }
+    }
+}
+
+/// Along the kerb of each direction, so that the road's name stays readable.
+void paintFlow(Canvas& canvas, const Road& road, LineView line, int zoom, Colour colour) {
+    const double roadWidth = roadPixels(road.roadClass, road.isLink, zoom);
+    const double pixels = std::max(kThinnestFlowPixels, roadWidth * kFlowShareOfRoad) + (colour == kFreeFlow ? 0 : 1);
+    const double distance = (roadWidth + pixels) / 2;
+    canvas.strokeBeside(line, distance, colour, pixels);
+    if (!road.isOneWay) {
+        canvas.strokeBeside(line, -distance, colour, pixels);
+    }
+}
+
+} // namespace
+
+TileRenderer::TileRenderer(const Map& map, const Traffic& traffic)
+    : m_map(map), m_traffic(traffic),
+      m_areas([&map] { return BoxIndex::of(map.scenery.areas, [](const Scenery::Area& area) { return area.box; }); }),
+      m_strands([&map] {
+          return BoxIndex::of(map.scenery.strands,
+                              [](const Scenery::Strand& strand) { return Box::of(strand.points); });
+      }) {
+    Canvas::prepareFonts();
+    for (const Projection projection : {Projection::Spherical, Projection::Ellipsoidal}) {
+        for (int zoom = Scale::kLowestZoom; zoom <= Scale::kHighestZoom; ++zoom) {
+            m_labels.try_emplace({projection, zoom}, [&map, projection, zoom] {
+                return LabelLayout(map, {projection, zoom}, Canvas::measure);
+            });
+        }
+    }
+}
+
+std::string TileRenderer::png(const View& view, TileStyle style) const {
+    return Canvas::onPainterThread([&] { return paint(view, style); });
+}
+
+std::string TileRenderer::paint(const View& view, TileStyle style) const {
+    if (style == TileStyle::Traffic) {
+        Canvas canvas(view, std::nullopt);
+        paintTraffic(canvas, view);
+        return canvas.png();
+    }
+    const Palette& palette =
+        style == TileStyle::Aerial || style == TileStyle::Hybrid ? Palette::aerial() : Palette::daylight();
+    Canvas canvas(view, palette.land);
+    paintAreas(canvas, view, palette);
+    paintStrands(canvas, view, palette);
+    paintRoads(canvas, view, palette);
+    if (style == TileStyle::Road || style == TileStyle::Hybrid) {
+        for (const Label* label : m_labels.at({view.scale.projection, view.scale.zoom})->labelsNear(view)) {
+            canvas.draw(*label, palette);
+        }
+    }
+    return canvas.png();
+}
+
+void TileRenderer::paintAreas(Canvas& canvas, const View& view, const Palette& palette) const {
+    const double smallestDegrees = kSmallestAreaPixels * kFullCircle / view.scale.worldPixels();
+    for (const uint32_t index : m_areas->touching(view.box(1))) {
+        const Scenery::Area& area = m_map.scenery.areas[index];
+        const bool isBuilding = area.cover == LandCover::Building;
+        if (isBuilding && view.scale.zoom < kFirstZoomOfBuildings) {
+            return;
+        }
+        if (std::max(area.box.north - area.box.south, area.box.east - area.box.west) >= smallestDegrees) {
+            const bool isOutlined = isBuilding && view.scale.zoom >= kFirstZoomOfOutlines;
+            canvas.fill(area.rings, palette.of(area.cover),
+                        isOutlined ? std::optional(palette.buildingOutline) : std::nullopt);
+        }
+    }
+}
+
+void TileRenderer::paintStrands(Canvas& canvas, const View& view, const Palette& palette) const {
+    const double margin = std::max(kMarginPixels, strandPixels(LineKind::Runway, view.scale.zoom));
+    for (const uint32_t index : m_strands->touching(view.box(margin))) {
+        const Scenery::Strand& strand = m_map.scenery.strands[index];
+        const double pixels = strandPixels(strand.kind, view.scale.zoom);
+        if (pixels == 0) {
+            continue;
+        }
+        if (strand.kind <= LineKind::River) {
+            canvas.stroke(strand.points, palette.of(LandCover::Water), pixels);
+        } else {
+            canvas.stroke(strand.points, strand.kind == LineKind::Railway ? palette.railway : palette.runway, pixels,
+                          Canvas::Ends::Flat);
+        }
+    }
+}
+
+std::vector<const Road*> TileRenderer::roadsIn(const View& view) const {
+    std::vector<const Road*> roads;
+    for (const RoadId id : m_map.roadIndex.touching(view.box(kMarginPixels))) {
+        const Road& road = m_map.roads[id];
+        if (roadPixels(road.roadClass, road.isLink, view.scale.zoom) > 0) {
+            roads.push_back(&road);
+        }
+    }
+    // A link goes under the street that it joins.
+    const auto rank = [](const Road* road) {
+        return std::pair(road->isLink || road->roadClass >= RoadClass::Service, road->roadClass);
+    };
+    std::stable_sort(roads.begin(), roads.end(), [&](const Road* a, const Road* b) { return rank(a) > rank(b); });
+    return roads;
+}
+
+void TileRenderer::paintRoads(Canvas& canvas, const View& view, const Palette& palette) const {
+    std::map<int, std::vector<const Road*>> levels;
+    for (const Road* road : roadsIn(view)) {
+        levels[view.scale.zoom >= kFirstZoomOfLevels ? road->layer : 0].push_back(road);
+    }
+    for (const auto& level : levels) {
+        paintLevel(canvas, level.second, view.scale.zoom, palette);
+    }
+}
+
+void TileRenderer::paintTraffic(Canvas& canvas, const View& view) const {
+    if (m_traffic.flowsFreelyElsewhere) {
+        for (const Road* road : roadsIn(view)) {
+            if (road->roadClass <= RoadClass::Secondary && !road->isLink) {
+                paintFlow(canvas, *road, road->points, view.scale.zoom, kFreeFlow);
+            }
+        }
+    }
+    for (const Incident& incident : m_traffic.incidents) {
+        if (incident.road) {
+            paintFlow(canvas, *incident.road, incident.queue, view.scale.zoom,
+                      incident.severity >= kSeverityThatStops ? kStoppedFlow : kSlowFlow);
+        }
+    }
+}
+
+} // namespace Services

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "server/base/Geo.h"
+
+#include <optional>
+#include <string_view>
+
+namespace Services {
+
+/// Two Mercator projections, whose rows of tiles lie about 20 km apart at middle latitudes.
+enum class Projection { Spherical, Ellipsoidal };
+
+/// A position in pixels, x to the east and y to the south.
+struct Pixel {
+    double x = 0;
+    double y = 0;
+};
+
+/// A picture of the whole world, 256 pixels wide at zoom 0 and twice as wide at each further zoom.
+struct Scale {
+    static constexpr int kTilePixels = 256;
+    static constexpr int kLowestZoom = 1;
+    static constexpr int kHighestZoom = 19;
+
+    Projection projection = Projection::Spherical;
+    int zoom = kLowestZoom;
+
+    double worldPixels() const;
+    Pixel pixelOf(LatLon point) const;
+    LatLon pointAt(Pixel pixel) const;
+};
+
+/// A rectangle of that picture.
+struct View {
+    /// Nothing for a text that is no quadkey of a zoom that is drawn.
+    static std::optional<View> ofQuadkey(std::string_view quadkey);
+    /// A tile of the ellipsoidal grid that is counted east and north from latitude and longitude zero.
+    static View ofGridTile(int zoom, double east, double north);
+    static View around(LatLon centre, Scale scale, int width = Scale::kTilePixels, int height = Scale::kTilePixels);
+
+    /// Measured from the view's own corner.
+    Pixel pixelOf(LatLon point) const;
+    Box box(double marginPixels) const;
+
+    Scale scale;
+    Pixel corner;
+    int width = Scale::kTilePixels;
+    int height = Scale::kTilePixels;
+};
+
+} // namespace Services
