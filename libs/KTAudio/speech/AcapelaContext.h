@@ -26,7 +26,7 @@ public:
     void deactivate() override;
     void setVolume(int volume) override;
 
-    /// Drops double quotes, and the zeros before a decimal point: "0.5" is spoken as "point five".
+    /// Drops double quotes, and the zeros before a decimal point: "0.5" becomes ".5".
     static KTCore::String post_process_string(const char* text);
 
 private:

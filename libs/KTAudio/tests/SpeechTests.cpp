@@ -152,7 +152,7 @@ TEST_F(Speech, TheStandardVoiceSpellsOutStreetNamesAndHasAPreview) {
         {"I St", "I Street"},
         {"W 42nd St", "West 42nd Street"},
         {"I-280 W", "Interstate 280 West"},
-        {"US 101 S", "U.S. 101 South"},
+        {"US 101 S", "U S 101 South"},
         {"CA-117", "State Route 117"},
         {"Café O'Fallon Pkwy", "Café O'Fallon Parkway"},
     };

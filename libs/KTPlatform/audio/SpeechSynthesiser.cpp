@@ -60,6 +60,17 @@ std::string withoutCommands(std::string text) {
     return text;
 }
 
+/// The library reads ".5" as "dot five", but "0.5" as a number.
+std::string withLeadingZeros(std::string text) {
+    for (size_t dot = text.find('.'); dot != std::string::npos; dot = text.find('.', dot + 1)) {
+        const bool startsWord = dot == 0 || text[dot - 1] == ' ';
+        if (startsWord && std::isdigit(static_cast<unsigned char>(text[dot + 1]))) {
+            text.insert(dot++, "0");
+        }
+    }
+    return text;
+}
+
 /// One text, synthesised on a thread of its own.
 class Utterance : public SampleSource {
 public:
@@ -101,7 +112,7 @@ private:
             espeak_SetParameter(espeakRATE, std::clamp(voice.wordsPerMinute, espeakRATE_MINIMUM, espeakRATE_MAXIMUM),
                                 0);
             espeak_SetParameter(espeakPITCH, std::clamp(voice.pitch, 0, kMaxPitch), 0);
-            const std::string plain = withoutCommands(text);
+            const std::string plain = withLeadingZeros(withoutCommands(text));
             espeak_Synth(plain.c_str(), plain.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, this);
         }
         m_ready = true;
