@@ -145,6 +145,9 @@ bool TestAudio::hasVoice(const std::string& name) {
 std::unique_ptr<SampleSource> TestAudio::speak(const std::string& text, const Voice& voice) {
     m_spoken.push_back(text);
     m_lastVoice = voice;
+    if (m_listener) {
+        m_listener(text);
+    }
     return std::make_unique<Silence>(text.size() * kMsPerCharacter);
 }
 

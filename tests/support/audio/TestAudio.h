@@ -2,6 +2,7 @@
 
 #include "KTPlatform/audio/SpeechSynthesiser.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -26,6 +27,8 @@ public:
 
     /// The texts that the synthesiser was given, oldest first.
     const std::vector<std::string>& spoken() const { return m_spoken; }
+    /// Hears each of those texts at the moment that it begins.
+    void setListener(std::function<void(const std::string&)> listener) { m_listener = std::move(listener); }
     const Voice& lastVoice() const { return m_lastVoice; }
     /// Oldest first.
     std::vector<Played> played() const;
@@ -47,6 +50,7 @@ private:
 
     std::shared_ptr<Output> m_output;
     std::vector<std::string> m_spoken;
+    std::function<void(const std::string&)> m_listener;
     Voice m_lastVoice;
 };
 

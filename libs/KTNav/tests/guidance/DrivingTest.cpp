@@ -1,0 +1,334 @@
+#include "KTCore/Errors.h"
+#include "KTNav/KTNav.h"
+#include "KTNav/NavEvents.h"
+#include "KTNav/guidance/RouteCalculator.h"
+#include "KTNav/location/LocationManager.h"
+#include "tests/support/guidance/GuidanceFixture.h"
+
+namespace {
+
+using namespace KTNav;
+using namespace Testing;
+using namespace testing;
+using State = GuidanceManager::State;
+
+// At this speed a turn is prepared for at 349 m and called at 132 m.
+constexpr double kTownSpeed = 20;
+constexpr double kHighwaySpeed = 30;
+constexpr double kWalkingSpeed = 1.5;
+
+/// Said with the first fix that came nearer than the distance.
+auto saidAt(double metres, const std::string& words, double metresBetweenFixes = kTownSpeed) {
+    return AllOf(Field(&Prompt::words, words),
+                 Field(&Prompt::metresToManeuver, AllOf(Lt(metres), Gt(metres - metresBetweenFixes - 2))));
+}
+
+auto said(const std::string& words) {
+    return Field(&Prompt::words, words);
+}
+
+Stretch interstate(Stretch stretch) {
+    return stretch.with([](Maneuver& maneuver) {
+        maneuver.getStreet().setType(Street::Type::LimitedAccess);
+        maneuver.getStreet().addName("I-280 N", Street::Direction::North, Street::Shield::Interstate, "280");
+    });
+}
+
+class Driving : public GuidanceFixture {
+protected:
+    std::vector<Event> takeEnds() { return takeEvents({EVENT_GUIDANCE_END}); }
+    static bool isOnRoute() { return Manager::getGuidanceInfo()->isOnRoute(); }
+
+    void approachTheTurn() {
+        depart({north(1000), east(600).on("Elm St")});
+        drive({north(1000)}, kTownSpeed);
+        takePrompts();
+        takeEvents({});
+    }
+
+    /// Goes straight on at the corner until guidance asks for a new route, and returns how far that was.
+    double missTheTurn() {
+        const GeoPoint corner = receiver.position();
+        while (takeEvents({EVENT_GUIDANCE_STATE_CHANGED}).empty() && corner.calcDistance(receiver.position()) < 1000) {
+            drive({north(kTownSpeed)}, kTownSpeed);
+        }
+        return corner.calcDistance(receiver.position());
+    }
+
+    /// Fixes too poor to guide by, for that long, while standing still.
+    void loseTheSky(int seconds) {
+        receiver.setAccuracy(200);
+        receiver.standAt(receiver.position(), seconds);
+        receiver.setAccuracy(TestReceiver::kGoodAccuracyMetres);
+    }
+
+    const Stretches detour = {north(600), east(600).on("Birch St")};
+    const Event arrived{EVENT_GUIDANCE_END, static_cast<long>(GuidanceManager::EndReason::Arrived), 0};
+};
+
+TEST_F(Driving, AnnouncesEachTurnTwiceAndThenTheArrival) {
+    const Stretches road = {north(2500).on("N Main St"), east(800).on("St Paul St"), north(700).on("Oak Ave")};
+    receiver.standAt(kStartPoint);
+    plan(road);
+    ASSERT_EQ(Manager::startGuidance(0), 0);
+    settle();
+    drive(road, kTownSpeed);
+    finishSpeaking();
+
+    EXPECT_THAT(takePrompts(), ElementsAre(said("Calculating route."), said("Proceed to the highlighted route."),
+                                           saidAt(2400, "Continue on North Main Street for 1 and a half miles"),
+                                           saidAt(349, "Prepare to turn right onto Saint Paul Street"),
+                                           saidAt(133, "Now turn right onto Saint Paul Street"),
+                                           saidAt(349, "Prepare to turn left onto Oak Avenue"),
+                                           saidAt(133, "Now turn left onto Oak Avenue"),
+                                           saidAt(349, "In a quarter of a mile, arrive at your destination"),
+                                           said("You have arrived at your destination.")));
+    EXPECT_THAT(takeEnds(), ElementsAre(arrived));
+    EXPECT_THAT(provider->requests(), SizeIs(1));
+    EXPECT_FALSE(LocationManager::isTypeEnabled(Location::Type::Snapped));
+}
+
+TEST_F(Driving, JoinsTurnsThatFollowClosely) {
+    setUnitSystem(GeoMath::UnitSystem::Metric);
+    const Stretches road = {north(600), east(200).on("Elm St"), north(600).on("Oak Ave"), west(40).on("Mill Rd"),
+                            north(600).on("Ash Ln")};
+    depart(road);
+    drive(road, kTownSpeed);
+
+    EXPECT_THAT(takePrompts(),
+                ElementsAre(saidAt(349, "Prepare to turn right onto Elm Street"),
+                            saidAt(133, "Now turn right onto Elm Street, then in a quarter of a kilometer, turn left "
+                                        "onto Oak Avenue"),
+                            saidAt(133, "Now turn left onto Oak Avenue"),
+                            saidAt(349, "Prepare to turn left onto Mill Road"),
+                            saidAt(133, "Now turn left onto Mill Road, then immediately turn right onto Ash Lane"),
+                            saidAt(349, "In a quarter of a kilometer, arrive at your destination"),
+                            said("You have arrived at your destination.")));
+}
+
+TEST_F(Driving, WakesTheDriverLongBeforeAnExit) {
+    const Stretch exit = toward(25, 3000).with([](Maneuver& maneuver) {
+        maneuver.getStreet().setExitNumber("12B");
+        maneuver.getSign().addName("Springfield");
+    });
+    depart({interstate(north(9000)), exit});
+    drive({north(9000), toward(25, 1000)}, kHighwaySpeed);
+
+    EXPECT_THAT(takePrompts(),
+                ElementsAre(saidAt(8900, "Continue on Interstate 2 80 North for 5 and a half miles", kHighwaySpeed),
+                            saidAt(3218, "In 2 miles, keep right", kHighwaySpeed),
+                            saidAt(1609, "In 1 mile, take exit 12 B- on the right toward Springfield", kHighwaySpeed),
+                            saidAt(249, "Now take exit 12 B- on the right toward Springfield", kHighwaySpeed)));
+}
+
+TEST_F(Driving, CountsTheExitsOfARoundabout) {
+    const Stretches road = {north(800), toward(45, 50).on("", Street::Type::Rotary), toward(315, 50).bend(),
+                            north(800).on("High St").with([](Maneuver& maneuver) { maneuver.setRotaryExitCount(2); })};
+    depart(road);
+    drive({road[0]}, kTownSpeed);
+    drive({road[1], road[2], north(100)}, 8);
+
+    EXPECT_THAT(takePrompts(),
+                ElementsAre(saidAt(349, "Prepare to enter the roundabout"),
+                            saidAt(133, "Now enter the roundabout, then take the second exit onto High Street"),
+                            saidAt(101, "Now exit the roundabout onto High Street")));
+}
+
+TEST_F(Driving, RestsAtEachStopUntilToldToContinue) {
+    const Stretch afterBakery =
+        north(600).toStop("Bank").with([](Maneuver& stop) { stop.setFlags(0, Maneuver::kFlagOnRight); });
+    depart({north(600).toStop("Bakery"), afterBakery, east(600)}, Manager::FlagStopAtWaypoints);
+
+    drive({north(600)}, kTownSpeed);
+    finishSpeaking();
+    EXPECT_THAT(takePrompts(), ElementsAre(saidAt(349, "In a quarter of a mile, arrive at your stop on the right"),
+                                           said("You have arrived. Your stop is on the right."),
+                                           said("When you are ready, continue to your next stop.")));
+
+    drive({west(300), east(300)}, kTownSpeed);
+    EXPECT_EQ(Manager::getState(), State::AtWaypoint) << "Parking is not leaving the route";
+    Manager::speak();
+    finishSpeaking();
+    EXPECT_THAT(takeWords(), ElementsAre("When you are ready, continue to your next stop."));
+
+    ASSERT_EQ(Manager::nextManeuver(), 0);
+    EXPECT_STREQ(Manager::getGuidanceInfo()->getWaypoint()->getAddress().getName(), "Bank");
+    drive({north(600)}, kTownSpeed);
+    finishSpeaking();
+    ASSERT_EQ(Manager::nextManeuver(), 0);
+    drive({east(600)}, kTownSpeed);
+    EXPECT_THAT(takeWords(),
+                ElementsAre("Proceed to the highlighted route.", "In a quarter of a mile, arrive at your stop",
+                            "You have arrived at your stop.", "When you are ready, continue to your destination.",
+                            "Proceed to the highlighted route.", "In a quarter of a mile, arrive at your destination",
+                            "You have arrived at your destination."));
+    EXPECT_THAT(provider->requests(), SizeIs(1));
+}
+
+TEST_F(Driving, DrivesThroughAStopUnlessAskedToRest) {
+    depart({north(600).toStop("Bakery"), north(600).toStop("Home")});
+    takeEvents({});
+    drive({north(700)}, kTownSpeed);
+
+    EXPECT_EQ(Manager::getState(), State::Guiding);
+    const Waypoint* home = &Manager::getRoute()->getDestination();
+    EXPECT_THAT(takeEvents({EVENT_WAYPOINT_CHANGED}),
+                ElementsAre(Event{EVENT_WAYPOINT_CHANGED, reinterpret_cast<long>(home), 0}));
+}
+
+TEST_F(Driving, ReroutesOnceAfterAMissedTurn) {
+    approachTheTurn();
+    provider->answer(detour);
+    EXPECT_THAT(missTheTurn(), AllOf(Gt(50), Lt(250)));
+    const GeoPoint askedFrom = receiver.position();
+    drive(detour, kTownSpeed);
+
+    EXPECT_THAT(takeWords(),
+                ElementsAre("Rerouting.", "Prepare to turn right onto Birch Street", "Now turn right onto Birch Street",
+                            "In a quarter of a mile, arrive at your destination",
+                            "You have arrived at your destination."));
+    ASSERT_THAT(provider->requests(), SizeIs(2));
+    const ScriptedProvider::Request request = provider->requests().back();
+    EXPECT_EQ(request.origin, askedFrom);
+    EXPECT_EQ(request.options.m_heading, 0);
+    EXPECT_THAT(request.stops, ElementsAre(provider->requests().front().stops.back()));
+}
+
+TEST_F(Driving, ReroutesWhenTheNetworkReturns) {
+    approachTheTurn();
+    setReachable(false);
+    missTheTurn();
+    drive({north(600)}, kTownSpeed);
+    EXPECT_EQ(Manager::getState(), State::Rerouting);
+    EXPECT_THAT(takeWords(), ElementsAre("Proceed to the highlighted route."));
+
+    provider->answer(detour);
+    setReachable(true);
+    drive({north(400)}, kTownSpeed);
+    EXPECT_THAT(takeWords(), ElementsAre("Rerouting.", "Prepare to turn right onto Birch Street"));
+    EXPECT_THAT(takeEvents({EVENT_ROUTE_CHANGED}), ElementsAre(Field(&Event::param2, 1)));
+}
+
+TEST_F(Driving, TriesAFailedRerouteAgainEveryTenSeconds) {
+    approachTheTurn();
+    const int passingErrors[] = {KTCore::ERROR_HTTP_FAILURE, KTCore::ERROR_TIMEOUT, KTCore::ERROR_NO_ROUTE,
+                                 KTCore::ERROR_NO_NETWORK};
+    for (const int error : passingErrors) {
+        provider->fail(error);
+    }
+    provider->fail(KTCore::ERROR_HTTP_AUTH);
+    missTheTurn();
+
+    for (size_t sent = 2; sent < 2 + std::size(passingErrors); ++sent) {
+        drive({north(9 * kTownSpeed)}, kTownSpeed);
+        EXPECT_EQ(Manager::getState(), State::Rerouting);
+        EXPECT_THAT(provider->requests(), SizeIs(sent));
+        drive({north(kTownSpeed)}, kTownSpeed);
+    }
+    EXPECT_THAT(takeEnds(), ElementsAre(Event{EVENT_GUIDANCE_END, 2, KTCore::ERROR_HTTP_AUTH}));
+}
+
+TEST_F(Driving, GivesUpARerouteOnComingBackToTheRoute) {
+    approachTheTurn();
+    setReachable(false);
+    const double missedBy = missTheTurn();
+    drive({south(missedBy), east(200)}, kTownSpeed);
+    EXPECT_EQ(Manager::getState(), State::Guiding);
+    EXPECT_NEAR(Manager::getGuidanceInfo()->getDistanceToDestination(), 400, 5);
+
+    setReachable(true);
+    drive({east(400)}, kTownSpeed);
+    EXPECT_THAT(provider->requests(), SizeIs(1));
+    EXPECT_THAT(takeEnds(), ElementsAre(arrived));
+}
+
+TEST_F(Driving, KeepsTheCarMovingWhenANewRouteLeadsTheOtherWay) {
+    depart({north(2000)});
+    drive({north(500)}, kTownSpeed);
+    provider->answer({south(300), east(300)});
+    ASSERT_EQ(Manager::reroute(), 0);
+    settle();
+    drive({north(40)}, kTownSpeed);
+
+    EXPECT_FALSE(isOnRoute());
+    EXPECT_EQ(LocationManager::getActivePoint(), receiver.position());
+}
+
+TEST_F(Driving, TellsOfALostSignalAndCatchesUpWhenItReturns) {
+    depart({north(1500).on("Main St"), east(600).on("Elm St")});
+    drive({north(200)}, kTownSpeed);
+    loseTheSky(12);
+    receiver.standAt(receiver.position());
+    EXPECT_THAT(takeWords(), IsEmpty()) << "A short gap is not worth a word";
+
+    loseTheSky(60);
+    EXPECT_THAT(takeWords(), ElementsAre("The GPS signal has been lost.",
+                                         "Make sure that your device has a clear view of the sky."));
+
+    receiver.report(travel(kStartPoint, 0, 560), kTownSpeed, 0);
+    drive({north(60)}, kTownSpeed);
+    EXPECT_THAT(takeWords(), ElementsAre("Follow Main Street for half a mile, then turn right onto Elm Street"));
+    EXPECT_NEAR(Manager::getGuidanceInfo()->getDistanceToManeuver(), 880, 5);
+
+    Manager::setSupressLostSignalVoiceNotification(true);
+    loseTheSky(60);
+    EXPECT_THAT(takeWords(), IsEmpty());
+}
+
+TEST_F(Driving, PutsARerouteOffUntilTheSignalIsUsable) {
+    depart({north(2000)});
+    loseTheSky(5);
+    provider->answer(detour);
+    EXPECT_EQ(Manager::reroute(), 0);
+    loseTheSky(5);
+    EXPECT_THAT(provider->requests(), SizeIs(1));
+
+    receiver.standAt(kStartPoint, 2);
+    settle();
+    EXPECT_THAT(provider->requests(), SizeIs(2));
+    EXPECT_EQ(Manager::getState(), State::Guiding);
+}
+
+TEST_F(Driving, GuidesAWalkerOnlyAtTheCorners) {
+    const Stretches path = {north(100), east(100).on("Elm St")};
+    receiver.standAt(kStartPoint);
+    plan(path, Route::Type::Pedestrian);
+    ASSERT_EQ(Manager::startGuidance(0), 0);
+    settle();
+    drive(path, kWalkingSpeed);
+
+    EXPECT_THAT(takePrompts(),
+                ElementsAre(said("Calculating walking route."), said("Proceed to the highlighted route."),
+                            saidAt(8, "Now turn right onto Elm Street", kWalkingSpeed),
+                            saidAt(17, "You have arrived at your destination.", kWalkingSpeed)));
+}
+
+TEST_F(Driving, WarnsAWalkerWhoKeepsUpDrivingSpeed) {
+    depart({north(1000)}, Manager::FlagPedestrianWarning, Route::Type::Pedestrian);
+    drive({north(12)}, 6);
+    drive({north(4)}, 4);
+    drive({north(12)}, 6);
+    EXPECT_THAT(takeEvents({EVENT_PEDESTRIAN_SPEED_WARNING}), IsEmpty());
+
+    drive({north(12)}, 6);
+    EXPECT_THAT(takeEvents({EVENT_PEDESTRIAN_SPEED_WARNING}), SizeIs(2));
+}
+
+TEST_F(Driving, AnswersWhatComesNext) {
+    const auto ask = [this] {
+        finishSpeaking();
+        takeWords();
+        Manager::speak();
+        Manager::speak();
+        finishSpeaking();
+        return takeWords();
+    };
+    EXPECT_THAT(ask(), ElementsAre("No route is active."));
+
+    depart({north(600), east(600).on("Elm St")});
+    EXPECT_THAT(ask(), ElementsAre("Follow this road for a quarter of a mile, then turn right onto Elm Street"));
+    drive({north(300)}, kTownSpeed);
+    EXPECT_THAT(ask(), ElementsAre("Prepare to turn right onto Elm Street"));
+}
+
+} // namespace

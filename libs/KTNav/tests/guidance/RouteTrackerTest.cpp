@@ -1,0 +1,73 @@
+#include "KTNav/guidance/RouteTracker.h"
+#include "tests/support/nav/NavFixture.h"
+
+namespace {
+
+using namespace KTNav;
+using namespace Testing;
+
+using Tracking = NavFixture;
+
+TEST_F(Tracking, ForgivesAWanderingReceiverButNotAnotherRoad) {
+    // Beside the road the error is two thirds of the offset; the receiver's accuracy of 5 m is taken off it.
+    const struct {
+        const char* story;
+        bool wasOnRoute;
+        double metresAfterCorner;
+        double offsetMetres;
+        float speed;
+        float heading;
+        bool isOnRoute;
+    } rows[] = {
+        {"standing near", true, 500, 51, 0, 0, true},
+        {"standing too far", true, 500, 54, 0, 0, false},
+        {"fast and near", true, 500, 103, 20, 0, true},
+        {"fast and too far", true, 500, 107, 20, 0, false},
+        {"too far, with a heading that is not to be trusted", true, 500, 200, 20, 60, true},
+        {"too far, just after a corner", true, 40, 200, 20, 0, true},
+        {"back", false, 500, 29, 10, 29, true},
+        {"not back yet", false, 500, 31, 10, 0, false},
+        {"only crossing", false, 500, 0, 10, 31, false},
+    };
+    const auto road = route({east(500), north(2000)});
+    for (const auto& row : rows) {
+        const double metresBefore = row.metresAfterCorner - row.speed;
+        GuidanceInfo info;
+        RouteTracker tracker(info);
+        tracker.begin(road, road->getRelativePosition(kRouteStart, 500 + metresBefore), false);
+        info.m_state = row.wasOnRoute ? GuidanceInfo::State::OnRoute : GuidanceInfo::State::OffRoute;
+        info.m_location.setPoint(endOf({east(500 + row.offsetMetres), north(metresBefore)}));
+
+        Location fix;
+        fix.setPoint(travel(info.m_location.getPoint(), 0, row.speed));
+        fix.setSpeed(row.speed);
+        fix.setHeading(row.heading);
+        fix.setAccuracy(5, 5);
+        tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
+        EXPECT_EQ(info.isOnRoute(), row.isOnRoute) << row.story;
+    }
+}
+
+TEST_F(Tracking, AsksForANewRouteOnlyWhileMovingAway) {
+    const auto road = route({north(2000)});
+    road->setOriginPoint(endOf({east(300)}));
+    GuidanceInfo info;
+    RouteTracker tracker(info);
+    tracker.begin(road, kRouteStart, false);
+    info.m_location.setPoint(road->getOriginPoint());
+    const auto needsRouteAt = [&](double metresEast) {
+        Location fix;
+        fix.setPoint(endOf({east(metresEast)}));
+        tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
+        info.m_location = fix;
+        return tracker.checkReroute(fix);
+    };
+
+    // Up to a fifth more than the distance at the start, as when finding the way out of a car park.
+    for (const double metres : {280, 200, 100, 200, 300, 340, 358, 380, 400}) {
+        EXPECT_FALSE(needsRouteAt(metres)) << metres;
+    }
+    EXPECT_TRUE(needsRouteAt(420));
+}
+
+} // namespace
