@@ -44,9 +44,10 @@ public:
         }
         const KTCore::ObjectRef<Provider> provider = KTCore::adoptRef(Provider::alloc(type));
         const int result = provider ? start(*provider) : KTCore::ERROR_FAILED;
-        slot.replace(provider);
-        if (result != ERROR_NONE) {
-            slot.clear();
+        if (result == ERROR_NONE) {
+            slot.replace(provider);
+        } else if (provider) {
+            provider->shutdown();
         }
         updateCaps();
         return result;

@@ -18,7 +18,6 @@ namespace KTNav::DDS {
 
 namespace {
 
-using KTCore::String;
 using KTCore::StringTokenizer;
 
 void skipTokens(StringTokenizer& tokens, int count) {
