@@ -85,7 +85,6 @@ private:
     void initialize();
     void initializeNavigation();
     void acceptConfigUpdate(KTCore::Stream& update);
-    void releaseScreens();
 
     Parts m_parts;
     KTCore::ObjectRef<KTCore::Config> m_config;

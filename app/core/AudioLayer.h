@@ -27,11 +27,11 @@ struct AudioLayerPlayContext {
 
 /// The application's owner of sound. It starts the audio engine, keeps it active while something needs it, and has the
 /// user's music and the car's head unit make way for the voice. Main thread only.
-class AudioLayer : private KTAudio::PlayDelegate {
+class AudioLayer final : private KTAudio::PlayDelegate {
 public:
     explicit AudioLayer(KTCore::Config* config);
     /// Gives the music back.
-    ~AudioLayer() override;
+    ~AudioLayer();
 
     void playButtonSound();
     /// Null when the sound did not start; otherwise `onFinished` is called at its end, unless it is stopped.
@@ -68,6 +68,9 @@ private:
     KTCore::EventListener m_events;
     KTCore::ScopedTimer m_silentSoundTimer;
     std::map<KTAudio::PlayContext, std::shared_ptr<AudioLayerPlayContext>> m_playing;
+    KTCore::ObjectRef<KTAudio::Sound> m_buttonSound;
+    std::shared_ptr<AudioLayerPlayContext> m_click;
+    bool m_isEngineActive = false;
     int m_neededCount = 0;
     int m_duckingCount = 0;
     bool m_active = true;

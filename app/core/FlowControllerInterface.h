@@ -22,6 +22,8 @@ public:
     virtual void appInitDone() = 0;
     virtual void appMovedToBackground() = 0;
     virtual void appMovedToForeground() = 0;
+    /// Destroys every screen, while the layers and libraries that they use still run. Later calls do no harm.
+    virtual void shutdown() {}
 
     // The steps of the start sequence report here.
     virtual void splashDone() {}

@@ -1,0 +1,218 @@
+#include "app/core/AppDelegate.h"
+
+#include "KTAudio/AudioManager.h"
+#include "KTCore/Core.h"
+#include "KTCore/event/EventManager.h"
+#include "KTNav/KTNav.h"
+#include "KTNav/address/AddressManager.h"
+#include "KTNav/guidance/GuidanceManager.h"
+#include "KTNav/location/LocationManager.h"
+#include "KTNav/location/SnapManager.h"
+#include "KTNav/tiles/TiledMapManager.h"
+#include "KTNetwork/NetworkManager.h"
+#include "KTNetwork/wikiImageManager.h"
+#include "KTPlatform/Clock.h"
+#include "KTPlatform/Device.h"
+#include "KTPlatform/Storage.h"
+#include "app/core/AudioLayer.h"
+#include "app/core/ConfigFile.h"
+#include "app/core/ConfigUpdateFetcher.h"
+#include "app/core/PowerMonitor.h"
+#include "app/core/StorageLayout.h"
+#include "app/core/URLHandler.h"
+#include "app/stores/AppEvents.h"
+#include "app/stores/DestinationManager.h"
+#include "app/stores/PrefsManager.h"
+
+namespace {
+
+using KTCore::EventManager;
+using Provider = KTNav::Context::Type;
+
+constexpr std::chrono::milliseconds kConfigCheckInterval = std::chrono::days(1);
+
+AppDelegate* running = nullptr;
+
+KTCore::Vector2i articleThumbnailSize(const KTCore::Config& config) {
+    const std::string suffix = AppDelegate::isDeviceRetina() ? "_retina" : "";
+    return {config.getInt32("GenericSearch", ("articleimgmaxwidth" + suffix).c_str(), 0),
+            config.getInt32("GenericSearch", ("articleimgmaxheight" + suffix).c_str(), 0)};
+}
+
+} // namespace
+
+AppDelegate& app() {
+    return *running;
+}
+
+void playButtonSound() {
+    KTUI::send(running ? running->audioLayer() : nullptr, &AudioLayer::playButtonSound);
+}
+
+AppDelegate::AppDelegate(Parts parts) : m_parts(std::move(parts)), m_urlHandler(std::make_unique<URLHandler>()) {
+    running = this;
+}
+
+AppDelegate::~AppDelegate() {
+    running = nullptr;
+}
+
+void AppDelegate::applicationDidFinishLaunching() {
+    StorageLayout::migrate();
+    m_launchTime = KTPlatform::Clock::calendarSeconds();
+    KTCore::initialize();
+    StorageLayout::mountArchives(isTablet());
+    m_config = ConfigFile::loadConfig();
+    if (!m_config) {
+        KTCore::shutdown();
+        throw LaunchError("There is no readable configuration. Reinstall the application, or make one with\n"
+                          "    velm-config encipher config.xml " +
+                          KTPlatform::Storage::documentsDirectory() + "/config.enc");
+    }
+    KTNetwork::NetworkManager::initialize();
+    services().startAdvertisements(m_config, isTablet());
+    m_flowController = m_parts.createFlowController();
+    m_flowController->startSplash();
+    services().startSocialAndUsage();
+    if (m_parts.createExternalTouchManager) {
+        m_externalTouchManager = m_parts.createExternalTouchManager();
+    }
+    m_initializeStep.startOnce(0, [this] { initialize(); });
+}
+
+void AppDelegate::initialize() {
+    m_events.on(EVENT_CONFIG_UPDATE_RECEIVED,
+                [this](long update, long) { acceptConfigUpdate(*reinterpret_cast<KTCore::Stream*>(update)); });
+    m_audioLayer = std::make_unique<AudioLayer>(m_config);
+    initializeNavigation();
+    PrefsManager::initialize(isEnterprise());
+    services().setAccountConfig(m_config);
+    DestinationManager::initialize();
+    KTNav::LocationManager::enableType(KTNav::Location::Type::Sensor, true);
+    m_configFetcher = std::make_unique<ConfigUpdateFetcher>(m_config);
+    services().startVoices();
+    KTNav::SnapManager::initialize(m_config);
+
+    m_flowController->initialize();
+    m_flowController->appInitDone();
+    m_power = std::make_unique<PowerMonitor>([](KTPlatform::BatteryState) {});
+    m_initialized = true;
+}
+
+void AppDelegate::initializeNavigation() {
+    KTNav::initialize(m_config);
+    KTNav::GuidanceManager::initialize(m_config);
+    KTNav::GuidanceManager::setContext(Provider::DDS);
+    KTNav::AddressManager::initialize(m_config);
+    KTNav::AddressManager::setSearchContext(Provider::Bing);
+    KTNav::AddressManager::setGeocodeContext(Provider::Bing);
+    KTNav::AddressManager::setPreferedThumbnailSize(articleThumbnailSize(*m_config));
+    KTNav::TiledMapManager::initialize(m_config);
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (!m_flowController) {
+        return;
+    }
+    m_initializeStep.stop();
+    EventManager::broadcastEvent(EVENT_APP_TERMINATE);
+    // While the screens are still there to add what they know.
+    PrefsManager::saveState();
+    m_flowController->shutdown();
+    PrefsManager::shutdown();
+
+    // The guidance layer goes before the engine, so it never hears guidance end, and the route is there to resume.
+    m_power.reset();
+    m_locationLayer.reset();
+    m_guidanceLayer.reset();
+    m_audioLayer.reset();
+    m_externalTouchManager.reset();
+    m_configFetcher.reset();
+    m_events.clear();
+    KTNetwork::wikiImageManager::sharedInstance().shutdown();
+    services().shutdown();
+
+    KTNav::GuidanceManager::shutdown();
+    KTNav::AddressManager::shutdown();
+    KTNav::SnapManager::shutdown();
+    KTNav::TiledMapManager::shutdown();
+    KTNav::shutdown();
+    DestinationManager::shutdown();
+    KTAudio::AudioManager::shutdown();
+    KTNetwork::NetworkManager::shutdown();
+    m_flowController.reset();
+    KTCore::shutdown();
+    m_initialized = false;
+}
+
+void AppDelegate::applicationWillResignActive() {
+    if (m_initialized) {
+        m_power->pause();
+    }
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    if (m_initialized) {
+        m_power->resume();
+    }
+}
+
+void AppDelegate::applicationDidEnterBackground() {
+    // The libraries keep the configuration that they started with; a new one takes a new launch.
+    if (m_configUpdated && !KTNav::GuidanceManager::isGuidanceActive()) {
+        KTUI::Application::shared()->quit();
+        return;
+    }
+    m_inBackground = true;
+    EventManager::broadcastEvent(EVENT_APP_BACKGROUND, m_inBackground);
+    PrefsManager::saveState();
+    m_flowController->appMovedToBackground();
+}
+
+void AppDelegate::applicationWillEnterForeground() {
+    m_inBackground = false;
+    EventManager::broadcastEvent(EVENT_APP_BACKGROUND, m_inBackground);
+    m_flowController->appMovedToForeground();
+    if (m_configFetcher && m_nextConfigCheckMs < KTPlatform::Clock::monotonicMs()) {
+        m_configFetcher->recheck();
+    }
+}
+
+bool AppDelegate::handleOpenURL(const std::string& url) {
+    if (services().willHandleURL(url)) {
+        return services().handleURL(url);
+    }
+    if (m_flowController && m_flowController->readyToGo()) {
+        m_urlHandler->openUrl(url);
+    } else {
+        m_urlHandler->saveUrlToOpen(url);
+    }
+    return true;
+}
+
+void AppDelegate::acceptConfigUpdate(KTCore::Stream& update) {
+    m_nextConfigCheckMs = KTPlatform::Clock::monotonicMs() + kConfigCheckInterval.count();
+    const KTCore::ObjectRef<KTCore::Config> config = ConfigFile::loadEncryptedConfig(update);
+    if (!config || ConfigFile::version(*config) <= ConfigFile::version(*m_config)) {
+        return;
+    }
+    m_config = config;
+    m_configUpdated = ConfigFile::storeUpdate(update) || m_configUpdated;
+    services().setAccountConfig(m_config);
+}
+
+const std::shared_ptr<KTUI::Window>& AppDelegate::window() const {
+    return KTUI::Application::shared()->mainWindow();
+}
+
+bool AppDelegate::isTablet() {
+    return KTPlatform::Device::isTablet();
+}
+
+bool AppDelegate::isDeviceRetina() {
+    return KTPlatform::Device::isRetina();
+}
+
+std::string AppDelegate::deviceIDReplacement() {
+    return KTPlatform::Device::identifier();
+}

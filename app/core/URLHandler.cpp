@@ -1,0 +1,189 @@
+#include "app/core/URLHandler.h"
+
+#include "KTCore/event/EventManager.h"
+#include "KTCore/string/Convert.h"
+#include "KTNav/location/LocationManager.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/Utilities.h"
+#include "app/stores/AppEvents.h"
+#include "app/stores/Destination.h"
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+using KTCore::String;
+using KTNav::Address;
+using KTNav::GeoPoint;
+using Query = std::map<std::string, std::string>;
+
+const char* const kDefaultWebMap = "https://www.openstreetmap.org/";
+
+struct TextField {
+    const char* key;
+    const char* (Address::*get)() const;
+    void (Address::*set)(const char*);
+};
+
+/// In the order in which a link names them.
+constexpr TextField kTextFields[] = {
+    {"street", &Address::getStreet, &Address::setStreet}, {"city", &Address::getCity, &Address::setCity},
+    {"state", &Address::getState, &Address::setState},    {"post", &Address::getPostalCode, &Address::setPostalCode},
+    {"name", &Address::getName, &Address::setName},       {"country", &Address::getCountry, &Address::setCountry},
+};
+
+/// Nothing for a broken escape or a zero byte.
+std::optional<std::string> unescape(std::string_view text) {
+    constexpr size_t kDigits = 2;
+    constexpr int kHexadecimal = 16;
+    std::string result;
+    for (size_t at = 0; at < text.size(); ++at) {
+        auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == '%') {
+            const std::string_view digits = text.substr(at + 1, kDigits);
+            const char* end = std::from_chars(digits.data(), digits.data() + digits.size(), byte, kHexadecimal).ptr;
+            if (end != digits.data() + kDigits) {
+                return std::nullopt;
+            }
+            at += kDigits;
+        }
+        if (byte == 0) {
+            return std::nullopt;
+        }
+        result += static_cast<char>(byte);
+    }
+    return result;
+}
+
+std::string withoutOuterQuotes(std::string_view value) {
+    if (value.starts_with('"') || value.starts_with('\'')) {
+        value.remove_prefix(1);
+    }
+    if (value.ends_with('"') || value.ends_with('\'')) {
+        value.remove_suffix(1);
+    }
+    return std::string(value);
+}
+
+/// Zero when it is missing, no number or off the globe.
+double degrees(const Query& query, const char* key, double limit) {
+    const double value = query.contains(key) ? KTCore::Convert::toDouble(query.at(key).c_str()) : 0;
+    return std::abs(value) <= limit ? value : 0;
+}
+
+GeoPoint pointOf(const Query& query) {
+    constexpr double kLatitudeLimit = 90;
+    constexpr double kLongitudeLimit = 180;
+    return {degrees(query, "lat", kLatitudeLimit), degrees(query, "lon", kLongitudeLimit)};
+}
+
+bool hasPoint(const Query& query) {
+    return query.contains("lat") && query.contains("lon");
+}
+
+void openDestination(const Query& query) {
+    const auto address = KTCore::makeRef<Address>(pointOf(query));
+    for (const TextField& field : kTextFields) {
+        if (query.contains(field.key)) {
+            (address.get()->*field.set)(query.at(field.key).c_str());
+        }
+    }
+    KTCore::EventManager::broadcastEvent(EVENT_URL_DESTINATION, reinterpret_cast<long>(address.get()));
+    if (hasPoint(query)) {
+        flow().openDestinationWithGeoPointSearch(address->getPoint(), address->getName(), true);
+    } else {
+        flow().openDestinationWithAddressSearch(address, true);
+    }
+}
+
+void openSearch(const Query& query) {
+    if (query.contains("search")) {
+        flow().openSearchResults(query.at("search"),
+                                 hasPoint(query) ? pointOf(query)
+                                                 : KTNav::LocationManager::getPoint(KTNav::Location::Type::Sensor));
+    }
+}
+
+} // namespace
+
+void URLHandler::openUrl() {
+    if (const std::optional<std::string> url = std::exchange(m_url, std::nullopt)) {
+        openUrl(*url);
+    }
+}
+
+bool URLHandler::openUrl(const std::string& url) {
+    constexpr std::string_view kBeforeHost = "://";
+    const std::string_view link = std::string_view(url).substr(0, url.find('#'));
+    const size_t schemeEnd = link.find(kBeforeHost);
+    const size_t queryStart = link.find('?');
+    if (queryStart == std::string_view::npos || schemeEnd > queryStart) {
+        return false;
+    }
+    const std::string_view rest = link.substr(schemeEnd + kBeforeHost.size());
+    const std::string command(rest.substr(0, rest.find_first_of("/?")));
+    const Query query = queryDictionary(link.substr(queryStart + 1));
+
+    if (String::icmp(command.c_str(), "dest") == 0) {
+        openDestination(query);
+        return true;
+    }
+    if (String::icmp(command.c_str(), "search") == 0) {
+        openSearch(query);
+    }
+    // "navigateroute" is accepted like any other link, and has no effect.
+    return false;
+}
+
+Query URLHandler::queryDictionary(std::string_view query) {
+    Query pairs;
+    while (!query.empty()) {
+        const std::string_view pair = query.substr(0, query.find_first_of("&;"));
+        query.remove_prefix(std::min(pair.size() + 1, query.size()));
+        if (std::count(pair.begin(), pair.end(), '=') != 1) {
+            continue;
+        }
+        const auto key = unescape(pair.substr(0, pair.find('=')));
+        const auto value = unescape(pair.substr(pair.find('=') + 1));
+        if (key && value) {
+            pairs[*key] = withoutOuterQuotes(*value);
+        }
+    }
+    return pairs;
+}
+
+std::string URLHandler::urlForDest(const Destination* destination) {
+    if (!destination) {
+        return {};
+    }
+    const Address& address = *destination->getAddress();
+    std::string link = String::formatted("://dest?lat=%f&lon=%f", address.getLatitude(), address.getLongitude()).str();
+    for (const TextField& field : kTextFields) {
+        if (const std::string_view value = (address.*field.get)(); !value.empty()) {
+            link += std::string("&") + field.key + '=' + Utilities::encodedForURLParam(value);
+        }
+    }
+    return link;
+}
+
+std::string URLHandler::mapsURLForDest(const Destination* destination) {
+    if (!destination) {
+        return {};
+    }
+    const GeoPoint& point = destination->getPoint();
+    const std::string coordinates = String::formatted("%f,%f", point.getLatitude(), point.getLongitude()).str();
+    const std::string name = Utilities::encodedForURLParam(destination->getDisplayName().view());
+    const std::string address = Utilities::encodedForURLParam(destination->getAddress()->toString(false).view());
+
+    std::string link = app().getConfig()->getString("Application", "WebMapURL", kDefaultWebMap);
+    link += "?t=m&z=15&ll=" + coordinates + "&q=" + (address.empty() ? coordinates : address);
+    if (name != address) {
+        link += "%28" + name + "%29";
+    }
+    // OpenStreetMap knows none of the parameters above, and places its marker by these.
+    if (link.starts_with(kDefaultWebMap)) {
+        link += String::formatted("&mlat=%f&mlon=%f", point.getLatitude(), point.getLongitude()).str();
+    }
+    return link;
+}
