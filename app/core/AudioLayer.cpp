@@ -2,7 +2,6 @@
 
 #include "KTAudio/AudioManager.h"
 #include "KTAudio/Sound.h"
-#include "KTCore/file/ArchiveManager.h"
 #include "KTNav/NavEvents.h"
 #include "KTPlatform/desktop/MusicPlayer.h"
 #include "app/core/AppDelegate.h"
@@ -27,12 +26,9 @@ void tellHeadUnit(void (ExternalTouchDeviceInterface::*message)()) {
 
 } // namespace
 
-AudioLayer::AudioLayer(KTCore::Config* config) {
+AudioLayer::AudioLayer(KTCore::Config* config) : m_buttonSound({KTCore::StorageRoot::Bundle, "click.aiff"}) {
     AudioManager::initialize(config);
     updateActivity();
-    if (const auto click = adoptRef(KTCore::ArchiveManager::openFileStream("click.aiff"))) {
-        m_buttonSound.consume(Sound::create(click.get()));
-    }
     m_events.on(KTNav::EVENT_VOICE_PROMPT_BEGIN, [this] {
         incDucking();
         incNeeded();
@@ -47,9 +43,8 @@ AudioLayer::~AudioLayer() {
 }
 
 void AudioLayer::playButtonSound() {
-    if (m_buttonSound && PrefsManager::get(PrefBooleanName::SoundFX)) {
-        stopSound(m_click);
-        m_click = playSound(m_buttonSound, false);
+    if (PrefsManager::get(PrefBooleanName::SoundFX)) {
+        m_buttonSound.play();
     }
 }
 

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "KTAudio/AudioTypes.h"
+#include "KTAudio/SystemSound.h"
 #include "KTCore/event/EventListener.h"
-#include "KTCore/object/ObjectRef.h"
 #include "KTCore/system/ScopedTimer.h"
 
 #include <functional>
@@ -10,9 +10,6 @@
 #include <memory>
 #include <optional>
 
-namespace KTAudio {
-class Sound;
-}
 namespace KTCore {
 class Config;
 }
@@ -68,8 +65,7 @@ private:
     KTCore::EventListener m_events;
     KTCore::ScopedTimer m_silentSoundTimer;
     std::map<KTAudio::PlayContext, std::shared_ptr<AudioLayerPlayContext>> m_playing;
-    KTCore::ObjectRef<KTAudio::Sound> m_buttonSound;
-    std::shared_ptr<AudioLayerPlayContext> m_click;
+    KTAudio::SystemSound m_buttonSound;
     bool m_isEngineActive = false;
     int m_neededCount = 0;
     int m_duckingCount = 0;
