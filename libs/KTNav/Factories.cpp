@@ -69,32 +69,4 @@ SnapContext* SnapContext::alloc(Type type) {
     return withType(SnapContext_alloc(type), type);
 }
 
-SnapContext* SnapContext_alloc(Context::Type type) {
-    switch (type) {
-    default:
-        return nullptr;
-    }
-}
-
-TrafficContext* TrafficContext_alloc(Context::Type type) {
-    switch (type) {
-    default:
-        return nullptr;
-    }
-}
-
-MapTileSource* MapTileSource_alloc(Context::Type type) {
-    switch (type) {
-    default:
-        return nullptr;
-    }
-}
-
-TiledMapView* TiledMapView_alloc(Context::Type type, [[maybe_unused]] MapStyle style) {
-    switch (type) {
-    default:
-        return nullptr;
-    }
-}
-
 } // namespace KTNav

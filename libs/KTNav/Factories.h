@@ -11,8 +11,12 @@ class MapTileSource;
 class SnapContext;
 class TiledMapView;
 class TrafficContext;
+namespace RMD {
+class ClientContext;
+}
 
 SnapContext* SnapContext_alloc(Context::Type type);
+RMD::ClientContext* RMDClientContext_alloc(Context::Type type);
 TrafficContext* TrafficContext_alloc(Context::Type type);
 MapTileSource* MapTileSource_alloc(Context::Type type);
 /// Bing has no perspective style and shows the road style in its place.
