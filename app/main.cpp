@@ -1,0 +1,123 @@
+#include "KTPlatform/Device.h"
+#include "KTPlatform/Storage.h"
+#include "KTPlatform/desktop/Credentials.h"
+#include "KTPlatform/desktop/SingleInstance.h"
+#include "KTPlatform/position/PositionArgument.h"
+#include "app/Assembly.h"
+#include "app/core/URLHandler.h"
+
+#include <iostream>
+#include <span>
+
+namespace {
+
+constexpr int kUsageStatus = 2;
+const char* const kProductName = "Quorvel GPS Velm";
+const char* const kUsage =
+    R"(Usage: velm [--phone] [--fullscreen] [--external] [--position SOURCE] [--home DIR] [URL]
+
+Turn-by-turn navigation.
+
+  --phone            the phone edition, in place of the tablet's
+  --fullscreen       fill the screen
+  --external         open the second screen, on a second monitor if there is one
+  --position SOURCE  gpsd (the default), gpsd:HOST:PORT, geoclue, nmea:PATH or LAT,LON
+  --home DIR         where to keep data (default: ~/.local/share/velm)
+  --help, --version
+  URL                a quorvelgpsvelm:// link to open, in the running application if there is one
+)";
+
+struct UsageError : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+struct Arguments {
+    KTUI::Application::Options window{.title = kProductName};
+    std::string position = "gpsd";
+    std::string home;
+    std::string url;
+    bool wantsHelp = false;
+    bool wantsVersion = false;
+};
+
+Arguments parse(std::span<char*> words) {
+    Arguments arguments;
+    for (auto word = words.begin(); word != words.end(); ++word) {
+        const std::string name = *word;
+        if (name == "--phone") {
+            arguments.window.edition = KTUI::Edition::Phone;
+            arguments.window.landscape = false;
+        } else if (name == "--fullscreen") {
+            arguments.window.fullscreen = true;
+        } else if (name == "--external") {
+            arguments.window.external = true;
+        } else if (name == "--help" || name == "-h") {
+            arguments.wantsHelp = true;
+        } else if (name == "--version") {
+            arguments.wantsVersion = true;
+        } else if (name == "--position" || name == "--home") {
+            if (++word == words.end()) {
+                throw UsageError(name + " needs a value");
+            }
+            (name == "--home" ? arguments.home : arguments.position) = *word;
+        } else if (!name.starts_with('-') && name.find(':') != std::string::npos && arguments.url.empty()) {
+            arguments.url = name;
+        } else {
+            throw UsageError("what is \"" + name + "\"? Try --help.");
+        }
+    }
+    return arguments;
+}
+
+void preparePlatform(const Arguments& arguments) {
+    const auto position = KTPlatform::PositionArgument::parse(arguments.position);
+    if (!position.factory) {
+        throw UsageError(position.error);
+    }
+    KTPlatform::PositionSource::setFactory(position.factory);
+    if (!arguments.home.empty() && !KTPlatform::Storage::setHomeDirectory(arguments.home)) {
+        throw LaunchError("cannot keep data in " + arguments.home);
+    }
+    KTPlatform::Credentials::setUsesKeyring(arguments.home.empty());
+}
+
+int run(const Arguments& arguments) {
+    preparePlatform(arguments);
+    const auto instance =
+        KTPlatform::SingleInstance::claim([](const std::string& url) { KTUI::Application::shared()->openURL(url); });
+    if (!instance) {
+        std::cerr << kProductName << " is already running.\n";
+        return KTPlatform::SingleInstance::send(arguments.url) ? EXIT_SUCCESS : EXIT_FAILURE;
+    }
+
+    KTUI::Application application(arguments.window);
+    AppDelegate delegate(assemble(arguments.window.edition));
+    if (!arguments.url.empty()) {
+        delegate.urlHandler().saveUrlToOpen(arguments.url);
+    }
+    return application.run(delegate);
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    try {
+        const Arguments arguments = parse({argv + 1, argv + argc});
+        if (arguments.wantsHelp) {
+            std::cout << kUsage;
+        } else if (arguments.wantsVersion) {
+            std::cout << kProductName << ' ' << KTPlatform::Device::bundleVersion() << '\n';
+        } else {
+            return run(arguments);
+        }
+        return EXIT_SUCCESS;
+    } catch (const UsageError& error) {
+        std::cerr << "velm: " << error.what() << '\n';
+        return kUsageStatus;
+    } catch (const LaunchError& error) {
+        std::cerr << "velm: " << error.what() << '\n';
+    } catch (const std::exception& error) {
+        std::cerr << "main: Caught " << typeid(error).name() << ": " << error.what() << '\n';
+    }
+    return EXIT_FAILURE;
+}
