@@ -59,10 +59,8 @@ void TiledMapPrecacher::setZoom(int zoom) {
 }
 
 void TiledMapPrecacher::cancelFetches(bool wait) {
-    // Without a zoom the completions of the cancelled tasks queue nothing and report nothing.
-    const int zoom = std::exchange(m_zoom, kNoZoom);
     getTaskQueue()->cancel(KTCore::TaskFilter(this), wait);
-    m_zoom = zoom;
+    m_inFlight = 0;
 }
 
 void TiledMapPrecacher::reset() {
@@ -177,17 +175,20 @@ Vector2i TiledMapPrecacher::tileOfPoint(const Route& route, int point) const {
 }
 
 void TiledMapPrecacher::onTaskComplete(KTCore::TaskQueue* queue, KTCore::Task* task) {
-    const int error = task->getError();
-    if (error != KTCore::ERROR_NONE && error != KTCore::ERROR_CANCELLED) {
+    if (task->isCancelled()) {
+        // Either the walk has started again without this task, or the library is shutting down and takes no more.
+        return;
+    }
+    if (task->getError() != KTCore::ERROR_NONE) {
         task->setDelay(kTileRetryDelayMs);
         queue->enqueueFirst(task, false);
         return;
     }
     --m_inFlight;
-    if (m_zoom < 0 || !m_route) {
+    if (!m_route) {
         return;
     }
-    int percent = error == KTCore::ERROR_NONE ? percentWalked() : m_progress;
+    int percent = percentWalked();
     fetchNext();
     if (m_inFlight == 0 && hasWalkedWholeRoute()) {
         percent = kComplete;

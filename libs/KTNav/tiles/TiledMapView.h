@@ -69,6 +69,9 @@ public:
     MapStyle getStyle() const { return m_style; }
     CacheType getCacheType() const { return queryCacheType(); }
     int getCacheVersion() const { return queryCacheVersion(); }
+    /// The providers keep one version for all their styles.
+    int getCacheVersion(MapStyle) const { return queryCacheVersion(); }
+    int getCaps() const { return queryCaps(); }
 
     // What is shown. Nothing is requested before the view has both a size and a valid centre.
 

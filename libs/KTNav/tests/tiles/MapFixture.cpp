@@ -1,0 +1,71 @@
+#include "MapFixture.h"
+
+#include "KTCore/task/TaskQueue.h"
+#include "KTNav/KTNav.h"
+#include "KTNav/guidance/GuidanceManager.h"
+#include "KTNav/location/LocationManager.h"
+#include "KTNav/providers/inrix/InrixTokenService.h"
+#include "KTNav/tiles/TiledMapManager.h"
+#include "KTNav/traffic/TrafficManager.h"
+#include "KTNetwork/NetworkManager.h"
+
+namespace Testing {
+
+using namespace KTNav;
+
+MapFixture::MapFixture(const std::filesystem::path& map) : RunningServices(map), NavFixture(services.configText()) {
+    KTNetwork::NetworkManager::initialize();
+    TiledMapManager::initialize(config);
+    TrafficManager::initialize(config);
+    LocationManager::enableType(Location::Type::Sensor, true);
+}
+
+MapFixture::~MapFixture() {
+    GuidanceManager::shutdown();
+    TrafficManager::shutdown();
+    TiledMapManager::shutdown();
+    getTaskQueue()->cancel(true);
+    KTNetwork::NetworkManager::shutdown();
+    InrixTokenService::reset();
+}
+
+void MapFixture::set(const char* group, const char* key, const std::string& value) {
+    config->setString(group, key, value.c_str());
+}
+
+std::string MapFixture::lastBody(Service service) const {
+    const std::vector<std::string> requests = services.requests(service);
+    return requests.empty() ? "" : requests.back().substr(requests.back().find('\n') + 1);
+}
+
+std::set<std::string> MapFixture::cacheEntries() const {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(home() / cacheFolder())) {
+        if (const std::string name = entry.path().filename(); !name.starts_with('.')) {
+            names.insert(name);
+        }
+    }
+    return names;
+}
+
+void MapFixture::guideAlong(Route* route) {
+    if (!GuidanceManager::isInitialized()) {
+        GuidanceManager::initialize(config);
+        GuidanceManager::setContext(kDDS);
+        GuidanceManager::enableVoice(false);
+    }
+    receiver.standAt(route->getFirstPoint());
+    ASSERT_EQ(GuidanceManager::startGuidance(route, 0), 0);
+    receiver.standAt(route->getFirstPoint(), 1);
+    ASSERT_EQ(GuidanceManager::getRoute(), route);
+}
+
+std::vector<KTCore::Task*> MapFixture::queuedTasks() {
+    std::vector<KTCore::Task*> tasks;
+    for (KTCore::Task* task = nullptr; (task = getTaskQueue()->find(KTCore::TaskFilter(), task));) {
+        tasks.push_back(task);
+    }
+    return tasks;
+}
+
+} // namespace Testing
