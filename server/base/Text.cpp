@@ -73,6 +73,10 @@ std::vector<std::string> split(std::string_view text, std::string_view separator
     return pieces;
 }
 
+std::string firstItem(std::string_view list, std::string_view separators) {
+    return std::string(trimmed(list.substr(0, list.find_first_of(separators))));
+}
+
 std::string join(const std::vector<std::string>& pieces, std::string_view separator) {
     std::string text;
     for (const std::string& piece : pieces) {

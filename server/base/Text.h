@@ -25,6 +25,8 @@ std::string lowerCase(std::string_view text);
 std::string upperCase(std::string_view text);
 /// The trimmed pieces between any of the separators, empty ones included; none for an empty text.
 std::vector<std::string> split(std::string_view text, std::string_view separators);
+/// The first of those pieces, or an empty text.
+std::string firstItem(std::string_view list, std::string_view separators = ";");
 /// Leaves empty pieces out.
 std::string join(const std::vector<std::string>& pieces, std::string_view separator);
 bool isOneOf(std::string_view text, std::initializer_list<std::string_view> choices);

@@ -10,6 +10,8 @@ namespace Services {
 namespace {
 
 constexpr int kSides = 4;
+constexpr int kHalvings = 24;
+constexpr double kLooseEndShare = 0.05;
 
 /// A coast that runs from one point of the box's rim to another.
 struct Crossing {
@@ -31,6 +33,14 @@ public:
         const std::array<double, kSides> along = {across, down, 1 - across, 1 - down};
         const auto side = std::min_element(gaps.begin(), gaps.end()) - gaps.begin();
         return static_cast<double>(side) + along[side];
+    }
+
+    LatLon pointBetween(LatLon inside, LatLon outside) const {
+        for (int i = 0; i < kHalvings; ++i) {
+            const LatLon middle = interpolate(inside, outside, 0.5);
+            (m_box.contains(middle) ? inside : outside) = middle;
+        }
+        return inside;
     }
 
     LatLon pointAt(double position) const {
@@ -60,6 +70,23 @@ private:
     Box m_box;
 };
 
+/// Where an extract's coast stops just short of the rim, its course to the rim is unknown. So the rim is moved in.
+void exclude(Box& box, LatLon looseEnd) {
+    if (!box.contains(looseEnd)) {
+        return;
+    }
+    const double reach = kLooseEndShare * std::min(box.north - box.south, box.east - box.west);
+    if (looseEnd.lat - box.south < reach) {
+        box.south = std::nextafter(looseEnd.lat, box.north);
+    } else if (box.north - looseEnd.lat < reach) {
+        box.north = std::nextafter(looseEnd.lat, box.south);
+    } else if (looseEnd.lon - box.west < reach) {
+        box.west = std::nextafter(looseEnd.lon, box.east);
+    } else if (box.east - looseEnd.lon < reach) {
+        box.east = std::nextafter(looseEnd.lon, box.west);
+    }
+}
+
 void addCrossings(std::vector<Crossing>& crossings, Line coast, const Box& box) {
     const auto isInside = [&](LatLon point) { return box.contains(point); };
     if (coast.front() == coast.back()) {
@@ -68,9 +95,9 @@ void addCrossings(std::vector<Crossing>& crossings, Line coast, const Box& box) 
     const Rim rim(box);
     for (auto first = std::find_if(coast.begin(), coast.end(), isInside); first != coast.end();) {
         const auto last = std::find_if_not(first, coast.end(), isInside);
-        if (last - first >= 2) {
-            crossings.push_back({Line(first, last), rim.positionNearest(*first), rim.positionNearest(*(last - 1))});
-        }
+        const LatLon entry = first == coast.begin() ? *first : rim.pointBetween(*first, *(first - 1));
+        const LatLon exit = last == coast.end() ? coast.back() : rim.pointBetween(*(last - 1), *last);
+        crossings.push_back({Line(first, last), rim.positionNearest(entry), rim.positionNearest(exit)});
         first = std::find_if(last, coast.end(), isInside);
     }
 }
@@ -92,13 +119,20 @@ Line ringFrom(Crossing& start, std::vector<Crossing>& crossings, const Rim& rim)
 
 } // namespace
 
-std::vector<Line> seaWithin(const Box& box, const std::vector<LineView>& coastline) {
+std::vector<Line> seaWithin(Box box, const std::vector<LineView>& coastline) {
     if (box.north <= box.south || box.east <= box.west) {
         return {};
     }
+    std::vector<Line> coasts = joinChains(coastline, Joining::KeepDirection);
+    for (const Line& coast : coasts) {
+        if (coast.front() != coast.back()) {
+            exclude(box, coast.front());
+            exclude(box, coast.back());
+        }
+    }
     std::vector<Line> rings;
     std::vector<Crossing> crossings;
-    for (Line& coast : joinChains(coastline, Joining::KeepDirection)) {
+    for (Line& coast : coasts) {
         const Box extent = Box::of(coast);
         const bool isInside = box.contains({extent.south, extent.west}) && box.contains({extent.north, extent.east});
         if (isInside && coast.front() == coast.back()) {

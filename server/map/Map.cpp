@@ -18,10 +18,6 @@ const std::map<std::string_view, Settlement::Size> kSettlementSizes = {
     {"quarter", Settlement::Size::District},
 };
 
-std::string firstItem(std::string_view list, std::string_view separators = ";") {
-    return std::string(trimmed(list.substr(0, list.find_first_of(separators))));
-}
-
 std::string stateOf(const Tags& tags) {
     std::string state = firstItem(tags.firstOf({"addr:state", "is_in:state_code", "gnis:ST_alpha"}));
     if (const std::vector<std::string> county = split(firstItem(tags["tiger:county"], ";:"), ",");
@@ -34,7 +30,7 @@ std::string stateOf(const Tags& tags) {
 Address addressOf(const Tags& tags, LatLon point) {
     return {firstItem(tags["addr:housenumber"]),
             std::string(tags["addr:street"]),
-            std::string(tags["addr:city"]),
+            firstItem(tags["addr:city"], ",;"),
             stateOf(tags),
             firstItem(tags.firstOf({"addr:postcode", "postal_code", "tiger:zip_left"}), ";:-"),
             point};

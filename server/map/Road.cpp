@@ -139,7 +139,7 @@ std::optional<Road> Road::from(const OsmExtract::Way& way, const OsmExtract& ext
         return std::nullopt;
     }
     road.roadClass = roadClass->second;
-    road.name = tags["name"];
+    road.name = firstItem(tags["name"]);
     road.routes = RouteNumber::listFrom(tags["ref"]);
     road.isRoundabout = isOneOf(tags["junction"], {"roundabout", "circular"});
     road.isToll = tags.isSet("toll");

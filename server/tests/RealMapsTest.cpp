@@ -113,6 +113,16 @@ TEST_P(RealMap, AddressesGeocodeToTheirPlaceAndBack) {
     EXPECT_THAT(world->traffic.incidents, testing::IsEmpty());
 }
 
+TEST_P(RealMap, FewStreetsLieInTheSea) {
+    size_t flooded = 0;
+    for (const Scenery::Area& area : world->map.scenery.areas) {
+        flooded += std::count_if(world->map.roads.begin(), world->map.roads.end(), [&](const Road& road) {
+            return area.cover == LandCover::Water && area.box.contains(road.points[0]) && area.contains(road.points[0]);
+        });
+    }
+    EXPECT_LT(flooded, world->map.roads.size() / 20);
+}
+
 INSTANTIATE_TEST_SUITE_P(, RealMap, testing::Values("baltimore", "columbus", "monaco", "washington-dc"),
                          [](const auto& info) { return split(info.param, "-").front(); });
 
