@@ -30,7 +30,8 @@ PLACES = [
     ({"amenity": "restaurant", "cuisine": "japanese"}, [("Sushi Nami", -300, 175)]),
     ({"amenity": "restaurant", "cuisine": "indian"}, [("Saffron House", 0, -175)]),
     ({"amenity": "restaurant", "cuisine": "thai"}, [("Lemongrass Kitchen", -600, -25)]),
-    ({"amenity": "restaurant", "cuisine": "seafood"}, [("The Salty Oyster", 150, -775), ("Captain's Table", 450, -775)]),
+    ({"amenity": "restaurant", "cuisine": "seafood"}, [
+        ("The Salty Oyster", 150, -775), ("Captain's Table", 450, -775)]),
     ({"amenity": "restaurant", "cuisine": "american"}, [("Main Street Diner", -900, -25), ("Ridge Grill", -350, 820)]),
     ({"amenity": "fast_food", "cuisine": "burger"}, [("Burger Barn", -400, 1050), ("Patty's Drive-In", 2125, 1000)]),
     ({"shop": "bakery"}, [("Sunrise Bakery", -150, 125)]),

@@ -219,7 +219,8 @@ def write(data):
     network.write(data)
     for carriageway in carriageways:
         for x, number, _ in EXITS:
-            data.tag_node(network.node(data, carriageway.exit_point(x)), {"highway": "motorway_junction", "ref": number})
+            data.tag_node(network.node(data, carriageway.exit_point(x)),
+                          {"highway": "motorway_junction", "ref": number})
         data.relation([("way", way_id, "") for way_id in carriageway.road.way_ids],
                       {"type": "route", "route": "road", "ref": "28", "direction": carriageway.direction.lower()})
     _ban_turn(data, network)
