@@ -32,6 +32,10 @@ public:
     virtual bool willHandleURL(const std::string& /*url*/) { return false; }
     virtual bool handleURL(const std::string& /*url*/) { return false; }
 
+    /// Tells the account service that the user has set out on a journey, with the receiver or stepping by hand.
+    virtual void recordActivity(bool /*isRealtime*/) {}
+
+    /// A UsageEvent.
     virtual void logEvent(int /*event*/) {}
     virtual void clearUsageLog() {}
     virtual void writeUsageLog(KTCore::Stream* /*stream*/) {}

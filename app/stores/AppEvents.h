@@ -77,7 +77,7 @@ enum AppEvent : int {
 
     /// A stop was marked or unmarked for removal.
     EVENT_ROUTE_STOPS_EDITED = 65570,
-    /// 1: the location layer's new text for the place.
+    /// 1: const char*, the location layer's new text for the place.
     EVENT_CURRENT_ADDRESS_CHANGED = 65572,
     /// 1: KTNav::Street*, or null.
     EVENT_CURRENT_STREET_CHANGED = 65573,
