@@ -91,7 +91,8 @@ void serve(const Options& options) {
     HttpServer server(options.port, [&](const Request& request) {
         return options.isTesting ? injector.answer(request) : endpoints.answer(request);
     });
-    std::printf("listening on %s\n", server.origin().c_str());
+    const LatLon centre = world.map.bounds.centre();
+    std::printf("listening on %s\nmap centre %.6f,%.6f\n", server.origin().c_str(), centre.lat, centre.lon);
     std::fflush(stdout);
     server.run();
 }

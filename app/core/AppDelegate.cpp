@@ -13,6 +13,8 @@
 #include "KTNetwork/wikiImageManager.h"
 #include "KTPlatform/Clock.h"
 #include "KTPlatform/Device.h"
+#include "KTPlatform/Http.h"
+#include "KTPlatform/Reachability.h"
 #include "KTPlatform/Storage.h"
 #include "app/core/AudioLayer.h"
 #include "app/core/ConfigFile.h"
@@ -69,6 +71,8 @@ void AppDelegate::applicationDidFinishLaunching() {
                           "    velm-config encipher config.xml " +
                           KTPlatform::Storage::documentsDirectory() + "/config.enc");
     }
+    KTPlatform::Reachability::setServicesAreLocal(
+        KTPlatform::Http::isLoopbackUrl(m_config->getString("dds", "url", "")));
     KTNetwork::NetworkManager::initialize();
     services().startAdvertisements(m_config, isTablet());
     m_flowController = m_parts.createFlowController();

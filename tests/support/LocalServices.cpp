@@ -189,7 +189,7 @@ void LocalServices::start() {
     close(ends[1]);
     const std::string greeting = readFrom(ends[0], "\n");
     close(ends[0]);
-    if (greeting != "listening on " + url() + '\n') {
+    if (!greeting.starts_with("listening on " + url() + '\n')) {
         stop();
         throw std::runtime_error(program().string() + " did not start");
     }

@@ -18,7 +18,7 @@ using namespace KTNetwork;
 using KTPlatform::Reachability::Link;
 using testing::ElementsAre;
 using Testing::HttpCall;
-using Testing::HttpReply;
+using Testing::ScriptedReply;
 
 std::string gzipped(std::string plain) {
     z_stream deflater{};
@@ -73,7 +73,7 @@ protected:
 };
 
 TEST_F(Network, SendsWhatTheRequestHolds) {
-    server.setReply(HttpReply::ok("answer"));
+    server.setReply(ScriptedReply::ok("answer"));
     const std::string content = longText();
     request->setURL(server.url("/find?q=café"));
     request->setMethod("POST");
@@ -95,7 +95,7 @@ TEST_F(Network, SendsWhatTheRequestHolds) {
 TEST_F(Network, AnyStatusIsAnAnswerAndRedirectsAreNotFollowed) {
     request->setRetryCount(2);
     for (const int status : {302, 404, 500}) {
-        server.setReply(HttpReply::withStatus(status).withHeader("Location", "/elsewhere"));
+        server.setReply(ScriptedReply::withStatus(status).withHeader("Location", "/elsewhere"));
         EXPECT_EQ(send(), ERROR_NONE);
         EXPECT_EQ(request->getStatusCode(), status);
     }
@@ -115,11 +115,11 @@ TEST_F(Network, RefusesWhatIsNoHttpRequest) {
 }
 
 TEST_F(Network, RecognisesGzipByTheBodyAlone) {
-    const std::pair<HttpReply, std::string> cases[] = {
-        {HttpReply::ok(gzipped(longText())), longText()},
-        {HttpReply::ok(gzipped(gzipped("twice"))).withHeader("Content-Encoding", "gzip"), gzipped("twice")},
-        {HttpReply::ok("plain").withHeader("Content-Encoding", "gzip"), "plain"},
-        {HttpReply::ok("\x1F\x8B"), "\x1F\x8B"},
+    const std::pair<ScriptedReply, std::string> cases[] = {
+        {ScriptedReply::ok(gzipped(longText())), longText()},
+        {ScriptedReply::ok(gzipped(gzipped("twice"))).withHeader("Content-Encoding", "gzip"), gzipped("twice")},
+        {ScriptedReply::ok("plain").withHeader("Content-Encoding", "gzip"), "plain"},
+        {ScriptedReply::ok("\x1F\x8B"), "\x1F\x8B"},
     };
     for (const auto& [reply, expected] : cases) {
         server.setReply(reply);
@@ -142,25 +142,25 @@ TEST_F(Network, AnIncompleteBodyIsAFailure) {
     const std::string packed = gzipped(longText());
     std::string damaged = packed;
     damaged[damaged.size() / 2] ^= 0x55;
-    for (const HttpReply& reply : {HttpReply::hangUp(), HttpReply::ok(longText()).cutAfter(500),
-                                   HttpReply::ok(packed.substr(0, 500)), HttpReply::ok(damaged)}) {
+    for (const ScriptedReply& reply : {ScriptedReply::hangUp(), ScriptedReply::ok(longText()).cutAfter(500),
+                                       ScriptedReply::ok(packed.substr(0, 500)), ScriptedReply::ok(damaged)}) {
         server.setReply(reply);
         EXPECT_EQ(send(), ERROR_HTTP_FAILURE);
     }
-    server.setReply(HttpReply::ok("more than fits"));
+    server.setReply(ScriptedReply::ok("more than fits"));
     request->setResponseStream(makeRef<MemoryStream>(4, 0));
     EXPECT_EQ(send(), ERROR_HTTP_FAILURE);
 }
 
 TEST_F(Network, ARetryLeavesNothingOfTheFailedAttempt) {
-    server.script({HttpReply::ok(longText()).cutAfter(500), HttpReply::ok("short")});
+    server.script({ScriptedReply::ok(longText()).cutAfter(500), ScriptedReply::ok("short")});
     request->setRetryCount(1);
     EXPECT_EQ(send(), ERROR_NONE);
     EXPECT_EQ(body(), "short");
 }
 
 TEST_F(Network, AStallTimesOutAfterEveryAllowedAttempt) {
-    server.setReply(HttpReply::silence());
+    server.setReply(ScriptedReply::silence());
     request->setRetryCount(2);
     queue(request);
     advance(1);
@@ -176,8 +176,8 @@ TEST_F(Network, AStallTimesOutAfterEveryAllowedAttempt) {
 TEST_F(Network, CredentialsGoWithTheFirstSendAndAreTriedFourTimes) {
     server.setHandler([](const HttpCall& call) {
         return call.header("authorization") == "Basic YW5uOm9wZW4="
-                   ? HttpReply::ok("in")
-                   : HttpReply::withStatus(401, "refused").withHeader("WWW-Authenticate", "Basic realm=\"test\"");
+                   ? ScriptedReply::ok("in")
+                   : ScriptedReply::withStatus(401, "refused").withHeader("WWW-Authenticate", "Basic realm=\"test\"");
     });
     EXPECT_EQ(send(), ERROR_HTTP_AUTH);
     EXPECT_EQ(server.callCount(), 1);
@@ -193,8 +193,8 @@ TEST_F(Network, CredentialsGoWithTheFirstSendAndAreTriedFourTimes) {
 TEST_F(Network, AnswersADigestChallenge) {
     server.setHandler([](const HttpCall& call) {
         return call.header("authorization").starts_with("Digest username=\"ann\"")
-                   ? HttpReply::ok("in")
-                   : HttpReply::withStatus(401, "refused")
+                   ? ScriptedReply::ok("in")
+                   : ScriptedReply::withStatus(401, "refused")
                          .withHeader("WWW-Authenticate", R"(Digest realm="r", nonce="n")");
     });
     request->setUsername("ann");
@@ -203,7 +203,7 @@ TEST_F(Network, AnswersADigestChallenge) {
 }
 
 TEST_F(Network, CancellingEndsQueuedSendsAtOnceAndRunningOnesSoon) {
-    server.setReply(HttpReply::ok(longText()).stallAfter(10));
+    server.setReply(ScriptedReply::ok(longText()).stallAfter(10));
     for (int count = 0; count < 6; ++count) {
         queue(makeRequest());
     }
@@ -221,7 +221,7 @@ TEST_F(Network, LosingTheNetworkIsAnnouncedOnceAndEndsEverySend) {
     std::vector<long> announced;
     EventListener events;
     events.on(EVENT_REACHABILITY_CHANGED, [&](long value, long) { announced.push_back(value); });
-    server.setReply(HttpReply::silence());
+    server.setReply(ScriptedReply::silence());
     queue(request);
     runUntil([&] { return server.callCount() == 1; });
 

@@ -10,7 +10,7 @@ namespace {
 
 using namespace KTNetwork;
 using Testing::HttpCall;
-using Testing::HttpReply;
+using Testing::ScriptedReply;
 
 constexpr int kSize = 200000;
 constexpr int kInterruption = 80000;
@@ -23,8 +23,9 @@ std::string archive(unsigned edition) {
 }
 
 /// Answers as a file server that honours ranges.
-HttpReply serve(const HttpCall& call, unsigned edition = 1) {
-    HttpReply reply = HttpReply::ok(archive(edition)).withHeader("Content-MD5", "sum" + std::to_string(edition));
+ScriptedReply serve(const HttpCall& call, unsigned edition = 1) {
+    ScriptedReply reply =
+        ScriptedReply::ok(archive(edition)).withHeader("Content-MD5", "sum" + std::to_string(edition));
     if (const std::string range = call.header("range"); !range.empty()) {
         const std::size_t offset = std::stoul(range.substr(range.find('=') + 1));
         reply.status = 206;
@@ -108,7 +109,7 @@ TEST_F(Download, GoesOnByItselfWhileCutTransfersMakeProgress) {
 }
 
 TEST_F(Download, GivesUpWhenEveryRestartBeginsAtZero) {
-    server.setReply(HttpReply::ok(archive(1)).cutAfter(30000));
+    server.setReply(ScriptedReply::ok(archive(1)).cutAfter(30000));
     EXPECT_EQ(download(), "Download makes no progress");
     EXPECT_EQ(readFile("voice.zip"), "old");
 }
@@ -117,7 +118,7 @@ TEST_F(Download, AnswersAChallengeButOffersNoCredentialsUnasked) {
     server.setHandler([](const HttpCall& call) {
         return call.header("authorization") == "Basic YW5uOm9wZW4="
                    ? serve(call)
-                   : HttpReply::withStatus(401, "who?").withHeader("WWW-Authenticate", "Basic realm=\"voices\"");
+                   : ScriptedReply::withStatus(401, "who?").withHeader("WWW-Authenticate", "Basic realm=\"voices\"");
     });
     EXPECT_EQ(download(), "complete");
     EXPECT_EQ(server.calls().front().header("authorization"), "");
@@ -125,13 +126,13 @@ TEST_F(Download, AnswersAChallengeButOffersNoCredentialsUnasked) {
 }
 
 TEST_F(Download, EveryFailureIsReportedAndLeavesTheOldFile) {
-    HttpReply withoutLength = serve({});
+    ScriptedReply withoutLength = serve({});
     withoutLength.announcesLength = false;
-    const std::pair<std::vector<HttpReply>, testing::Matcher<std::string>> cases[] = {
-        {{HttpReply::withStatus(404)}, "Unexpected status 404"},
-        {{HttpReply::hangUp()}, testing::HasSubstr("returned nothing")},
+    const std::pair<std::vector<ScriptedReply>, testing::Matcher<std::string>> cases[] = {
+        {{ScriptedReply::withStatus(404)}, "Unexpected status 404"},
+        {{ScriptedReply::hangUp()}, testing::HasSubstr("returned nothing")},
         {{withoutLength}, "No Content-Length on download"},
-        {{serve({}), HttpReply::withStatus(503, "busy")}, "Unexpected status 503"},
+        {{serve({}), ScriptedReply::withStatus(503, "busy")}, "Unexpected status 503"},
         {{serve({}), serve({}).withHeader("Content-Range", "bytes 5000-199999/200000")}, "Error reading Range value"},
         {{serve({}), serve({}).cutAfter(100), serve({}), serve({})}, "Error reading Range value"},
     };

@@ -10,7 +10,7 @@ namespace {
 using namespace KTCore;
 using namespace KTNetwork;
 using testing::ElementsAre;
-using Testing::HttpReply;
+using Testing::ScriptedReply;
 
 constexpr int kNoPicture = 0;
 
@@ -29,9 +29,9 @@ class ArticleImages : public Testing::CoreFixture {
 protected:
     ~ArticleImages() override { images.shutdown(); }
 
-    HttpReply picture(int width) {
+    ScriptedReply picture(int width) {
         adoptRef(Image::create(ColorRed, width, 1, Image::Format::R8G8B8A8))->save({StorageRoot::Home, "picture.png"});
-        return HttpReply::ok(readFile("picture.png"));
+        return ScriptedReply::ok(readFile("picture.png"));
     }
 
     void request(View& view, const char* target = "/a-1.png") { images.requestImageForURL(server.url(target), &view); }
@@ -63,7 +63,7 @@ TEST_F(ArticleImages, OneDownloadServesEveryViewThatStillWaits) {
 }
 
 TEST_F(ArticleImages, AFailedDownloadIsTriedAgainOnTheNextRequest) {
-    server.script({HttpReply::ok("no picture"), picture(3)});
+    server.script({ScriptedReply::ok("no picture"), picture(3)});
     first.onNextAnswer = [&] { request(first); };
     request(first);
     settle();
@@ -71,7 +71,7 @@ TEST_F(ArticleImages, AFailedDownloadIsTriedAgainOnTheNextRequest) {
 }
 
 TEST_F(ArticleImages, AMemoryWarningAnswersTheWaitingAndEmptiesTheCache) {
-    server.script({picture(3), HttpReply::silence(), picture(5)});
+    server.script({picture(3), ScriptedReply::silence(), picture(5)});
     request(first);
     settle();
     request(second, "/slow.png");

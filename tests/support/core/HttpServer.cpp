@@ -64,7 +64,7 @@ std::optional<HttpCall> receiveCall(int connection) {
     return call;
 }
 
-void sendReply(int connection, const HttpCall& call, HttpReply reply) {
+void sendReply(int connection, const HttpCall& call, ScriptedReply reply) {
     if (reply.announcesLength) {
         reply.headers.try_emplace("Content-Length", std::to_string(reply.body.size()));
     }
@@ -85,39 +85,39 @@ std::string HttpCall::header(const std::string& name) const {
     return headers.contains(name) ? headers.at(name) : std::string();
 }
 
-HttpReply HttpReply::ok(std::string body) {
+ScriptedReply ScriptedReply::ok(std::string body) {
     return withStatus(kStatusOK, std::move(body));
 }
 
-HttpReply HttpReply::withStatus(int status, std::string body) {
-    HttpReply reply;
+ScriptedReply ScriptedReply::withStatus(int status, std::string body) {
+    ScriptedReply reply;
     reply.status = status;
     reply.body = std::move(body);
     return reply;
 }
 
-HttpReply HttpReply::hangUp() {
+ScriptedReply ScriptedReply::hangUp() {
     return {};
 }
 
-HttpReply HttpReply::silence() {
+ScriptedReply ScriptedReply::silence() {
     return hangUp().stallAfter(0);
 }
 
-HttpReply HttpReply::withHeader(const std::string& name, const std::string& value) const {
-    HttpReply reply = *this;
+ScriptedReply ScriptedReply::withHeader(const std::string& name, const std::string& value) const {
+    ScriptedReply reply = *this;
     reply.headers[name] = value;
     return reply;
 }
 
-HttpReply HttpReply::cutAfter(std::size_t bytes) const {
-    HttpReply reply = *this;
+ScriptedReply ScriptedReply::cutAfter(std::size_t bytes) const {
+    ScriptedReply reply = *this;
     reply.bytesToSend = bytes;
     return reply;
 }
 
-HttpReply HttpReply::stallAfter(std::size_t bytes) const {
-    HttpReply reply = cutAfter(bytes);
+ScriptedReply ScriptedReply::stallAfter(std::size_t bytes) const {
+    ScriptedReply reply = cutAfter(bytes);
     reply.stalls = true;
     return reply;
 }
@@ -160,11 +160,11 @@ void HttpServer::setHandler(Handler handler) {
     m_handler = std::move(handler);
 }
 
-void HttpServer::setReply(HttpReply reply) {
+void HttpServer::setReply(ScriptedReply reply) {
     setHandler([reply = std::move(reply)](const HttpCall&) { return reply; });
 }
 
-void HttpServer::script(const std::vector<HttpReply>& replies) {
+void HttpServer::script(const std::vector<ScriptedReply>& replies) {
     const std::lock_guard lock(m_mutex);
     m_script.insert(m_script.end(), replies.begin(), replies.end());
 }
@@ -189,7 +189,7 @@ void HttpServer::acceptConnections() {
 
 void HttpServer::serve(int connection) {
     if (const std::optional<HttpCall> call = receiveCall(connection)) {
-        const HttpReply reply = replyTo(*call);
+        const ScriptedReply reply = replyTo(*call);
         if (reply.status != 0) {
             sendReply(connection, *call, reply);
         }
@@ -201,17 +201,17 @@ void HttpServer::serve(int connection) {
     close(connection);
 }
 
-HttpReply HttpServer::replyTo(const HttpCall& call) {
+ScriptedReply HttpServer::replyTo(const HttpCall& call) {
     std::unique_lock lock(m_mutex);
     m_calls.push_back(call);
     if (!m_script.empty()) {
-        HttpReply reply = std::move(m_script.front());
+        ScriptedReply reply = std::move(m_script.front());
         m_script.pop_front();
         return reply;
     }
     const Handler handler = m_handler;
     lock.unlock();
-    return handler ? handler(call) : HttpReply::withStatus(kStatusNotFound);
+    return handler ? handler(call) : ScriptedReply::withStatus(kStatusNotFound);
 }
 
 } // namespace Testing

@@ -24,19 +24,19 @@ struct HttpCall {
 };
 
 /// What the server answers. Content-Length is added, and a HEAD request gets no body.
-struct HttpReply {
-    static HttpReply ok(std::string body);
-    static HttpReply withStatus(int status, std::string body = {});
+struct ScriptedReply {
+    static ScriptedReply ok(std::string body);
+    static ScriptedReply withStatus(int status, std::string body = {});
     /// Closes the connection without a word.
-    static HttpReply hangUp();
+    static ScriptedReply hangUp();
     /// Says nothing until the client gives up.
-    static HttpReply silence();
+    static ScriptedReply silence();
 
-    HttpReply withHeader(const std::string& name, const std::string& value) const;
+    ScriptedReply withHeader(const std::string& name, const std::string& value) const;
     /// Closes the connection after that much of the body.
-    HttpReply cutAfter(std::size_t bytes) const;
+    ScriptedReply cutAfter(std::size_t bytes) const;
     /// Falls silent after that much of the body, until the client gives up.
-    HttpReply stallAfter(std::size_t bytes) const;
+    ScriptedReply stallAfter(std::size_t bytes) const;
 
     /// 0 sends nothing at all.
     int status = 0;
@@ -51,7 +51,7 @@ struct HttpReply {
 class HttpServer {
 public:
     /// Runs on a thread of the server's, and on several at once when requests overlap.
-    using Handler = std::function<HttpReply(const HttpCall&)>;
+    using Handler = std::function<ScriptedReply(const HttpCall&)>;
 
     /// Without a handler, it answers 404.
     explicit HttpServer(Handler handler = {});
@@ -63,9 +63,9 @@ public:
 
     void setHandler(Handler handler);
     /// Answers every request alike.
-    void setReply(HttpReply reply);
+    void setReply(ScriptedReply reply);
     /// Answers the next requests in this order, ahead of the handler.
-    void script(const std::vector<HttpReply>& replies);
+    void script(const std::vector<ScriptedReply>& replies);
 
     /// The requests received so far, oldest first.
     std::vector<HttpCall> calls() const;
@@ -74,13 +74,13 @@ public:
 private:
     void acceptConnections();
     void serve(int connection);
-    HttpReply replyTo(const HttpCall& call);
+    ScriptedReply replyTo(const HttpCall& call);
 
     int m_listener;
     int m_port = 0;
     mutable std::mutex m_mutex;
     Handler m_handler;
-    std::list<HttpReply> m_script;
+    std::list<ScriptedReply> m_script;
     std::vector<HttpCall> m_calls;
     std::list<int> m_openConnections;
     std::vector<std::thread> m_servers;

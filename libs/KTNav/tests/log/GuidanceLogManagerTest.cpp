@@ -81,8 +81,8 @@ TEST_F(LogFolder, ThatCannotBeWrittenLeavesGuidanceWorking) {
 TEST_F(LogFolder, SendsALogToTheReportServer) {
     setenv("TZ", "UTC", 1);
     HttpServer server;
-    server.script({HttpReply::withStatus(201), HttpReply::withStatus(302)});
-    server.setReply(HttpReply::withStatus(401));
+    server.script({ScriptedReply::withStatus(201), ScriptedReply::withStatus(302)});
+    server.setReply(ScriptedReply::withStatus(401));
     config->setString("guidance", "logreporturl", server.url("/reports/%s?%25n%s").c_str());
     config->setString("guidance", "logreportusername", "ann");
     config->setString("guidance", "logreportpassword", "secret");
