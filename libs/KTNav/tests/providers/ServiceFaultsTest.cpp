@@ -93,7 +93,11 @@ TEST_P(BadReplies, EndInTheirCodeOnceOnTheMainThread) {
     services.inject(question.service, Fault::held());
     ask();
     runUntil([&] { return services.requests(question.service).size() > std::size(cases); });
-    KTPlatform::Clock::advance(KTNetwork::HTTPRequest::kDefaultTimeoutMs + 1);
+    // Again and again, because the transfer may note its last byte sent only after a jump.
+    waitUntil([&] {
+        KTPlatform::Clock::advance(KTNetwork::HTTPRequest::kDefaultTimeoutMs);
+        return listener.codes.size() > listener.awaited;
+    });
     EXPECT_EQ(listener.await(), ERROR_TIMEOUT);
 
     services.clearFaults();
