@@ -284,7 +284,9 @@ bool TurnGraph::isReachedFromCore(Arc arc) const {
 
 std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& starts,
                                             const std::vector<ArcPosition>& goals, const Costs& costs) const {
-    if (goals.empty()) {
+    // What the core cannot reach, nothing that it reaches can; a search would comb the whole network to learn that.
+    const auto isReached = [this](const ArcPosition& position) { return isReachedFromCore(position.arc); };
+    if (std::all_of(starts.begin(), starts.end(), isReached) && std::none_of(goals.begin(), goals.end(), isReached)) {
         return std::nullopt;
     }
     Search search(*m_network, *m_turns, goals, costs);
