@@ -1,8 +1,8 @@
 #include "KTPlatform/position/GeoClueSource.h"
 
-#include <QCoreApplication>
 #include <QGeoPositionInfoSource>
 
+#include "KTPlatform/graphics/QtRuntime.h"
 #include "KTPlatform/position/QtPosition.h"
 
 namespace KTPlatform {
@@ -19,9 +19,8 @@ GeoClueSource::GeoClueSource() = default;
 GeoClueSource::~GeoClueSource() = default;
 
 bool GeoClueSource::start(std::shared_ptr<PositionChannel> channel) {
-    if (QCoreApplication::instance()) {
-        m_service.reset(QGeoPositionInfoSource::createSource("geoclue2", {{"desktopId", kDesktopId}}, nullptr));
-    }
+    startQt();
+    m_service.reset(QGeoPositionInfoSource::createSource("geoclue2", {{"desktopId", kDesktopId}}, nullptr));
     if (!m_service) {
         return false;
     }

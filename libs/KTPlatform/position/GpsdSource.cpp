@@ -11,6 +11,8 @@ namespace KTPlatform {
 namespace {
 
 constexpr int kMicrosecondsPerMillisecond = 1000;
+/// A daemon on another machine can vanish without closing the connection.
+constexpr int kLongestSilenceMs = 15000;
 
 /// gpsd marks what it does not know as not-a-number.
 double valueOr(double value, double fallback) {
@@ -37,10 +39,13 @@ bool isRepeat(const timespec& time, const timespec& previous) {
 
 void watch(gps_data_t& data, PositionChannel& channel) {
     timespec reportedTime{};
-    while (!channel.isClosed()) {
+    int silenceMs = 0;
+    while (!channel.isClosed() && silenceMs < kLongestSilenceMs) {
         if (!gps_waiting(&data, kReceiverPollMs * kMicrosecondsPerMillisecond)) {
+            silenceMs += kReceiverPollMs;
             continue;
         }
+        silenceMs = 0;
         data.set = 0;
         if (gps_read(&data, nullptr, 0) < 0) {
             return;
@@ -61,7 +66,7 @@ std::string readGpsd(const std::string& host, const std::string& port, PositionC
         watch(*data, channel);
     }
     gps_close(data.get());
-    return "the connection was lost";
+    return "it hung up or fell silent";
 }
 
 } // namespace

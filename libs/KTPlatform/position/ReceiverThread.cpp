@@ -1,6 +1,7 @@
 #include "KTPlatform/position/ReceiverThread.h"
 
 #include <chrono>
+#include <csignal>
 #include <cstdio>
 #include <thread>
 
@@ -10,8 +11,17 @@ namespace {
 
 constexpr std::chrono::milliseconds kRetryDelay(500);
 
+/// Writing to a daemon that has just hung up must not end the process.
+void blockBrokenPipeSignal() {
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+}
+
 void keepReading(const std::string& receiverName, const std::shared_ptr<PositionChannel>& channel,
                  const ReceiverReader& reader) {
+    blockBrokenPipeSignal();
     std::string lastReason;
     while (!channel->isClosed()) {
         const std::string reason = reader(*channel);
