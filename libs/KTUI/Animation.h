@@ -31,8 +31,8 @@ public:
     /// Makes changes that show at once even inside a block.
     static void without(const std::function<void()>& changes);
 
-    /// Whether some block has yet to complete.
-    static bool isRunning();
+    /// Whether some block that takes at most this long, with its delay, has yet to complete.
+    static bool isRunning(double longestSeconds);
 };
 
 } // namespace KTUI

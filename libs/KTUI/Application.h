@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KTPlatform/Device.h"
 #include "KTUI/Window.h"
 
 #include <memory>
@@ -9,7 +10,7 @@ namespace KTUI {
 
 class DesktopWindow;
 
-enum class Edition { Tablet, Phone };
+using Edition = KTPlatform::Device::Edition;
 
 /// Hears of the application's life, on the main thread.
 class ApplicationDelegate {
@@ -47,6 +48,7 @@ public:
     static Size screenSize(Edition edition);
     static Size externalScreenSize();
 
+    /// Also tells KTPlatform::Device the edition.
     explicit Application(Options options);
     ~Application();
     /// Null when there is none.
@@ -56,6 +58,7 @@ public:
     int run(ApplicationDelegate& delegate);
     /// Ends run() when the present pass of the loop is over.
     void quit();
+    bool isQuitting() const { return m_quitting; }
 
     /// The steps of run(), which tests take themselves. None shows anything on the desktop.
     void launch(ApplicationDelegate& delegate);
@@ -71,11 +74,12 @@ public:
     /// Null without a second screen.
     const std::shared_ptr<Window>& externalWindow() const { return m_externalWindow; }
 
-    /// What the shared application says; a landscape tablet when there is none.
-    static bool isTablet();
+    static bool isTablet() { return KTPlatform::Device::isTablet(); }
+    /// That of the main window; landscape when there is no application.
     static Orientation orientation();
 
 private:
+    void showMainWindow();
     void showExternalWindow();
 
     Options m_options;
@@ -85,6 +89,7 @@ private:
     std::unique_ptr<DesktopWindow> m_desktopMain;
     std::unique_ptr<DesktopWindow> m_desktopExternal;
     bool m_inBackground = false;
+    bool m_quitting = false;
 };
 
 } // namespace KTUI

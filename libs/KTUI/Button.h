@@ -12,7 +12,7 @@ enum class HorizontalAlignment { Center = 0, Left = 1, Right = 2, Fill = 3 };
 
 /// A control with an image and a title, side by side over a background. Each can be set for a state; a state without
 /// its own takes that of its strongest flag (disabled, highlighted, selected), else the normal one, and the button is
-/// then darkened while pressed and faded while disabled.
+/// then shaded while pressed and faded while disabled.
 class Button : public Control {
 public:
     explicit Button(const Rect& frame = {});
@@ -62,6 +62,8 @@ public:
 
 protected:
     void stateDidChange() override;
+    void subviewsDidChange() override;
+    void boundsDidChange(const Rect& oldBounds) override;
 
 private:
     template <typename Value>

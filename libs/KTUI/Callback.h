@@ -18,6 +18,8 @@ class Callback<Result(Arguments...)> : public std::function<Result(Arguments...)
 
 public:
     using Function::Function;
+    Callback() = default;
+    Callback(Function function) : Function(std::move(function)) {}
 
     Result operator()(Arguments... arguments) const {
         const Function copy = static_cast<const Function&>(*this);

@@ -4,8 +4,6 @@
 
 namespace KTUI {
 
-class StackView;
-
 /// What Alert and ActionSheet share: a question over the main window, with buttons numbered from 0 in the order
 /// given. Showing never blocks, and the dialog keeps itself alive until it has gone. When several are up, the latest
 /// is the one seen. Escape does nothing.
@@ -45,14 +43,16 @@ protected:
 
 private:
     void buildCard();
+    ViewPtr makeTexts() const;
     ViewPtr makeButton(int button);
+    void leave(int button);
 
     std::string m_title;
     std::string m_message;
     std::vector<std::string> m_buttons;
     int m_cancelButton;
     ViewPtr m_card;
-    std::shared_ptr<StackView> m_content;
+    OwnerLink m_listener;
     bool m_visible = false;
 };
 

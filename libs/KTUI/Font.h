@@ -9,7 +9,7 @@ namespace KTUI {
 enum class TextAlignment { Left = 0, Center = 1, Right = 2 };
 
 /// What becomes of text that is too long. With several lines allowed, every mode but CharacterWrap breaks between
-/// words, and the truncating ones put an ellipsis into the last line.
+/// words. Every mode but Clip marks what is left out with an ellipsis.
 enum class LineBreak {
     WordWrap = 0,
     CharacterWrap = 1,

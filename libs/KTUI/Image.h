@@ -49,6 +49,9 @@ public:
     explicit operator bool() const { return m_pixels != nullptr; }
     /// The name given to named(), or "icon:NAME"; empty for other images.
     const std::string& name() const;
+    bool isIcon() const;
+    /// Whether this is an icon that was given no colour of its own.
+    bool isPlainIcon() const;
     /// In points.
     Size size() const;
     /// The picture as it is drawn at its own size, with `scale` pixels a point.

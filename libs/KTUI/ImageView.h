@@ -23,7 +23,7 @@ enum class ContentMode {
     BottomRight = 12
 };
 
-/// Shows an image, or a loop of images. It takes no touches.
+/// Shows an image, or a loop of images. It takes no touches. An icon always keeps its proportions.
 class ImageView : public View {
 public:
     explicit ImageView(const Rect& frame = {});
@@ -50,6 +50,9 @@ public:
     Size sizeThatFits(Size limit) const override;
     void draw(Canvas& canvas, const Rect& bounds) override;
     void didMoveToWindow() override;
+
+protected:
+    bool clipsOwnDrawing() const override { return m_contentMode != ContentMode::ScaleToFill || clipsToBounds(); }
 
 private:
     void updateFrameTimer();

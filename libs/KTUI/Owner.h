@@ -88,6 +88,10 @@ public:
     bool hasAction(const std::string& name) const;
     void performAction(const std::string& name, View& sender);
 
+protected:
+    /// Ends timers, subscriptions and guarded calls now; for destructors that would otherwise set them off.
+    void retire();
+
 private:
     friend class OwnerLink;
     struct Possessions;

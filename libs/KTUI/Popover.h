@@ -30,6 +30,7 @@ private:
     Size m_contentSize;
     Rect m_anchor;
     ViewPtr m_card;
+    OwnerLink m_listener;
 };
 
 } // namespace KTUI

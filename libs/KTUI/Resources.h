@@ -8,6 +8,12 @@ namespace KTUI {
 /// Reports a mistake in the application's own resources: a missing image, string, style, outlet or action.
 /// It goes to the log, and the application carries on without the thing. Any thread.
 void reportFault(const std::string& message);
+/// While one exists, faults on its thread start with a place in a file.
+class FaultPlace {
+public:
+    explicit FaultPlace(const std::string& place);
+    ~FaultPlace();
+};
 /// Hands faults to `handler` in place of the log; tests fail on them this way. Null restores the log.
 void setFaultHandler(std::function<void(const std::string& message)> handler);
 

@@ -6,6 +6,7 @@
 namespace KTUI {
 
 class PanGestureRecognizer;
+class StackView;
 
 /// Shows part of a larger content, moved by dragging, with momentum, or by the wheel. Subviews get their touches at
 /// once, and lose them when the finger starts to scroll.
@@ -53,16 +54,17 @@ public:
     bool isMoving() const { return m_motion != Motion::None; }
 
     void layoutSubviews() override;
+    Size sizeThatFits(Size limit) const override;
     View* hitTest(Point point) override;
     void touchesBegan(const TouchEvent& event) override;
     void touchesEnded(const TouchEvent& event) override;
     void touchesCancelled(const TouchEvent& event) override;
     bool scrollByWheel(Point delta) override;
-    /// Draws the indicators over the content.
-    void drawIndicators(Canvas& canvas, const Rect& bounds) const;
+    void drawOverSubviews(Canvas& canvas, const Rect& bounds) override;
 
 protected:
     void boundsDidChange(const Rect& oldBounds) override;
+    void subviewsDidChange() override;
 
 private:
     enum class Motion { None, Held, Dragging, Decelerating, Animating };
@@ -80,7 +82,7 @@ private:
     void stopMoving();
     void moveTo(Point offset);
     void keepOffsetInRange();
-    void fitStack();
+    StackView* soleStack() const;
 
     std::shared_ptr<PanGestureRecognizer> m_pan;
     Size m_contentSize;

@@ -24,6 +24,7 @@ public:
     Size sizeThatFits(Size limit) const override;
 
 protected:
+    void boundsDidChange(const Rect& oldBounds) override;
     void subviewsDidChange() override;
 
 private:

@@ -7,6 +7,8 @@
 
 namespace KTUI {
 
+class TextEditor;
+
 /// Hints for the system's on-screen keyboard; they restrict nothing.
 enum class KeyboardType { Default, Numbers, Phone, Email, Url };
 enum class ReturnKey { Default = 0, Go = 1, Next = 4, Search = 6, Send = 7, Done = 9 };
@@ -79,16 +81,15 @@ protected:
     void insert(const std::string& text);
 
 private:
-    class Editor;
-
-    Editor& editor() const;
+    TextEditor& editor() const;
     Point textOrigin() const;
+    void erase(bool forwards);
     void useClipboard(Key key);
     void focusNeighbour(bool backwards);
     void revealCaret();
     void scrollTo(Point offset);
 
-    std::unique_ptr<Editor> m_editor;
+    std::unique_ptr<TextEditor> m_editor;
     std::string m_placeholder;
     Font m_font = Theme::kBodyFont;
     Color m_textColor = Theme::kText;

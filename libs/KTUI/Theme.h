@@ -17,6 +17,8 @@ inline constexpr Color kDisabledText = Color::rgb(0x737A82);
 /// Text on green, amber and light art.
 inline constexpr Color kDarkText = Color::rgb(0x101214);
 inline constexpr Color kAccent = Color::rgb(0x2F80ED);
+/// The accent as the ground of white text.
+inline constexpr Color kPrimary = Color::rgb(0x2471DB);
 /// The accent as the colour of text on a dark ground.
 inline constexpr Color kLink = Color::rgb(0x6FAAF7);
 inline constexpr Color kStart = Color::rgb(0x27AE60);

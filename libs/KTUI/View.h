@@ -45,6 +45,7 @@ struct Pose {
     Rect bounds() const { return {scroll, frame.size()}; }
     /// From the view's coordinates to its superview's.
     Transform toSuperview() const;
+    bool operator==(const Pose&) const = default;
 };
 
 /// A rectangle of the screen that draws itself, takes touches and holds other views. Make views with
@@ -168,6 +169,7 @@ public:
     virtual void setNeedsDisplay();
     /// Draws the content, over the background and under the subviews. `bounds` follows an animation.
     virtual void draw(Canvas& /*canvas*/, const Rect& /*bounds*/) {}
+    virtual void drawOverSubviews(Canvas& /*canvas*/, const Rect& /*bounds*/) {}
     /// The pixels a point at which the view is shown.
     float contentScale() const;
 
@@ -225,11 +227,14 @@ public:
 protected:
     /// Called at once when the size or the origin of the bounds has changed.
     virtual void boundsDidChange(const Rect& /*oldBounds*/) {}
-    /// Called when a subview was added, removed, hidden or shown.
+    /// Called when a subview was added, removed, hidden or shown, or wants another size.
     virtual void subviewsDidChange() {}
+    /// False for a view that never draws outside its bounds, which spares the cost of clipping a turned one.
+    virtual bool clipsOwnDrawing() const { return true; }
     /// Asks the superview to lay out again, because sizeThatFits() would now answer differently.
     void contentSizeDidChange();
     static void setFirstResponder(View* view);
+    bool isBlank() const { return m_blank; }
 
 private:
     friend class Animator;
@@ -238,9 +243,10 @@ private:
     struct Tracks;
 
     void changePose(const Pose& pose);
+    void placeByHand(const Rect& frame);
     void detach();
     void windowDidChange();
-    void reorder(const ViewPtr& view, size_t index);
+    bool layoutOnce();
     size_t indexOf(const View* subview) const;
     Transform toWindow() const;
     bool holdOwners() const;

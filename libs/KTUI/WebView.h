@@ -2,9 +2,13 @@
 
 #include "KTUI/View.h"
 
+#include <optional>
+
 namespace KTUI {
 
 class ScrollView;
+class WebLoader;
+class WebPage;
 
 /// Shows an HTML page from a file or over HTTP as rich text with images, links and a history. It runs no scripts, and
 /// a page from the network can neither show nor link to a local file. Local pages take the theme's colours; those
@@ -16,6 +20,7 @@ public:
 
     /// Asked before every load, the first and those of links, with the absolute URL; unset allows.
     Callback<bool(const std::string& url)> shouldStartLoad;
+    /// A move within the page that is shown only finishes.
     Callback<void()> onStartLoad;
     Callback<void()> onFinishLoad;
     /// With a KTCore result code and a text for the log.
@@ -30,7 +35,7 @@ public:
     /// The end of the load is told later, from the run loop.
     void load(const std::string& url);
     void stopLoading();
-    bool isLoading() const;
+    bool isLoading() const { return m_loading; }
     /// The page that is shown.
     std::string url() const;
     bool canGoBack() const { return m_historyIndex > 0; }
@@ -46,17 +51,18 @@ public:
     std::string shownText() const override;
 
 private:
-    class Page;
-    class Loader;
-
-    void navigate(const std::string& url, size_t historyIndex);
-    void arrive(const std::string& url, size_t historyIndex);
+    void follow(const std::string& link);
+    /// Without an index, the page is added to the history.
+    void navigate(const std::string& url, std::optional<size_t> historyIndex);
+    void arrive(const std::string& url, std::optional<size_t> historyIndex);
+    void loadImages();
 
     std::shared_ptr<ScrollView> m_scrollView;
-    std::shared_ptr<Page> m_page;
-    std::shared_ptr<Loader> m_loader;
+    std::shared_ptr<WebPage> m_page;
+    std::shared_ptr<WebLoader> m_loader;
     std::vector<std::string> m_history;
     size_t m_historyIndex = 0;
+    bool m_loading = false;
 };
 
 } // namespace KTUI

@@ -6,6 +6,7 @@
 namespace KTUI {
 
 class DisplayList;
+class TextInput;
 class TouchDispatcher;
 class ViewController;
 
@@ -36,6 +37,8 @@ public:
     void cancelTouches();
     /// `delta` is how far a list would scroll, in points; a map zooms in when its y is negative.
     void sendWheel(Point point, Point delta);
+    /// The field that keys go to: the first responder, if it can be seen and no dialog covers it.
+    TextInput* focusedInput() const;
     void sendKey(const KeyEvent& event);
 
     /// Called once when something has changed since the last takeDamage().
@@ -58,7 +61,7 @@ private:
     std::unique_ptr<DisplayList> m_displayList;
     float m_scale = 1;
     bool m_needsFrame = false;
-    bool m_layoutPending = false;
+    bool m_reordering = false;
 };
 
 } // namespace KTUI

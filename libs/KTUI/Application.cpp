@@ -1,0 +1,140 @@
+#include "KTUI/Application.h"
+
+#include "KTCore/system/Console.h"
+#include "KTPlatform/RunLoop.h"
+#include "KTUI/internal/Animator.h"
+#include "KTUI/internal/DesktopLoop.h"
+#include "KTUI/internal/DesktopWindow.h"
+#include "KTUI/internal/QtBridge.h"
+
+#include <cstdlib>
+
+namespace KTUI {
+
+namespace {
+
+const Size kTabletScreen(1024, 768);
+const Size kPhoneScreen(480, 320);
+const Size kExternalScreen(854, 480);
+
+Application* sharedApplication = nullptr;
+
+} // namespace
+
+Size Application::screenSize(Edition edition) {
+    return edition == Edition::Tablet ? kTabletScreen : kPhoneScreen;
+}
+
+Size Application::externalScreenSize() {
+    return kExternalScreen;
+}
+
+Application::Application(Options options) : m_options(std::move(options)) {
+    startQt();
+    KTPlatform::Device::configure(m_options.edition, 1);
+    const Size size = screenSize(m_options.edition);
+    m_mainWindow = std::make_shared<Window>(m_options.landscape ? size : Size(size.height, size.width));
+    sharedApplication = this;
+    setExternalScreenConnected(m_options.external);
+}
+
+Application::~Application() {
+    m_desktopExternal.reset();
+    m_desktopMain.reset();
+    m_externalWindow.reset();
+    m_mainWindow.reset();
+    Animator::abandonAll();
+    sharedApplication = nullptr;
+}
+
+Application* Application::shared() {
+    return sharedApplication && sharedApplication->m_mainWindow ? sharedApplication : nullptr;
+}
+
+Orientation Application::orientation() {
+    return shared() ? shared()->m_mainWindow->orientation() : Orientation::LandscapeRight;
+}
+
+int Application::run(ApplicationDelegate& delegate) {
+    if (!hasDisplay()) {
+        KTCore::Console::printError("KTUI", "no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
+        return EXIT_FAILURE;
+    }
+    const auto start = [&] {
+        showMainWindow();
+        showExternalWindow();
+        launch(delegate);
+    };
+    runDesktopLoop(start, [this] { return m_quitting; });
+    m_desktopExternal.reset();
+    m_desktopMain.reset();
+    terminate();
+    return EXIT_SUCCESS;
+}
+
+void Application::showMainWindow() {
+    m_desktopMain =
+        std::make_unique<DesktopWindow>(m_mainWindow, DesktopWindow::Options{m_options.title, m_options.fullscreen});
+    m_desktopMain->onClose = [this] { quit(); };
+    m_desktopMain->onMinimise = [this](bool minimised) { minimised ? enterBackground() : enterForeground(); };
+}
+
+void Application::showExternalWindow() {
+    m_desktopExternal.reset();
+    if (!m_desktopMain || !m_externalWindow) {
+        return;
+    }
+    m_desktopExternal =
+        std::make_unique<DesktopWindow>(m_externalWindow, DesktopWindow::Options{m_options.title, false, true});
+    // Later, because it destroys the window that is handling the event.
+    m_desktopExternal->onClose = [this] { m_mainWindow->after(0, [this] { setExternalScreenConnected(false); }); };
+}
+
+void Application::quit() {
+    m_quitting = true;
+    KTPlatform::RunLoop::post([] {});
+}
+
+void Application::launch(ApplicationDelegate& delegate) {
+    m_delegate = &delegate;
+    delegate.applicationDidFinishLaunching();
+    send(m_delegate, &ApplicationDelegate::applicationDidBecomeActive);
+}
+
+void Application::enterBackground() {
+    if (!std::exchange(m_inBackground, true)) {
+        m_mainWindow->cancelTouches();
+        send(m_delegate, &ApplicationDelegate::applicationWillResignActive);
+        send(m_delegate, &ApplicationDelegate::applicationDidEnterBackground);
+    }
+}
+
+void Application::enterForeground() {
+    if (std::exchange(m_inBackground, false)) {
+        send(m_delegate, &ApplicationDelegate::applicationWillEnterForeground);
+        send(m_delegate, &ApplicationDelegate::applicationDidBecomeActive);
+    }
+}
+
+bool Application::openURL(const std::string& url) {
+    return send(m_delegate, &ApplicationDelegate::handleOpenURL, url);
+}
+
+void Application::terminate() {
+    // The completions of animations would call screens whose libraries have been shut down.
+    Animator::abandonAll();
+    send(std::exchange(m_delegate, nullptr), &ApplicationDelegate::applicationWillTerminate);
+}
+
+void Application::setExternalScreenConnected(bool connected) {
+    if (connected == (m_externalWindow != nullptr)) {
+        return;
+    }
+    const std::shared_ptr<Window> old =
+        std::exchange(m_externalWindow, connected ? std::make_shared<Window>(kExternalScreen) : nullptr);
+    showExternalWindow();
+    send(m_delegate, &ApplicationDelegate::externalScreenDidChange);
+    send(old, &View::removeAllSubviews);
+}
+
+} // namespace KTUI

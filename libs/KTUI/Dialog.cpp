@@ -1,0 +1,150 @@
+#include "KTUI/Dialog.h"
+
+#include "KTUI/Application.h"
+#include "KTUI/Button.h"
+#include "KTUI/ScrollView.h"
+#include "KTUI/StackView.h"
+
+namespace KTUI {
+
+namespace {
+
+constexpr double kFadeSeconds = 0.15;
+constexpr float kCardRadius = 12;
+
+void showOnlyTheLatest(const View& overlays) {
+    bool covered = false;
+    for (auto view = overlays.subviews().rbegin(); view != overlays.subviews().rend(); ++view) {
+        if (auto* dialog = dynamic_cast<Dialog*>(view->get()); dialog && dialog->isVisible()) {
+            dialog->setHidden(std::exchange(covered, true));
+        }
+    }
+}
+
+void addText(StackView& stack, const std::string& text, const Font& font, Color color) {
+    if (text.empty()) {
+        return;
+    }
+    const auto label = stack.add<Label>();
+    label->setText(text);
+    label->setFont(font);
+    label->setTextColor(color);
+    label->setNumberOfLines(0);
+    label->setTextAlignment(TextAlignment::Center);
+}
+
+} // namespace
+
+Dialog::Dialog(std::string title, std::string message, std::vector<std::string> buttons, int cancelButton)
+    : m_title(std::move(title)), m_message(std::move(message)), m_buttons(std::move(buttons)),
+      m_cancelButton(cancelButton) {
+    View::setBackgroundColor(Theme::kShade);
+}
+
+int Dialog::addButton(const std::string& title) {
+    m_buttons.push_back(title);
+    return static_cast<int>(m_buttons.size()) - 1;
+}
+
+void Dialog::show(const Owner* owner) {
+    if (m_visible || !Application::shared()) {
+        return;
+    }
+    m_listener = OwnerLink(owner);
+    m_visible = true;
+    Animation::without([this] {
+        Application::shared()->mainWindow()->addOverlay(shared<View>());
+        buildCard();
+        setNeedsLayout();
+        layoutIfNeeded();
+        setAlpha(0);
+    });
+    showOnlyTheLatest(*superview());
+    animate(kFadeSeconds, [this] { setAlpha(1); });
+}
+
+void Dialog::press(int button) {
+    if (!m_visible) {
+        return;
+    }
+    // Closing comes first: the callback may show another dialog, or this one again.
+    const ViewPtr self = shared<View>();
+    dismiss(button);
+    if (m_listener.hold()) {
+        onClick(button);
+    }
+}
+
+void Dialog::dismiss(int button, bool animated) {
+    if (!std::exchange(m_visible, false)) {
+        return;
+    }
+    if (superview()) {
+        showOnlyTheLatest(*superview());
+    }
+    if (animated) {
+        animate(
+            kFadeSeconds, [this] { setAlpha(0); }, [this, button] { leave(button); });
+    } else {
+        leave(button);
+    }
+}
+
+void Dialog::leave(int button) {
+    if (!m_visible) {
+        removeFromSuperview();
+    }
+    if (m_listener.hold()) {
+        onDismiss(button);
+    }
+}
+
+Size Dialog::cardSize(float cardWidth) const {
+    return {cardWidth, std::min(m_card->sizeThatFits({cardWidth, kUnlimited}).height, height() - Theme::kMargin)};
+}
+
+void Dialog::buildCard() {
+    removeAllSubviews();
+    const auto card = add<StackView>(Axis::Vertical, Theme::kMargin);
+    m_card = card;
+    card->setOwner(this);
+    card->setBackgroundColor(Theme::kSurface);
+    card->setCornerRadius(kCardRadius);
+    card->setPadding({Theme::kMargin, Theme::kMargin, Theme::kMargin, Theme::kMargin});
+    if (!m_title.empty() || !m_message.empty()) {
+        card->addGrowing(makeTexts());
+    }
+    const bool sideBySide = putsButtonsSideBySide();
+    const auto row = card->add<StackView>(sideBySide ? Axis::Horizontal : Axis::Vertical, Theme::kGrid);
+    row->setHidden(m_buttons.empty());
+    for (int button = 0; button < static_cast<int>(m_buttons.size()); ++button) {
+        if (sideBySide || button != m_cancelButton) {
+            row->addGrowing(makeButton(button), sideBySide ? 1 : 0);
+        }
+    }
+    if (!sideBySide && m_cancelButton >= 0 && m_cancelButton < static_cast<int>(m_buttons.size())) {
+        row->addSubview(makeButton(m_cancelButton));
+    }
+}
+
+ViewPtr Dialog::makeTexts() const {
+    const auto scroll = std::make_shared<ScrollView>();
+    const auto texts = scroll->add<StackView>(Axis::Vertical, Theme::kGrid);
+    addText(*texts, m_title, Theme::kTitleFont, Theme::kText);
+    addText(*texts, m_message, Theme::kBodyFont, m_title.empty() ? Theme::kText : Theme::kSecondaryText);
+    return scroll;
+}
+
+ViewPtr Dialog::makeButton(int button) {
+    const bool isQuiet = button == m_cancelButton && m_buttons.size() > 1;
+    const auto view = std::make_shared<Button>();
+    view->setTitle(m_buttons[static_cast<size_t>(button)]);
+    view->titleLabel()->setMinimumFontSize(Theme::kCaptionFont.size);
+    view->setFillColor(isQuiet ? Theme::kControl : Theme::kPrimary);
+    view->setCornerRadius(Theme::kCornerRadius);
+    view->setContentInsets({0, Theme::kGrid, 0, Theme::kGrid});
+    view->onAction([this, button] { press(button); });
+    return view;
+}
+
+} // namespace KTUI

@@ -1,0 +1,285 @@
+#include "KTUI/Image.h"
+
+#include "KTUI/Canvas.h"
+#include "KTUI/Resources.h"
+#include "KTUI/internal/Pixels.h"
+#include "KTUI/internal/QtBridge.h"
+
+#include <QGlyphRun>
+#include <QImageReader>
+#include <QRawFont>
+#include <QTextLayout>
+
+#include <map>
+
+namespace KTUI {
+
+namespace {
+
+constexpr std::string_view kIconPrefix = "icon:";
+constexpr std::string_view kExtension = ".png";
+constexpr float kSharpScale = 2;
+
+/// A map that any thread may fill.
+template <typename Value>
+class Cache {
+public:
+    template <typename Make>
+    Value get(const std::string& key, Make make) {
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_values.find(key);
+        return found != m_values.end() ? found->second : m_values.emplace(key, make()).first->second;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::map<std::string, Value> m_values;
+};
+
+QImage forPainting(const QImage& image) {
+    return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+}
+
+std::string findImageFile(const std::string& name, std::string_view suffix) {
+    const std::string stem = name.ends_with(kExtension) ? name.substr(0, name.size() - kExtension.size()) : name;
+    return findResource("images/" + stem + std::string(suffix) + std::string(kExtension));
+}
+
+std::shared_ptr<const Image::Pixels> openImageFiles(const std::string& name, const std::string& path) {
+    const QSize size = QImageReader(toQt(path)).size();
+    if (!size.isValid()) {
+        return nullptr;
+    }
+    auto pixels = std::make_shared<Image::Pixels>();
+    pixels->name = name;
+    pixels->size = Size(size.width(), size.height());
+    pixels->normal.setFile(toQt(path));
+    pixels->sharp.setFile(toQt(findImageFile(name, "@2x")));
+    return pixels;
+}
+
+/// The icon font turns the name of an icon into one glyph, as a ligature.
+QPainterPath shapeGlyph(const std::string& name) {
+    constexpr int kDesignSize = 512;
+    startQt();
+    QFont font(QStringList{QStringLiteral("Material Icons")});
+    font.setPixelSize(kDesignSize);
+    font.setHintingPreference(QFont::PreferNoHinting);
+    QTextLayout layout(toQt(name), font);
+    layout.beginLayout();
+    layout.createLine();
+    layout.endLayout();
+    const QList<QGlyphRun> runs = layout.glyphRuns();
+    if (runs.size() != 1 || runs.front().glyphIndexes().size() != 1) {
+        return {};
+    }
+    const QPainterPath outline = runs.front().rawFont().pathForGlyph(runs.front().glyphIndexes().front());
+    return QTransform::fromScale(1.0 / kDesignSize, 1.0 / kDesignSize).map(outline.translated(0, kDesignSize));
+}
+
+std::shared_ptr<const Image::Pixels> makeIcon(const std::string& name, float size) {
+    auto pixels = std::make_shared<Image::Pixels>();
+    pixels->name = std::string(kIconPrefix) + name;
+    pixels->size = Size(size, size);
+    pixels->glyph = shapeGlyph(name);
+    return pixels->isGlyph() ? pixels : nullptr;
+}
+
+Image iconFromName(const std::string& name) {
+    const QStringList parts = toQt(name).split(':');
+    return Image::icon(parts.value(1).toStdString(), parts.size() > 2 ? parts[2].toFloat() : Theme::kIconSize);
+}
+
+/// A cap that leaves no column to repeat is moved to the middle.
+std::pair<float, float> capsAround(float cap, float length) {
+    if (cap <= 0) {
+        return {0, 0};
+    }
+    const float first = cap + 1 < length ? cap : std::floor((length - 1) / 2);
+    return {first, length - first - 1};
+}
+
+} // namespace
+
+Color Bitmap::colorAt(int x, int y) const {
+    const uint8_t* pixel = &rgba[(static_cast<size_t>(y) * width + x) * kBytesPerPixel];
+    const Color stored = Color::bytes(pixel[0], pixel[1], pixel[2], pixel[3]);
+    if (stored.isClear()) {
+        return {};
+    }
+    return {stored.red / stored.alpha, stored.green / stored.alpha, stored.blue / stored.alpha, stored.alpha};
+}
+
+Bitmap toBitmap(const QImage& image) {
+    const QImage converted = image.convertToFormat(QImage::Format_RGBA8888_Premultiplied);
+    const uint8_t* bytes = converted.constBits();
+    return {converted.width(), converted.height(), {bytes, bytes + converted.sizeInBytes()}};
+}
+
+const QImage& LazyImage::get() const {
+    std::call_once(m_decoded, [this] {
+        if (hasFile()) {
+            m_image = forPainting(QImage(m_path));
+            m_image.setDevicePixelRatio(1);
+        }
+    });
+    return m_image;
+}
+
+Image Image::Pixels::wrap(const QImage& image, float scale) {
+    if (image.isNull()) {
+        return {};
+    }
+    auto pixels = std::make_shared<Pixels>();
+    pixels->size = Size(image.width() / static_cast<double>(scale), image.height() / static_cast<double>(scale));
+    pixels->normal.setImage(forPainting(image));
+    return Image(pixels);
+}
+
+const QImage& Image::Pixels::best(qreal scale) const {
+    constexpr qreal kNearlyOne = 1.01;
+    return scale > kNearlyOne && sharp.hasFile() ? sharp.get() : normal.get();
+}
+
+float Image::Pixels::finestScale() const {
+    return isGlyph() ? kSharpScale : static_cast<float>(best(kSharpScale).width()) / size.width;
+}
+
+Image Image::named(const std::string& name) {
+    if (name.starts_with(kIconPrefix)) {
+        return iconFromName(name);
+    }
+    static Cache<std::shared_ptr<const Pixels>> cache;
+    const std::string path = findImageFile(name, "");
+    const Image image(path.empty() ? nullptr
+                                   : cache.get(path + '\n' + name, [&] { return openImageFiles(name, path); }));
+    if (!image) {
+        reportFault("no image \"" + name + '"');
+    }
+    return image;
+}
+
+bool Image::exists(const std::string& name) {
+    if (name.starts_with(kIconPrefix)) {
+        return !shapeGlyph(toQt(name).section(':', 1, 1).toStdString()).isEmpty();
+    }
+    return !findImageFile(name, "").empty();
+}
+
+Image Image::icon(const std::string& name, float size, Color color) {
+    static Cache<std::shared_ptr<const Pixels>> cache;
+    const Image image(cache.get(name + ':' + std::to_string(size), [&] { return makeIcon(name, size); }));
+    if (!image) {
+        reportFault("no icon \"" + name + '"');
+    }
+    return image.tinted(color);
+}
+
+Image Image::fromData(std::span<const uint8_t> data, float scale) {
+    return Pixels::wrap(QImage::fromData(data.data(), static_cast<int>(data.size())), scale);
+}
+
+Image Image::fromFile(const std::string& path, float scale) {
+    QImage image(toQt(path));
+    image.setDevicePixelRatio(1);
+    return Pixels::wrap(image, scale);
+}
+
+Image Image::fromBitmap(const Bitmap& bitmap, float scale) {
+    if (bitmap.rgba.size() != static_cast<size_t>(bitmap.width) * bitmap.height * Bitmap::kBytesPerPixel) {
+        return {};
+    }
+    return Pixels::wrap({bitmap.rgba.data(), bitmap.width, bitmap.height, QImage::Format_RGBA8888_Premultiplied},
+                        scale);
+}
+
+Image Image::fromFramebuffer(const uint8_t* rgba, int width, int height, float scale) {
+    return Pixels::wrap(forPainting({rgba, width, height, QImage::Format_RGBX8888}).mirrored(), scale);
+}
+
+const std::string& Image::name() const {
+    static const std::string none;
+    return m_pixels ? m_pixels->name : none;
+}
+
+bool Image::isIcon() const {
+    return m_pixels && m_pixels->isGlyph();
+}
+
+bool Image::isPlainIcon() const {
+    return isIcon() && m_tint == Theme::kText;
+}
+
+Size Image::size() const {
+    return m_pixels ? m_pixels->size : Size();
+}
+
+Bitmap Image::bitmap(float scale) const {
+    Canvas canvas(size(), scale);
+    canvas.drawImage(*this, Point());
+    return canvas.bitmap();
+}
+
+bool Image::savePng(const std::string& path) const {
+    if (!m_pixels) {
+        return false;
+    }
+    const Bitmap drawn = bitmap(m_pixels->finestScale());
+    const QImage image(drawn.rgba.data(), drawn.width, drawn.height, QImage::Format_RGBA8888_Premultiplied);
+    return image.save(toQt(path), "PNG");
+}
+
+Image Image::stretchable(float leftCap, float topCap) const {
+    Image copy = *this;
+    std::tie(copy.m_caps.left, copy.m_caps.right) = capsAround(leftCap, size().width);
+    std::tie(copy.m_caps.top, copy.m_caps.bottom) = capsAround(topCap, size().height);
+    return copy;
+}
+
+Image Image::stretchedIn(const Rect& part) const {
+    const Size whole = size();
+    Image copy = *this;
+    copy.m_caps = Insets(std::round(part.y * whole.height), std::round(part.x * whole.width),
+                         std::round((1 - part.bottom()) * whole.height), std::round((1 - part.right()) * whole.width));
+    return copy;
+}
+
+Image Image::tinted(Color color) const {
+    Image copy = *this;
+    if (m_pixels) {
+        copy.m_tint = color;
+    }
+    return copy;
+}
+
+Image Image::multiplied(Color color) const {
+    if (!m_pixels) {
+        return {};
+    }
+    const float scale = m_pixels->finestScale();
+    const Color factor = Color::white().mixed(color, std::clamp(color.alpha, 0.0F, 1.0F));
+    Bitmap pixels = bitmap(scale);
+    for (size_t index = 0; index < pixels.rgba.size(); index += Bitmap::kBytesPerPixel) {
+        uint8_t* component = &pixels.rgba[index];
+        for (const float share : {factor.red, factor.green, factor.blue}) {
+            *component = static_cast<uint8_t>(std::lround(*component * std::clamp(share, 0.0F, 1.0F)));
+            ++component;
+        }
+    }
+    Image result = fromBitmap(pixels, scale);
+    result.m_caps = m_caps;
+    return result;
+}
+
+Image Image::grayscale() const {
+    if (!m_pixels) {
+        return {};
+    }
+    const float scale = m_pixels->finestScale();
+    Canvas canvas(size(), scale);
+    canvas.fillRect({{}, size()}, Color::black());
+    canvas.drawImage(*this, Point());
+    return Pixels::wrap(canvas.image().m_pixels->normal.get().convertToFormat(QImage::Format_Grayscale8), scale);
+}
+
+} // namespace KTUI

@@ -1,0 +1,90 @@
+#include "KTUI/Resources.h"
+
+#include "KTCore/string/String.h"
+#include "KTCore/system/Console.h"
+#include "KTPlatform/Storage.h"
+
+#include <filesystem>
+#include <mutex>
+#include <vector>
+
+namespace KTUI {
+
+namespace {
+
+constexpr const char* kStringTable = "app_enUS";
+
+struct Settings {
+    std::function<void(const std::string&)> faultHandler;
+    std::vector<std::string> folders;
+};
+
+std::mutex settingsMutex;
+thread_local std::string faultPrefix;
+
+Settings& settings() {
+    static Settings instance;
+    return instance;
+}
+
+} // namespace
+
+FaultPlace::FaultPlace(const std::string& place) {
+    faultPrefix = place + ": ";
+}
+
+FaultPlace::~FaultPlace() {
+    faultPrefix.clear();
+}
+
+void reportFault(const std::string& fault) {
+    const std::string message = faultPrefix + fault;
+    std::unique_lock lock(settingsMutex);
+    const auto handler = settings().faultHandler;
+    lock.unlock();
+    if (handler) {
+        handler(message);
+    } else {
+        KTCore::Console::printError("KTUI", "%s", message.c_str());
+    }
+}
+
+void setFaultHandler(std::function<void(const std::string&)> handler) {
+    const std::lock_guard lock(settingsMutex);
+    settings().faultHandler = std::move(handler);
+}
+
+std::string localized(const std::string& key) {
+    std::string text = KTCore::String::load(kStringTable, key.c_str()).c_str();
+    if (text.empty()) {
+        reportFault("no string \"" + key + '"');
+        return key;
+    }
+    constexpr std::string_view kWrittenBreak = "\\n";
+    for (size_t at = text.find(kWrittenBreak); at != std::string::npos; at = text.find(kWrittenBreak, at)) {
+        text.replace(at, kWrittenBreak.size(), "\n");
+    }
+    return text;
+}
+
+void addResourceFolder(const std::string& folder) {
+    const std::lock_guard lock(settingsMutex);
+    settings().folders.insert(settings().folders.begin(), folder);
+}
+
+std::string findResource(const std::string& relativePath) {
+    std::unique_lock lock(settingsMutex);
+    std::vector<std::string> folders = settings().folders;
+    lock.unlock();
+    folders.push_back(KTPlatform::Storage::bundleDirectory());
+    for (const std::string& folder : folders) {
+        const std::string path = folder + '/' + relativePath;
+        std::error_code error;
+        if (std::filesystem::exists(path, error)) {
+            return path;
+        }
+    }
+    return {};
+}
+
+} // namespace KTUI

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <functional>
+
+namespace KTUI {
+
+/// Runs Qt's event loop with the run loop inside it, until `isDone` says so after a pass, or SIGINT or SIGTERM comes.
+/// `start` is called first, when those signals are already being caught.
+void runDesktopLoop(const std::function<void()>& start, const std::function<bool()>& isDone);
+
+} // namespace KTUI

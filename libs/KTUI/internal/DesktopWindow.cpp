@@ -1,0 +1,265 @@
+#include "KTUI/internal/DesktopWindow.h"
+
+#include "KTPlatform/Device.h"
+#include "KTUI/Canvas.h"
+#include "KTUI/TextInput.h"
+#include "KTUI/internal/Animator.h"
+#include "KTUI/internal/DesktopKeys.h"
+#include "KTUI/internal/QtBridge.h"
+
+#include <QBackingStore>
+#include <QElapsedTimer>
+#include <QGuiApplication>
+#include <QInputMethod>
+#include <QPainter>
+#include <QScreen>
+#include <QTimer>
+#include <QTouchEvent>
+#include <QWindow>
+
+namespace KTUI {
+
+namespace {
+
+constexpr int kFrameMs = 16;
+constexpr int kMouseId = -1;
+/// A notch of the wheel is 120 units.
+constexpr float kPointsPerWheelUnit = 0.5F;
+/// A new window is enlarged until its long side has about this many pixels, if the monitor has room.
+constexpr qreal kComfortableLength = 900;
+constexpr qreal kLargestShareOfMonitor = 0.92;
+/// From this many pixels a point on, art at double resolution is worth having.
+constexpr float kRetinaScale = 1.5F;
+
+QScreen* monitorFor(bool external) {
+    const QList<QScreen*> screens = QGuiApplication::screens();
+    return external && screens.size() > 1 ? screens[1] : QGuiApplication::primaryScreen();
+}
+
+QSize initialSize(Size points, const QScreen& monitor) {
+    const QSizeF size(points.width, points.height);
+    const QSizeF comfortable =
+        size * std::max(1.0, std::round(kComfortableLength / std::max(size.width(), size.height())));
+    const QSizeF room = QSizeF(monitor.availableSize()) * kLargestShareOfMonitor;
+    return size.scaled(comfortable.boundedTo(room), Qt::KeepAspectRatio).toSize();
+}
+
+} // namespace
+
+class DesktopWindow::Surface : public QWindow {
+public:
+    Surface(DesktopWindow& owner, std::shared_ptr<KTUI::Window> window, const Options& options)
+        : QWindow(monitorFor(options.external)), m_owner(owner), m_window(std::move(window)), m_store(this),
+          m_external(options.external) {
+        m_frameTimer.setSingleShot(true);
+        m_frameTimer.setTimerType(Qt::PreciseTimer);
+        m_frameTimer.callOnTimeout([this] { paintFrame(); });
+        m_sinceFrame.start();
+        m_window->onNeedsFrame = [this] { scheduleFrame(); };
+        connect(this, &QWindow::windowStateChanged, [this](Qt::WindowState state) { stateDidChange(state); });
+        setTitle(toQt(options.title));
+        const bool hasOwnMonitor = m_external && screen() != QGuiApplication::primaryScreen();
+        if (hasOwnMonitor || (options.fullscreen && !m_external)) {
+            setGeometry(screen()->geometry());
+            showFullScreen();
+        } else {
+            resize(initialSize(m_window->size(), *screen()));
+            showNormal();
+        }
+        fitContent();
+    }
+
+    ~Surface() override {
+        m_window->onNeedsFrame = nullptr;
+        disconnect(this, &QWindow::windowStateChanged, nullptr, nullptr);
+    }
+
+protected:
+    bool event(QEvent* event) override {
+        switch (event->type()) {
+        case QEvent::Close:
+            event->ignore();
+            m_owner.onClose();
+            return true;
+        case QEvent::InputMethodQuery:
+            answer(*static_cast<QInputMethodQueryEvent*>(event));
+            return true;
+        case QEvent::InputMethod:
+            compose(*static_cast<QInputMethodEvent*>(event));
+            return true;
+        default:
+            return QWindow::event(event);
+        }
+    }
+
+    void exposeEvent(QExposeEvent*) override {
+        m_damage = QRect({}, size());
+        paintFrame();
+    }
+
+    void resizeEvent(QResizeEvent*) override { fitContent(); }
+
+    void mousePressEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            m_window->sendTouch(kMouseId, TouchPhase::Began, toPoints(event->position()));
+        }
+    }
+
+    void mouseMoveEvent(QMouseEvent* event) override {
+        m_window->sendTouch(kMouseId, TouchPhase::Moved, toPoints(event->position()));
+    }
+
+    void mouseReleaseEvent(QMouseEvent* event) override {
+        if (event->button() == Qt::LeftButton) {
+            m_window->sendTouch(kMouseId, TouchPhase::Ended, toPoints(event->position()));
+        }
+    }
+
+    void touchEvent(QTouchEvent* event) override {
+        if (event->type() == QEvent::TouchCancel) {
+            m_window->cancelTouches();
+            return;
+        }
+        for (const QEventPoint& point : event->points()) {
+            if (point.state() != QEventPoint::Stationary) {
+                const TouchPhase phase = point.state() == QEventPoint::Pressed    ? TouchPhase::Began
+                                         : point.state() == QEventPoint::Released ? TouchPhase::Ended
+                                                                                  : TouchPhase::Moved;
+                m_window->sendTouch(point.id(), phase, toPoints(point.position()));
+            }
+        }
+    }
+
+    void wheelEvent(QWheelEvent* event) override {
+        const Point turn(event->angleDelta().x(), event->angleDelta().y());
+        if (turn != Point()) {
+            m_window->sendWheel(toPoints(event->position()), turn * -kPointsPerWheelUnit);
+        }
+    }
+
+    void keyPressEvent(QKeyEvent* event) override {
+        if (const std::optional<KeyEvent> key = translateKey(*event)) {
+            m_window->sendKey(*key);
+        }
+    }
+
+private:
+    /// From the window's points to Qt's coordinates: as large as fits, and centred.
+    Transform toSurface() const {
+        const Size points = m_window->size();
+        const float scale =
+            std::min(static_cast<float>(width()) / points.width, static_cast<float>(height()) / points.height);
+        const Point margin(std::floor((width() - points.width * scale) / 2),
+                           std::floor((height() - points.height * scale) / 2));
+        return Transform::scaling(scale, scale).then(Transform::translation(margin));
+    }
+
+    Point toPoints(QPointF position) const { return toSurface().inverted().apply(Point(position.x(), position.y())); }
+
+    void fitContent() {
+        if (!m_external) {
+            m_window->rotateTo(height() > width() ? Orientation::Portrait : Orientation::LandscapeRight);
+        }
+        m_window->setScale(toSurface().a * static_cast<float>(devicePixelRatio()));
+        if (!m_external) {
+            KTPlatform::Device::configure(KTPlatform::Device::edition(), m_window->scale() >= kRetinaScale ? 2 : 1);
+        }
+        m_damage = QRect({}, size());
+        scheduleFrame();
+    }
+
+    void stateDidChange(Qt::WindowState state) {
+        const bool minimised = state == Qt::WindowMinimized;
+        if (std::exchange(m_minimised, minimised) != minimised) {
+            m_owner.onMinimise(minimised);
+        }
+    }
+
+    void scheduleFrame() {
+        if (!m_frameTimer.isActive()) {
+            m_frameTimer.start(static_cast<int>(std::max<qint64>(0, kFrameMs - m_sinceFrame.elapsed())));
+        }
+    }
+
+    void paintFrame() {
+        if (!isExposed()) {
+            return;
+        }
+        m_sinceFrame.restart();
+        const Animator::Instant instant;
+        for (const Rect& rect : m_window->takeDamage()) {
+            m_damage += toQt(toSurface().apply(rect).inset(-1, -1)).toAlignedRect();
+        }
+        followKeyboard();
+        const QRegion damage = std::exchange(m_damage, {}).intersected(QRect({}, size()));
+        if (!damage.isEmpty()) {
+            paintRegion(damage);
+        }
+    }
+
+    void paintRegion(const QRegion& region) {
+        if (m_store.size() != size()) {
+            m_store.resize(size());
+        }
+        m_store.beginPaint(region);
+        {
+            QPainter painter(m_store.paintDevice());
+            painter.setClipRegion(region);
+            painter.fillRect(region.boundingRect(), Qt::black);
+            Canvas canvas(painter);
+            canvas.concat(toSurface());
+            m_window->paint(canvas, toSurface().inverted().apply(fromQt(region.boundingRect())));
+        }
+        m_store.endPaint();
+        m_store.flush(region);
+    }
+
+    /// Asks for the system's on-screen keyboard while a field has the keyboard.
+    void followKeyboard() {
+        const TextInput* input = m_window->focusedInput();
+        if (std::exchange(m_lastInput, input) != input) {
+            QGuiApplication::inputMethod()->reset();
+            QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
+            QGuiApplication::inputMethod()->setVisible(input != nullptr);
+        }
+    }
+
+    void answer(QInputMethodQueryEvent& event) const {
+        const TextInput* input = m_window->focusedInput();
+        for (const Qt::InputMethodQuery query : {Qt::ImEnabled, Qt::ImHints, Qt::ImEnterKeyType}) {
+            event.setValue(query, answerInputMethod(input, query));
+        }
+        if (input) {
+            event.setValue(Qt::ImCursorRectangle,
+                           toQt(toSurface().apply(input->convertTo(input->caretRect(), nullptr))));
+        }
+    }
+
+    void compose(const QInputMethodEvent& event) {
+        for (int erased = 0; erased < event.replacementLength(); ++erased) {
+            m_window->sendKey({Key::Backspace});
+        }
+        if (!event.commitString().isEmpty()) {
+            m_window->sendKey({Key::None, event.commitString().toStdString()});
+        }
+        send(m_window->focusedInput(), &TextInput::setComposedText, event.preeditString().toStdString());
+    }
+
+    DesktopWindow& m_owner;
+    std::shared_ptr<KTUI::Window> m_window;
+    QBackingStore m_store;
+    QTimer m_frameTimer;
+    QElapsedTimer m_sinceFrame;
+    QRegion m_damage;
+    /// Only ever compared.
+    const TextInput* m_lastInput = nullptr;
+    bool m_external;
+    bool m_minimised = false;
+};
+
+DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, const Options& options)
+    : m_surface(std::make_unique<Surface>(*this, std::move(window), options)) {}
+
+DesktopWindow::~DesktopWindow() = default;
+
+} // namespace KTUI
