@@ -1,0 +1,23 @@
+#pragma once
+
+#include "KTUI/Label.h"
+#include "KTUI/Outlet.h"
+
+/// What lies over a web view while its page loads and after it has failed: the layout "WebPageStatus", which the
+/// owner's layout includes.
+class WebPageStatus {
+public:
+    explicit WebPageStatus(KTUI::Owner* owner);
+
+    void showLoading();
+    void showLoaded();
+    /// Also logs the cause.
+    void showFailure(int error, const std::string& description);
+
+private:
+    KTUI::Outlet<KTUI::View> m_activityView;
+    KTUI::Outlet<KTUI::View> m_failureView;
+};
+
+/// The address of a page among the user's documents.
+std::string documentUrl(const std::string& relativePath);

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "app/screens/base/StripCell.h"
+#include "app/screens/search/DirectionArrow.h"
+
+namespace KTNav {
+class Address;
+}
+class Destination;
+
+/// The row of lists of places: a name, optionally the address under it, the distance and an arrow towards the place.
+class NameDistanceCell : public StripCell {
+public:
+    NameDistanceCell();
+
+    /// The distance is measured now, from the receiver's position. Null changes nothing.
+    void setAddress(const KTNav::Address* address);
+    void setDestination(const Destination* destination);
+    const std::string& getName() const { return m_nameLabel->text(); }
+    bool showSecondLine() const { return m_showSecondLine; }
+    void setShowSecondLine(bool show);
+
+    /// Where the device points, in radians clockwise from north. The arrow turns gradually, or snaps.
+    double heading() const { return m_directionArrow->heading(); }
+    void setHeading(double radians) { m_directionArrow->setHeading(radians, false); }
+    void snapHeading(double radians) { m_directionArrow->setHeading(radians, true); }
+
+    void setSelected(bool selected, bool animated = false) override;
+    void willTransitionToState(unsigned state) override;
+    void didTransitionToState(unsigned state) override;
+    void layoutSubviews() override;
+
+private:
+    void setDistanceHidden(bool hidden);
+
+    std::shared_ptr<KTUI::Label> m_nameLabel;
+    std::shared_ptr<KTUI::Label> m_secondLineLabel;
+    std::shared_ptr<KTUI::Label> m_distanceLabel;
+    std::shared_ptr<KTUI::ImageView> m_caretImage;
+    std::shared_ptr<DirectionArrow> m_directionArrow;
+    bool m_showSecondLine = false;
+};
