@@ -6,9 +6,11 @@
 #include "KTNav/KTNav.h"
 #include "KTNav/address/AddressManager.h"
 #include "KTNav/guidance/GuidanceManager.h"
+#include "KTNav/guidance/RouteSimulator.h"
 #include "KTNav/location/LocationManager.h"
 #include "KTNav/location/SnapManager.h"
 #include "KTNav/tiles/TiledMapManager.h"
+#include "KTNav/traffic/TrafficManager.h"
 #include "KTNetwork/NetworkManager.h"
 #include "KTNetwork/wikiImageManager.h"
 #include "KTPlatform/Clock.h"
@@ -19,6 +21,9 @@
 #include "app/core/AudioLayer.h"
 #include "app/core/ConfigFile.h"
 #include "app/core/ConfigUpdateFetcher.h"
+#include "app/core/GuidanceLayer.h"
+#include "app/core/LocationLayer.h"
+#include "app/core/MapPrecacheManager.h"
 #include "app/core/PowerMonitor.h"
 #include "app/core/StorageLayout.h"
 #include "app/core/URLHandler.h"
@@ -87,6 +92,8 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::initialize() {
     m_events.on(EVENT_CONFIG_UPDATE_RECEIVED,
                 [this](long update, long) { acceptConfigUpdate(*reinterpret_cast<KTCore::Stream*>(update)); });
+    m_guidanceLayer = std::make_unique<GuidanceLayer>();
+    m_locationLayer = std::make_unique<LocationLayer>();
     m_audioLayer = std::make_unique<AudioLayer>(m_config);
     initializeNavigation();
     PrefsManager::initialize(isEnterprise());
@@ -98,8 +105,12 @@ void AppDelegate::initialize() {
     KTNav::SnapManager::initialize(m_config);
 
     m_flowController->initialize();
+    // Before the start-up screens can be done, for then a suspended pre-load is offered.
+    MapPrecacheManager::sharedInstance().load();
     m_flowController->appInitDone();
-    m_power = std::make_unique<PowerMonitor>([](KTPlatform::BatteryState) {});
+    m_power = std::make_unique<PowerMonitor>(
+        [this](KTPlatform::BatteryState state) { m_guidanceLayer->batteryStateDidChange(state); });
+    m_guidanceLayer->startTraffic();
     m_initialized = true;
 }
 
@@ -120,9 +131,14 @@ void AppDelegate::applicationWillTerminate() {
     }
     m_initializeStep.stop();
     EventManager::broadcastEvent(EVENT_APP_TERMINATE);
+    if (m_initialized) {
+        MapPrecacheManager::sharedInstance().suspend();
+        MapPrecacheManager::sharedInstance().save();
+    }
     // While the screens are still there to add what they know.
     PrefsManager::saveState();
     m_flowController->shutdown();
+    MapPrecacheManager::shutdown();
     PrefsManager::shutdown();
 
     // The guidance layer goes before the engine, so it never hears guidance end, and the route is there to resume.
@@ -136,7 +152,9 @@ void AppDelegate::applicationWillTerminate() {
     KTNetwork::wikiImageManager::sharedInstance().shutdown();
     services().shutdown();
 
+    KTNav::TrafficManager::shutdown();
     KTNav::GuidanceManager::shutdown();
+    KTNav::RouteSimulator::shutdown();
     KTNav::AddressManager::shutdown();
     KTNav::SnapManager::shutdown();
     KTNav::TiledMapManager::shutdown();
@@ -151,24 +169,31 @@ void AppDelegate::applicationWillTerminate() {
 
 void AppDelegate::applicationWillResignActive() {
     if (m_initialized) {
+        m_guidanceLayer->appResignedActive();
+        m_locationLayer->appResignedActive();
         m_power->pause();
     }
 }
 
 void AppDelegate::applicationDidBecomeActive() {
     if (m_initialized) {
+        m_guidanceLayer->appResumedActive();
+        m_locationLayer->appResumedActive();
         m_power->resume();
     }
 }
 
 void AppDelegate::applicationDidEnterBackground() {
     // The libraries keep the configuration that they started with; a new one takes a new launch.
-    if (m_configUpdated && !KTNav::GuidanceManager::isGuidanceActive()) {
+    if (m_configUpdated && !m_guidanceLayer->isGuidanceActive()) {
         KTUI::Application::shared()->quit();
         return;
     }
     m_inBackground = true;
     EventManager::broadcastEvent(EVENT_APP_BACKGROUND, m_inBackground);
+    if (m_initialized) {
+        MapPrecacheManager::sharedInstance().save();
+    }
     PrefsManager::saveState();
     m_flowController->appMovedToBackground();
 }

@@ -90,8 +90,8 @@ private:
     KTCore::ObjectRef<KTCore::Config> m_config;
     std::shared_ptr<FlowControllerInterface> m_flowController;
     std::shared_ptr<ExternalTouchManager> m_externalTouchManager;
-    std::shared_ptr<GuidanceLayer> m_guidanceLayer;
-    std::shared_ptr<LocationLayer> m_locationLayer;
+    std::unique_ptr<GuidanceLayer> m_guidanceLayer;
+    std::unique_ptr<LocationLayer> m_locationLayer;
     std::unique_ptr<AudioLayer> m_audioLayer;
     std::unique_ptr<URLHandler> m_urlHandler;
     std::unique_ptr<ConfigUpdateFetcher> m_configFetcher;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "KTCore/event/EventListener.h"
-#include "KTNav/MapTypes.h"
 #include "KTNav/guidance/RouteCalculator.h"
 #include "app/stores/Destination.h"
 
@@ -81,13 +80,13 @@ private:
     MapPrecacheManager();
 
     void createView(KTNav::Context::Type provider);
-    KTNav::MapStyle chooseStyle(KTNav::Context::Type provider, KTNav::MapStyle preferred, bool uses3DLabels) const;
-    void chooseZoomRange(KTNav::MapStyle style);
+    void chooseZoomRange();
     int requestRoute(KTNav::Context::Type provider);
     void routeCalculatorResult(int result, KTNav::Route* route);
     void onPrecacheProgress(int percent);
-    void startNextZoom();
+    void skipEmptyLevels();
     void finish();
+    void stopWork();
     void report(PrecacheState state, PrecacheActivity activity);
 
     MapPrecacheDelegate* m_delegate = nullptr;

@@ -47,5 +47,5 @@ void PowerMonitor::updateIdleTimerDisabled() const {
     bool isAskedFor = false;
     KTCore::EventManager::broadcastEvent(EVENT_QUERY_KEEP_AWAKE, reinterpret_cast<long>(&isAskedFor), 0);
     Desktop::current().setKeepsAwake(isAskedFor || KTNav::GuidanceManager::isGuidanceActive() ||
-                                     m_batteryState == BatteryState::Charging || m_batteryState == BatteryState::Full);
+                                     KTPlatform::isOnExternalPower(m_batteryState));
 }

@@ -97,3 +97,14 @@ enum class PrefGeopointName : int {
     LastKnownGPSFix = 1, ///< The last position taken with a usable signal.
     MapCenter = 2,
 };
+
+/// Whether the two parameters of an EVENT_PREF_CHANGED name that preference.
+constexpr bool isPref(long type, long index, PrefBooleanName name) {
+    return type == static_cast<long>(PrefType::Boolean) && index == static_cast<long>(name);
+}
+constexpr bool isPref(long type, long index, PrefIntegerName name) {
+    return type == static_cast<long>(PrefType::Integer) && index == static_cast<long>(name);
+}
+constexpr bool isPref(long type, long index, PrefStringName name) {
+    return type == static_cast<long>(PrefType::String) && index == static_cast<long>(name);
+}

@@ -9,9 +9,9 @@ using namespace KTCore;
 
 namespace {
 
-int writeAside(const char* fileName, const std::function<void(XMLWriter&)>& writeContent) {
+int writeAside(File::Root root, const char* fileName, const std::function<void(XMLWriter&)>& writeContent) {
     AtomicFile file;
-    if (file.open(File::Root::Documents, fileName) != ERROR_NONE) {
+    if (file.open(root, fileName) != ERROR_NONE) {
         return ERROR_FILE_ACCESS;
     }
     XMLWriter writer;
@@ -35,8 +35,8 @@ void readCoordinate(const char* element, const char* text, KTNav::GeoPoint& poin
     }
 }
 
-int replaceXMLFile(const char* fileName, const std::function<void(XMLWriter&)>& writeContent) {
-    const int result = writeAside(fileName, writeContent);
+int replaceXMLFile(const char* fileName, const std::function<void(XMLWriter&)>& writeContent, File::Root root) {
+    const int result = writeAside(root, fileName, writeContent);
     if (result != ERROR_NONE) {
         Console::printError("App", "Couldn't write %s; the previous file stays.", fileName);
     }

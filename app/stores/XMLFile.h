@@ -2,10 +2,11 @@
 
 #include <functional>
 
+#include "KTCore/file/Path.h"
 #include "KTCore/xml/XMLWriter.h"
 #include "KTNav/geo/GeoPoint.h"
 
-// What the application's XML files among the documents have in common.
+// What the application's XML files have in common.
 
 inline constexpr const char* kVersionAttribute = "version";
 inline constexpr const char* kLatitudeElement = "Lat";
@@ -21,6 +22,7 @@ void writeCoordinates(KTCore::XMLWriter& writer, const KTNav::GeoPoint& point);
 /// Takes the text of one of those elements into the point; does nothing for any other element.
 void readCoordinate(const char* element, const char* text, KTNav::GeoPoint& point);
 
-/// Replaces a file among the documents. Returns 0, ERROR_FILE_ACCESS when it cannot be opened or ERROR_FAILED when it
+/// Replaces a file. Returns 0, ERROR_FILE_ACCESS when it cannot be opened or ERROR_FAILED when it
 /// cannot be written; either is logged and leaves the old file.
-int replaceXMLFile(const char* fileName, const std::function<void(KTCore::XMLWriter&)>& writeContent);
+int replaceXMLFile(const char* fileName, const std::function<void(KTCore::XMLWriter&)>& writeContent,
+                   KTCore::StorageRoot root = KTCore::StorageRoot::Documents);

@@ -7,6 +7,10 @@ namespace KTPlatform {
 
 enum class BatteryState { Unknown = 0, Unplugged = 1, Charging = 2, Full = 3 };
 
+constexpr bool isOnExternalPower(BatteryState state) {
+    return state == BatteryState::Charging || state == BatteryState::Full;
+}
+
 /// What the application asks of the desktop around it. A service that the desktop lacks behaves as absent.
 /// Use on the main thread.
 class Desktop {

@@ -1,0 +1,394 @@
+// The guidance layer's states, and how it follows the engine.
+
+#include "app/core/GuidanceLayer.h"
+
+#include "KTCore/Errors.h"
+#include "KTCore/event/EventManager.h"
+#include "KTNav/NavEvents.h"
+#include "KTNav/guidance/RouteSimulator.h"
+#include "KTNav/location/LocationManager.h"
+#include "KTUI/Alert.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/Strings.h"
+#include "app/core/UsageEvents.h"
+#include "app/core/guidance/DrivingSpeedCheck.h"
+#include "app/core/guidance/ManeuverProgress.h"
+#include "app/core/guidance/RouteFiles.h"
+#include "app/core/guidance/SensorPolicy.h"
+#include "app/core/guidance/TrafficReporting.h"
+#include "app/stores/AppEvents.h"
+#include "app/stores/DestinationManager.h"
+#include "app/stores/PrefsManager.h"
+
+#include <optional>
+#include <utility>
+
+namespace {
+
+using KTCore::EventManager;
+using KTCore::fromParam;
+using KTNav::GuidanceManager;
+using KTNav::RouteSimulator;
+using EngineState = GuidanceManager::State;
+
+enum StopAlertButton { kStopButton = 1, kEditRouteButton = 2 };
+
+TitleViewControllerInterface& titleBar() {
+    return flow().titleViewController();
+}
+
+std::string failureMessage(int error) {
+    switch (error) {
+    case KTCore::ERROR_TIMEOUT:
+        return getString("Error_Timeout");
+    case KTCore::ERROR_NO_NETWORK:
+        return getString("Error_NoConnection");
+    case KTCore::ERROR_HTTP_FAILURE:
+        return getString("Error_BadServer");
+    case KTCore::ERROR_NO_ROUTE:
+        return getString("Error_NoRoute");
+    default:
+        return {};
+    }
+}
+
+void applySimulationSpeed() {
+    RouteSimulator::setTimeScale(PrefsManager::get(PrefFloatName::PreflightSpeed));
+}
+
+void applyLostSignalPreference() {
+    GuidanceManager::setSupressLostSignalVoiceNotification(
+        PrefsManager::get(PrefBooleanName::SupressLostSignalVoiceNotification));
+}
+
+/// The segment of the current route that the user is on, while the receiver or the simulator tells.
+std::optional<int> drivenSegment(const GuidanceLayer& layer) {
+    const KTNav::GuidanceInfo* info = GuidanceManager::getGuidanceInfo();
+    if (!info || !layer.currentRoute() || !GuidanceManager::isGuidanceActive() || layer.isGuidanceManual()) {
+        return std::nullopt;
+    }
+    return info->getRoutePosition().segment;
+}
+
+} // namespace
+
+GuidanceLayer::GuidanceLayer()
+    : m_drivingSpeedCheck(std::make_unique<DrivingSpeedCheck>(*this)),
+      m_progress(std::make_unique<ManeuverProgress>(*this)), m_sensor(std::make_unique<SensorPolicy>(*this)),
+      m_traffic(std::make_unique<TrafficReporting>(*this)) {
+    subscribe();
+}
+
+GuidanceLayer::~GuidanceLayer() {
+    if (m_stopAlert) {
+        m_stopAlert->onDismiss = {};
+    }
+}
+
+void GuidanceLayer::subscribe() {
+    m_events.on(KTNav::EVENT_SIGNAL_STRENGTH_CHANGED, [this] {
+        if (m_waitingForGoodSignalToStartAutoRoute && KTNav::LocationManager::hasUsableSignal()) {
+            retryGuidance();
+        }
+    });
+    m_events.on(KTNav::EVENT_WAYPOINT_CHANGED, [this] { onWaypointChanged(); });
+    m_events.on(KTNav::EVENT_GUIDANCE_END, [this](long reason, long error) {
+        onGuidanceEnd(static_cast<EndReason>(reason), static_cast<int>(error));
+    });
+    m_events.on(KTNav::EVENT_GUIDANCE_STATE_CHANGED, [this] { onEngineStateChanged(); });
+    m_events.on(KTNav::EVENT_MANEUVER_CHANGED, [this](long maneuver, long) {
+        m_currentManeuver = fromParam<KTNav::Maneuver>(maneuver);
+        m_progress->reset();
+    });
+    m_events.on(KTNav::EVENT_ROUTE_CHANGED,
+                [this](long route, long isReroute) { onRouteChanged(fromParam<KTNav::Route>(route), isReroute != 0); });
+    m_events.on(EVENT_SIMULATION_SPEED_CHANGED, applySimulationSpeed);
+    m_events.on(EVENT_PREFS_LOADED, applyLostSignalPreference);
+    m_events.on(EVENT_PREF_CHANGED, [](long type, long index) {
+        if (isPref(type, index, PrefBooleanName::SupressLostSignalVoiceNotification)) {
+            applyLostSignalPreference();
+        }
+    });
+}
+
+bool GuidanceLayer::isGuidanceMultiWaypoint() const {
+    return isGuidanceActive() && m_currentRoute && m_currentRoute->getWaypointCount() > 1;
+}
+
+float GuidanceLayer::progressToManeuver() const {
+    return m_progress->value();
+}
+
+int GuidanceLayer::speedLimit() const {
+    const std::optional<int> segment = drivenSegment(*this);
+    return segment ? m_currentRoute->segment_speed_limit(*segment) : 0;
+}
+
+int GuidanceLayer::speedLimitKPH() const {
+    const std::optional<int> segment = drivenSegment(*this);
+    return segment ? m_currentRoute->segment_speed_limit_kph(*segment) : 0;
+}
+
+void GuidanceLayer::setState(GuidanceLayerState state) {
+    if (state == m_state) {
+        return;
+    }
+    const GuidanceLayerState oldState = std::exchange(m_state, state);
+    leaveState(oldState);
+    enterState(state, oldState);
+    m_sensor->updateDesiredAccuracy();
+}
+
+void GuidanceLayer::leaveState(GuidanceLayerState state) {
+    switch (state) {
+    case GUIDANCE_LAYER_IDLE:
+        m_drivingSpeedCheck->rearm();
+        break;
+    case GUIDANCE_LAYER_WAITING_FOR_SIGNAL:
+    case GUIDANCE_LAYER_CALCULATING:
+        titleBar().hideActivityView();
+        m_activityViewTimer.stop();
+        break;
+    case GUIDANCE_LAYER_LOW_SIGNAL_OPTIONS:
+        break;
+    case GUIDANCE_LAYER_ERROR:
+        titleBar().hideErrorView();
+        break;
+    case GUIDANCE_LAYER_GUIDING:
+        m_progress->reset();
+        m_traffic->updateProbeDataEnabled();
+        break;
+    case GUIDANCE_LAYER_PAUSED_AT_WAYPOINT:
+    case GUIDANCE_LAYER_ARRIVED:
+        m_sensor->stopInactiveTimer();
+        break;
+    }
+}
+
+void GuidanceLayer::enterState(GuidanceLayerState state, GuidanceLayerState oldState) {
+    switch (state) {
+    case GUIDANCE_LAYER_IDLE:
+        enterIdle(oldState);
+        break;
+    case GUIDANCE_LAYER_WAITING_FOR_SIGNAL:
+        titleBar().showActivityView(
+            getString("TitleWaitingForSignal"),
+            getString(flow().isTablet() ? "StateWaitingForSignal_ipad" : "StateWaitingForSignal"), true);
+        break;
+    case GUIDANCE_LAYER_CALCULATING:
+        enterCalculating();
+        break;
+    case GUIDANCE_LAYER_LOW_SIGNAL_OPTIONS:
+    case GUIDANCE_LAYER_ERROR:
+        break;
+    case GUIDANCE_LAYER_GUIDING:
+        enterGuiding(oldState);
+        break;
+    case GUIDANCE_LAYER_PAUSED_AT_WAYPOINT:
+        EventManager::broadcastEvent(EVENT_NAVIGATION_PAUSED_AT_WAYPOINT);
+        m_sensor->restartInactiveTimer();
+        break;
+    case GUIDANCE_LAYER_ARRIVED:
+        app().logEvent(USAGE_EVENT_ARRIVAL);
+        RouteFiles::retireCurrent();
+        EventManager::broadcastEvent(EVENT_NAVIGATION_ARRIVED);
+        m_sensor->restartInactiveTimer();
+        break;
+    }
+}
+
+void GuidanceLayer::enterIdle(GuidanceLayerState oldState) {
+    if (oldState != GUIDANCE_LAYER_ARRIVED) {
+        GuidanceManager::speak(
+            m_lastGuidanceAttempt.preflight ? "prompt_simulation_cancelled" : "prompt_navigation_cancelled", false);
+    }
+    RouteFiles::retireCurrent();
+    // Probes go on through a pause and an arrival, and must not outlast them.
+    m_traffic->updateProbeDataEnabled();
+    EventManager::broadcastEvent(EVENT_NAVIGATION_STOPPED);
+    if (!isGuidanceActive()) {
+        m_currentManeuver.null();
+        m_currentRoute.null();
+    }
+}
+
+void GuidanceLayer::enterCalculating() {
+    titleBar().showActivityView(getString("TitleCalculatingRoute"), getString("StateCalculatingRoute"), false);
+    if (!m_lastGuidanceAttempt.autoRoute) {
+        m_activityViewTimer.startOnce(kActivityViewMs, [this] { onActivityViewTimer(); });
+    }
+}
+
+void GuidanceLayer::enterGuiding(GuidanceLayerState oldState) {
+    EventManager::broadcastEvent(EVENT_NAVIGATION_STARTED);
+    if (!m_newRouteIsAReroute && !m_lastGuidanceAttempt.autoRoute) {
+        if (oldState != GUIDANCE_LAYER_PAUSED_AT_WAYPOINT && !m_lastGuidanceAttempt.isRegenerateRoute) {
+            countJourney();
+        }
+        flow().startGuidance();
+    }
+    m_traffic->updateProbeDataEnabled();
+}
+
+void GuidanceLayer::countJourney() const {
+    for (const Destination::Ref& destination : m_lastGuidanceAttempt.destinations) {
+        destination->touch();
+        destination->markForNavigation();
+    }
+    DestinationManager::get()->saveState();
+}
+
+void GuidanceLayer::onActivityViewTimer() {
+    const EngineState engine = GuidanceManager::getState();
+    if (engine != EngineState::WaitingForSignal && engine != EngineState::Calculating) {
+        setState(GUIDANCE_LAYER_GUIDING);
+    }
+}
+
+void GuidanceLayer::onEngineStateChanged() {
+    switch (GuidanceManager::getState()) {
+    case EngineState::WaitingForSignal:
+        setState(GUIDANCE_LAYER_WAITING_FOR_SIGNAL);
+        break;
+    case EngineState::Calculating:
+        setState(GUIDANCE_LAYER_CALCULATING);
+        break;
+    case EngineState::AtWaypoint:
+        setState(GUIDANCE_LAYER_PAUSED_AT_WAYPOINT);
+        break;
+    default:
+        break;
+    }
+}
+
+void GuidanceLayer::onWaypointChanged() {
+    if (const KTNav::Waypoint* waypoint = GuidanceManager::getGuidanceInfo()->getWaypoint()) {
+        findDestinationForWaypoint(*waypoint);
+    }
+    if (!m_activityViewTimer.isRunning()) {
+        setState(GUIDANCE_LAYER_GUIDING);
+    }
+}
+
+void GuidanceLayer::onRouteChanged(KTNav::Route* route, bool isReroute) {
+    m_currentRoute = route;
+    m_newRouteIsAReroute = isReroute;
+    saveAutoRoute();
+    if (m_lastGuidanceAttempt.preflight) {
+        RouteSimulator::shutdown();
+        RouteSimulator::initialize(route);
+        applySimulationSpeed();
+        RouteSimulator::start();
+    }
+    m_progress->reset();
+}
+
+void GuidanceLayer::onGuidanceEnd(EndReason reason, int error) {
+    m_drivingSpeedCheck->restartCount();
+    DestinationManager& destinations = *DestinationManager::get();
+    if (!m_stoppingGuidanceForNewAttempt && destinations.getOrigin()) {
+        destinations.setOrigin(nullptr);
+    }
+
+    if (m_stoppingGuidanceForNewAttempt) {
+        RouteSimulator::shutdown();
+    } else if (reason == EndReason::Arrived) {
+        setState(GUIDANCE_LAYER_ARRIVED);
+    } else if (reason == EndReason::Stopped) {
+        RouteSimulator::shutdown();
+        if (m_state != GUIDANCE_LAYER_LOW_SIGNAL_OPTIONS) {
+            setState(GUIDANCE_LAYER_IDLE);
+        }
+    } else if (reason == EndReason::Error) {
+        RouteSimulator::shutdown();
+        showFailure(error);
+    }
+    KTNav::LocationManager::enableType(KTNav::Location::Type::Simulated, false);
+    m_progress->reset();
+}
+
+void GuidanceLayer::showFailure(int error) {
+    if (error == KTCore::ERROR_NO_GPS_SIGNAL) {
+        showMoreOptions();
+        return;
+    }
+    setState(GUIDANCE_LAYER_ERROR);
+    titleBar().showErrorView(getString("CalculatingError"), failureMessage(error));
+}
+
+void GuidanceLayer::stopGuidance() {
+    app().logEvent(USAGE_EVENT_STOP_NAV);
+    if (GuidanceManager::isGuidanceActive()) {
+        GuidanceManager::stopGuidance();
+    } else if (!m_stoppingGuidanceForNewAttempt) {
+        // A simulated drive outlives its arrival.
+        RouteSimulator::shutdown();
+        setState(GUIDANCE_LAYER_IDLE);
+    }
+    m_waitingForGoodSignalToStartAutoRoute = false;
+    EventManager::broadcastEvent(KTNav::EVENT_STREET_CHANGED);
+}
+
+void GuidanceLayer::stopGuidanceWithPrompt() {
+    const bool isUnderWay = isGuidanceRealtime() && !haveArrived();
+    if (!isUnderWay && !isGuidanceManual()) {
+        stopGuidance();
+        return;
+    }
+    if (flow().isTablet()) {
+        flow().dismissMenu();
+    }
+    if (routeHasRemainingStops()) {
+        askToStop("EditRouteConfirmMessage", true);
+    } else {
+        askToStop(isUnderWay ? "StopNavConfirmMessage" : "StopNavConfirmMessageManual", false);
+    }
+}
+
+void GuidanceLayer::askToStop(const char* messageKey, bool offersEditing) {
+    // The question is asked once, and stays the layer's own until its answer has been heard.
+    if (m_stopAlert && m_stopAlert->superview()) {
+        return;
+    }
+    m_stopAlert = std::make_shared<KTUI::Alert>("", getString(messageKey),
+                                                std::vector<std::string>{getString("Cancel"), "Stop Nav"});
+    if (offersEditing) {
+        m_stopAlert->addButton(getString("EditRouteButton"));
+    }
+    m_stopAlert->onDismiss = [this](int button) {
+        if (button == kStopButton) {
+            stopGuidance();
+        } else if (button == kEditRouteButton) {
+            editRoute();
+        }
+    };
+    m_stopAlert->show();
+}
+
+void GuidanceLayer::showNextManeuver() {
+    GuidanceManager::nextManeuver();
+}
+
+void GuidanceLayer::showPrevManeuver() {
+    GuidanceManager::prevManeuver();
+}
+
+void GuidanceLayer::setManeuver(int index) {
+    GuidanceManager::setManeuver(index);
+}
+
+void GuidanceLayer::appResignedActive() {
+    m_sensor->appResignedActive();
+}
+
+void GuidanceLayer::appResumedActive() {
+    m_sensor->appResumedActive();
+}
+
+void GuidanceLayer::batteryStateDidChange(KTPlatform::BatteryState state) {
+    m_sensor->batteryStateDidChange(state);
+}
+
+void GuidanceLayer::startTraffic() {
+    m_traffic->start();
+}

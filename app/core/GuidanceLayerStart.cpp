@@ -1,0 +1,295 @@
+// How the guidance layer starts, restarts and resumes guidance.
+
+#include "app/core/GuidanceLayer.h"
+
+#include "KTCore/Errors.h"
+#include "KTNav/guidance/RouteCalculator.h"
+#include "KTNav/guidance/RouteSimulator.h"
+#include "KTNav/location/LocationManager.h"
+#include "KTNav/location/SnapManager.h"
+#include "KTNetwork/NetworkManager.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/UsageEvents.h"
+#include "app/core/Utilities.h"
+#include "app/core/guidance/RouteFiles.h"
+#include "app/stores/DestinationManager.h"
+#include "app/stores/PrefsManager.h"
+
+namespace {
+
+using KTNav::GuidanceManager;
+using KTNav::LocationManager;
+using KTNav::Route;
+using LocationType = KTNav::Location::Type;
+using Provider = KTNav::Context::Type;
+
+/// From further away, a stored route is not resumed but calculated anew.
+constexpr double kStoredRouteReachMetres = 50;
+
+/// Only a simulated drive can start from the origin that the user chose.
+void takeOrigin(const GuidanceAttempt& attempt) {
+    DestinationManager& destinations = *DestinationManager::get();
+    const Destination* origin = destinations.getOrigin();
+    if (!origin) {
+        return;
+    }
+    if (!attempt.preflight) {
+        destinations.setOrigin(nullptr);
+        return;
+    }
+    KTNav::Location start;
+    start.setPoint(origin->getPoint());
+    LocationManager::setLocation(LocationType::Simulated, start);
+    LocationManager::enableType(LocationType::Simulated, true);
+}
+
+void replaceByStored(DestinationList& stops) {
+    bool replaced = false;
+    for (Destination::Ref& stop : stops) {
+        if (!stop->isManaged()) {
+            stop = DestinationManager::get()->findOrAddDestination(stop);
+            replaced = true;
+        }
+    }
+    if (replaced) {
+        DestinationManager::get()->saveState();
+    }
+}
+
+bool canResumeStoredRoute(const GuidanceAttempt& attempt) {
+    if (!attempt.route) {
+        return false;
+    }
+    return !attempt.startPoint.isValid() ||
+           attempt.route->snapTo(attempt.startPoint, nullptr, KTNav::kNoHeading, Route::kWholeRoute, nullptr) <=
+               kStoredRouteReachMetres;
+}
+
+} // namespace
+
+bool GuidanceLayer::isGuidanceBing() const {
+    const GuidanceAttempt& attempt = m_lastGuidanceAttempt;
+    return attempt.route ? attempt.route->getContextType() == Provider::Bing : attempt.manual;
+}
+
+Route::Options GuidanceLayer::routeOptionsForGuidanceAttept(const GuidanceAttempt& attempt) const {
+    Route::Options options;
+    if (attempt.pedestrian) {
+        options.m_type = Route::Type::Pedestrian;
+    } else if (PrefsManager::get(PrefBooleanName::RouteAvoidFreeways) && !isGuidanceBing()) {
+        options.m_type = Route::Type::AvoidFreeways;
+    } else {
+        options.m_type = static_cast<Route::Type>(PrefsManager::get(PrefIntegerName::RouteType));
+    }
+    options.m_waypointOptimization = PrefsManager::get(PrefBooleanName::OptimizeWaypointOrder) ? 1 : 0;
+    options.m_traffic = PrefsManager::get(PrefBooleanName::RouteUseTraffic) && !attempt.pedestrian &&
+                        options.m_type != Route::Type::AvoidFreeways && options.m_type != Route::Type::Shortest;
+    options.m_avoidTollRoads = PrefsManager::get(PrefBooleanName::RouteAvoidTollRoads) && !isGuidanceBing();
+    return options;
+}
+
+void GuidanceLayer::startGuidance(const GuidanceAttempt& requested) {
+    if (!requested.autoRoute && !KTNetwork::NetworkManager::isConnected()) {
+        Utilities::showSimpleAlertWithMessageID("Error_NoConnection");
+        return;
+    }
+    // The request may belong to a screen that closes when the running guidance stops.
+    GuidanceAttempt attempt = requested;
+    stopForNewAttempt();
+    takeOrigin(attempt);
+    replaceByStored(attempt.destinations);
+    m_lastGuidanceAttempt = attempt;
+
+    if (!attempt.preflight && !attempt.autoRoute) {
+        LocationManager::enableType(LocationType::Sensor, true);
+        if (!attempt.waitForSignal && !attempt.startPoint.isValid() && !LocationManager::hasUsableSignal()) {
+            showMoreOptions();
+            return;
+        }
+    }
+    if (attempt.isRealtime() && !attempt.pedestrian) {
+        flow().showProbeOptIn();
+    }
+    chooseProvider();
+    if (!attempt.autoRoute && !attempt.preflight && !attempt.isRegenerateRoute) {
+        app().services().recordActivity(!attempt.manual);
+    }
+    app().logEvent(USAGE_EVENT_NAVIGATION);
+    // The engine sends no event for a request that it refuses.
+    if (const int error = startEngine()) {
+        onGuidanceEnd(EndReason::Error, error);
+    }
+}
+
+void GuidanceLayer::stopForNewAttempt() {
+    m_stoppingGuidanceForNewAttempt = true;
+    stopGuidance();
+    KTNav::RouteSimulator::shutdown();
+    m_stoppingGuidanceForNewAttempt = false;
+}
+
+void GuidanceLayer::chooseProvider() const {
+    GuidanceManager::setContext(isGuidanceBing() ? Provider::Bing : Provider::DDS);
+    KTNav::SnapManager::setContext(GuidanceManager::getContext());
+}
+
+unsigned int GuidanceLayer::engineFlags() const {
+    const GuidanceAttempt& attempt = m_lastGuidanceAttempt;
+    unsigned int flags = GuidanceManager::FlagLog;
+    if (attempt.manual) {
+        flags |= GuidanceManager::FlagManual;
+    }
+    if (attempt.waitForSignal) {
+        flags |= GuidanceManager::FlagWaitForSignal;
+    }
+    if (attempt.preflight) {
+        flags |= GuidanceManager::FlagPreflight;
+    } else if (!isGuidanceBing()) {
+        flags |= GuidanceManager::FlagStopAtWaypoints;
+    }
+    return flags;
+}
+
+int GuidanceLayer::startEngine() {
+    const GuidanceAttempt& attempt = m_lastGuidanceAttempt;
+    if (!attempt.isRegenerateRoute && canResumeStoredRoute(attempt)) {
+        return GuidanceManager::startGuidance(attempt.route, engineFlags(), m_guidanceSessionId.c_str());
+    }
+    KTNav::RouteCalculator& calculator = *GuidanceManager::getRouteCalculator();
+    calculator.setOptions(routeOptionsForGuidanceAttept(attempt));
+    if (attempt.isRegenerateRoute) {
+        if (attempt.isRealtime()) {
+            calculator.setOrigin(LocationManager::getActivePoint());
+        }
+        return GuidanceManager::startGuidance(engineFlags(), attempt.sessionID.c_str());
+    }
+    calculator.setOrigin(attempt.startPoint.isValid() ? attempt.startPoint : LocationManager::getActivePoint());
+    calculator.clearWaypoints();
+    for (const Destination::Ref& stop : attempt.destinations) {
+        calculator.addWaypoint(*stop->getAddress());
+    }
+    return GuidanceManager::startGuidance(engineFlags());
+}
+
+void GuidanceLayer::retryGuidance() {
+    startGuidance(m_lastGuidanceAttempt);
+}
+
+void GuidanceLayer::reroute() {
+    if (!isGuidanceActive()) {
+        return;
+    }
+    if (!GuidanceManager::isGuidanceActive()) {
+        restartFromHere();
+        return;
+    }
+    const Route::Options options = routeOptionsForGuidanceAttept(m_lastGuidanceAttempt);
+    GuidanceManager::reroute(&options);
+}
+
+void GuidanceLayer::rerouteInDrivingMode() {
+    if (!isGuidanceActive()) {
+        return;
+    }
+    m_lastGuidanceAttempt.pedestrian = false;
+    const Route::Options options = routeOptionsForGuidanceAttept(m_lastGuidanceAttempt);
+    GuidanceManager::reroute(&options);
+    PrefsManager::set(PrefBooleanName::RoutePedestrian, false);
+    PrefsManager::saveState();
+}
+
+void GuidanceLayer::regenerateRoute() {
+    if (!isGuidanceActive()) {
+        return;
+    }
+    if (!GuidanceManager::isGuidanceActive()) {
+        restartFromHere();
+        return;
+    }
+    GuidanceAttempt attempt = m_lastGuidanceAttempt;
+    attempt.route.null();
+    attempt.isRegenerateRoute = true;
+    attempt.waitForSignal = false;
+    attempt.autoRoute = false;
+    attempt.pedestrian = PrefsManager::get(PrefBooleanName::RoutePedestrian);
+    attempt.sessionID = GuidanceManager::getSessionId();
+    startGuidance(attempt);
+}
+
+void GuidanceLayer::restartFromHere() {
+    forgetStartChoice();
+    retryGuidance();
+}
+
+void GuidanceLayer::forgetStartChoice() {
+    m_lastGuidanceAttempt.waitForSignal = false;
+    m_lastGuidanceAttempt.startPoint = {};
+}
+
+void GuidanceLayer::showMoreOptions() {
+    setState(GUIDANCE_LAYER_LOW_SIGNAL_OPTIONS);
+    GuidanceManager::stopGuidance();
+    forgetStartChoice();
+    flow().openLowSignalNavigationWarning(m_lastGuidanceAttempt);
+}
+
+bool GuidanceLayer::hasAutoRoute() const {
+    return RouteFiles::exists(RouteFiles::kCurrent);
+}
+
+bool GuidanceLayer::hasLastRoute() const {
+    return RouteFiles::exists(RouteFiles::kLast);
+}
+
+void GuidanceLayer::saveAutoRoute() const {
+    PrefsManager::set(PrefBooleanName::AutoRoutePreflight, m_lastGuidanceAttempt.preflight);
+    PrefsManager::set(PrefBooleanName::AutoRouteManual, m_lastGuidanceAttempt.manual);
+    PrefsManager::set(PrefBooleanName::AutoRoutePedestrian, m_lastGuidanceAttempt.pedestrian);
+    PrefsManager::saveState();
+    if (m_currentRoute) {
+        RouteFiles::saveCurrent(*m_currentRoute, GuidanceManager::getSessionId());
+    }
+}
+
+bool GuidanceLayer::loadRoute(const char* fileName) {
+    const std::optional<RouteFiles::Contents> stored = RouteFiles::load(fileName);
+    if (!stored) {
+        return false;
+    }
+    GuidanceAttempt attempt;
+    for (int index = 0; index < stored->route->getWaypointCount(); ++index) {
+        attempt.destinations.add(findDestinationForWaypoint(stored->route->getWaypoint(index)));
+    }
+    attempt.route = stored->route;
+    attempt.preflight = PrefsManager::get(PrefBooleanName::AutoRoutePreflight);
+    attempt.manual = PrefsManager::get(PrefBooleanName::AutoRouteManual);
+    attempt.pedestrian = PrefsManager::get(PrefBooleanName::AutoRoutePedestrian);
+    attempt.autoRoute = true;
+    attempt.waitForSignal = !attempt.preflight;
+    m_lastGuidanceAttempt = attempt;
+    m_guidanceSessionId = stored->sessionId;
+    return true;
+}
+
+void GuidanceLayer::startAutoGuidance() {
+    if (loadRoute(RouteFiles::kCurrent)) {
+        resumeLoadedRoute();
+    } else {
+        RouteFiles::discardCurrent();
+    }
+}
+
+void GuidanceLayer::startLastGuidance() {
+    if (loadRoute(RouteFiles::kLast)) {
+        resumeLoadedRoute();
+    }
+}
+
+void GuidanceLayer::resumeLoadedRoute() {
+    if (m_lastGuidanceAttempt.preflight || LocationManager::hasUsableSignal()) {
+        retryGuidance();
+        return;
+    }
+    setState(GUIDANCE_LAYER_WAITING_FOR_SIGNAL);
+    m_waitingForGoodSignalToStartAutoRoute = true;
+}

@@ -1,0 +1,130 @@
+// The stops of the guided route, as stored destinations.
+
+#include "app/core/GuidanceLayer.h"
+
+#include "KTNav/guidance/RouteCalculator.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/Utilities.h"
+#include "app/stores/DestinationManager.h"
+
+#include <algorithm>
+
+namespace {
+
+using KTNav::GuidanceManager;
+
+constexpr int kDefaultMaxRouteStops = 10;
+constexpr int kClosestStopsMetres = 10;
+
+} // namespace
+
+Destination* GuidanceLayer::findDestinationForWaypoint(const KTNav::Waypoint& waypoint) const {
+    DestinationManager& destinations = *DestinationManager::get();
+    if (Destination* stored = destinations.findDestination(waypoint.getAddress())) {
+        return stored;
+    }
+    return destinations.findOrAddDestination(KTCore::makeRef<Destination>(waypoint.getAddress()));
+}
+
+KTNav::Route* GuidanceLayer::routeOfStops() const {
+    return m_currentRoute ? m_currentRoute.get() : GuidanceManager::getRoute();
+}
+
+/// For a moment after a new route, the current maneuver is still the old route's and may count more stops.
+Destination* GuidanceLayer::destinationOfStop(int index) const {
+    const KTNav::Route* route = routeOfStops();
+    return route ? findDestinationForWaypoint(route->getWaypoint(std::min(index, route->getWaypointCount() - 1)))
+                 : nullptr;
+}
+
+Destination* GuidanceLayer::currentDestination() const {
+    const KTNav::GuidanceInfo* info = GuidanceManager::getGuidanceInfo();
+    const KTNav::Waypoint* waypoint = info ? info->getWaypoint() : nullptr;
+    return waypoint ? findDestinationForWaypoint(*waypoint) : nullptr;
+}
+
+Destination* GuidanceLayer::nextDestination() const {
+    return m_currentManeuver ? destinationOfStop(m_currentManeuver->getWaypointIndex() + 1) : nullptr;
+}
+
+Destination* GuidanceLayer::finalDestination() const {
+    const KTNav::Route* route = routeOfStops();
+    return route ? findDestinationForWaypoint(route->getDestination()) : nullptr;
+}
+
+Destination* GuidanceLayer::destinationForManeuver(const KTNav::Maneuver* maneuver) const {
+    return maneuver ? destinationOfStop(maneuver->getWaypointIndex()) : nullptr;
+}
+
+/// Stepping through the maneuvers by hand passes no stop.
+int GuidanceLayer::firstRemainingStop() const {
+    return isGuidanceManual() ? 0 : m_currentManeuver->getWaypointIndex();
+}
+
+bool GuidanceLayer::routeHasRemainingStops() const {
+    return m_currentRoute && m_currentManeuver && firstRemainingStop() + 1 < m_currentRoute->getWaypointCount();
+}
+
+DestinationList GuidanceLayer::copyRemainingDestinationsList() const {
+    DestinationList stops;
+    if (routeHasRemainingStops()) {
+        for (int index = firstRemainingStop(); index + 1 < m_currentRoute->getWaypointCount(); ++index) {
+            stops.add(destinationOfStop(index));
+        }
+    }
+    return stops;
+}
+
+bool GuidanceLayer::addStopOver(Destination* destination) {
+    if (!destination) {
+        return false;
+    }
+    KTNav::RouteCalculator& calculator = *GuidanceManager::getRouteCalculator();
+    const KTNav::StopList& stops = calculator.getWaypoints();
+    // The stop at which guidance pauses is still in the list.
+    const int limit = app().getConfig()->getInt32("Guidance", "MaxRouteStops", kDefaultMaxRouteStops) +
+                      (isGuidancePausedAtWaypoint() ? 1 : 0);
+    if (stops.getCount() >= limit) {
+        Utilities::showSimpleAlertWithMessageID("TooManyWaypointsAlert");
+        return false;
+    }
+    if (!destination->isManaged()) {
+        destination = DestinationManager::get()->findOrAddDestination(destination);
+        DestinationManager::get()->saveState();
+    }
+    const auto isTooClose = [destination](const KTNav::Address* stop) {
+        return stop->getPoint().compare(destination->getPoint(), kClosestStopsMetres);
+    };
+    if (std::any_of(stops.begin(), stops.end(), isTooClose)) {
+        Utilities::showSimpleAlertWithMessageID("WaypointTooCloseAlert");
+        return false;
+    }
+    calculator.addStopOver(*destination->getAddress());
+    return true;
+}
+
+void GuidanceLayer::rerouteWithReducedDestList(const DestinationList& stopsToKeep) {
+    KTNav::RouteCalculator& calculator = *GuidanceManager::getRouteCalculator();
+    const KTNav::StopList& stops = calculator.getWaypoints();
+    const int countBefore = stops.getCount();
+    const int finalIndex = countBefore - 1;
+    for (int index = finalIndex - 1; index >= 0; --index) {
+        const auto isThisStop = [&](const Destination::Ref& kept) { return *kept == *stops[index]; };
+        if (std::none_of(stopsToKeep.begin(), stopsToKeep.end(), isThisStop)) {
+            calculator.removeWaypoint(index);
+        }
+    }
+    if (stops.getCount() < countBefore) {
+        regenerateRoute();
+    }
+}
+
+void GuidanceLayer::resumeGuidancePausedForWaypoint() {
+    if (isGuidancePausedAtWaypoint()) {
+        GuidanceManager::nextManeuver();
+    }
+}
+
+void GuidanceLayer::editRoute() {
+    flow().openEditRoute();
+}

@@ -1,0 +1,125 @@
+#include "app/core/SearchOnRoute.h"
+
+#include "KTCore/Errors.h"
+#include "KTCore/config/Config.h"
+#include "KTNav/KTNav.h"
+#include "KTNav/guidance/RouteSimulator.h"
+#include "KTNav/location/LocationManager.h"
+
+#include <algorithm>
+#include <string_view>
+
+namespace {
+
+using KTNav::Address;
+using KTNav::AddressManager;
+
+constexpr int kDefaultPageSize = 10;
+/// What a search that finds nothing is taken to have covered.
+constexpr double kEmptyRadiusMetres = 50000;
+
+int pageSize() {
+    return std::max(1, KTNav::getConfig()->getInt32("Bing", "countResultsToDisplay", kDefaultPageSize));
+}
+
+int nearestPointIndex(const KTNav::RouteGeometry& points, const KTNav::GeoPoint& position) {
+    int nearest = 0;
+    double nearestMetres = position.calcDistance(points[0]);
+    for (int index = 1; index < points.getPointCount(); ++index) {
+        if (const double metres = position.calcDistance(points[index]); metres < nearestMetres) {
+            nearest = index;
+            nearestMetres = metres;
+        }
+    }
+    return nearest;
+}
+
+int firstSampleIndex(const KTNav::Route& route) {
+    if (KTNav::RouteSimulator::isRunning()) {
+        return 0;
+    }
+    return nearestPointIndex(route.getGeometry(), KTNav::LocationManager::getPoint(KTNav::Location::Type::Sensor));
+}
+
+bool isSamePlace(const Address& first, const Address& second) {
+    return first.getPoint() == second.getPoint() && std::string_view(first.getName()) == second.getName();
+}
+
+} // namespace
+
+SearchOnRoute::~SearchOnRoute() {
+    // A reply that arrives during the wait must not start another search.
+    m_route.null();
+    AddressManager::cancel(this, true);
+}
+
+int SearchOnRoute::search(const char* text, KTNav::AddressCategory* category, int resultsHeld, KTNav::Route* route,
+                          const AddressManager::ResultDelegate& delegate) {
+    if (resultsHeld == 0 || !m_route) {
+        if (!route || route->getGeometry().getPointCount() == 0) {
+            return KTCore::ERROR_NO_ROUTE;
+        }
+        m_route = route;
+        m_collected.clear();
+        m_deliveredCount = 0;
+        m_sampleIndex = firstSampleIndex(*route);
+    }
+    m_text = text ? text : "";
+    m_category = category;
+    m_delegate = delegate;
+    return searchAroundSample();
+}
+
+int SearchOnRoute::searchAroundSample() {
+    return AddressManager::search(m_text.isEmpty() ? nullptr : m_text.c_str(), m_category, 0, samplePoint(),
+                                  {this, &SearchOnRoute::onAddressResults});
+}
+
+void SearchOnRoute::onAddressResults(int result, KTNav::AddressResults* reply) {
+    if (result == KTCore::ERROR_CANCELLED || !m_route) {
+        return;
+    }
+    const bool routeGoesOn = advance(merge(*reply));
+    if (routeGoesOn && undeliveredCount() < pageSize()) {
+        searchAroundSample();
+    } else {
+        deliverPage(result, reply->center, routeGoesOn);
+    }
+}
+
+/// Returns the radius, in metres, that the reply covers.
+double SearchOnRoute::merge(const KTNav::AddressResults& reply) {
+    double radiusMetres = 0;
+    for (const KTCore::ObjectRef<Address>& found : reply) {
+        radiusMetres = std::max(radiusMetres, samplePoint().calcDistance(found->getPoint()));
+        const auto isFound = [&found](const Address* known) { return isSamePlace(*known, *found); };
+        if (std::none_of(m_collected.begin(), m_collected.end(), isFound)) {
+            m_collected.add(found);
+        }
+    }
+    return radiusMetres > 0 ? radiusMetres : kEmptyRadiusMetres;
+}
+
+/// Moves on to the last point before the route leaves the circle. False when it never does.
+bool SearchOnRoute::advance(double radiusMetres) {
+    const KTNav::RouteGeometry& points = m_route->getGeometry();
+    for (int index = m_sampleIndex + 1; index + 1 < points.getPointCount(); ++index) {
+        if (samplePoint().calcDistance(points[index + 1]) > radiusMetres) {
+            m_sampleIndex = index;
+            return true;
+        }
+    }
+    return false;
+}
+
+void SearchOnRoute::deliverPage(int result, const KTNav::GeoPoint& center, bool routeGoesOn) {
+    KTNav::AddressResults page;
+    page.startIndex = m_deliveredCount;
+    page.resultCount = std::min(undeliveredCount(), pageSize());
+    page.center = center;
+    while (page.getCount() < page.resultCount) {
+        page.add(m_collected[m_deliveredCount++]);
+    }
+    page.moreResults = routeGoesOn || undeliveredCount() > 0;
+    m_delegate(result, &page);
+}

@@ -1,0 +1,53 @@
+#include "app/core/guidance/RouteFiles.h"
+
+#include "KTCore/Errors.h"
+#include "KTCore/file/AtomicFile.h"
+#include "KTCore/system/Console.h"
+
+namespace RouteFiles {
+namespace {
+
+using KTCore::ERROR_NONE;
+using KTCore::File;
+
+constexpr File::Root kRoot = File::Root::Caches;
+
+} // namespace
+
+bool exists(const char* name) {
+    return File::doesExist(kRoot, name);
+}
+
+std::optional<Contents> load(const char* name) {
+    File file;
+    if (file.openRead(kRoot, name) != ERROR_NONE) {
+        return std::nullopt;
+    }
+    Contents contents{KTCore::makeRef<KTNav::Route>(), {}};
+    if (contents.route->serializeFrom(&file, false) != ERROR_NONE) {
+        KTCore::Console::printError("App", "%s is damaged; it cannot be resumed.", name);
+        return std::nullopt;
+    }
+    if (!file.readString(contents.sessionId)) {
+        contents.sessionId = "";
+    }
+    return contents;
+}
+
+void saveCurrent(const KTNav::Route& route, const char* sessionId) {
+    KTCore::AtomicFile file;
+    if (file.open(kRoot, kCurrent) == ERROR_NONE && route.serializeTo(&file) == ERROR_NONE) {
+        file.writeString(sessionId ? sessionId : "");
+        file.commit();
+    }
+}
+
+void retireCurrent() {
+    File::rename(kRoot, kCurrent, kRoot, kLast);
+}
+
+void discardCurrent() {
+    File::unlink(kRoot, kCurrent);
+}
+
+} // namespace RouteFiles

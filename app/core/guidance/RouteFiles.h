@@ -1,0 +1,30 @@
+#pragma once
+
+#include "KTNav/route/Route.h"
+
+#include <optional>
+
+/// The two routes that are kept among the caches: a route in its stored form, then its guidance session's identifier.
+namespace RouteFiles {
+
+/// The route being guided. When it is there at launch, the application ended while it was guiding.
+inline constexpr const char* kCurrent = "current.route";
+/// The route of the guidance that ended last.
+inline constexpr const char* kLast = "last.route";
+
+struct Contents {
+    KTCore::ObjectRef<KTNav::Route> route;
+    /// Empty when the file has none.
+    KTCore::String sessionId;
+};
+
+bool exists(const char* name);
+/// Nothing when the file is missing or damaged.
+std::optional<Contents> load(const char* name);
+/// A failure leaves the former file. The identifier may be null.
+void saveCurrent(const KTNav::Route& route, const char* sessionId);
+/// Makes the current route, if there is one, the last.
+void retireCurrent();
+void discardCurrent();
+
+} // namespace RouteFiles
