@@ -1,6 +1,8 @@
 #include "KTNav/KTNav.h"
 
+#include <atomic>
 #include <limits>
+#include <vector>
 
 #include "KTCore/Errors.h"
 #include "KTCore/config/Config.h"
@@ -30,7 +32,9 @@ constexpr CacheSettings kPersistentCache{"navigation/cache/persistent", "persist
 constexpr int kDefaultConcurrentTasks = 2;
 
 struct Library {
-    KTCore::ObjectRef<KTCore::Config> config;
+    std::atomic<KTCore::Config*> config = nullptr;
+    /// The current one and those it replaced, which a running task may still be reading.
+    std::vector<KTCore::ObjectRef<KTCore::Config>> keptConfigs;
     KTCore::TaskQueue taskQueue;
     FileCache sessionCache;
     FileCache persistentCache;
@@ -87,10 +91,12 @@ void shutdown() {
     LocationManager::shutdown();
     library().sessionCache.close();
     library().persistentCache.close();
-    library().config.null();
+    library().config = nullptr;
+    library().keptConfigs.clear();
 }
 
 void setConfig(KTCore::Config* config) {
+    library().keptConfigs.emplace_back(config);
     library().config = config;
     library().taskQueue.setMaxThreads(config->getInt32("navigation", "concurrenttasks", kDefaultConcurrentTasks));
     if (GuidanceManager::isInitialized()) {

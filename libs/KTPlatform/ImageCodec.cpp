@@ -3,12 +3,17 @@
 #include <QBuffer>
 #include <QImage>
 #include <QImageReader>
+#include <QThread>
 
 namespace KTPlatform::ImageCodec {
 namespace {
 
 constexpr int kBytesPerPixel = 4;
 constexpr int kDefaultQuality = -1;
+
+/// Qt takes the first thread that calls it for the main one, and at exit writes to that thread's data. Without an
+/// application object, that would be the freed data of a worker that decoded an image.
+[[maybe_unused]] const QThread* const kQtMainThread = QThread::currentThread();
 
 /// The decoder paints the missing rest of a cut JPEG grey and calls that a success.
 bool reachesJPEGEnd(std::string_view encoded) {

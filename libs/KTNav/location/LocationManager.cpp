@@ -64,6 +64,10 @@ const GeoPoint& LocationManager::getActivePoint() {
     return getActiveLocation()->getPoint();
 }
 
+GeoPoint LocationManager::copyActivePoint() {
+    return g_tracker ? g_tracker->copyActivePoint() : GeoPoint();
+}
+
 void LocationManager::enableType(Location::Type type, bool enable) {
     if (g_tracker) {
         g_tracker->enableType(type, enable);

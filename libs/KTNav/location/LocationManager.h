@@ -7,7 +7,8 @@ namespace KTNav {
 
 /// The one owner of the current position. It keeps the latest fix of each type, derives the signal strength, the
 /// address, the heading and the street from it, feeds guidance, and announces every change (NavEvents.h).
-/// Main thread only, except setLocation(). Before initialize() it answers as if everything were switched off.
+/// Main thread only, except where said and for setLocation(). Before initialize() it answers as if everything were
+/// switched off.
 class LocationManager {
 public:
     /// The fewest bars with which guidance works.
@@ -30,6 +31,8 @@ public:
     /// The fix of the highest enabled type, or the sensor's when none is enabled.
     static Location* getActiveLocation();
     static const GeoPoint& getActivePoint();
+    /// The same point, for any thread while the manager runs.
+    static GeoPoint copyActivePoint();
 
     /// The sensor type also starts and stops the machine's receiver, and stays off when that cannot start.
     static void enableType(Location::Type type, bool enable);

@@ -52,6 +52,7 @@ void LocationTracker::addFix(const Location& fix) {
     Location& stored = getFix(type);
     const int previousTimestamp = stored.getTimestamp();
     stored = fix;
+    shareActivePoint();
     if (type == Type::Sensor) {
         const int intervalMs =
             previousTimestamp > 0 ? KTCore::millisecondsBetween(previousTimestamp, fix.getTimestamp()) : 0;
@@ -69,6 +70,16 @@ void LocationTracker::addFix(const Location& fix) {
             announceActiveFix(stored);
         }
     }
+}
+
+void LocationTracker::shareActivePoint() {
+    const std::lock_guard lock(m_sharedPointMutex);
+    m_sharedPoint = getActiveFix().getPoint();
+}
+
+GeoPoint LocationTracker::copyActivePoint() const {
+    const std::lock_guard lock(m_sharedPointMutex);
+    return m_sharedPoint;
 }
 
 void LocationTracker::feedGuidance(const Location& fix) {
@@ -158,6 +169,7 @@ void LocationTracker::switchOn(Type type) {
     }
     slot(type).enabled = true;
     m_activeType = findHighestEnabledType();
+    shareActivePoint();
     if (getFix(type).isValid()) {
         updateAddress(type);
         if (type == m_activeType) {
@@ -180,6 +192,7 @@ void LocationTracker::switchOff(Type type) {
         return;
     }
     m_activeType = findHighestEnabledType();
+    shareActivePoint();
     if (m_activeType != Type::None) {
         updateAddress(m_activeType);
         snapActiveLocation();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <mutex>
 
 #include "KTCore/event/EventListener.h"
 #include "KTCore/system/ScopedTimer.h"
@@ -22,6 +23,8 @@ public:
     /// Type::None stands for the sensor.
     Location& getFix(Location::Type type) { return slot(type).fix; }
     Location& getActiveFix() { return getFix(m_activeType); }
+    /// Any thread.
+    GeoPoint copyActivePoint() const;
 
     void enableType(Location::Type type, bool enable);
     bool isTypeEnabled(Location::Type type) { return type != Location::Type::None && slot(type).enabled; }
@@ -41,6 +44,7 @@ private:
 
     Slot& slot(Location::Type type);
     Location::Type findHighestEnabledType();
+    void shareActivePoint();
     void switchOn(Location::Type type);
     void switchOff(Location::Type type);
     bool enableSensor();
@@ -54,6 +58,8 @@ private:
 
     std::array<Slot, static_cast<size_t>(Location::Type::Simulated) + 1> m_slots;
     Location::Type m_activeType = Location::Type::None;
+    mutable std::mutex m_sharedPointMutex;
+    GeoPoint m_sharedPoint;
     std::unique_ptr<LocationContext> m_sensor;
     LocationContext::DesiredAccuracy m_desiredAccuracy = LocationContext::DesiredAccuracy::Best;
     SignalMeter m_signal;

@@ -116,7 +116,7 @@ void writeMapOutput(XMLWriter& writer, const String& gml) {
     {
         const ScopedElement context(writer, "xls:CenterContext", {{"SRS", "WGS-84"}});
         {
-            const GeoPoint here = LocationManager::getActivePoint();
+            const GeoPoint here = LocationManager::copyActivePoint();
             const ScopedElement center(writer, "xls:CenterPoint", {{"xmlns:gml", gml}});
             writer.writeElementString("gml:pos", position(here.getLatitude(), here.getLongitude()));
         }
