@@ -2,6 +2,7 @@
 #include "TestRenderer.h"
 
 #include "KTCore/file/FileCache.h"
+#include "KTCore/stream/MemoryStream.h"
 #include "KTCore/task/TaskQueue.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/providers/bing/BingTiledMapView.h"
@@ -105,6 +106,22 @@ TEST_P(MapTilesOf, TrafficFollowsTheBaseMapAndIsRenewedButNeverCached) {
     EXPECT_THAT(map.activity, ElementsAre(true, false));
 }
 
+TEST_P(MapTilesOf, ShowThePlaceThatTheViewTakesThemFor) {
+    TestRenderer map(GetParam().type);
+    const auto bridge = SampleTown::kTollBridge.as<GeoPoint>();
+    const auto colourAt = [&](const GeoPoint& point) {
+        map.show(point);
+        map.awaitTiles();
+        const Vector2i pixel = map->getCanvasCenter() - map->getTileSize();
+        return map.picture(1, 1)->base->getPixel(pixel.x, pixel.y);
+    };
+    map->setZoom(17);
+    const KTCore::Color water = colourAt(SampleTown::kOpenSea.as<GeoPoint>());
+    EXPECT_NE(colourAt(bridge), water);
+    EXPECT_EQ(colourAt(travel(bridge, 0, 20)), water);
+    EXPECT_EQ(colourAt(travel(bridge, 180, 20)), water);
+}
+
 TEST_F(MapTiles, NearestTilesAreFetchedFirst) {
     getTaskQueue()->setMaxThreads(1);
     TestRenderer map(kBing);
@@ -199,6 +216,17 @@ TEST_F(MapTiles, AViewMayGoWhileItsTilesAreUnderWay) {
         map->setZoom(14);
     }
     EXPECT_THAT(queuedTasks(), IsEmpty());
+}
+
+TEST_F(MapTiles, TheConfigurationMayBeReplacedWhileTilesAreUnderWay) {
+    const std::string settings = services.configText();
+    TestRenderer map(kDDS);
+    map.show(kTownCentre);
+    EXPECT_TRUE(runUntil([&] {
+        KTCore::MemoryStream text(settings);
+        setConfig(KTCore::adoptRef(KTCore::Config::create(&text)));
+        return map.livePictures == kSlots;
+    }));
 }
 
 TEST_F(MapTiles, OutdatedTilesAreShownAndReplaced) {
