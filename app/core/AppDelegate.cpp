@@ -176,6 +176,7 @@ void AppDelegate::applicationWillResignActive() {
 }
 
 void AppDelegate::applicationDidBecomeActive() {
+    services().appDidBecomeActive();
     if (m_initialized) {
         m_guidanceLayer->appResumedActive();
         m_locationLayer->appResumedActive();

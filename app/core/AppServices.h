@@ -25,6 +25,8 @@ public:
     virtual void setAccountConfig(KTCore::Config* /*config*/) {}
     /// Loads the voices, selects the preferred one and asks for updates.
     virtual void startVoices() {}
+    /// After the launch, and after each return to the foreground.
+    virtual void appDidBecomeActive() {}
     /// Saves the session and stops everything, while the libraries still run.
     virtual void shutdown() {}
 

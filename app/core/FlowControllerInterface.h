@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KTExtras/advertisement/UIAdvertisementViewDelegate.h"
 #include "app/core/ScreenOpeners.h"
 #include "app/core/TitleViewControllerInterface.h"
 
@@ -14,7 +15,7 @@ enum class Transition { None = 0, Push = 1, Backward = 2, Forward = 3 };
 
 /// The edition's flow controller, which owns the screens and decides which is shown. Reached through flow(), on the
 /// main thread.
-class FlowControllerInterface : public ScreenOpeners {
+class FlowControllerInterface : public ScreenOpeners, public UIAdvertisementViewDelegate {
 public:
     // The application's life, in this order.
     virtual void startSplash() = 0;

@@ -28,10 +28,12 @@ enum AppEvent : int {
     EVENT_ACCOUNT_DEVICES_RECEIVED = 65546,
     /// The request to remove a device is being sent.
     EVENT_ACCOUNT_DEVICE_REMOVED = 65547,
-    /// A request was dropped for want of credentials.
+    /// The user must sign in. 1: 1 when the service rejected the credentials, 0 when there are none.
     EVENT_ACCOUNT_LOGIN_REQUIRED = 65548,
     /// A result.
     EVENT_ACCOUNT_FORGOT_PASSWORD_RESULT = 65549,
+    /// A result, always a failure: the devices could not be listed, or one could not be removed.
+    EVENT_ACCOUNT_DEVICES_FAILED = 65550,
 
     // Destinations.
 
@@ -133,7 +135,7 @@ enum AppEvent : int {
 
     /// 1: the kind of request that succeeded.
     EVENT_FACEBOOK_RESPONSE = 65597,
-    /// 1: the kind of request that failed.
+    /// 1: the kind of request that failed. 2: const FacebookError*.
     EVENT_FACEBOOK_REQUEST_FAILED = 65598,
     /// The user is signed in.
     EVENT_FACEBOOK_LOGIN = 65599,

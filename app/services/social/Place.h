@@ -1,0 +1,19 @@
+#pragma once
+
+#include "KTCore/object/ObjectRef.h"
+#include "KTNav/address/Address.h"
+
+#include <memory>
+#include <string>
+#include <vector>
+
+/// Somewhere to check in.
+class Place {
+public:
+    /// Null in a new place. One from a search has only a name and a point.
+    KTCore::ObjectRef<KTNav::Address> address;
+    /// Empty for a place that the social network does not know.
+    std::string place_id;
+};
+
+using PlaceList = std::vector<std::shared_ptr<Place>>;
