@@ -1,0 +1,50 @@
+#include "KTMap/flat/TileGridView.h"
+
+#include "KTUI/Canvas.h"
+
+namespace KTNav {
+
+void TileGridView::setSide(int cells) {
+    if (cells != m_side) {
+        m_side = cells;
+        m_cells.assign(static_cast<size_t>(cells) * cells, {});
+        setNeedsDisplay();
+    }
+}
+
+void TileGridView::setTile(int x, int y, const KTUI::Image& image) {
+    if (x < 0 || y < 0 || x / kCellSize >= m_side || y / kCellSize >= m_side) {
+        return;
+    }
+    m_cells[y / kCellSize * m_side + x / kCellSize] = image;
+    setNeedsDisplay();
+}
+
+void TileGridView::setDefaultImage(const KTUI::Image& image) {
+    m_defaultImage = image;
+    setNeedsDisplay();
+}
+
+void TileGridView::setPlacement(const KTUI::Transform& placement) {
+    if (placement != m_placement) {
+        m_placement = placement;
+        setNeedsDisplay();
+    }
+}
+
+void TileGridView::draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) {
+    canvas.save();
+    canvas.concat(m_placement);
+    for (int row = 0; row < m_side; ++row) {
+        for (int column = 0; column < m_side; ++column) {
+            const KTUI::Rect cell(column * kCellSize, row * kCellSize, kCellSize, kCellSize);
+            if (m_placement.apply(cell).intersects(bounds)) {
+                const KTUI::Image& tile = m_cells[row * m_side + column];
+                canvas.drawImage(tile ? tile : m_defaultImage, cell);
+            }
+        }
+    }
+    canvas.restore();
+}
+
+} // namespace KTNav

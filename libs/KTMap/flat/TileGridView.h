@@ -1,0 +1,35 @@
+#pragma once
+
+#include "KTUI/Image.h"
+#include "KTUI/View.h"
+
+#include <vector>
+
+namespace KTNav {
+
+/// Shows the square grid of a flat map's tiles, moved, scaled and turned as one.
+class TileGridView : public KTUI::View {
+public:
+    static constexpr int kCellSize = 256;
+
+    using KTUI::View::View;
+
+    /// Another number of cells a side empties them all.
+    void setSide(int cells);
+    /// Fills the cell with that corner on the canvas, if there is one. No image shows the default one.
+    void setTile(int x, int y, const KTUI::Image& image);
+    void setDefaultImage(const KTUI::Image& image);
+    /// From pixels of the canvas to points of this view.
+    void setPlacement(const KTUI::Transform& placement);
+
+    void draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) override;
+
+private:
+    /// Row by row.
+    std::vector<KTUI::Image> m_cells;
+    int m_side = 0;
+    KTUI::Image m_defaultImage;
+    KTUI::Transform m_placement;
+};
+
+} // namespace KTNav

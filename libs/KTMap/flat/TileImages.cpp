@@ -1,0 +1,66 @@
+#include "KTMap/flat/TileImages.h"
+
+#include "KTCore/stream/Stream.h"
+#include "KTNav/MapTypes.h"
+#include "KTUI/Canvas.h"
+
+#include <limits>
+
+namespace KTNav {
+
+namespace {
+
+constexpr uint8_t kFullLevel = std::numeric_limits<uint8_t>::max();
+constexpr int kColorChannels = 3;
+
+KTUI::Image decodeLayer(unsigned layerMask, KTCore::Stream* const* layers, int layer) {
+    if (!layers || !layers[layer] || !(layerMask & mapLayerMask(static_cast<MapLayer>(layer)))) {
+        return {};
+    }
+    const std::string bytes = layers[layer]->contents();
+    // The same stream may go into the cache next.
+    layers[layer]->seekBegin(0);
+    return KTUI::Image::fromData({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
+}
+
+KTUI::Image recolored(const KTUI::Image& image, NightMode nightMode) {
+    if (nightMode != NightMode::Inverted && nightMode != NightMode::HalfBrightness) {
+        return image;
+    }
+    KTUI::Bitmap bitmap = image.bitmap();
+    const bool inverts = nightMode == NightMode::Inverted;
+    uint8_t* const end = bitmap.rgba.data() + bitmap.rgba.size();
+    for (uint8_t* pixel = bitmap.rgba.data(); pixel != end; pixel += KTUI::Bitmap::kBytesPerPixel) {
+        for (int channel = 0; channel < kColorChannels; ++channel) {
+            pixel[channel] = static_cast<uint8_t>(inverts ? kFullLevel - pixel[channel] : pixel[channel] / 2);
+        }
+        pixel[kColorChannels] = kFullLevel;
+    }
+    return KTUI::Image::fromBitmap(bitmap);
+}
+
+KTUI::Image stacked(const KTUI::Image& below, const KTUI::Image& above) {
+    const KTUI::Rect area({}, below.size());
+    KTUI::Canvas canvas(below.size());
+    canvas.drawImage(below, area);
+    canvas.drawImage(above, area);
+    return canvas.image();
+}
+
+} // namespace
+
+KTUI::Image composeTileImage(unsigned layerMask, KTCore::Stream* const* layers, NightMode nightMode) {
+    const KTUI::Image base = decodeLayer(layerMask, layers, static_cast<int>(MapLayer::Base));
+    if (!base) {
+        return {};
+    }
+    KTUI::Image tile = recolored(base, nightMode);
+    for (int layer = static_cast<int>(MapLayer::Traffic); layer < kMaxMapLayers; ++layer) {
+        if (const KTUI::Image above = decodeLayer(layerMask, layers, layer)) {
+            tile = stacked(tile, above);
+        }
+    }
+    return tile;
+}
+
+} // namespace KTNav
