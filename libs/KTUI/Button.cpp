@@ -12,6 +12,16 @@ constexpr float kDisabledAlpha = 0.4F;
 constexpr float kPressedAlpha = 0.55F;
 constexpr Color kPressedShade = Color::gray(0, 0.3F);
 
+/// A dark fill is lightened, since darkening would sink it into the background.
+Color pressed(Color fill) {
+    constexpr float kDarkLevel = 0.4F;
+    constexpr float kLightening = 0.15F;
+    if (std::max({fill.red, fill.green, fill.blue}) < kDarkLevel) {
+        return fill.mixed(Color::white().withAlpha(fill.alpha), kLightening);
+    }
+    return fill.mixed(kPressedShade.withAlpha(fill.alpha), kPressedShade.alpha);
+}
+
 template <typename Value>
 Value valueFor(const std::map<unsigned, Value>& values, unsigned state, Value fallback = {}) {
     for (const unsigned candidate : {state, state & Disabled, state & Highlighted, state & Selected}) {
@@ -254,8 +264,7 @@ void Button::draw(Canvas& canvas, const Rect& bounds) {
         canvas.multiplyAlpha(kDisabledAlpha);
     }
     if (!fill.isClear()) {
-        const float shade = needsAdjusting(Highlighted) ? kPressedShade.alpha : 0;
-        canvas.fillRect(bounds, fill.mixed(kPressedShade.withAlpha(fill.alpha), shade), cornerRadius());
+        canvas.fillRect(bounds, needsAdjusting(Highlighted) ? pressed(fill) : fill, cornerRadius());
     }
     canvas.drawImage(background, bounds);
     if (needsAdjusting(Highlighted)) {

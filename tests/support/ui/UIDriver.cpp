@@ -191,8 +191,14 @@ std::optional<Point> UIDriver::touchPoint(const ViewPtr& view) {
     return view && obstacle.empty() ? std::optional(tree.nodeOf(view.get())->extent.center()) : std::nullopt;
 }
 
+void UIDriver::tap(const std::string& nameOrText) {
+    if (const ViewPtr view = reveal(nameOrText)) {
+        tap(view);
+    }
+}
+
 void UIDriver::tap(const ViewPtr& view) {
-    EXPECT_TRUE(view || testing::Test::HasFailure()) << "Cannot tap a view that is absent";
+    EXPECT_TRUE(view) << "Cannot tap a view that is absent";
     settle();
     if (const std::optional<Point> point = touchPoint(view)) {
         tapAt(*point);

@@ -63,7 +63,7 @@ public:
 
     /// Scrolls lists and forms until the view is in sight. Taps do it themselves.
     KTUI::ViewPtr reveal(const std::string& nameOrText);
-    void tap(const std::string& nameOrText) { tap(reveal(nameOrText)); }
+    void tap(const std::string& nameOrText);
     void tap(const KTUI::ViewPtr& view);
     /// Points are the window's.
     void tapAt(KTUI::Point point, int taps = 1);

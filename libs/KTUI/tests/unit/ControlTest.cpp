@@ -1,0 +1,173 @@
+#include "KTUI/tests/unit/ToolkitFixture.h"
+
+namespace {
+
+using namespace KTUI;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Controls = Testing::ToolkitFixture;
+using TextEntry = Testing::ToolkitFixture;
+using Dialogs = Testing::ToolkitFixture;
+
+TEST_F(Controls, AButtonTellsWhatTheFingerDid) {
+    showLayout("<scroll name='form'><column><button name='go' height='44'/><view height='900'/></column></scroll>");
+    const auto button = ui.find<Button>("go");
+    for (const auto& [event, word] : std::map<unsigned, std::string>{
+             {TouchDown, "down"}, {TouchUpInside, "inside"}, {TouchUpOutside, "outside"}, {TouchCancel, "cancel"}}) {
+        button->addAction(event, note(word));
+    }
+    ui.tap("go");
+    EXPECT_THAT(takeEvents(), ElementsAre("down", "inside"));
+    ui.drag("go", {300, 0});
+    EXPECT_THAT(takeEvents(), ElementsAre("down", "outside"));
+    ui.drag("go", {0, -20});
+    EXPECT_THAT(takeEvents(), ElementsAre("down", "cancel"));
+    EXPECT_EQ(ui.find<ScrollView>("form")->contentOffset(), Point(0, 20));
+    button->setEnabled(false);
+    ui.tap("go");
+    EXPECT_THAT(events, IsEmpty());
+}
+
+TEST_F(Controls, SliderPageControlAndPickerReportOnlyTheUsersChanges) {
+    showLayout(R"(<scroll name="form"><column>
+        <slider name="slider" min="10" max="110" value="20"/>
+        <pages name="pages" pages="2"/>
+        <picker name="picker" height="216"/>
+        <view height="900"/>
+    </column></scroll>)");
+    const auto slider = ui.find<Slider>("slider");
+    const auto pages = ui.find<PageControl>("pages");
+    const auto picker = ui.find<Picker>("picker");
+    slider->onAction(note("slid"));
+    pages->onAction(note("paged"));
+    picker->onSelectRow = noteNumber("picked");
+    slider->setValue(500);
+    picker->setRows({"Zero", "One", "Two", "Three", "Four"});
+    picker->selectRow(1);
+    EXPECT_EQ(slider->value(), 110);
+    EXPECT_THAT(events, IsEmpty());
+
+    ui.drag("slider", {-200, -250});
+    EXPECT_EQ(slider->value(), 10);
+    EXPECT_EQ(ui.find<ScrollView>("form")->contentOffset(), Point());
+    takeEvents();
+    ui.tap("pages");
+    ui.tapAt({300, pages->center().y});
+    ui.drag("picker", {0, -100});
+    ui.tap("Two");
+    EXPECT_THAT(events, ElementsAre("paged", "picked 3", "picked 2"));
+    const auto chosen = ui.find("Two");
+    EXPECT_EQ(chosen->convertTo(chosen->bounds().center(), picker.get()).y, 108);
+}
+
+TEST_F(Controls, AnImageViewLoopsThroughItsFrames) {
+    const auto view = ui.show(std::make_shared<ImageView>(Image::icon("home")));
+    view->setAnimationImages({Image::icon("add"), Image::icon("remove")});
+    view->startAnimating();
+    for (const char* name : {"icon:add", "icon:remove", "icon:add"}) {
+        EXPECT_EQ(view->shownImage().name(), name);
+        advance(500);
+    }
+    view->stopAnimating();
+    EXPECT_EQ(view->shownImage().name(), "icon:home");
+}
+
+TEST_F(TextEntry, KeysEditWholeCharactersAndTheClipboardKeepsNoSecret) {
+    showLayout("<column><field name='plain'/><field name='secret' secure='true'/><textview name='notes'/></column>");
+    const auto plain = ui.find<TextField>("plain");
+    ui.fill("plain", "Zürich 🚗");
+    ui.press(Key::Backspace);
+    ui.press(Key::Home);
+    ui.press(Key::Delete);
+    ui.press(Key::Right, true);
+    ui.press(Key::Cut);
+    ui.press(Key::End);
+    ui.press(Key::Paste);
+    EXPECT_EQ(plain->text(), "rich ü");
+
+    ui.press(Key::Tab);
+    ui.type("pw");
+    ui.press(Key::SelectAll);
+    ui.press(Key::Copy);
+    EXPECT_EQ(ui.text("secret"), "••");
+    ui.press(Key::Tab);
+    ui.type("a\nb");
+    ui.press(Key::Up);
+    ui.press(Key::Paste);
+    EXPECT_EQ(ui.text("notes"), "aü\nb");
+}
+
+TEST_F(TextEntry, CallbacksFollowTheUserAndFocusDropsWithTheView) {
+    const auto screen = showLayout("<column><field name='zip'/><field name='locked'/></column>");
+    const auto zip = ui.find<TextField>("zip");
+    zip->onBeginEditing = note("begin");
+    zip->onEndEditing = note("end");
+    zip->onChange = note("change");
+    zip->onReturn = note("return");
+    zip->shouldChangeText = [](const std::string&, const std::string& text) {
+        return text.size() <= 2 && !text.empty();
+    };
+    ui.find<TextField>("locked")->shouldBeginEditing = [] { return false; };
+
+    zip->setText("1");
+    ui.tap("zip");
+    ui.press(Key::Backspace);
+    ui.type("23\n");
+    ui.tap("locked");
+    EXPECT_EQ(zip->text(), "12");
+    EXPECT_THAT(takeEvents(), ElementsAre("begin", "change", "return"));
+
+    ui.window().insertSubview(screen->view(), 0);
+    EXPECT_TRUE(zip->isFirstResponder());
+    screen->view()->removeFromSuperview();
+    EXPECT_THAT(events, ElementsAre("end"));
+}
+
+TEST_F(Dialogs, AlertsStackUpBlockTheScreenAndIgnoreEscape) {
+    showLayout("<column><field name='field'/></column>");
+    ui.tap("field");
+    const std::weak_ptr first = Alert::present("First", "", {"Cancel", "OK"}, nullptr, noteNumber("first"));
+    first.lock()->onDismiss = noteNumber("first gone");
+    Alert::present("Second", "", {"OK"}, nullptr, noteNumber("second"));
+    ui.window().add<View>(ui.window().bounds());
+    ui.press(Key::Escape);
+    ui.window().sendKey({Key::None, "x"});
+    ui.tapAt({5, 5});
+    EXPECT_FALSE(ui.has("First"));
+    EXPECT_EQ(ui.front<Alert>()->title(), "Second");
+
+    ui.tap("OK");
+    const auto button = ui.find("OK");
+    ui.tapAt(button->convertTo(button->bounds().center(), nullptr), 2);
+    EXPECT_THAT(events, ElementsAre("second 0", "first 1", "first gone 1"));
+    EXPECT_TRUE(first.expired());
+    EXPECT_EQ(ui.text("field"), "");
+}
+
+TEST_F(Dialogs, ALongAlertKeepsItsButtonsOnASmallScreen) {
+    Alert::present("Terms", std::string(3000, 'x'), {"Later", "No", "Yes"}, nullptr, noteNumber("answer"));
+    ui.rotate();
+    ui.tap("Later");
+    EXPECT_THAT(events, ElementsAre("answer 0"));
+}
+
+TEST_F(Dialogs, ATapOutsideCancelsASheetAndClosesAPopover) {
+    const auto sheet = std::make_shared<ActionSheet>("Share", std::vector<std::string>{"Email", "Cancel"});
+    sheet->onDismiss = noteNumber("sheet");
+    sheet->show();
+    ui.tap("Share");
+    ui.tapAt({5, 5});
+    sheet->show();
+    ui.tap("Email");
+
+    const auto content = std::make_shared<ViewController>();
+    const auto popover = std::make_shared<Popover>(content, Size(200, 100));
+    popover->onDismiss = note("popover");
+    popover->present({280, 400, 40, 40}, ui.window());
+    ui.tap(content->view());
+    EXPECT_EQ(content->view()->convertTo(content->view()->bounds(), nullptr), Rect(112, 288, 200, 100));
+    ui.tapAt({5, 5});
+    EXPECT_THAT(events, ElementsAre("sheet 1", "sheet 0", "popover"));
+}
+
+} // namespace

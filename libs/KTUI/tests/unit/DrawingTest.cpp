@@ -1,0 +1,197 @@
+#include "KTUI/tests/unit/ToolkitFixture.h"
+
+#include <thread>
+
+namespace {
+
+using namespace KTUI;
+using Drawing = Testing::ToolkitFixture;
+
+constexpr Color kRed = Color::rgb(0xFF0000);
+constexpr Color kBlue = Color::rgb(0x0000FF);
+
+/// Ten points square: a red frame of two points around a middle.
+Image framed(Color middle, float scale) {
+    Canvas canvas({10, 10}, scale);
+    canvas.fillRect({0, 0, 10, 10}, kRed);
+    canvas.setBlendMode(BlendMode::Copy);
+    canvas.fillRect({2, 2, 6, 6}, middle);
+    return canvas.image();
+}
+
+TEST_F(Drawing, NamedImagesAreSharpAtTwiceTheScaleAndKeepTheirCaps) {
+    writeFile("images/framed.png", "");
+    ASSERT_TRUE(framed(kBlue, 1).savePng(home() / "images/framed.png"));
+    ASSERT_TRUE(framed(Color::white(), 2).savePng(home() / "images/framed@2x.png"));
+    const Image image = Image::named("framed.png");
+    EXPECT_EQ(image, Image::named("framed.png"));
+    EXPECT_EQ(Image::named("framed").size(), Size(10, 10));
+    EXPECT_EQ(image.bitmap(1).colorAt(5, 5), kBlue);
+    EXPECT_EQ(image.bitmap(2).colorAt(10, 10), Color::white());
+
+    for (const Image& capped :
+         {image.stretchable(4, 4), image.stretchable(30, 30), image.stretchedIn({0.3, 0.3, 0.4, 0.4})}) {
+        Canvas canvas({100, 50});
+        canvas.drawImage(capped, Rect(0, 0, 100, 50));
+        const Bitmap pixels = canvas.bitmap();
+        EXPECT_GT(pixels.colorAt(98, 25).red, 0.99);
+        EXPECT_EQ(pixels.colorAt(97, 47), kBlue);
+        EXPECT_EQ(pixels.colorAt(2, 2), kBlue);
+    }
+}
+
+TEST_F(Drawing, ImagesAreRecolouredWithoutLosingTheirShape) {
+    const Image ring = framed(Color::clear(), 1);
+    EXPECT_EQ(ring.tinted(kBlue).bitmap().colorAt(0, 0), kBlue);
+    EXPECT_EQ(ring.tinted(kBlue).bitmap().alphaAt(5, 5), 0);
+    EXPECT_EQ(ring.multiplied(Color::rgb(0x80FFFF)).bitmap().colorAt(0, 0), Color::rgb(0x800000));
+    EXPECT_EQ(ring.grayscale().bitmap().colorAt(5, 5), Color::black());
+
+    const uint8_t bottomUp[] = {255, 0, 0, 0, 0, 0, 255, 9};
+    const Bitmap picture = Image::fromFramebuffer(bottomUp, 1, 2).bitmap();
+    EXPECT_EQ(picture.colorAt(0, 0), kBlue);
+    EXPECT_EQ(picture.colorAt(0, 1), kRed);
+    EXPECT_FALSE(Image::fromData(bottomUp));
+}
+
+TEST_F(Drawing, NeighboursMeetWithoutASeamAtAnyScale) {
+    Canvas canvas({40, 10}, 1.37F);
+    for (int tile = 0; tile < 4; ++tile) {
+        canvas.drawImage(framed(kRed, 1), Rect(tile * 10.3 - 0.4, 0, 10.3, 10));
+    }
+    const Bitmap pixels = canvas.bitmap();
+    for (int x = 0; x < pixels.width; ++x) {
+        EXPECT_EQ(pixels.colorAt(x, 5), kRed) << x;
+    }
+}
+
+TEST_F(Drawing, TextIsMeasuredWrappedAndShrunk) {
+    const Font font = Font::named("Helvetica-Bold", 20);
+    const Size line = font.measure("North Harbour Road");
+    EXPECT_GT(line.width, Font::regular(20).measure("North Harbour Road").width);
+    EXPECT_EQ(font.measure(""), Size());
+    EXPECT_EQ(font.measure("North Harbour Road", {line.width, kUnlimited}), line);
+    EXPECT_EQ(font.measure("North Harbour Road", {line.width - 2, kUnlimited}).height, 2 * line.height);
+    EXPECT_EQ(font.measure("a\nb\nc", {100, 2.5 * line.height}).height, 2 * line.height);
+
+    Label label({0, 0, line.width * 0.8, line.height});
+    label.setFont(font);
+    label.setText("North Harbour Road");
+    EXPECT_TRUE(label.isTruncated());
+    label.setMinimumFontSize(14);
+    EXPECT_FALSE(label.isTruncated());
+}
+
+TEST_F(Drawing, AWorkerDrawsTheSameAsTheMainThread) {
+    const auto sign = [] {
+        Canvas canvas({80, 30});
+        canvas.drawText("A 7", Point(30, 4), Font::bold(18), Color::white());
+        canvas.drawImage(Image::icon("turn_left"), Point());
+        canvas.strokePath(Path().moveTo({0, 28}).lineTo({80, 28}), {kRed, 2});
+        return canvas.bitmap();
+    };
+    Bitmap fromWorker;
+    std::thread worker([&] { fromWorker = sign(); });
+    const Bitmap fromMain = sign();
+    worker.join();
+    EXPECT_EQ(fromWorker.rgba, fromMain.rgba);
+    EXPECT_EQ(fromMain.colorAt(40, 28), kRed);
+}
+
+std::string buttonRow(const std::string& style, const std::string& content) {
+    std::string row = "<row spacing='8'>";
+    for (const char* state : {"", "name='pressed'", "selected='true'", "enabled='false'"}) {
+        row += "<button grow='1' style='" + style + "' " + content + ' ' + state + "/>";
+    }
+    return row + "</row>";
+}
+
+void pressAll(const View& view) {
+    for (const ViewPtr& subview : view.subviews()) {
+        if (subview->name() == "pressed") {
+            std::static_pointer_cast<Control>(subview)->setHighlighted(true);
+        }
+        pressAll(*subview);
+    }
+}
+
+TEST_F(Drawing, TheSheetOfEveryControlInEveryState) {
+    ui.restart({});
+    const std::string buttons =
+        buttonRow("primary", "text='Primary'") + buttonRow("secondary", "text='Options' image='icon:tune'") +
+        buttonRow("start", "text='Start' image='icon:navigation'") + buttonRow("stop", "text='Stop'") +
+        buttonRow("link", "text='Link'") + buttonRow("toggle", "text='Toggle'") + buttonRow("tab", "text='Tab'") +
+        buttonRow("checkbox", "text='Tolls'") + buttonRow("item", "text='Item' image='icon:star'") +
+        buttonRow("tile", "text='Fuel' image='icon:local_gas_station:32'");
+    showLayout(R"(<row style="screen" padding="16" spacing="16"><column width="480" spacing="8">
+        <row spacing="8">
+            <label style="caption" grow="1" align="center" text="Normal"/>
+            <label style="caption" grow="1" align="center" text="Pressed"/>
+            <label style="caption" grow="1" align="center" text="Selected"/>
+            <label style="caption" grow="1" align="center" text="Disabled"/>
+        </row>)" +
+               buttons + R"(
+        <row style="card" padding="8" spacing="8">
+            <button style="round" image="icon:add"/><button style="round" image="icon:remove" name="pressed"/>
+            <button style="round" image="icon:my_location" selected="true"/>
+            <button style="round" image="icon:layers" enabled="false"/>
+            <button style="icon" image="icon:arrow_back"/><button style="clear"/>
+            <pages grow="1" pages="4"/><spinner centerY="0"/><spinner size="37" centerY="0" color="accent"/>
+        </row>
+        <row spacing="16"><slider grow="1" value="0.3"/><slider grow="1" value="0.6" name="pressed"/>
+            <slider grow="1" value="0.5" enabled="false"/></row>
+        <progress progress="0.62"/>
+    </column><column grow="1" spacing="8">
+        <row style="card" padding="16" spacing="16">
+            <column width="170" spacing="4">
+                <label style="display" text="1.2 km"/><label style="title" text="Title"/>
+                <label style="heading" text="Heading"/><label style="body" text="Body"/>
+            </column>
+            <column grow="1" spacing="4">
+                <label style="detail" text="Detail"/><label style="caption" text="Caption"/>
+                <label style="paragraph" text="A paragraph wraps over as many lines as it needs."/>
+                <label style="error" text="No connection"/>
+            </column>
+        </row>
+        <row spacing="8"><field style="field" grow="1" placeholder="Placeholder"/>
+            <field style="field" grow="1" name="focused" text="Harbour Road"/></row>
+        <row spacing="8"><field style="field" grow="1" secure="true" text="password"/>
+            <field style="field" grow="1" enabled="false" text="Disabled"/></row>
+        <textview style="textview" height="66" text="A text view holds many lines, and wraps the ones that are too long for it, like this one."/>
+        <table name="table" style="card" height="176"/>
+        <picker name="picker" style="card" grow="1"/>
+    </column></row>)");
+    const std::vector<std::string> rows{"A row", "A selected row", "A swiped row", "Another row"};
+    const auto table = ui.find<TableView>("table");
+    table->rowCount = [&] { return static_cast<int>(rows.size()); };
+    table->cellForRow = [&, list = table.get()](int row) {
+        const auto cell = list->dequeue("row");
+        cell->textLabel()->setText(rows[row]);
+        return cell;
+    };
+    table->onDeleteRow = note("delete");
+    table->selectRow(1);
+    ui.swipe("A swiped row", {-60, 0});
+    ui.find<Picker>("picker")->setRows({"Austria", "Belgium", "Croatia", "Denmark", "Estonia"});
+    ui.find<Picker>("picker")->selectRow(2);
+    ui.tap("focused");
+    pressAll(ui.window());
+    EXPECT_THAT(ui.truncatedTexts(), testing::IsEmpty());
+    EXPECT_EQ(ui.pixel({30, 50}), Theme::kPrimary);
+    ui.screenshot("toolkit-controls", 1.5F);
+
+    const auto sheet =
+        std::make_shared<ActionSheet>("Share Location Using:", std::vector<std::string>{"Email", "Cancel"});
+    sheet->showFromRect({100, 600, 44, 44}, ui.window());
+    ui.settle();
+    ui.screenshot("toolkit-sheet");
+    ui.tap("Cancel");
+    writeLayout("Hint", "<view><label style='message' inset='16' text='A popover points at what opened it.'/></view>");
+    std::make_shared<Popover>(std::make_shared<ViewController>("Hint"), Size(220, 80))
+        ->present({136, 140, 114, 44}, ui.window());
+    Alert::present("Stop navigation?", "The route to Harbour Road will be cleared.", {"Cancel", "Stop"});
+    ui.settle();
+    ui.screenshot("toolkit-alert");
+}
+
+} // namespace

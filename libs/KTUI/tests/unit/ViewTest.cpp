@@ -1,0 +1,232 @@
+#include "KTCore/event/EventManager.h"
+#include "KTUI/tests/unit/ToolkitFixture.h"
+
+#include <numbers>
+
+namespace {
+
+using namespace KTUI;
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Views = Testing::ToolkitFixture;
+using Lifetime = Testing::ToolkitFixture;
+using Animations = Testing::ToolkitFixture;
+
+constexpr Color kRed = Color::rgb(0xFF0000);
+
+TEST_F(Views, MasksShareAChangeOfSizeAndSurviveACollapse) {
+    const std::vector<std::pair<unsigned, Rect>> rows{{FlexibleNone, {10, 10, 60, 20}},
+                                                      {FlexibleSize, {10, 10, 160, 120}},
+                                                      {FlexibleLeftMargin | FlexibleTopMargin, {110, 110, 60, 20}},
+                                                      {FlexibleLeftMargin | FlexibleRightMargin, {35, 10, 60, 20}}};
+    for (const auto& [mask, expected] : rows) {
+        const auto parent = std::make_shared<View>(Rect(0, 0, 100, 100));
+        const auto child = parent->add<View>(Rect(10, 10, 60, 20));
+        child->setAutoresizingMask(mask);
+        if (mask == FlexibleSize) {
+            parent->setSize({0, 0});
+        }
+        parent->setSize({200, 200});
+        EXPECT_EQ(child->frame(), expected) << mask;
+    }
+}
+
+TEST_F(Views, TouchesFollowTransformsOrderAndTransparency) {
+    const auto root = ui.show(std::make_shared<View>());
+    const auto back = root->add<View>(Rect(0, 0, 200, 200));
+    const auto container = root->add<View>(Rect(0, 0, 200, 200));
+    const auto bar = container->add<View>(Rect(50, 95, 100, 10));
+    bar->setTransform(Transform::rotation(std::numbers::pi_v<float> / 2));
+
+    EXPECT_EQ(ui.window().hitTest({100, 60}), bar.get());
+    EXPECT_EQ(ui.window().hitTest({60, 100}), container.get());
+    EXPECT_NEAR(bar->convertFrom(Point(100, 60), nullptr).x, 10, 0.01);
+    container->setPassesTouchesThrough(true);
+    EXPECT_EQ(ui.window().hitTest({60, 100}), back.get());
+    root->insertSubviewAbove(back, container);
+    EXPECT_EQ(ui.window().hitTest({100, 60}), back.get());
+    back->setAlpha(0);
+    EXPECT_EQ(ui.window().hitTest({100, 60}), bar.get());
+}
+
+TEST_F(Views, OnlyWhatChangedIsPaintedAndNothingAtRest) {
+    const auto root = ui.show(std::make_shared<View>());
+    const auto label = root->add<Label>(Rect(10, 10, 100, 20));
+    const auto box = root->add<View>(Rect(0, 100, 50, 50));
+    Window& window = ui.window();
+    window.takeDamage();
+    window.onNeedsFrame = note("frame");
+
+    label->setText("");
+    box->setFrame(box->frame());
+    EXPECT_THAT(events, IsEmpty());
+
+    label->setText("Harbour");
+    box->setX(200);
+    EXPECT_THAT(takeEvents(), ElementsAre("frame"));
+    EXPECT_THAT(window.takeDamage(),
+                testing::UnorderedElementsAre(label->frame(), label->frame(), Rect(0, 100, 50, 50), box->frame()));
+
+    box->removeFromSuperview();
+    EXPECT_THAT(window.takeDamage(), ElementsAre(box->frame()));
+    takeEvents();
+    EXPECT_THAT(window.takeDamage(), IsEmpty());
+    EXPECT_THAT(events, IsEmpty());
+    window.onNeedsFrame = nullptr;
+}
+
+/// Notes the fingers that it is given.
+struct Pad : View {
+    void touchesBegan(const TouchEvent& event) override { fingers = event.allTouches.size(); }
+    void touchesMoved(const TouchEvent& event) override {
+        spread = (event.allTouches.front().location - event.allTouches.back().location).length();
+    }
+    void touchesEnded(const TouchEvent& event) override { taps.push_back(event.first().tapCount); }
+
+    size_t fingers = 0;
+    float spread = 0;
+    std::vector<int> taps;
+};
+
+TEST_F(Views, TapsAreCountedAndTheWheelPinchesAViewThatTakesTwoFingers) {
+    const auto pad = ui.show(std::make_shared<Pad>());
+    pad->setName("pad");
+    ui.tapAt({50, 50}, 2);
+    ui.tapAt({50, 50});
+    ui.drag("pad", {40, 0});
+    EXPECT_THAT(pad->taps, ElementsAre(1, 2, 1, 0));
+
+    ui.pinch("pad", 2);
+    EXPECT_EQ(pad->fingers, 1);
+
+    pad->setMultipleTouchEnabled(true);
+    pad->taps.clear();
+    ui.wheel("pad", -120);
+    EXPECT_EQ(pad->fingers, 2);
+    EXPECT_FLOAT_EQ(pad->spread, 200);
+    EXPECT_THAT(pad->taps, ElementsAre(0));
+}
+
+/// A screen with one of everything that could call it after its end.
+struct Busy : ViewController {
+    static constexpr int kEvent = 70000;
+
+    explicit Busy(std::vector<std::string>& log) : events(log) {}
+    ~Busy() override {
+        request();
+        KTCore::EventManager::broadcastEvent(kEvent);
+        events.emplace_back("destroyed");
+    }
+    void viewDidLoad() override {
+        const auto field = view()->add<TextField>(Rect(0, 100, 100, 40));
+        field->onEndEditing = [this] { events.emplace_back("end editing"); };
+        field->becomeFirstResponder();
+        request = guard([this] { events.emplace_back("answer"); });
+        timer.repeat(5, [this] { events.emplace_back("tick"); });
+        after(5, [this] { events.emplace_back("later"); });
+        animate(
+            5, [] {}, [this] { events.emplace_back("animated"); });
+        subscribe({kEvent});
+    }
+    void onEvent(int, long, long) override { events.emplace_back("event"); }
+
+    std::vector<std::string>& events;
+    std::function<void()> request;
+    Timer timer{this};
+};
+
+TEST_F(Lifetime, NothingCallsOrHoldsAScreenThatHasGone) {
+    auto screen = std::make_shared<Busy>(events);
+    const ViewPtr view = ui.show(screen->view());
+    KTCore::EventManager::broadcastEvent(Busy::kEvent);
+    Alert::present("Sure?", "", {"No", "Yes"}, screen.get(), note("answered"));
+    ui.settle();
+    screen.reset();
+    ui.tap("Yes");
+    advance(10000);
+
+    EXPECT_THAT(events, ElementsAre("event", "destroyed"));
+    EXPECT_EQ(view->superview(), nullptr);
+    EXPECT_EQ(View::firstResponder(), nullptr);
+    EXPECT_FALSE(ui.has("Sure?"));
+}
+
+TEST_F(Lifetime, AScreenThatDropsItselfCarriesOnToTheEndOfThePass) {
+    auto screen = std::make_shared<Busy>(events);
+    const auto button = ui.show(screen->view())->add<Button>(Rect(0, 0, 100, 44));
+    button->onAction([&, self = screen.get()] {
+        screen.reset();
+        self->view()->removeAllSubviews();
+        self->events.emplace_back("carried on");
+    });
+    ui.tap(button);
+    EXPECT_THAT(events, ElementsAre("end editing", "carried on", "destroyed"));
+}
+
+TEST_F(Lifetime, CallsThroughAnEmptyOutletAreLost) {
+    const auto root = ui.show(std::make_shared<View>());
+    const auto child = root->add<View>();
+    const Outlet<TextField> absent;
+    absent->setText("lost");
+    absent->addSubview(child);
+    root->addSubview(absent);
+
+    EXPECT_FALSE(absent->becomeFirstResponder());
+    EXPECT_EQ(absent->text(), "");
+    EXPECT_EQ(absent->frame(), Rect());
+    EXPECT_THAT(root->subviews(), ElementsAre(child));
+}
+
+TEST_F(Animations, ValuesChangeAtOnceAndThePictureFollows) {
+    const auto box = ui.show(std::make_shared<View>(Rect(0, 0, 20, 20)));
+    box->setBackgroundColor(kRed);
+    Animation::begin({1, 0.5, Curve::Linear}, noteNumber("outer"));
+    box->setX(100);
+    Animation::run(
+        {0.1}, [&] { box->setHeight(40); }, noteNumber("inner"));
+    Animation::commit();
+    EXPECT_EQ(box->frame(), Rect(100, 0, 20, 40));
+
+    advance(1000);
+    EXPECT_EQ(box->shownPose().frame, Rect(50, 0, 20, 40));
+    EXPECT_EQ(ui.pixel({60, 30}), kRed);
+    EXPECT_NE(ui.pixel({110, 30}), kRed);
+    advance(5000);
+    EXPECT_THAT(events, ElementsAre("inner 1", "outer 1"));
+}
+
+TEST_F(Animations, CompletionComesOnceWhateverBecomesOfTheView) {
+    const std::vector<std::pair<std::function<void(ViewPtr&)>, std::string>> rows{
+        {[](ViewPtr& view) { view->setX(0); }, "done 0"},
+        {[](ViewPtr& view) { view->animate(3, [&] { view->setX(0); }); }, "done 0"},
+        {[](ViewPtr& view) { view->removeAnimations(); }, "done 0"},
+        {[](ViewPtr& view) { view->setAlpha(0.5); }, "done 1"},
+        {[](ViewPtr& view) { std::exchange(view, nullptr)->removeFromSuperview(); }, "done 1"}};
+    for (const auto& [interrupt, expected] : rows) {
+        ViewPtr view = ui.show(std::make_shared<View>(Rect(0, 0, 20, 20)));
+        Animation::run(
+            {1}, [&] { view->setX(100); }, noteNumber("done"));
+        advance(500);
+        interrupt(view);
+        EXPECT_THAT(events, IsEmpty());
+        advance(5000);
+        EXPECT_THAT(takeEvents(), ElementsAre(expected));
+    }
+}
+
+TEST_F(Animations, ANewAnimationStartsFromThePictureAndTurnsTheShortWay) {
+    constexpr float kTurn = 3;
+    const auto arrow = ui.show(std::make_shared<View>(Rect(0, 0, 20, 20)));
+    arrow->setTransform(Transform::rotation(kTurn));
+    Animation::run({1, 0, Curve::Linear}, [&] {
+        arrow->setTransform(Transform::rotation(-kTurn));
+        arrow->setX(100);
+    });
+    advance(500);
+    EXPECT_NEAR(arrow->shownPose().transform.a, -1, 0.001);
+    Animation::run({1, 0, Curve::Linear}, [&] { arrow->setX(0); });
+    advance(500);
+    EXPECT_FLOAT_EQ(arrow->shownPose().frame.x, 25);
+}
+
+} // namespace
