@@ -79,14 +79,16 @@ def plate(width, height, fill=SURFACE, radius=CORNER, stroke=None, stroke_width=
                 stroke_width=stroke_width, **attributes)
 
 
-def picture(name, width, height, *children, view=None):
-    """Adds a picture. view is the (width, height) that the children are drawn in, when that is not the size."""
+def picture(name, width, height, *children, view=None, twin=True):
+    """Adds a picture. view is the (width, height) that the children are drawn in, when that is not the size.
+    Without a twin there is no NAME@2x.png, which a screen of scale 2 would load in its place."""
     name = name.removesuffix(".png")
     if name in _pictures:
         raise ValueError(f"{name} is drawn twice")
     view_width, view_height = view or (width, height)
-    _pictures[name] = element("svg", *children, xmlns="http://www.w3.org/2000/svg", width=width, height=height,
-                              viewBox=f"0 0 {view_width} {view_height}")
+    svg = element("svg", *children, xmlns="http://www.w3.org/2000/svg", width=width, height=height,
+                  viewBox=f"0 0 {view_width} {view_height}")
+    _pictures[name] = {"name": name, "svg": svg, "twin": twin}
 
 
 def icon(name, size, symbol, fill=WHITE, symbol_size=None):
@@ -108,7 +110,7 @@ def button(name, width, height, symbol, symbol_fill=WHITE, symbol_size=ICON_SIZE
 def main(source, output):
     runpy.run_path(source)
     with open(output, "w", encoding="utf-8") as file:
-        json.dump([{"name": name, "svg": svg} for name, svg in _pictures.items()], file)
+        json.dump(list(_pictures.values()), file)
 
 
 if __name__ == "__main__":

@@ -103,7 +103,9 @@ std::vector<Picture> renderAll(const QString& listPath, const QDir& folder) {
         }
         pictures.push_back({name, render(renderer, 1)});
         save(pictures.back().image, folder.filePath(name + ".png"));
-        save(render(renderer, 2), folder.filePath(name + "@2x.png"));
+        if (entry.toObject().value("twin").toBool()) {
+            save(render(renderer, 2), folder.filePath(name + "@2x.png"));
+        }
     }
     return pictures;
 }

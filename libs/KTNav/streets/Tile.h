@@ -93,6 +93,8 @@ public:
 
     /// The connector that lies ahead of someone on the segment who heads that way, in degrees from north.
     std::uint16_t getConnectorId(const Feature* feature, const Segment* segment, float headingDegrees) const;
+    /// Whether the feature may be travelled away from the connector at one of its ends.
+    bool mayEnter(const Feature* feature, std::uint16_t connectorId) const;
     /// The feature that carries the street on beyond a connector: the only other one, or one of the same primary
     /// name, where it may be entered; or, when asked, the one across a tile edge. Sets the tile, feature and
     /// connector of `next`, which may be `from` itself.
@@ -104,7 +106,6 @@ public:
     static bool advancePosition(Position& position, float distance);
 
 private:
-    bool mayEnter(const Feature* feature, std::uint16_t connectorId) const;
     bool crossStitch(std::uint16_t stitchId, Position* beyond) const;
 
     KTCore::Vector2i m_coordinates;

@@ -5,7 +5,7 @@
 
 namespace KTPlatform {
 
-/// An OpenGL ES 1.1 context that draws off screen, into RGBA pixels without a depth buffer. All surfaces share their
+/// An OpenGL ES 1.1 context that draws off screen, into opaque pixels without a depth buffer. All surfaces share their
 /// textures with one loading context. A surface is used on one thread.
 class GLSurface {
 public:

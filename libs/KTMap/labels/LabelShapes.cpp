@@ -1,0 +1,145 @@
+#include "KTMap/labels/LabelShapes.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace KTNav::LabelShapes {
+namespace {
+
+using KTCore::Bounds2f;
+using KTCore::Vector2f;
+using KTRender3D::Texture;
+
+constexpr int kShieldSprites = 2;
+constexpr int kExitPlateSprites = 4;
+constexpr int kNameSignSprites = 6;
+
+float widthOf(const Texture* texture) {
+    return texture ? sizeOf(*texture).x : 0;
+}
+
+Bounds2f centredOn(const Vector2f& centre, const Texture& texture) {
+    return {centre - sizeOf(texture) / 2, centre + sizeOf(texture) / 2};
+}
+
+/// Lies to the side of its anchor that faces away from the reference point.
+Bounds2f exitPlateRect(const Label& label, const Vector2f& anchor, const LabelOptions& options,
+                       const Bounds2f& viewBounds) {
+    const float capsWidth = widthOf(options.m_exitLeft) + widthOf(options.m_exitRight);
+    const float width =
+        std::max(widthOf(label.pictures.text), capsWidth) + 2 * static_cast<float>(options.m_exitBorder);
+    const Vector2f size(width, sizeOf(*options.m_exitFill).y);
+    const Vector2f normal = (label.refViewPoint - viewBounds.max).perpendicular();
+    const bool extendsLeft = normal * (anchor - label.refViewPoint) >= 0;
+    const Vector2f corner(extendsLeft ? anchor.x - width : anchor.x, anchor.y - size.y / 2);
+    return {corner, corner + size};
+}
+
+/// Stands on its anchor, and slides so as to keep off both the reference point and the viewport's edge.
+Bounds2f nameSignRect(const Label& label, const Vector2f& anchor, const LabelOptions& options,
+                      const Bounds2f& viewBounds) {
+    const float reference = label.refViewPoint.x;
+    const float rangeStart = anchor.x < reference ? 0 : reference;
+    const float rangeEnd = anchor.x < reference ? reference : viewBounds.max.x;
+    const float halfRange = (rangeEnd - rangeStart) / 2;
+    const float lean = halfRange == 0 ? 0 : (anchor.x - rangeStart - halfRange) / halfRange;
+
+    const auto border = static_cast<float>(options.m_signBorder);
+    const float halfText = widthOf(label.pictures.text) / 2;
+    const float middle = anchor.x - lean * (halfText - 2 * border);
+    const float height = options.m_signHeight == LabelOptions::kAnchorHeight ? sizeOf(*options.m_signAnchor).y
+                                                                             : static_cast<float>(options.m_signHeight);
+    return {{middle - halfText - border, anchor.y - height}, {middle + halfText + border, anchor.y}};
+}
+
+Bounds2f pictureBox(const Texture& texture) {
+    return {{}, {KTX_XTOF(texture.getSizeRatio().x), KTX_XTOF(texture.getSizeRatio().y)}};
+}
+
+void drawPiece(LabelSurface& surface, Texture* texture, const Vector2f& corner) {
+    surface.drawSprite(texture, corner, sizeOf(*texture), pictureBox(*texture));
+}
+
+void drawCentred(LabelSurface& surface, Texture* texture, const Vector2f& centre) {
+    drawPiece(surface, texture, centredOn(centre, *texture).min);
+}
+
+void drawFill(LabelSurface& surface, Texture* texture, const Vector2f& corner, float right, const Bounds2f& box) {
+    if (right > corner.x) {
+        surface.drawSprite(texture, corner, {right - corner.x, sizeOf(*texture).y}, box);
+    }
+}
+
+void drawShield(const Label& label, const LabelOptions&, LabelSurface& surface) {
+    drawCentred(surface, label.pictures.shield, label.viewPoint);
+    drawCentred(surface, label.pictures.text, label.viewPoint);
+}
+
+void drawExitPlate(const Label& label, const LabelOptions& options, LabelSurface& surface) {
+    if (!options.m_exitLeft || !options.m_exitRight || !options.m_exitFill) {
+        return;
+    }
+    const Bounds2f& rect = label.signRect;
+    const Vector2f rightCap(rect.max.x - widthOf(options.m_exitRight), rect.min.y);
+    drawFill(surface, options.m_exitFill, {rect.min.x + widthOf(options.m_exitLeft), rect.min.y}, rightCap.x,
+             kWholeTexture);
+    drawPiece(surface, options.m_exitLeft, rect.min);
+    drawPiece(surface, options.m_exitRight, rightCap);
+    drawCentred(surface, label.pictures.text, rect.center());
+}
+
+void drawNameSign(const Label& label, const LabelOptions& options, LabelSurface& surface) {
+    if (!options.m_signLeft || !options.m_signRight || !options.m_signAnchor || !options.m_signFill) {
+        return;
+    }
+    const float left = std::floor(label.signRect.min.x);
+    const float right = std::floor(label.signRect.max.x);
+    const float bottom = std::floor(label.signRect.max.y);
+    const Vector2f anchorSize = sizeOf(*options.m_signAnchor);
+    const float top = bottom - anchorSize.y;
+    const float anchorLeft = std::floor(label.viewPoint.x) - std::floor(anchorSize.x / 2);
+    const float rightCap = right - widthOf(options.m_signRight);
+
+    const Bounds2f fillBox = pictureBox(*options.m_signFill);
+    drawFill(surface, options.m_signFill, {left + widthOf(options.m_signLeft), top}, anchorLeft, fillBox);
+    drawFill(surface, options.m_signFill, {anchorLeft + anchorSize.x, top}, rightCap, fillBox);
+    drawPiece(surface, options.m_signLeft, {left, top});
+    drawPiece(surface, options.m_signRight, {rightCap, top});
+    drawPiece(surface, options.m_signAnchor, {anchorLeft, top});
+    drawCentred(surface, label.pictures.text, {(left + right) / 2, std::lerp(top, bottom, options.m_signCenter)});
+}
+
+struct Painter {
+    int spriteCount;
+    void (*draw)(const Label&, const LabelOptions&, LabelSurface&);
+};
+
+/// By Label::Kind.
+constexpr Painter kPainters[] = {
+    {kShieldSprites, drawShield}, {kExitPlateSprites, drawExitPlate}, {kNameSignSprites, drawNameSign}};
+
+} // namespace
+
+std::optional<Rects> calcLabelRect(const Label& label, const Vector2f& anchor, const LabelOptions& options,
+                                   const Bounds2f& viewBounds) {
+    if (label.isShield()) {
+        return Rects{centredOn(anchor, *label.pictures.shield), centredOn(anchor, *label.pictures.text)};
+    }
+    const bool isExitPlate = label.kind() == Label::Kind::ExitPlate;
+    if (!(isExitPlate ? options.m_exitFill : options.m_signAnchor)) {
+        return std::nullopt;
+    }
+    const Bounds2f rect = (isExitPlate ? exitPlateRect : nameSignRect)(label, anchor, options, viewBounds);
+    return Rects{rect, rect};
+}
+
+bool draw(const Label& label, const LabelOptions& options, LabelSurface& surface) {
+    const Painter& painter = kPainters[static_cast<int>(label.kind())];
+    if (!surface.hasRoomForQuads(painter.spriteCount)) {
+        return false;
+    }
+    painter.draw(label, options, surface);
+    return true;
+}
+
+} // namespace KTNav::LabelShapes

@@ -1,0 +1,139 @@
+#include "KTMap/labels/LabelTable.h"
+
+#include "KTMap/labels/LabelShapes.h"
+
+#include <algorithm>
+
+namespace KTNav {
+namespace {
+
+using KTCore::Bounds2f;
+using KTCore::Vector2f;
+using State = Label::State;
+
+bool shareLabel(const Street::Name& first, const Street::Name& second) {
+    const auto text = first.hasShield() ? &Street::Name::shieldText : &Street::Name::name;
+    return first.shield == second.shield && first.flags == second.flags &&
+           (first.*text).icmp((second.*text).c_str()) == 0;
+}
+
+bool isDrawnBefore(const Label& first, const Label& second) {
+    return first.isShield() != second.isShield() ? first.isShield() : first.viewPoint.y > second.viewPoint.y;
+}
+
+} // namespace
+
+void LabelTable::clear() {
+    m_exclusions.clear();
+    m_labels.clear();
+}
+
+void LabelTable::updateLabels(const LabelOptions& options) {
+    m_options = &options;
+    for (Label& label : m_labels) {
+        label.wasReached = false;
+        label.wasDrawn = false;
+        label.state = updateLabel(label);
+        if (label.state != State::Visible) {
+            label.lastViewPoint = label.viewPoint;
+        }
+    }
+}
+
+State LabelTable::updateLabel(Label& label) const {
+    label.viewPoint = m_surface.worldToView(label.point);
+    if (!m_surface.isVisible(label.viewPoint)) {
+        return State::OutOfView;
+    }
+    if (const auto rects =
+            LabelShapes::calcLabelRect(label, label.viewPoint, *m_options, m_surface.camera().viewBounds())) {
+        label.signRect = rects->signRect;
+        label.rect = rects->rect;
+    }
+    if (shouldExclude(label, label.signRect)) {
+        return State::Excluded;
+    }
+    if (label.refPoint.isValid()) {
+        label.refViewPoint = m_surface.worldToView(label.refPoint);
+    }
+    return State::Visible;
+}
+
+Label* LabelTable::findLabel(const Street::Name& name) {
+    const auto found = std::find_if(m_labels.begin(), m_labels.end(),
+                                    [&name](const Label& label) { return shareLabel(label.name, name); });
+    if (found == m_labels.end()) {
+        return nullptr;
+    }
+    found->wasReached = true;
+    return &*found;
+}
+
+Label* LabelTable::addLabel(const Street::Name& name) {
+    const std::optional<LabelPictures> pictures = m_createPictures(name);
+    if (!pictures) {
+        return nullptr;
+    }
+    const Bounds2f& view = m_surface.camera().viewBounds();
+    Label& label = m_labels.emplace_back();
+    label.name = name;
+    label.pictures = *pictures;
+    label.lastViewPoint = {view.center().x, view.max.y};
+    label.wasReached = true;
+    return &label;
+}
+
+void LabelTable::repositionLabel(Label& label, const GeoPoint& candidate) const {
+    const Bounds2f& view = m_surface.camera().viewBounds();
+    const Vector2f anchor = m_surface.worldToView(candidate);
+    const auto rects = LabelShapes::calcLabelRect(label, anchor, *m_options, view);
+    if (!m_surface.isVisible(anchor) || !rects) {
+        return;
+    }
+    Bounds2f grown = rects->rect;
+    grown.inflate(grown.width() * m_options->m_overlap, grown.height() * m_options->m_overlap);
+    if (grown.min.x < view.min.x || grown.max.x > view.max.x || shouldExclude(label, grown)) {
+        return;
+    }
+    if (label.state == State::JustPlaced &&
+        (anchor - label.lastViewPoint).lengthSquared() <= (label.viewPoint - label.lastViewPoint).lengthSquared()) {
+        return;
+    }
+    label.point = candidate;
+    label.viewPoint = anchor;
+    label.signRect = rects->signRect;
+    label.rect = grown;
+    label.state = State::JustPlaced;
+}
+
+bool LabelTable::shouldExclude(const Label& label, const Bounds2f& rect) const {
+    const unsigned char kind = label.isShield() ? EXCLUDE_SHIELDS : EXCLUDE_SIGNS;
+    return std::any_of(m_exclusions.begin(), m_exclusions.end(), [&](const Exclusion& exclusion) {
+        return (exclusion.kinds & kind) != 0 && exclusion.rect.intersects(rect);
+    });
+}
+
+bool LabelTable::isCovered(const Label& label) const {
+    return std::any_of(m_labels.begin(), m_labels.end(),
+                       [&label](const Label& other) { return other.wasDrawn && other.rect.intersects(label.rect); });
+}
+
+void LabelTable::drawLabels() {
+    m_labels.sort(isDrawnBefore);
+    for (Label& label : m_labels) {
+        if (label.state == State::JustPlaced) {
+            label.state = State::Visible;
+        }
+        if (!label.wasReached || label.state != State::Visible || isCovered(label)) {
+            continue;
+        }
+        if (!LabelShapes::draw(label, *m_options, m_surface)) {
+            return;
+        }
+        label.lastViewPoint = label.viewPoint;
+        label.wasDrawn = true;
+    }
+    m_labels.remove_if([](const Label& label) { return !label.wasReached; });
+}
+
+} // namespace KTNav
