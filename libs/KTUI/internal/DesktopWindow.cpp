@@ -98,6 +98,7 @@ protected:
     }
 
     void resizeEvent(QResizeEvent*) override { fitContent(); }
+    void focusInEvent(QFocusEvent*) override { scheduleFrame(); }
 
     void mousePressEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) {
@@ -217,7 +218,8 @@ private:
     /// Asks for the system's on-screen keyboard while a field has the keyboard.
     void followKeyboard() {
         const TextInput* input = m_window->focusedInput();
-        if (std::exchange(m_lastInput, input) != input) {
+        // Only with the focus: on a Wayland desktop without input devices, Qt's input method crashes.
+        if (isActive() && std::exchange(m_lastInput, input) != input) {
             QGuiApplication::inputMethod()->reset();
             QGuiApplication::inputMethod()->update(Qt::ImQueryAll);
             QGuiApplication::inputMethod()->setVisible(input != nullptr);

@@ -1,15 +1,8 @@
 #include "KTUI/internal/QtBridge.h"
 
-#include <QGuiApplication>
-
-#include <clocale>
-#include <mutex>
-
 namespace KTUI {
 
 namespace {
-
-constexpr const char* kPlatformVariable = "QT_QPA_PLATFORM";
 
 QFont::Weight toQt(Font::Weight weight) {
     switch (weight) {
@@ -24,33 +17,6 @@ QFont::Weight toQt(Font::Weight weight) {
 }
 
 } // namespace
-
-bool hasDisplay() {
-    static const bool found = !qEnvironmentVariableIsEmpty(kPlatformVariable) ||
-                              !qEnvironmentVariableIsEmpty("DISPLAY") ||
-                              !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
-    return found;
-}
-
-void startQt() {
-    static std::once_flag once;
-    std::call_once(once, [] {
-        if (QCoreApplication::instance()) {
-            return;
-        }
-        if (!hasDisplay()) {
-            qputenv(kPlatformVariable, "offscreen");
-        }
-        static char name[] = "velm";
-        static char* arguments[] = {name, nullptr};
-        static int argumentCount = 1;
-        // Never destroyed: workers may still be drawing text while the process ends.
-        new QGuiApplication(argumentCount, arguments);
-        QGuiApplication::setQuitOnLastWindowClosed(false);
-        // Qt has just taken the user's locale, in which coordinates might be written with commas.
-        std::setlocale(LC_NUMERIC, "C");
-    });
-}
 
 QFont toQt(const Font& font) {
     startQt();

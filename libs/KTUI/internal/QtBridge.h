@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KTPlatform/graphics/QtRuntime.h"
 #include "KTUI/Color.h"
 #include "KTUI/Font.h"
 #include "KTUI/Geometry.h"
@@ -13,10 +14,8 @@
 
 namespace KTUI {
 
-/// Starts Qt, once, for the rest of the process. Fonts need it; images do not.
-void startQt();
-/// False when Qt was started off screen only because there is no display.
-bool hasDisplay();
+using KTPlatform::hasDisplay;
+using KTPlatform::startQt;
 
 QFont toQt(const Font& font);
 
