@@ -23,6 +23,10 @@ def downwards(name, *stops):
     return gradient("linearGradient", name, *stops, x1=0, y1=0, x2=0, y2=1)
 
 
+def outwards(name, *stops):
+    return gradient("radialGradient", name, *stops, cx=0.5, cy=0.5, r=0.5)
+
+
 def ellipse(x, y, half_width, half_height, **attributes):
     return element("ellipse", cx=x, cy=y, rx=half_width, ry=half_height, **attributes)
 
@@ -43,7 +47,7 @@ def sky(light):
                     opacity=chance.uniform(0.25, 0.8)) for _ in range(70 if light is NIGHT else 0)]
     picture(f"{light.prefix}clouds", width, height,
             downwards("sky", (0, light.sky, 1), (0.95, light.haze, 1)),
-            gradient("radialGradient", "puff", (0, light.cloud, light.cloud_opacity), (1, light.cloud, 0)),
+            outwards("puff", (0, light.cloud, light.cloud_opacity), (1, light.cloud, 0)),
             rect(0, 0, width, height, fill="url(#sky)"), *stars, *puffs)
 
 
@@ -55,17 +59,15 @@ def fog(light):
     picture(f"{light.prefix}fog_extender", 4, 4, rect(0, 0, 4, 4, fill=light.haze))
 
 
-def grid(name, side, cell, light):
-    rules = [rect(*box, fill=light.ground_line) for at in range(0, side, cell)
-             for box in ((at, 0, 1, side), (0, at, side, 1))]
-    picture(name, side, side, rect(0, 0, side, side, fill=light.ground), *rules)
+def grid(light):
+    picture(f"{light.prefix}grid_3d", 32, 32, rect(0, 0, 32, 32, fill=light.ground_line),
+            rect(1, 1, 31, 31, fill=light.ground))
 
 
 for light in DAY, NIGHT:
     sky(light)
     fog(light)
-    grid(f"{light.prefix}grid_3d", 32, 32, light)
-    grid(f"{light.prefix}grid", 256, 16, light)
+    grid(light)
 
 
 # Markers, which resources/meshes carry.
@@ -73,7 +75,7 @@ for light in DAY, NIGHT:
 def indicator(name, colour, mark=None):
     pointer = path("M64 25 L92 93 L64 79 L36 93 Z", fill=colour, stroke=colour, stroke_width=5, stroke_linejoin="round")
     picture(name, 128, 128,
-            gradient("radialGradient", "shadow", (0.72, "#000000", 0.5), (1, "#000000", 0)),
+            outwards("shadow", (0.72, "#000000", 0.5), (1, "#000000", 0)),
             circle(64, 64, 63, fill="url(#shadow)"), circle(64, 64, 50, fill=WHITE), pointer,
             text(mark, 64, 64, 32) if mark else "")
 
