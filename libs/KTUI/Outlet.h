@@ -19,7 +19,9 @@ public:
 
     Outlet() = default;
     Outlet(std::shared_ptr<T> view) : std::shared_ptr<T>(std::move(view)) {}
-    Outlet(Owner* owner, const char* name) {
+    /// A template, or an owner that is itself a T would be taken for a pointer with its deleter.
+    template <typename OwnerClass>
+    Outlet(OwnerClass* owner, const char* name) {
         owner->bindOutlet(name, {[]() -> std::shared_ptr<View> { return std::make_shared<T>(); },
                                  [this](const std::shared_ptr<View>& view) {
                                      *this = std::dynamic_pointer_cast<T>(view);

@@ -10,7 +10,6 @@ public:
     TextEntryViewController(std::string text, KTUI::Callback<void(const std::string& text)> onDone);
 
     void viewDidAppear(bool animated) override;
-    void updateLayout() override;
     void nextAction() override;
     void cancelAction() override { backAction(); }
 
@@ -18,7 +17,6 @@ protected:
     void viewDidLoad() override;
 
 private:
-    KTUI::Outlet<KTUI::View> m_messageContainer{this, "messageContainer"};
     KTUI::Outlet<KTUI::TextView> m_messageView{this, "messageView"};
     std::string m_initialText;
     KTUI::Callback<void(const std::string& text)> m_onDone;

@@ -10,6 +10,7 @@ class GuidanceInfo;
 class Maneuver;
 } // namespace KTNav
 class Destination;
+struct ManeuverDistance;
 
 /// The small guidance panel of title bars and map screens: the next maneuver, a line of trip data that changes every
 /// few seconds, and the arrival. A tap repeats the spoken instruction. It follows guidance by itself, also when it is
@@ -58,8 +59,8 @@ public:
 private:
     void showWhatFollows(const KTNav::Maneuver& maneuver);
     void showManualStep(const KTNav::Maneuver& maneuver);
-    void showDistance(double metres);
-    void showArrival(const char* image, const char* headingKey, const Destination* destination);
+    void showDistance(const ManeuverDistance& distance);
+    void showArrival(const char* image, const char* heading, const Destination* destination);
     void catchUpWithGuidance();
     void onCycleTimer();
 

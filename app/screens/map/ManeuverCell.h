@@ -19,8 +19,6 @@ public:
     void layoutSubviews() override;
 
 private:
-    void showDistance();
-
     std::shared_ptr<KTUI::Label> m_number;
     std::shared_ptr<KTUI::Label> m_description;
     std::shared_ptr<KTUI::ImageView> m_turn;

@@ -160,6 +160,21 @@ void rememberVariants(const ViewPtr& view, LayoutAttributes changing, bool lands
     viewsWithVariants().push_back(view);
 }
 
+std::string findLayout(const std::string& name) {
+    const std::string path = findResource("layouts/" + name + ".xml");
+    const bool fallsBack = path.empty() && name.ends_with(kTabletSuffix);
+    return fallsBack ? findLayout(name.substr(0, name.size() - kTabletSuffix.size())) : path;
+}
+
+const LayoutElement* readLayout(const std::string& name) {
+    const std::string path = findLayout(name);
+    if (path.empty()) {
+        reportFault("no layout \"" + name + '"');
+        return nullptr;
+    }
+    return readLayoutFile(path);
+}
+
 class Builder {
 public:
     Builder(const LayoutElement& file, Owner& owner) : m_file(file), m_owner(owner) {}
@@ -181,11 +196,21 @@ private:
         for (const LayoutElement& element : parent.children) {
             if (kinds().contains(element.kind)) {
                 views.push_back(build(element, superview));
+            } else if (element.kind == "include") {
+                const std::vector<ViewPtr> included = buildIncluded(element, superview);
+                views.insert(views.end(), included.begin(), included.end());
             } else if (superview || element.kind != "style") {
                 reportFault(element.place + ": no element \"" + element.kind + '"');
             }
         }
         return views;
+    }
+
+    /// The top-level views of another layout, in place of the element.
+    std::vector<ViewPtr> buildIncluded(const LayoutElement& element, View* superview) {
+        const FaultPlace place(element.place);
+        const LayoutElement* file = readLayout(element.attribute("layout"));
+        return file ? buildChildren(*file, superview) : std::vector<ViewPtr>();
     }
 
     ViewPtr build(const LayoutElement& element, View* superview) {
@@ -272,12 +297,6 @@ private:
     std::vector<ViewPtr> m_built;
 };
 
-std::string findLayout(const std::string& name) {
-    const std::string path = findResource("layouts/" + name + ".xml");
-    const bool fallsBack = path.empty() && name.ends_with(kTabletSuffix);
-    return fallsBack ? findLayout(name.substr(0, name.size() - kTabletSuffix.size())) : path;
-}
-
 } // namespace
 
 void registerViewClass(const std::string& name, std::function<ViewPtr()> make) {
@@ -285,12 +304,7 @@ void registerViewClass(const std::string& name, std::function<ViewPtr()> make) {
 }
 
 std::vector<ViewPtr> buildLayout(const std::string& name, Owner& owner) {
-    const std::string path = findLayout(name);
-    if (path.empty()) {
-        reportFault("no layout \"" + name + '"');
-        return {};
-    }
-    const LayoutElement* file = readLayoutFile(path);
+    const LayoutElement* file = readLayout(name);
     return file ? Builder(*file, owner).buildAll() : std::vector<ViewPtr>();
 }
 
