@@ -49,6 +49,8 @@ public:
     virtual void updateTitle() {}
 
     virtual ScreenPtr activeController() const { return nullptr; }
+    /// The menu that lies over the active screen, or null.
+    virtual ScreenPtr topActiveController() const { return nullptr; }
     virtual bool activeControllerIsMainMap() const { return false; }
     /// The screen below that one on its stack, or null.
     virtual ScreenPtr getParentOf(const ManagedViewController& /*screen*/) const { return nullptr; }
