@@ -220,6 +220,12 @@ bool AppDelegate::handleOpenURL(const std::string& url) {
     return true;
 }
 
+void AppDelegate::externalScreenDidChange() {
+    if (m_initialized) {
+        m_flowController->screenChanged();
+    }
+}
+
 void AppDelegate::acceptConfigUpdate(KTCore::Stream& update) {
     m_nextConfigCheckMs = KTPlatform::Clock::monotonicMs() + kConfigCheckInterval.count();
     const KTCore::ObjectRef<KTCore::Config> config = ConfigFile::loadEncryptedConfig(update);

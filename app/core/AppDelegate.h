@@ -47,6 +47,7 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     bool handleOpenURL(const std::string& url) override;
+    void externalScreenDidChange() override;
 
     // These exist from the launch to the termination.
     FlowControllerInterface& flowController() const { return *m_flowController; }

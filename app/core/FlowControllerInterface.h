@@ -11,7 +11,18 @@ class Checkin;
 class ExternalTouchDeviceInterface;
 
 /// How one screen gives way to the next.
-enum class Transition { None = 0, Push = 1, Backward = 2, Forward = 3 };
+enum class Transition {
+    /// At once, but after a transition that is running.
+    None = 0,
+    /// The natural slide: forward for a push, backward for a pop.
+    Push = 1,
+    /// The new screen enters from the right.
+    Forward = 2,
+    Backward = 3,
+    /// Over the present screen, which stays. This and the next do not wait for a transition that is running.
+    Overlay = 4,
+    Immediate = 5,
+};
 
 /// The edition's flow controller, which owns the screens and decides which is shown. Reached through flow(), on the
 /// main thread.
@@ -23,6 +34,8 @@ public:
     virtual void appInitDone() = 0;
     virtual void appMovedToBackground() = 0;
     virtual void appMovedToForeground() = 0;
+    /// A second screen was connected or disconnected.
+    virtual void screenChanged() {}
     /// Destroys every screen, while the layers and libraries that they use still run. Later calls do no harm.
     virtual void shutdown() {}
 
@@ -51,6 +64,12 @@ public:
     virtual ScreenPtr activeController() const { return nullptr; }
     /// The menu that lies over the active screen, or null.
     virtual ScreenPtr topActiveController() const { return nullptr; }
+    /// The tablet's menu while it is up, else null.
+    virtual ScreenPtr topActiveController() const { return nullptr; }
+    /// The main map.
+    virtual ScreenPtr navigationViewController() const { return nullptr; }
+    /// Its copy on the external display, or null.
+    virtual ScreenPtr externalNavigationViewController() const { return nullptr; }
     virtual bool activeControllerIsMainMap() const { return false; }
     /// The screen below that one on its stack, or null.
     virtual ScreenPtr getParentOf(const ManagedViewController& /*screen*/) const { return nullptr; }
@@ -77,7 +96,7 @@ public:
     /// Switches to the guidance map.
     virtual void startGuidance() = 0;
 
-    /// Shows the alert when those before it have been answered.
+    /// Shows the alert when those before it have been answered. Set its callbacks first, wrapped in guard().
     virtual void addAlertView(std::shared_ptr<KTUI::Alert> alert) = 0;
 
     virtual void selectDestination(Destination* /*destination*/) {}

@@ -37,6 +37,8 @@ public:
     virtual void openWikiSearch() {}
     virtual void openAddressMenu() {}
     virtual void openAddressSearch() {}
+    /// The same form, filled with what is known.
+    virtual void openAddressForm(const KTNav::Address& /*address*/) {}
     virtual void openIntersectionSearch() {}
     virtual void openLatLonSearch() {}
     virtual void openCityNameSearch() {}
@@ -53,6 +55,7 @@ public:
     virtual void openDestinationWithGeoPointSearch(const KTNav::GeoPoint& /*point*/, const std::string& /*name*/,
                                                    bool /*save*/) {}
     virtual void openDestinationWithAddressSearch(KTNav::Address* /*address*/, bool /*save*/) {}
+    virtual void openContactAddress(KTNav::Address* /*address*/, const std::string& /*name*/) {}
     virtual void openHomeLocation() {}
     virtual void openHomeNavigate() {}
     virtual void openCurrentLocation() {}
@@ -65,6 +68,8 @@ public:
     virtual void openParkingSpotList() {}
     virtual void openEditFavorite(Destination* /*destination*/) {}
     virtual void closeEditFavorite() {}
+    /// Closes the editor and the destination screen under it.
+    virtual void deletedFavorite() {}
     virtual void openDestinationURL(const std::string& /*url*/, const std::string& /*title*/,
                                     Destination* /*destination*/) {}
     virtual void openDestinationMap(Destination* /*destination*/) {}

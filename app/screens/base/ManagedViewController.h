@@ -79,6 +79,7 @@ public:
     bool showDoneButton() const { return m_showDoneButton; }
     bool showFullTitle() const { return m_showFullTitle; }
     bool wantsSplitScreenLayout() const { return m_wantsSplitScreenLayout; }
+    bool isTabletMainMenu() const { return m_isTabletMainMenu; }
     bool showBackButton() const { return m_showBackButton; }
     void setShowBackButton(bool show) { m_showBackButton = show; }
     bool usesBlueNextButton() const { return m_usesBlueNextButton; }

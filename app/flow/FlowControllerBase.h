@@ -1,0 +1,186 @@
+#pragma once
+
+#include "app/core/FlowControllerInterface.h"
+#include "app/flow/ExternalDisplay.h"
+#include "app/flow/ScreenStacks.h"
+#include "app/flow/StartSequence.h"
+#include "app/stores/Destination.h"
+
+class AlertQueue;
+class MapScreen;
+class StartUpOffers;
+
+/// What the flow controllers of both editions have in common: the stacks, the start sequence, the events, the alerts,
+/// the selection, the account modal, the external display and the openers of shared screens (in openers/). An edition
+/// supplies its title, its roots and the moving of views. Make it with std::make_shared.
+class FlowControllerBase : public FlowControllerInterface, public KTUI::Owner {
+public:
+    FlowControllerBase();
+    ~FlowControllerBase() override;
+
+    void startSplash() override;
+    void initialize() override;
+    void appInitDone() override { m_start.appInitDone(); }
+    void appMovedToBackground() override;
+    void appMovedToForeground() override;
+    void screenChanged() override;
+    void shutdown() override;
+    void onEvent(int event, long param1, long param2) override;
+
+    void splashDone() override { m_start.splashDone(); }
+    void doneWithRateMe(bool rate) override { m_start.doneWithRateMe(rate); }
+    void disclaimerDoneNeverAgain(bool neverAgain) override { m_start.disclaimerDoneNeverAgain(neverAgain); }
+    void haveAccount() override { m_start.haveAccount(); }
+    bool readyToGo() const override { return m_start.readyToGo(); }
+
+    bool isTablet() const override;
+    KTUI::Orientation orientation() const override;
+    bool isLandscape() const override { return KTUI::isLandscape(orientation()); }
+    bool isRotating() const override { return m_title && m_title->rotating(); }
+    bool inBackground() const { return m_inBackground; }
+    bool hasExternalDisplay() const override { return m_externalDisplay.map() != nullptr; }
+    TitleViewControllerInterface& titleViewController() override { return *m_title; }
+    void updateTitle() override;
+    /// Has every screen lay itself out again.
+    static void refreshOrientation();
+
+    // The stacks.
+    const ScreenStacks& stacks() const { return m_stacks; }
+    ScreenPtr activeController() const override { return m_activeController; }
+    ScreenPtr navigationViewController() const override { return m_stacks.root(STACK_MAP); }
+    ScreenPtr externalNavigationViewController() const override { return m_externalDisplay.map(); }
+    bool activeControllerIsMainMap() const override;
+    ScreenPtr getParentOf(const ManagedViewController& screen) const override { return m_stacks.parentOf(screen); }
+    bool canGoBack() const override { return m_stacks.depth() > 1; }
+    void back() override;
+    void pushController(ScreenPtr screen, Transition transition) override;
+    /// No pop removes a stack's root.
+    void popController(Transition transition);
+    void clearStack(Transition transition);
+    void clearAllStacks() override;
+    /// `clearActiveStack` takes the stack that is left back to its root.
+    void setActiveStack(Stack stack, Transition transition, bool clearActiveStack);
+    virtual void selectPrimaryController(Stack stack);
+    void selectFind() override;
+    void selectGoTo() override { selectPrimaryController(STACK_GOTO); }
+    void selectMap() override;
+    void selectCompass() override { selectPrimaryController(STACK_COMPASS); }
+    void selectList() override { selectPrimaryController(STACK_LIST); }
+    void selectSettings() override { selectPrimaryController(STACK_SETTINGS); }
+    void selectStatus() override { selectPrimaryController(STACK_STATUS); }
+    void selectManeuver() override { selectPrimaryController(STACK_MANEUVER); }
+    void startGuidance() override;
+
+    void addAlertView(std::shared_ptr<KTUI::Alert> alert) override;
+
+    void selectDestination(Destination* destination) override { setSelectedDestination(destination); }
+    void setSelectedDestination(Destination* destination) override;
+    Destination* getSelectedDestination() const override { return m_selectedDestination; }
+    void setSelectedCheckin(std::shared_ptr<Checkin> checkin) override;
+    std::shared_ptr<Checkin> getSelectedCheckin() const override { return m_selectedCheckin; }
+
+    // openers/SearchOpeners.cpp
+    void openSearchCategoryName(const std::string& identifier) override;
+    void openContactsList() override;
+    void closeContactsList();
+
+    // openers/DestinationOpeners.cpp
+    void openShareDestinationEmailComposer(Destination* destination, bool fromMyPosition) override;
+    void deletedFavorite() override;
+    void originSelectionComplete() override;
+
+    // openers/NavigationOpeners.cpp
+    void openHomeNavigate() override;
+    void openWaypointChoice(Destination* destination) override;
+
+    // openers/SettingsOpeners.cpp
+    void openFeedbackForm() override { openFeedbackFormWithLog(nullptr); }
+    void openFeedbackFormWithLog(KTNav::GuidanceLog* log) override;
+    void openEULA() override;
+    void openFAQ() override;
+    void openTextEntry(const std::string& text, std::function<void(const std::string&)> onDone) override;
+    void openExternalURL(const std::string& url) override;
+    void advertisementView(UIAdvertisementView& view, const KTExtras::Advertisement& clicked) override;
+
+    // openers/AccountOpeners.cpp
+    /// Null while there is none.
+    const std::shared_ptr<KTUI::ViewController>& accountModal() const { return m_accountModal; }
+    /// Takes the place of the one on show.
+    void pushAccountModal(std::shared_ptr<KTUI::ViewController> controller);
+    void popAccountModal() override;
+    void openRateMe();
+    void openNonUpgradeRateMe();
+
+protected:
+    // What an edition supplies.
+    virtual std::shared_ptr<TitleViewControllerInterface> createTitle() = 0;
+    /// Null for a stack that the edition does not have.
+    virtual ScreenPtr createRoot(Stack stack) = 0;
+    /// It is laid over everything, until it calls disclaimerDoneNeverAgain().
+    virtual std::shared_ptr<KTUI::ViewController> createDisclaimer() { return nullptr; }
+    /// A MapScreen for the external display.
+    virtual ScreenPtr createExternalMap() { return nullptr; }
+    virtual ExternalDisplay::Accessory externalAccessory() const { return {}; }
+    /// Brings the active controller's view in. The transition is never Transition::Push.
+    virtual void showActiveController(Transition transition) = 0;
+
+    // Where an edition may step in.
+    /// Before the first stack is shown.
+    virtual void rootsDidLoad() {}
+    /// Each time the start sequence comes to the offer to rate and the disclaimer.
+    virtual void startUpScreensWillShow() {}
+    /// These two come before the transition, and may change the active stack's screens.
+    virtual void stackDidBecomeActive() {}
+    virtual void screenWasUncovered() {}
+    /// Puts a screen on the active stack without showing it.
+    virtual void pushWithoutAnimation(const ScreenPtr& screen) { m_stacks.push(screen); }
+    virtual void startExternal();
+    virtual void stopExternal() { m_externalDisplay.stop(); }
+
+    /// Makes a screen and slides it in.
+    template <typename Screen, typename... Arguments>
+    std::shared_ptr<Screen> push(Arguments&&... arguments) {
+        auto screen = std::make_shared<Screen>(std::forward<Arguments>(arguments)...);
+        pushController(screen, Transition::Push);
+        return screen;
+    }
+    /// Null unless the active controller is of that class.
+    template <typename Screen>
+    std::shared_ptr<Screen> activeAs() const {
+        return std::dynamic_pointer_cast<Screen>(m_activeController);
+    }
+    /// Makes the screen the active controller and shows it. Transition::Push slides backward here.
+    void animateToController(const ScreenPtr& screen, Transition transition);
+    void animateToLastController(Transition transition) { animateToController(m_stacks.top(), transition); }
+    void popControllerWithoutAnimation();
+    /// Uncovers the highest screen with that SpecialState; false, and nothing happens, unless one below the active
+    /// controller has it.
+    bool popToFlaggedScreen(unsigned flag);
+    /// Adds a controller's view above the whole interface. The caller keeps the controller.
+    void layOverEverything(KTUI::ViewController& controller);
+    static Transition forPush(Transition transition);
+
+    ScreenStacks m_stacks;
+    StartSequence m_start{*this};
+    ScreenPtr m_activeController;
+    std::shared_ptr<KTUI::ViewController> m_probeOptIn;
+
+private:
+    friend class StartSequence;
+
+    void restoreStack();
+    void rememberStack() const;
+    void askForAccount();
+    void openPickedContact(KTNav::Address* address);
+
+    std::shared_ptr<TitleViewControllerInterface> m_title;
+    std::shared_ptr<AlertQueue> m_alerts;
+    std::shared_ptr<StartUpOffers> m_offers;
+    ExternalDisplay m_externalDisplay;
+    std::shared_ptr<KTUI::ViewController> m_accountModal;
+    Destination::Ref m_selectedDestination;
+    std::shared_ptr<Checkin> m_selectedCheckin;
+    std::weak_ptr<KTUI::Alert> m_addWaypointAlert;
+    std::weak_ptr<KTUI::Alert> m_shareMailAlert;
+    bool m_inBackground = false;
+};

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "KTUI/Owner.h"
+
+class AlertQueue;
+class FlowControllerBase;
+
+/// What the user is offered once the start-up screens are behind: to resume an interrupted pre-load, to fetch a voice,
+/// to see the new voices, and on the third launch to rate the application.
+class StartUpOffers : public KTUI::Owner {
+public:
+    StartUpOffers(FlowControllerBase& flow, AlertQueue& alerts) : m_flow(flow), m_alerts(alerts) {}
+
+    /// Makes at most one offer. Unless it was the pre-load's or the first voice's, the voice manager has its turn next.
+    void offer(bool hasSuspendedPreload);
+    /// After the voice manager's turn.
+    void countLaunchForReview();
+
+private:
+    void offerResuming();
+    void introduceVoices();
+    void downloadDefaultVoice();
+    void offerNewVoices();
+    void showVoiceList();
+    void queue(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+               std::function<void(bool accepted)> onAnswer);
+
+    FlowControllerBase& m_flow;
+    AlertQueue& m_alerts;
+};

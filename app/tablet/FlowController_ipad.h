@@ -1,0 +1,99 @@
+#pragma once
+
+#include "KTNav/address/Address.h"
+#include "app/flow/FlowControllerBase.h"
+
+class CategoryViewController;
+class ScreenTransitions;
+class SwipePager;
+
+/// The tablet's flow controller. A screen above a menu that wants the split layout is shown as the right pane beside
+/// it; the Go To and Settings menus always have one. The main menu lies above the stacks, as the top controller.
+class FlowController_ipad final : public FlowControllerBase {
+public:
+    FlowController_ipad();
+    ~FlowController_ipad() override;
+
+    void appMovedToForeground() override;
+    void shutdown() override;
+    void onEvent(int event, long param1, long param2) override;
+
+    bool canGoBack() const override;
+    void selectPrimaryController(Stack stack) override;
+    bool popBeforeNextPush() const override { return m_popBeforeNextPush; }
+    void setPopBeforeNextPush(bool pop) override { m_popBeforeNextPush = pop; }
+    /// The two come in together, and going back removes both.
+    void pushLeftController(const ScreenPtr& left, const ScreenPtr& right, Transition transition = Transition::Push);
+    /// Replaces everything above `keep`. Does nothing unless that is on the active stack.
+    void popToController(const ScreenPtr& keep, const ScreenPtr& screen, Transition transition);
+    void updateSwipeMode() override;
+    bool isAnimating() const;
+
+    ScreenPtr topActiveController() const override { return m_topActiveController; }
+    void pushTopController(const ScreenPtr& screen);
+    /// The screen stays the top controller until its close animation is over.
+    void popTopController();
+    void menuAction() override;
+    void dismissMenu() override;
+
+    void setSelectedCheckin(std::shared_ptr<Checkin> checkin) override;
+
+    // openers/SearchOpeners.cpp
+    void openHomeSelection() override;
+
+    // openers/DestinationOpeners.cpp
+    void openDestinationWithGeoPointSearch(const KTNav::GeoPoint& point, const std::string& name, bool save) override;
+    void openDestinationWithAddressSearch(KTNav::Address* address, bool save) override;
+    void openZibZibDestination(const KTNav::GeoPoint& point) override;
+    void openZibZibDestinationAddress(KTNav::Address* address) override;
+    void homeSelectionComplete() override;
+
+    // openers/SettingsOpeners.cpp
+
+    // openers/NavigationOpeners.cpp
+
+private:
+    friend class ScreenTransitions;
+
+    /// The place that the Go To stack is to show in place of the home.
+    struct HandOver {
+        enum class Source { None, Map, Link };
+
+        Source source = Source::None;
+        /// Null when the point is meant.
+        KTCore::ObjectRef<KTNav::Address> address = {};
+        KTNav::GeoPoint point = {};
+        std::string name = {};
+    };
+
+    // Screens.cpp
+    std::shared_ptr<TitleViewControllerInterface> createTitle() override;
+    ScreenPtr createRoot(Stack stack) override;
+    static ScreenPtr createMenu();
+
+    // The default right panes, each with the openers of its area.
+    ScreenPtr createGoToPane() const;
+    static ScreenPtr createSettingsPane();
+
+    void showActiveController(Transition transition) override;
+    void rootsDidLoad() override;
+    void stackDidBecomeActive() override;
+    void screenWasUncovered() override;
+    void pushWithoutAnimation(const ScreenPtr& screen) override;
+
+    std::shared_ptr<CategoryViewController> menuOf(Stack stack) const;
+    void selectFirstGoToMenuItem();
+    void handOverToGoTo(HandOver place);
+    void updateTitleBarShadow(const ManagedViewController& screen);
+    bool menuIsUp() const;
+    void endCloseAnimation();
+    /// Makes a screen active, unless the application is in the background.
+    void activate(const ScreenPtr& screen) const;
+    void refreshTitleBar(const ScreenPtr& screen);
+
+    std::shared_ptr<ScreenTransitions> m_transitions;
+    std::shared_ptr<SwipePager> m_swipePager;
+    ScreenPtr m_topActiveController;
+    HandOver m_handOver;
+    bool m_popBeforeNextPush = false;
+};
