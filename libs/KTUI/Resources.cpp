@@ -54,8 +54,13 @@ void setFaultHandler(std::function<void(const std::string&)> handler) {
     settings().faultHandler = std::move(handler);
 }
 
-std::string localized(const std::string& key) {
-    std::string text = KTCore::String::load(kStringTable, key.c_str()).c_str();
+std::string localized(const std::string& key, const std::vector<std::string>& arguments) {
+    std::vector<const char*> texts;
+    for (const std::string& argument : arguments) {
+        texts.push_back(argument.c_str());
+    }
+    std::string text =
+        KTCore::String::load(kStringTable, key.c_str(), int(texts.size()), std::as_const(texts).data()).str();
     if (text.empty()) {
         reportFault("no string \"" + key + '"');
         return key;

@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace KTUI {
 
@@ -17,9 +18,9 @@ public:
 /// Hands faults to `handler` in place of the log; tests fail on them this way. Null restores the log.
 void setFaultHandler(std::function<void(const std::string& message)> handler);
 
-/// The text of a key in the application's string table, with each written "\n" turned into a line break.
-/// A missing key is a fault and gives the key itself.
-std::string localized(const std::string& key);
+/// The text of a key in the application's string table, with its arguments filled in and each written "\n" turned
+/// into a line break. A missing key is a fault and gives the key itself.
+std::string localized(const std::string& key, const std::vector<std::string>& arguments = {});
 
 /// Looks for layouts/ and images/ in this folder before the bundle. For tests.
 void addResourceFolder(const std::string& folder);
