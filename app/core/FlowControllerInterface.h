@@ -64,8 +64,6 @@ public:
     virtual ScreenPtr activeController() const { return nullptr; }
     /// The menu that lies over the active screen, or null.
     virtual ScreenPtr topActiveController() const { return nullptr; }
-    /// The tablet's menu while it is up, else null.
-    virtual ScreenPtr topActiveController() const { return nullptr; }
     /// The main map.
     virtual ScreenPtr navigationViewController() const { return nullptr; }
     /// Its copy on the external display, or null.
