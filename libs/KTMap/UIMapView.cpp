@@ -158,6 +158,7 @@ void UIMapView::bringUp2D() {
         bringSubviewToFront(overlay->getUIView());
     }
     m_view2D->setConfig(m_config);
+    m_view2D->refreshNow();
 }
 
 void UIMapView::rebuild2D(MapStyle style) {
@@ -383,7 +384,6 @@ void UIMapView::positionOverlays(Vector2i offset, float angle, Vector2i center) 
         overlay->getUIView()->setTransform(KTUI::Transform::rotation(overlay->getAngle()));
     }
     sortOverlays();
-    setNeedsDisplay();
 }
 
 void UIMapView::sortOverlays() {

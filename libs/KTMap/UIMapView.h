@@ -10,6 +10,7 @@
 #include "KTUI/Timer.h"
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace KTNav {
@@ -61,7 +62,7 @@ public:
 
     // Centre, zoom and heading.
 
-    /// The centre last given to setCenterPoint(); the delegate hears where the user has dragged the map.
+    /// The centre as it was last set, dragged or fitted.
     const GeoPoint& centerPoint() const { return m_centerPoint; }
     void setCenterPoint(const GeoPoint& center);
     void moveCenterPoint(KTUI::Point offset);
@@ -113,6 +114,9 @@ public:
     void setIndicatorPoint(const GeoPoint& point);
     float indicatorRotation() const;
     void setIndicatorRotation(float rotation);
+
+    /// A colour for the flat map's position marker in place of its own; this view has none.
+    virtual std::optional<KTCore::Color> getCurrentPositionOverlayColor() const { return std::nullopt; }
 
     void refresh();
     void refreshNow();
@@ -179,6 +183,7 @@ public:
     /// Tells the delegate when the ended touches are the tap of one finger.
     void reportTap(const Touches& ended);
     void onActivityChanged(bool loading);
+    void onCenterMoved(const GeoPoint& center) { m_centerPoint = center; }
 
 private:
     std::shared_ptr<MapViewDelegate> activeView() const;

@@ -26,10 +26,8 @@ void TileGridView::setDefaultImage(const KTUI::Image& image) {
 }
 
 void TileGridView::setPlacement(const KTUI::Transform& placement) {
-    if (placement != m_placement) {
-        m_placement = placement;
-        setNeedsDisplay();
-    }
+    m_placement = placement;
+    setNeedsDisplay();
 }
 
 void TileGridView::draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) {

@@ -20,6 +20,7 @@ public:
     void setTile(int x, int y, const KTUI::Image& image);
     void setDefaultImage(const KTUI::Image& image);
     /// From pixels of the canvas to points of this view.
+    const KTUI::Transform& placement() const { return m_placement; }
     void setPlacement(const KTUI::Transform& placement);
 
     void draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) override;

@@ -111,8 +111,8 @@ void UIMapView2D::recenterCanvas() {
     if (!m_tiles) {
         return;
     }
-    m_grid->setPlacement(canvasToScreen());
-    if (m_host.hasRoute()) {
+    if (const Transform placement = canvasToScreen(); placement != m_grid->placement()) {
+        m_grid->setPlacement(placement);
         redrawRoute();
     }
     if (!m_host.is3D()) {
@@ -128,6 +128,7 @@ void UIMapView2D::refreshNow() {
     if (m_tiles) {
         m_tiles->drawTiles();
         recenterCanvas();
+        redrawRoute();
     }
 }
 
@@ -187,6 +188,7 @@ GeoPoint UIMapView2D::centerPoint() const {
 void UIMapView2D::setCenterPoint(const GeoPoint& center) {
     m_cachedCenter = center;
     if (m_tiles && center != m_tiles->getCenter()) {
+        m_host.onCenterMoved(center);
         m_tiles->setCenter(center);
     }
     recenterCanvas();
