@@ -103,6 +103,7 @@ void AppDelegate::initialize() {
     m_configFetcher = std::make_unique<ConfigUpdateFetcher>(m_config);
     services().startVoices();
     KTNav::SnapManager::initialize(m_config);
+    MapPrecacheManager::initialize();
 
     m_flowController->initialize();
     // Before the start-up screens can be done, for then a suspended pre-load is offered.

@@ -62,9 +62,13 @@ MapPrecacheDelegate::~MapPrecacheDelegate() {
     }
 }
 
+void MapPrecacheManager::initialize() {
+    instance.reset(new MapPrecacheManager);
+}
+
 MapPrecacheManager& MapPrecacheManager::sharedInstance() {
     if (!instance) {
-        instance.reset(new MapPrecacheManager);
+        initialize();
     }
     return *instance;
 }

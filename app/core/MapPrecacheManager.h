@@ -35,7 +35,8 @@ public:
     /// As the highest zoom: the manager chooses the range.
     static constexpr int kAutomaticZoom = 0;
 
-    /// Made on first use; it lasts until shutdown().
+    /// Makes the instance afresh, in place of one that was asked for while the application was not running.
+    static void initialize();
     static MapPrecacheManager& sharedInstance();
     /// Before the navigation library stops. Saves nothing.
     static void shutdown();

@@ -17,9 +17,8 @@ constexpr int kBatteryCheckMs = 10'000;
 
 PowerMonitor::PowerMonitor(std::function<void(BatteryState)> onBatteryState)
     : m_onBatteryState(std::move(onBatteryState)), m_batteryState(Desktop::current().batteryState()) {
-    for (const int event : {KTNav::EVENT_GUIDANCE_BEGIN, KTNav::EVENT_GUIDANCE_END}) {
-        m_events.on(event, [this] { updateIdleTimerDisabled(); });
-    }
+    // Not EVENT_GUIDANCE_BEGIN: when that is sent, the engine does not count as active yet.
+    m_events.on(KTNav::EVENT_GUIDANCE_STATE_CHANGED, [this] { updateIdleTimerDisabled(); });
     m_batteryTimer.start(kBatteryCheckMs, [this] {
         const BatteryState state = Desktop::current().batteryState();
         if (std::exchange(m_batteryState, state) != state) {

@@ -9,6 +9,7 @@
 #include "app/stores/Destination.h"
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 
 namespace {
@@ -33,7 +34,22 @@ constexpr TextField kTextFields[] = {
     {"name", &Address::getName, &Address::setName},       {"country", &Address::getCountry, &Address::setCountry},
 };
 
-/// Nothing for a broken escape or a zero byte.
+/// Whether every character has the number of bytes that its first one announces.
+bool isUTF8(std::string_view text) {
+    constexpr int kLongestCharacterBytes = 4;
+    int bytesToCome = 0;
+    for (const char byte : text) {
+        const int leadingOnes = std::countl_one(static_cast<unsigned char>(byte));
+        const bool continuesCharacter = leadingOnes == 1;
+        if (continuesCharacter != (bytesToCome > 0) || leadingOnes > kLongestCharacterBytes) {
+            return false;
+        }
+        bytesToCome = continuesCharacter ? bytesToCome - 1 : std::max(leadingOnes - 1, 0);
+    }
+    return bytesToCome == 0;
+}
+
+/// Nothing for a broken escape, a zero byte or what is not UTF-8.
 std::optional<std::string> unescape(std::string_view text) {
     constexpr size_t kDigits = 2;
     constexpr int kHexadecimal = 16;
@@ -53,7 +69,7 @@ std::optional<std::string> unescape(std::string_view text) {
         }
         result += static_cast<char>(byte);
     }
-    return result;
+    return isUTF8(result) ? std::optional(result) : std::nullopt;
 }
 
 std::string withoutOuterQuotes(std::string_view value) {

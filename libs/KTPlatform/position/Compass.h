@@ -14,6 +14,7 @@ public:
         double accuracyDegrees = 0;
     };
 
+    using Listener = std::function<void(const Reading&)>;
     /// Reports for as long as it is held.
     using Observation = std::shared_ptr<void>;
 
@@ -24,7 +25,7 @@ public:
     virtual ~Compass() = default;
 
     /// Never blocks. `onReading` is called from the run loop whenever the heading has moved by `filterDegrees`.
-    virtual Observation observe(double filterDegrees, std::function<void(const Reading&)> onReading) = 0;
+    virtual Observation observe(double filterDegrees, Listener onReading) = 0;
 
 private:
     static inline Compass* s_current = nullptr;

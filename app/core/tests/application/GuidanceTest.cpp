@@ -291,5 +291,27 @@ TEST_F(Guidance, AsksForTheBestAccuracyOnlyWhileGuidingOnExternalPower) {
     runUntil([this] { return !receiver.isNavigating(); });
 }
 
+TEST_F(Guidance, SendsTrafficProbesOnlyWithConsentAndOnlyUntilGuidanceIsStopped) {
+    configure("Traffic", "UpdateInterval", "5");
+    launchAt();
+    const auto probesSent = [this] {
+        settle();
+        const std::vector<std::string> requests = server.requests(Service::Dds);
+        return std::count_if(requests.begin(), requests.end(),
+                             [](const std::string& request) { return request.find("PROBE") != std::string::npos; });
+    };
+    guide(shortTrip());
+    driveUntil([seconds = 15]() mutable { return seconds-- == 0; });
+    EXPECT_EQ(probesSent(), 0);
+
+    PrefsManager::set(PrefBooleanName::EnableTrafficProbe, true);
+    driveUntil(GUIDANCE_LAYER_ARRIVED);
+    guidance().stopGuidance();
+    const auto whileGuiding = probesSent();
+    EXPECT_GT(whileGuiding, 0);
+    receiver.standAt(receiver.position(), 300);
+    EXPECT_EQ(probesSent(), whileGuiding);
+}
+
 } // namespace
 } // namespace Testing

@@ -1,0 +1,60 @@
+#include "app/core/NightTime.h"
+
+#include "KTPlatform/Clock.h"
+#include "tests/support/core/CoreFixture.h"
+
+#include <cstdlib>
+#include <ctime>
+
+namespace Testing {
+namespace {
+
+constexpr int kHour = 3600;
+/// Midnight UTC of 2024-06-21 and of 2024-12-21.
+constexpr int kMidsummer = 1718928000;
+constexpr int kMidwinter = 1734739200;
+
+class NightTime : public CoreFixture {
+protected:
+    ~NightTime() override { useZone("UTC"); }
+
+    static void useZone(const char* zone) {
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+};
+
+TEST_F(NightTime, AgreesWithTheAlmanacsWorkedExample) {
+    // Wayne, New Jersey, on 25 June: sunrise at 9.441 h UTC.
+    useZone("EDT4");
+    EXPECT_NEAR(sunEvent(SunEvent::Sunrise, 40.9, -74.3, 176), 5.441 * kHour, 30);
+}
+
+TEST_F(NightTime, IsTheSameWhateverZoneTheMachineIsSetTo) {
+    const struct {
+        const char* what;
+        double latitude;
+        double longitude;
+        int utc;
+        bool isNight;
+    } cases[] = {
+        {"California, 5 am", 36.97, -122.03, kMidsummer + 12 * kHour, true},
+        {"California, 7 am", 36.97, -122.03, kMidsummer + 14 * kHour, false},
+        {"California, 7 pm", 36.97, -122.03, kMidsummer + 2 * kHour, false},
+        {"California, 9 pm", 36.97, -122.03, kMidsummer + 4 * kHour, true},
+        {"Sydney, noon", -33.87, 151.21, kMidwinter + kHour, false},
+        {"Sydney, midnight", -33.87, 151.21, kMidwinter + 13 * kHour, true},
+        {"polar night, noon", 80, 0, kMidwinter + 12 * kHour, true},
+        {"midnight sun", 80, 0, kMidsummer, false},
+    };
+    for (const char* zone : {"UTC", "PDT7", "AEDT-11"}) {
+        useZone(zone);
+        for (const auto& row : cases) {
+            KTPlatform::Clock::freeze(row.utc);
+            EXPECT_EQ(isNightTime(row.latitude, row.longitude), row.isNight) << row.what << " on a machine in " << zone;
+        }
+    }
+}
+
+} // namespace
+} // namespace Testing

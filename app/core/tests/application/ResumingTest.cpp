@@ -1,0 +1,105 @@
+#include "KTNav/guidance/RouteSimulator.h"
+#include "KTPlatform/Reachability.h"
+#include "KTPlatform/Storage.h"
+#include "tests/support/app/AppFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Testing {
+namespace {
+
+using namespace SampleTown;
+using KTNav::GeoPoint;
+using KTNav::GuidanceManager;
+
+class Resuming : public AppFixture {
+protected:
+    static std::string cached(const char* name) { return KTPlatform::Storage::cachesDirectory() + '/' + name; }
+
+    /// Leaves the application in the middle of a journey, and returns the session's identifier.
+    std::string endWhileGuiding() {
+        launchAt();
+        guide(attemptTo({destinationAt(kHouse)}));
+        driveUntil([this] { return receiver.position().calcDistance(kCentre.as<GeoPoint>()) > 100; });
+        const std::string session = GuidanceManager::getSessionId();
+        terminate();
+        return session;
+    }
+};
+
+TEST_F(Resuming, GoesOnAtTheNextLaunchOnceThereIsASignalAndNeedsNoNetwork) {
+    const std::string session = endWhileGuiding();
+    KTPlatform::Reachability::setOverride(KTPlatform::Reachability::Link::None);
+    launch();
+    EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_WAITING_FOR_SIGNAL);
+
+    receiver.standAt(receiver.position());
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
+    EXPECT_EQ(GuidanceManager::getSessionId(), session);
+    EXPECT_EQ(guidance().finalDestination()->getNavigationCount(), 1) << "It is the same journey";
+    driveUntil(GUIDANCE_LAYER_ARRIVED);
+    EXPECT_EQ(server.requests(Service::DdsRoute).size(), 1u);
+
+    relaunch();
+    EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE);
+}
+
+TEST_F(Resuming, IsCalledOffByStoppingWhileItWaits) {
+    endWhileGuiding();
+    launch();
+    guidance().stopGuidance();
+    receiver.standAt(receiver.position());
+    EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE);
+    EXPECT_FALSE(guidance().hasAutoRoute());
+    EXPECT_TRUE(guidance().hasLastRoute());
+}
+
+TEST_F(Resuming, GivesANewSessionToAFileThatLacksOne) {
+    const std::string session = endWhileGuiding();
+    const std::string stored = readFile(cached("current.route"));
+    ASSERT_TRUE(stored.ends_with(session));
+    writeFile(cached("current.route"), stored.substr(0, stored.size() - session.size() - sizeof(std::uint16_t)));
+    launch();
+    receiver.standAt(receiver.position());
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
+    EXPECT_NE(GuidanceManager::getSessionId(), session);
+}
+
+TEST_F(Resuming, DropsADamagedRouteAndKeepsTheLastGoodOne) {
+    endWhileGuiding();
+    const std::string good = readFile(cached("current.route"));
+    writeFile(cached("last.route"), good);
+    writeFile(cached("current.route"), good.substr(0, good.size() / 2));
+    launch();
+    EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE);
+    EXPECT_FALSE(guidance().hasAutoRoute());
+    EXPECT_EQ(readFile(cached("last.route")), good);
+}
+
+TEST_F(Resuming, TakesUpASimulatedDriveAtOnce) {
+    launch();
+    GuidanceAttempt attempt = attemptTo({destinationAt(kHouse)});
+    attempt.preflight = true;
+    guide(attempt);
+    relaunch();
+    EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
+    EXPECT_TRUE(guidance().isGuidancePreflight());
+    EXPECT_TRUE(KTNav::RouteSimulator::isRunning());
+}
+
+TEST_F(Resuming, UsesTheLastRouteAsItIsEvenAfterARegeneration) {
+    launchAt();
+    guide(attemptTo({destinationAt(kHouse)}));
+    guidance().regenerateRoute();
+    awaitState(GUIDANCE_LAYER_GUIDING);
+    guidance().stopGuidance();
+    const std::size_t requests = server.requests(Service::DdsRoute).size();
+
+    receiver.standAt(receiver.position());
+    guidance().startLastGuidance();
+    EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
+    EXPECT_EQ(server.requests(Service::DdsRoute).size(), requests);
+}
+
+} // namespace
+} // namespace Testing

@@ -1,0 +1,103 @@
+#include "app/core/Strings.h"
+#include "app/stores/PrefsManager.h"
+#include "tests/support/app/AppFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Testing {
+namespace {
+
+using namespace SampleTown;
+using KTNav::GeoPoint;
+using KTNav::GuidanceManager;
+using testing::Contains;
+using testing::ElementsAre;
+using testing::IsEmpty;
+
+class Stops : public AppFixture {
+protected:
+    void SetUp() override {
+        configure("Guidance", "MaxRouteStops", "3");
+        launchAt();
+        PrefsManager::set(PrefBooleanName::OptimizeWaypointOrder, false);
+    }
+
+    static std::vector<std::string> remainingStops() {
+        std::vector<std::string> names;
+        for (const Destination::Ref& stop : guidance().copyRemainingDestinationsList()) {
+            names.emplace_back(stop->getName());
+        }
+        return names;
+    }
+};
+
+TEST_F(Stops, PausesAtEachStopAndGoesOnWhenAsked) {
+    guide(attemptTo({destinationAt(kGasStation), destinationAt(kMuseum), destinationAt(kPizzeria)}));
+    EXPECT_TRUE(guidance().isGuidanceMultiWaypoint());
+    EXPECT_THAT(remainingStops(), ElementsAre(kGasStation.name, kMuseum.name));
+    EXPECT_STREQ(guidance().currentDestination()->getName(), kGasStation.name);
+    EXPECT_STREQ(guidance().nextDestination()->getName(), kMuseum.name);
+
+    driveUntil(GUIDANCE_LAYER_PAUSED_AT_WAYPOINT);
+    guidance().resumeGuidancePausedForWaypoint();
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
+    EXPECT_THAT(remainingStops(), ElementsAre(kMuseum.name));
+    EXPECT_STREQ(guidance().nextDestination()->getName(), kPizzeria.name);
+
+    driveUntil(GUIDANCE_LAYER_PAUSED_AT_WAYPOINT);
+    guidance().resumeGuidancePausedForWaypoint();
+    EXPECT_FALSE(guidance().routeHasRemainingStops());
+    driveUntil(GUIDANCE_LAYER_ARRIVED);
+    EXPECT_EQ(guidance().finalDestination()->getNavigationCount(), 1);
+}
+
+TEST_F(Stops, AStopAddedOnTheWayIsRoutedToFromWhereTheUserIsNow) {
+    guide(attemptTo({destinationAt(kOFallonHouse)}));
+    const std::string session = GuidanceManager::getSessionId();
+    driveUntil([this] { return receiver.position().calcDistance(kCentre.as<GeoPoint>()) > 300; });
+
+    ASSERT_TRUE(guidance().addStopOver(destinationAt(kMuseum)));
+    guidance().regenerateRoute();
+    awaitState(GUIDANCE_LAYER_GUIDING);
+    EXPECT_THAT(remainingStops(), ElementsAre(kMuseum.name));
+    EXPECT_LT(guidance().currentRoute()->getFirstPoint().calcDistance(receiver.position()), 20);
+    EXPECT_EQ(GuidanceManager::getSessionId(), session);
+    EXPECT_EQ(guidance().finalDestination()->getNavigationCount(), 1);
+}
+
+TEST_F(Stops, RefusesAStopThatIsThereAlreadyOrOneTooMany) {
+    guide(attemptTo({destinationAt(kGasStation), destinationAt(kHouse)}));
+    EXPECT_FALSE(guidance().addStopOver(destinationAt(kGasStation.point)));
+    EXPECT_TRUE(ui.waitFor(getString("WaypointTooCloseAlert")));
+    ui.tap("OK");
+
+    EXPECT_TRUE(guidance().addStopOver(destinationAt(kMuseum)));
+    EXPECT_FALSE(guidance().addStopOver(destinationAt(kPizzeria)));
+    EXPECT_TRUE(ui.waitFor(getString("TooManyWaypointsAlert")));
+
+    driveUntil(GUIDANCE_LAYER_PAUSED_AT_WAYPOINT);
+    EXPECT_TRUE(guidance().addStopOver(destinationAt(kPizzeria))) << "The stop that is reached makes room";
+}
+
+TEST_F(Stops, StoppingOffersTheEditorWhichRemovesStopsButNeverTheDestination) {
+    guide(attemptTo({destinationAt(kGasStation), destinationAt(kMuseum), destinationAt(kPizzeria)}));
+    guidance().stopGuidanceWithPrompt();
+    ui.tap("Edit Route");
+    EXPECT_THAT(recordedFlow().calls, Contains("edit route"));
+
+    guidance().rerouteWithReducedDestList(guidance().copyRemainingDestinationsList());
+    EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING) << "Nothing was removed, so nothing is calculated";
+
+    guidance().rerouteWithReducedDestList({destinationAt(kMuseum)});
+    awaitState(GUIDANCE_LAYER_GUIDING);
+    EXPECT_THAT(remainingStops(), ElementsAre(kMuseum.name));
+
+    receiver.standAt(receiver.position());
+    guidance().rerouteWithReducedDestList({});
+    awaitState(GUIDANCE_LAYER_GUIDING);
+    EXPECT_THAT(remainingStops(), IsEmpty());
+    EXPECT_STREQ(guidance().finalDestination()->getName(), kPizzeria.name);
+}
+
+} // namespace
+} // namespace Testing
