@@ -72,6 +72,10 @@ std::string localized(const std::string& key, const std::vector<std::string>& ar
     return text;
 }
 
+bool hasLocalized(const std::string& key) {
+    return !KTCore::String::load(kStringTable, key.c_str()).isEmpty();
+}
+
 void addResourceFolder(const std::string& folder) {
     const std::lock_guard lock(settingsMutex);
     settings().folders.insert(settings().folders.begin(), folder);

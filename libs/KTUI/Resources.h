@@ -21,6 +21,8 @@ void setFaultHandler(std::function<void(const std::string& message)> handler);
 /// The text of a key in the application's string table, with its arguments filled in and each written "\n" turned
 /// into a line break. A missing key is a fault and gives the key itself.
 std::string localized(const std::string& key, const std::vector<std::string>& arguments = {});
+/// Whether the table has the key; for lists of numbered keys, which end at the first that is missing.
+bool hasLocalized(const std::string& key);
 
 /// Looks for layouts/ and images/ in this folder before the bundle. For tests.
 void addResourceFolder(const std::string& folder);

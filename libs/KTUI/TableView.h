@@ -82,6 +82,8 @@ public:
     void scrollToRow(int row, ScrollPosition position, bool animated = false);
 
     void layoutSubviews() override;
+    /// Its callbacks are usually set after its layout has laid it out, empty.
+    void didMoveToWindow() override { setNeedsLayout(); }
     View* hitTest(Point point) override;
     void touchesBegan(const TouchEvent& event) override;
     void touchesMoved(const TouchEvent& event) override;

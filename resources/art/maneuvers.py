@@ -8,3 +8,7 @@ for name, shape in maneuvers().items():
         picture(f"mturn_{name}", 48, 48, shape, view=(VIEW, VIEW))
     picture(f"lgturn_{large_name}", 80, 80, shape, view=(VIEW, VIEW))
     picture(f"hugeturn_{large_name}_ipad", 160, 160, shape, view=(VIEW, VIEW))
+
+# The guidance panel's arrival.
+for name, shape in (("end", "finish"), ("stopover", "stop")):
+    picture(f"mturn_{name}", 48, 48, maneuvers()[shape], view=(VIEW, VIEW))

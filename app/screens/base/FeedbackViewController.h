@@ -48,10 +48,11 @@ private:
     void scrollToSection(const KTUI::View& control);
     void restoreScrollRange();
     void submitButtonAction();
-    void send(const Feedback& feedback);
+    void submit(const Feedback& feedback);
     void showResult(int error);
 
     KTUI::Outlet<KTUI::ScrollView> m_scrollView{this, "scrollView"};
+    KTUI::Outlet<KTUI::Label> m_introduction{this, "introduction"};
     KTUI::Outlet<KTUI::View> m_guidanceLogView{this, "guidanceLogView"};
     KTUI::Outlet<KTUI::Label> m_guidanceLogName{this, "guidanceLogName"};
     KTUI::Outlet<KTUI::Label> m_guidanceLogDate{this, "guidanceLogDate"};

@@ -1,11 +1,10 @@
 #pragma once
 
+#include "KTExtras/advertisement/UIAdvertisementView.h"
 #include "KTUI/ImageView.h"
 #include "KTUI/Label.h"
 #include "KTUI/Outlet.h"
 #include "KTUI/ViewController.h"
-
-class UIAdvertisementView;
 
 /// The launch screen. On the phone it tells the flow controller splashDone() a moment after its view has loaded.
 class SplashViewController : public KTUI::ViewController {
@@ -24,5 +23,5 @@ private:
     KTUI::Outlet<KTUI::ImageView> m_backgroundImage{this, "backgroundImage"};
     KTUI::Outlet<KTUI::Label> m_versionNumber{this, "versionNumber"};
     KTUI::Outlet<KTUI::ImageView> m_animView{this, "animView"};
-    KTUI::Outlet<KTUI::View> m_advertisementView{this, "advertisementView"};
+    KTUI::Outlet<UIAdvertisementView> m_advertisementView{this, "advertisementView"};
 };
