@@ -31,8 +31,6 @@ public:
     UsageTracker* usageTracker() override { return m_usageTracker.get(); }
 
 private:
-    void selectPreferredVoice();
-
     std::unique_ptr<FacebookLayer> m_facebookLayer;
     std::unique_ptr<UsageTracker> m_usageTracker;
     std::unique_ptr<VoiceManager> m_voiceManager;

@@ -4,7 +4,6 @@
 #include "app/services/account/StoredIDs.h"
 #include "app/services/voices/Voice.h"
 
-#include <functional>
 #include <optional>
 #include <set>
 #include <string>
@@ -136,6 +135,8 @@ private:
     AccountLogin storedLogin() const { return {getUsername(), getPassword()}; }
     SubscriptionRequestBuilder builder() const;
     int takeSequenceNumber() { return m_pduSequence++; }
+    /// For the requests that use a number up without carrying it.
+    void skipSequenceNumber() { ++m_pduSequence; }
     void setDeviceStatus(DeviceStatus status);
     void clearStoredData();
 

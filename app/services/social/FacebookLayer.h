@@ -87,7 +87,6 @@ private:
     void request(FacebookRequestType type, FacebookLayerDelegate* delegate, const std::string& path,
                  const std::optional<std::string>& form = std::nullopt);
     void handleFBResponse(const ResponseDispatcher& dispatcher, const nlohmann::json& reply);
-    void handleFBResponseFailure(const ResponseDispatcher& dispatcher, const FacebookError& error);
     void onLogin();
     void onLoginFailed(bool cancelled);
 

@@ -44,9 +44,12 @@ public:
     void loadVoiceList();
     void reorderInstalledVoicesToMatchCache();
 
-    /// It speaks from the next utterance on. Changes no preference and announces nothing.
+    /// It speaks from the next utterance on. Changes no preference and announces nothing. Null is ignored.
     void setVoice(VoicePtr voice);
     void selectFirstAvailableTTSVoice();
+    /// The one that the preferences name, or the default voice when they name none. When that is not installed or TTS
+    /// is off: the standard voice, and TTS goes off.
+    void selectPreferredVoice();
     /// When the default voice is installed: selects it, saves that choice and announces EVENT_VOICES_CHANGED.
     void selectZevovuv();
     /// Both announce EVENT_VOICES_CHANGED. A deleted active voice gives way to the standard one, and TTS goes off.
@@ -109,7 +112,7 @@ private:
     VoiceList m_voices;
     std::unique_ptr<VoiceCatalogue> m_catalogue;
     std::unique_ptr<VoiceDownloads> m_downloads;
-    std::unique_ptr<VoiceResumeQuestion> m_resumeQuestion;
+    std::shared_ptr<VoiceResumeQuestion> m_resumeQuestion;
     std::unique_ptr<VoiceUpdater> m_updater;
     KTCore::EventListener m_events;
 };

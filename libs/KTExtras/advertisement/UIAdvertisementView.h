@@ -37,7 +37,8 @@ public:
 
 private:
     void loadAdvertisement();
-    void showImage(const KTUI::Image& image, bool hasLink);
+    void showImage(const KTUI::Image& image);
+    bool hasLink() const;
     void advertisementAction();
 
     KTCore::ObjectRef<KTExtras::Advertisement> m_advertisement;
