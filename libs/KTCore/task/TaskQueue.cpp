@@ -39,7 +39,9 @@ void TaskQueue::cancel(Task* task, bool wait) {
 
 void TaskQueue::cancel(const TaskFilter& filter, bool wait) {
     // Every match is marked before the first wait, so that they all wind down together.
-    if (cancelMatching(filter, false) && wait && cancelMatching(filter, true)) {
+    // A task that one of their delegates adds meanwhile is not among them.
+    const auto tasks = matching(filter);
+    if (cancelEach(tasks, false) && wait && cancelEach(tasks, true)) {
         executeTasks();
     }
 }
@@ -172,8 +174,8 @@ void TaskQueue::scheduleAfter(int delayMs) {
     }
 }
 
-bool TaskQueue::cancelMatching(const TaskFilter& filter, bool wait) {
-    for (Task* task : matching(filter)) {
+bool TaskQueue::cancelEach(const std::vector<ObjectRef<Task>>& tasks, bool wait) {
+    for (Task* task : tasks) {
         if (!cancelTask(*task, wait)) {
             return false;
         }

@@ -58,7 +58,7 @@ private:
     int calcExecutingCount(int priority) const;
     void scheduleAfter(int delayMs);
     /// These return false when a completion has destroyed the queue.
-    bool cancelMatching(const TaskFilter& filter, bool wait);
+    bool cancelEach(const std::vector<ObjectRef<Task>>& tasks, bool wait);
     bool cancelTask(Task& task, bool wait);
     bool onTaskComplete(Task& task);
     static void taskCompleteCallback(Task& task, unsigned runNumber);

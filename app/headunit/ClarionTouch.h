@@ -1,0 +1,22 @@
+#pragma once
+
+#include "app/headunit/HeadUnitLink.h"
+
+/// Clarion head units: frames that state their length, one touch, and a button that opens the maker's companion
+/// application. They are told when the voice speaks.
+class ClarionTouch : public HeadUnitLink {
+public:
+    static const char* supportedProtocolString() { return "com.clarion.appMgr"; }
+
+    void sendVoiceBegin() override;
+    void sendVoiceEnd() override;
+
+private:
+    void didOpen() override;
+    Frame findFrame(Bytes received) const override;
+    void processFrame(Bytes frame) override;
+
+    void doSmartAccess();
+
+    std::weak_ptr<KTUI::View> m_offer;
+};

@@ -1,0 +1,167 @@
+#include "KTCore/event/EventListener.h"
+#include "KTPlatform/accessory/AccessoryManager.h"
+#include "app/headunit/HeadUnitLink.h"
+#include "app/stores/AppEvents.h"
+#include "tests/support/desktop/TestDesktop.h"
+#include "tests/support/headunit/HeadUnitPeer.h"
+#include "tests/support/ui/UIDriver.h"
+
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using Peer = Testing::HeadUnitPeer;
+using Bytes = Peer::Bytes;
+using Make = Peer::Make;
+using Phase = Peer::Phase;
+
+Bytes operator+(Bytes first, const Bytes& second) {
+    first.insert(first.end(), second.begin(), second.end());
+    return first;
+}
+
+/// Writes down the touches on it, to the nearest ten points.
+struct Pad : KTUI::View, KTUI::ExternalTouchReceiver {
+    void externalTouchesBegan(const Touches& touches) override { note("down", touches); }
+    void externalTouchesMoved(const Touches& touches) override { note("move", touches); }
+    void externalTouchesEnded(const Touches& touches) override { note("up", touches); }
+    void externalTouchesCancelled(const Touches& touches) override { note("cancel", touches); }
+
+    void note(std::string line, const Touches& touches) {
+        for (const KTUI::Touch& touch : touches) {
+            line += ' ' + std::to_string(std::lround(touch.location.x / 10) * 10) + ',' +
+                    std::to_string(std::lround(touch.location.y / 10) * 10);
+        }
+        heard.push_back(line);
+    }
+
+    std::vector<std::string> heard;
+};
+
+class Link : public Testing::UIFixture {
+protected:
+    Link() {
+        pad->setFrame(window->bounds());
+        pad->setMultipleTouchEnabled(true);
+        window->addSubview(pad);
+        router.setWindow(window);
+    }
+
+    std::vector<std::string> heard() { return std::exchange(pad->heard, {}); }
+
+    std::shared_ptr<KTUI::Window> window = std::make_shared<KTUI::Window>(KTUI::Size{854, 480});
+    std::shared_ptr<Pad> pad = std::make_shared<Pad>();
+    ExternalTouchManager router;
+    std::shared_ptr<HeadUnitLink> link;
+    KTCore::EventListener events;
+    KTPlatform::AccessoryManager accessories{[this](const auto& accessory, bool isConnected) {
+        if (isConnected) {
+            link = HeadUnitLink::create(accessory, router);
+        } else if (const auto gone = std::exchange(link, nullptr)) {
+            gone->disconnect();
+        }
+    }};
+};
+
+struct EveryMake : Link, testing::WithParamInterface<Make> {};
+INSTANTIATE_TEST_SUITE_P(, EveryMake, testing::Values(Make::Pioneer, Make::JVC, Make::Clarion));
+
+TEST_P(EveryMake, FramesSplitAtAnyByteOrJoinedBehindNoiseAreOneDrag) {
+    const Peer peer(GetParam());
+    peer.authenticate();
+    EXPECT_TRUE(link->authComplete());
+    // 253 and 254 need escaping on a JVC.
+    const Bytes drag = Bytes{0x11, 0x00} + peer.touchFrame(Phase::Down, 100, 253) +
+                       peer.touchFrame(Phase::Move, 850, 254) + peer.touchFrame(Phase::Up, 850, 254);
+    for (size_t split = 0; split < drag.size(); ++split) {
+        peer.send({drag.begin(), drag.begin() + split});
+        peer.send({drag.begin() + split, drag.end()});
+        ASSERT_THAT(heard(), ElementsAre("down 100,250", "move 850,250", "up 850,250")) << split;
+    }
+}
+
+TEST_P(EveryMake, AFrameThatNeverEndsIsGivenUpAndUnpluggingCancelsTheTouch) {
+    auto peer = std::make_unique<Peer>(GetParam());
+    peer->authenticate();
+    peer->send(Bytes{0x9F, 0x02, 0xFE, 0xA8, 0, 0, 0, 0, 0xFF, 0xFF} + Bytes(80'000, 0x55));
+    const Bytes down = peer->touchFrame(Phase::Down, 400, 200);
+    peer->send(down + Bytes(down.begin(), down.end() - 3));
+
+    peer.reset();
+    waitUntil([&] { return !link; });
+    EXPECT_THAT(heard(), ElementsAre("down 400,200", "cancel 400,200"));
+}
+
+TEST_F(Link, OnlyTheOwnerCanOpenTheSocket) {
+    using std::filesystem::perms;
+    EXPECT_EQ(std::filesystem::status(accessories.socketPath()).permissions(), perms::owner_read | perms::owner_write);
+}
+
+TEST_F(Link, APioneerIsAskedSixTimesAndHeardOnlyOnceItHasAnswered) {
+    std::vector<long> keys;
+    events.on(EVENT_EXTERNAL_KEY, [&](long, long isPressed) { keys.push_back(isPressed); });
+    events.on(EVENT_EXTERNAL_TOUCH_READY, [&] { EXPECT_TRUE(link->authComplete()); });
+    const Bytes press{0x9F, 0x02, 0x41, 0x9F, 0x9F, 0x01, 0xDF, 0x9F, 0x03};
+    const Peer peer(Make::Pioneer);
+    peer.send(press);
+    peer.tap(100, 100);
+    advance(10'000);
+    const Bytes ask{0x9F, 0x02, 0x00, 0x01, 0x01, 0x9F, 0x03};
+    EXPECT_EQ(peer.receive(), ask + ask + ask + ask + ask + ask);
+    EXPECT_THAT(heard(), IsEmpty());
+
+    peer.authenticate();
+    EXPECT_EQ(peer.receive(), (Bytes{0x9F, 2, 0x00, 0x02, 0x00, 0x02, 0x9F, 3, 0x9F, 2, 0x60, 0x10, 0x70, 0x9F, 3}));
+    const Bytes wrongCheck{0x9F, 0x02, 0x41, 0x00, 0x01, 0x00, 0x9F, 0x03};
+    peer.send(press + wrongCheck + Peer::pioneerFrame({0x41, 0, 2}) + Peer::pioneerFrame({0x62}));
+    EXPECT_THAT(keys, ElementsAre(1, 0));
+    EXPECT_EQ(peer.receive(), (Bytes{0x9F, 0x02, 0x63, 0x01, 0x05, 0x67, 0x9F, 0x03}));
+}
+
+TEST_F(Link, APioneersPinchEndsWhereItWasAndItsGoodbyeMayDropTheLink) {
+    events.on(EVENT_EXTERNAL_TOUCH_DISCONNECTED, [&] { link.reset(); });
+    const Peer peer(Make::Pioneer);
+    peer.authenticate();
+    peer.send(Peer::pioneerFrame({0x43, 0, 0, 0, 2, 1, 0x40, 0, 0x40, 0, 1, 0x20, 0, 0x7F, 0xFF}) +
+              Peer::pioneerFrame({0x43, 0, 0, 0, 2, 2, 0x10, 0, 0x10, 0, 0xFF, 0x10, 0, 0x10, 0}));
+    EXPECT_EQ(heard().front(), "down 430,240");
+    peer.send(Peer::pioneerFrame({0x43, 0, 0, 0, 1, 2, 0x00, 0, 0x10, 0}) + Peer::pioneerFrame({0x03}) +
+              peer.touchFrame(Phase::Down, 100, 100));
+    EXPECT_THAT(heard(), ElementsAre("move 430,60", "cancel 430,60"));
+    EXPECT_FALSE(link);
+}
+
+TEST_F(Link, AJVCHasGoodTouchesAcknowledgedAndHearsOfTheVoice) {
+    const Peer peer(Make::JVC);
+    peer.send(Peer::jvcFrame(1, {0x10, 0x12, 1, 1, 0, 0xFD, 0x11, 0, 50}) +
+              Peer::jvcFrame(2, {0x10, 0x12, 1, 1, 0, 0, 0, 50, 0xFD}) + Peer::jvcFrame(3, {0x77, 0x77}));
+    EXPECT_THAT(peer.receive(), IsEmpty());
+    peer.send(Peer::jvcFrame(4, {0x10, 0x12, 1, 1, 0, 0, 0}));
+    peer.receive();
+    peer.send(Peer::jvcFrame(127, {0x10, 0x12, 2, 1, 0x01, 0x68, 0, 50}));
+    EXPECT_THAT(heard(), ElementsAre("down 430,50"));
+    EXPECT_EQ(peer.receive(), (Bytes{0xFE, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0xFC}));
+
+    link->sendVoiceBegin();
+    link->sendVoiceEnd();
+    EXPECT_EQ(peer.receive(), (Bytes{0xFE, 0, 0, 1, 0, 0, 0, 6, 0x90, 2, 0, 1, 0, 0, 0, 0, 0xFC} +
+                               Bytes{0xFE, 0, 1, 1, 0, 0, 0, 6, 0x90, 2, 0, 0, 0, 0, 0, 0, 0xFC}));
+}
+
+TEST_F(Link, AClarionIsSwitchedOnHearsOfTheVoiceAndOpensItsCompanion) {
+    Testing::TestDesktop desktop;
+    desktop.schemes = {"cl-appmgr"};
+    const Peer peer(Make::Clarion);
+    link->sendVoiceBegin();
+    link->sendVoiceEnd();
+    EXPECT_EQ(peer.receive(), (Bytes{0xA8, 4, 0x0A, 2, 0, 0, 0, 0} + Bytes{0xAB, 4, 0x0B, 2, 0, 0, 3, 0, 1, 1, 0} +
+                               Bytes{0xAB, 4, 0x0B, 2, 0, 0, 3, 0, 2, 1, 0}));
+
+    peer.send(Bytes{0xA8, 4, 0x09, 2, 0, 0, 5, 0, 0, 0, 0, 3, 0} + Bytes{0xA8, 4, 0x09, 2, 0, 0, 5, 0, 0, 0, 0, 4, 0} +
+              Bytes{0xA8, 4, 0x20, 2, 0, 0, 0, 0});
+    EXPECT_THAT(desktop.openedURLs, ElementsAre("cl-appmgr://", "cl-appmgr://"));
+}
+
+} // namespace

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "KTPlatform/accessory/Accessory.h"
+
+#include <memory>
+#include <thread>
+
+namespace KTPlatform {
+
+/// Listens for accessories on a Unix socket in the application's home that only its owner can open.
+///
+/// A device connects and sends one line, "PROTOCOL[,PROTOCOL...] MANUFACTURER"; from then on the connection carries the
+/// device's own bytes, and closing it unplugs the device. Use on the main thread, where the handler is called too.
+class AccessoryManager {
+public:
+    using Handler = std::function<void(const std::shared_ptr<Accessory>& accessory, bool isConnected)>;
+
+    static std::string socketPath();
+
+    explicit AccessoryManager(Handler onChange);
+    AccessoryManager(const AccessoryManager&) = delete;
+    AccessoryManager& operator=(const AccessoryManager&) = delete;
+    ~AccessoryManager();
+
+    /// False when the socket could not be made; no accessory ever connects then.
+    bool isListening() const { return m_thread.joinable(); }
+    const std::vector<std::shared_ptr<Accessory>>& connectedAccessories() const { return m_connected; }
+
+private:
+    class Connection;
+
+    void serve();
+    bool readFrom(const std::shared_ptr<Connection>& connection);
+
+    Handler m_onChange;
+    std::vector<std::shared_ptr<Accessory>> m_connected;
+    int m_listener;
+    int m_wakeUp;
+    std::thread m_thread;
+};
+
+} // namespace KTPlatform
