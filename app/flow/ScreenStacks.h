@@ -23,6 +23,9 @@ enum Stack : int {
 /// a screen that is removed lives to the end of the run loop's pass.
 class ScreenStacks {
 public:
+    /// Of everything that the flow controllers log about screens.
+    static constexpr const char* kLogCategory = "Flow";
+
     static bool isValid(int stack) { return stack >= 0 && stack < STACK_COUNT; }
 
     /// STACK_NONE until the first is chosen.

@@ -36,8 +36,6 @@ public:
     void menuAction() override;
     void dismissMenu() override;
 
-    void setSelectedCheckin(std::shared_ptr<Checkin> checkin) override;
-
     // openers/SearchOpeners.cpp
     void openHomeSelection() override;
 
@@ -66,9 +64,10 @@ private:
         std::string name = {};
     };
 
-    // Screens.cpp
+    // FlowController_ipadScreens.cpp
     std::shared_ptr<TitleViewControllerInterface> createTitle() override;
     ScreenPtr createRoot(Stack stack) override;
+    std::shared_ptr<KTUI::ViewController> createDisclaimer() override;
     static ScreenPtr createMenu();
 
     // The default right panes, each with the openers of its area.

@@ -41,5 +41,7 @@ auto send(const Pointer& target, Method method, Arguments&&... arguments) {
 
 /// Keeps an object alive until the present pass of the run loop is over. Main thread only.
 void releaseLater(std::shared_ptr<const void> object);
+/// Lets go of all such objects at once, for the application's end, when there is no later pass.
+void releaseNow();
 
 } // namespace KTUI

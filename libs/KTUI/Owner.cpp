@@ -9,11 +9,44 @@
 #include <map>
 #include <set>
 
+#include <list>
+
 namespace KTUI {
+
+namespace {
+
+using Keepers = std::list<std::shared_ptr<const void>*>;
+
+/// Never destroyed, for the run loop may let go of its calls after every other static has gone.
+Keepers& keepers() {
+    static auto* const list = new Keepers;
+    return *list;
+}
+
+/// Holds an object for a posted call, where releaseNow() can reach it.
+class Keeper {
+public:
+    explicit Keeper(std::shared_ptr<const void> object)
+        : m_object(std::move(object)), m_entry(keepers().insert(keepers().end(), &m_object)) {}
+    ~Keeper() { keepers().erase(m_entry); }
+
+private:
+    std::shared_ptr<const void> m_object;
+    Keepers::iterator m_entry;
+};
+
+} // namespace
 
 void releaseLater(std::shared_ptr<const void> object) {
     if (object) {
-        KTPlatform::RunLoop::post([object = std::move(object)] {});
+        KTPlatform::RunLoop::post([keeper = std::make_shared<Keeper>(std::move(object))] {});
+    }
+}
+
+void releaseNow() {
+    // What dies here may add to the end of the list.
+    for (std::shared_ptr<const void>* object : keepers()) {
+        object->reset();
     }
 }
 

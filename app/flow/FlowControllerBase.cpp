@@ -1,0 +1,218 @@
+#include "app/flow/FlowControllerBase.h"
+
+#include "KTCore/event/EventManager.h"
+#include "KTCore/system/Console.h"
+#include "KTUI/Theme.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/GuidanceLayer.h"
+#include "app/core/Strings.h"
+#include "app/flow/AlertQueue.h"
+#include "app/flow/MapScreen.h"
+#include "app/flow/StartUpOffers.h"
+#include "app/screens/base/ManagedViewController.h"
+#include "app/stores/AppEvents.h"
+#include "app/stores/PrefsManager.h"
+
+namespace {
+
+using KTCore::EventManager;
+
+constexpr float kStatusStripHeight = 20;
+
+bool isGuiding() {
+    return app().guidanceLayer()->isGuidanceActive();
+}
+
+} // namespace
+
+FlowControllerBase::FlowControllerBase()
+    : m_alerts(std::make_shared<AlertQueue>()), m_offers(std::make_shared<StartUpOffers>(*this, *m_alerts)) {}
+
+FlowControllerBase::~FlowControllerBase() {
+    retire();
+    if (const auto* application = KTUI::Application::shared()) {
+        application->mainWindow()->setRootViewController(nullptr);
+    }
+    m_title.reset();
+    KTUI::releaseNow();
+}
+
+void FlowControllerBase::startSplash() {
+    const auto window = app().window();
+    window->setBackgroundColor(KTUI::Theme::kBackground);
+    m_title = createTitle();
+    const KTUI::ViewPtr view = m_title->view();
+    view->setFrame({0, kStatusStripHeight, window->width(), window->height() - kStatusStripHeight});
+    view->setAutoresizingMask(KTUI::FlexibleSize);
+    window->addSubview(view);
+    window->setRootViewController(m_title);
+}
+
+void FlowControllerBase::initialize() {
+    for (const Stack stack :
+         {STACK_LIST, STACK_FIND, STACK_MAP, STACK_GOTO, STACK_SETTINGS, STACK_COMPASS, STACK_STATUS, STACK_MANEUVER}) {
+        m_stacks.link(createRoot(stack), stack);
+    }
+    rootsDidLoad();
+    restoreStack();
+    subscribe({EVENT_PREFS_WILL_SAVE, EVENT_WILL_ROTATE, EVENT_DID_ROTATE, EVENT_ACCOUNT_LOGIN_REQUIRED,
+               EVENT_PRECACHE_RESUME_OFFER, EVENT_PRECACHE_COMPLETE, EVENT_APP_BACKGROUND, EVENT_ACCOUNT_LOGIN_RESULT,
+               EVENT_VOICE_RESUME_CHECK_DONE});
+    if (AppDelegate::deviceSupportsExternalDisplay() && ExternalDisplay::isScreenAttached()) {
+        startExternal();
+        EventManager::broadcastEvent(EVENT_EXTERNAL_DISPLAY_CHANGED);
+    }
+}
+
+void FlowControllerBase::restoreStack() {
+    const int stored = PrefsManager::get(PrefIntegerName::LastActiveStack);
+    const bool exists = ScreenStacks::isValid(stored) && m_stacks.root(static_cast<Stack>(stored));
+    setActiveStack(exists ? static_cast<Stack>(stored) : STACK_FIND, Transition::None, false);
+    if (m_stacks.active() == STACK_FIND && PrefsManager::get(PrefBooleanName::ShowTraffic)) {
+        openTrafficMap();
+    }
+}
+
+void FlowControllerBase::rememberStack() const {
+    if (m_stacks.active() != STACK_NONE) {
+        const auto map = activeAs<MapScreen>();
+        PrefsManager::set(PrefIntegerName::LastActiveStack, m_stacks.active());
+        PrefsManager::set(PrefBooleanName::ShowTraffic, map && map->isTrafficView());
+    }
+}
+
+void FlowControllerBase::shutdown() {
+    retire();
+    stopExternal();
+    m_start.abandon();
+    KTUI::releaseLater(m_title->modalViewController());
+    m_title->dismissModalViewController(false);
+    m_accountModal.reset();
+    m_probeOptIn.reset();
+    m_selectedDestination = nullptr;
+    m_selectedCheckin.reset();
+    KTUI::releaseLater(std::exchange(m_activeController, nullptr));
+    m_stacks.clear();
+    KTUI::releaseNow();
+}
+
+void FlowControllerBase::onEvent(int event, long param1, long /*param2*/) {
+    switch (event) {
+    case EVENT_PREFS_WILL_SAVE:
+        rememberStack();
+        break;
+    case EVENT_ACCOUNT_LOGIN_RESULT:
+        if (param1 != 0) {
+            m_start.signedIn();
+        }
+        break;
+    case EVENT_ACCOUNT_LOGIN_REQUIRED:
+        askForAccount();
+        break;
+    case EVENT_APP_BACKGROUND:
+        if (param1 == 0 && !isGuiding() && StartSequence::shouldRemindOfAccount()) {
+            openIdFrontPage(true);
+        }
+        break;
+    case EVENT_PRECACHE_RESUME_OFFER:
+        if (m_start.disclaimerAgreedTo()) {
+            m_offers->offer(param1 == 1);
+        }
+        break;
+    case EVENT_PRECACHE_COMPLETE:
+        KTUI::Alert::present("", getString("PrecacheCompleteMessage"), {getString("OK")});
+        break;
+    case EVENT_VOICE_RESUME_CHECK_DONE:
+        m_offers->countLaunchForReview();
+        break;
+    default:
+        break;
+    }
+}
+
+void FlowControllerBase::askForAccount() {
+    if (!isGuiding() && !m_accountModal && m_start.disclaimerAgreedTo()) {
+        openIdFrontPage();
+    }
+}
+
+void FlowControllerBase::appMovedToBackground() {
+    KTUI::send(m_activeController, &ManagedViewController::viewWillDisappear, false);
+    KTUI::send(m_activeController, &ManagedViewController::viewDidDisappear, false);
+    m_inBackground = true;
+    stopExternal();
+    EventManager::broadcastEvent(EVENT_EXTERNAL_DISPLAY_CHANGED);
+}
+
+void FlowControllerBase::appMovedToForeground() {
+    m_inBackground = false;
+    if (const ScreenPtr screen = m_activeController) {
+        screen->viewWillAppear(false);
+        // One that came to the front in the background has yet to become active.
+        if (screen->active()) {
+            screen->viewDidAppear(false);
+        } else {
+            screen->setActive(true);
+        }
+    }
+    startExternal();
+    EventManager::broadcastEvent(EVENT_EXTERNAL_DISPLAY_CHANGED);
+}
+
+void FlowControllerBase::startExternal() {
+    m_externalDisplay.start([this] { return createExternalMap(); }, externalAccessory());
+}
+
+void FlowControllerBase::screenChanged() {
+    if (!ExternalDisplay::isScreenAttached()) {
+        stopExternal();
+    } else if (AppDelegate::deviceSupportsExternalDisplay()) {
+        KTCore::Console::print("App", "Screen connected");
+        startExternal();
+    } else {
+        return;
+    }
+    EventManager::broadcastEvent(EVENT_EXTERNAL_DISPLAY_CHANGED);
+}
+
+bool FlowControllerBase::isTablet() const {
+    return AppDelegate::isTablet();
+}
+
+KTUI::Orientation FlowControllerBase::orientation() const {
+    return m_title ? m_title->interfaceOrientation() : KTUI::Orientation::Portrait;
+}
+
+void FlowControllerBase::updateTitle() {
+    if (m_title && m_activeController) {
+        m_title->setTitle(m_activeController->title());
+    }
+}
+
+void FlowControllerBase::refreshOrientation() {
+    EventManager::broadcastEvent(EVENT_DID_ROTATE);
+}
+
+void FlowControllerBase::layOverEverything(KTUI::ViewController& controller) {
+    const KTUI::ViewPtr view = controller.view();
+    view->setFrame(rotatingView()->bounds());
+    view->setAutoresizingMask(KTUI::FlexibleSize);
+    rotatingView()->addSubview(view);
+}
+
+void FlowControllerBase::addAlertView(std::shared_ptr<KTUI::Alert> alert) {
+    m_alerts->add(alert);
+}
+
+void FlowControllerBase::setSelectedDestination(Destination* destination) {
+    m_selectedDestination = destination;
+    EventManager::broadcastEvent(EVENT_SELECTED_DESTINATION_CHANGED);
+}
+
+void FlowControllerBase::setSelectedCheckin(std::shared_ptr<Checkin> checkin) {
+    m_selectedCheckin = std::move(checkin);
+    if (activeAs<MapScreen>() && m_stacks.depth() > 1) {
+        popController(Transition::Push);
+    }
+    EventManager::broadcastEvent(EVENT_SELECTED_CHECKIN_CHANGED);
+}

@@ -1,0 +1,111 @@
+#include "app/flow/StartUpOffers.h"
+
+#include "KTCore/event/EventManager.h"
+#include "KTNetwork/NetworkManager.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/GuidanceLayer.h"
+#include "app/core/MapPrecacheManager.h"
+#include "app/core/Strings.h"
+#include "app/flow/AlertQueue.h"
+#include "app/flow/FlowControllerBase.h"
+#include "app/services/voices/VoiceManager.h"
+#include "app/stores/AppEvents.h"
+#include "app/stores/PrefsManager.h"
+
+namespace {
+
+constexpr int kCancelButton = 0;
+constexpr int kLaunchOfReviewReminder = 3;
+
+bool isOnlineAndIdle() {
+    return KTNetwork::NetworkManager::isConnected() && !app().guidanceLayer()->isGuidanceActive();
+}
+
+void markOffered(PrefBooleanName name) {
+    PrefsManager::set(name, true);
+    PrefsManager::saveState();
+}
+
+} // namespace
+
+void StartUpOffers::offer(bool hasSuspendedPreload) {
+    if (hasSuspendedPreload && isOnlineAndIdle()) {
+        offerResuming();
+        return;
+    }
+    if (app().voiceManager()->voices().empty() && !PrefsManager::get(PrefBooleanName::HasIntroducedTTS)) {
+        introduceVoices();
+        return;
+    }
+    if (m_alerts.isEmpty() && !PrefsManager::get(PrefBooleanName::SeenNewVoices)) {
+        offerNewVoices();
+    }
+    KTCore::EventManager::broadcastEvent(EVENT_VOICE_RESUME_CHECK);
+}
+
+void StartUpOffers::countLaunchForReview() {
+    const int earlierLaunches = PrefsManager::get(PrefIntegerName::ReviewNagLaunchCount);
+    if (earlierLaunches < 0 || !isOnlineAndIdle() || m_flow.readyToGo()) {
+        return;
+    }
+    const int launches = earlierLaunches + 1;
+    if (launches == kLaunchOfReviewReminder) {
+        m_flow.openNonUpgradeRateMe();
+    }
+    PrefsManager::set(PrefIntegerName::ReviewNagLaunchCount, launches);
+    PrefsManager::saveState();
+}
+
+void StartUpOffers::offerResuming() {
+    queue("", getString("PrecacheResumeMessage"), {getString("Cancel"), getString("Resume")}, [](bool accepted) {
+        if (accepted) {
+            MapPrecacheManager::sharedInstance().resume();
+        } else {
+            MapPrecacheManager::sharedInstance().cancel();
+        }
+    });
+}
+
+void StartUpOffers::introduceVoices() {
+    queue(getString("Introducing_TTSTitle"), getString("Introducing_TTSPopup"),
+          {getString("MaybeLater"), getString("Download")}, [this](bool accepted) {
+              if (accepted) {
+                  downloadDefaultVoice();
+              }
+          });
+    markOffered(PrefBooleanName::HasIntroducedTTS);
+}
+
+void StartUpOffers::downloadDefaultVoice() {
+    KTUI::Alert::present("", getString("Introducing_TTSDownloadNowPopup"),
+                         {getString("OK"), getString("Introducing_TTSDownloadNowSettingsButton")}, this,
+                         [this](int button) {
+                             if (button != kCancelButton) {
+                                 showVoiceList();
+                             }
+                         });
+    app().voiceManager()->startDefaultVoiceDownload();
+}
+
+void StartUpOffers::offerNewVoices() {
+    queue(getString("NewVoices_Title"), getString("NewVoices_Popup"), {getString("MaybeLater"), getString("OK")},
+          [this](bool accepted) {
+              if (accepted) {
+                  showVoiceList();
+              }
+          });
+    markOffered(PrefBooleanName::SeenNewVoices);
+}
+
+void StartUpOffers::showVoiceList() {
+    m_flow.selectSettings();
+    m_flow.openSettingsAudioTTS();
+    m_flow.openVoiceProductList();
+}
+
+void StartUpOffers::queue(const std::string& title, const std::string& message, std::vector<std::string> buttons,
+                          std::function<void(bool accepted)> onAnswer) {
+    const auto alert = std::make_shared<KTUI::Alert>(title, message, std::move(buttons));
+    alert->onClick = guard([onAnswer = std::move(onAnswer)](int button) { onAnswer(button != kCancelButton); });
+    m_alerts.add(alert);
+}

@@ -1,0 +1,47 @@
+#include "KTUI/Alert.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/GuidanceLayer.h"
+#include "app/core/Strings.h"
+#include "app/flow/FlowControllerBase.h"
+#include "app/stores/DestinationManager.h"
+#include "app/stores/PrefsManager.h"
+
+namespace {
+
+constexpr int kNewDestinationButton = 0;
+
+void startGuidanceTo(Destination* destination) {
+    GuidanceAttempt attempt;
+    attempt.destinations.add(destination);
+    attempt.manual = PrefsManager::get(PrefBooleanName::RouteManual);
+    attempt.pedestrian = PrefsManager::get(PrefBooleanName::RoutePedestrian);
+    app().guidanceLayer()->startGuidance(attempt);
+}
+
+void answerWaypointChoice(Destination* destination, int button) {
+    if (button == kNewDestinationButton) {
+        startGuidanceTo(destination);
+    } else if (app().guidanceLayer()->addStopOver(destination)) {
+        app().guidanceLayer()->regenerateRoute();
+    }
+}
+
+} // namespace
+
+void FlowControllerBase::openHomeNavigate() {
+    if (Destination* home = DestinationManager::get()->getHomeDestination()) {
+        startGuidanceTo(home);
+    } else {
+        openHomeSelection();
+    }
+}
+
+void FlowControllerBase::openWaypointChoice(Destination* destination) {
+    if (const auto earlierQuestion = m_addWaypointAlert.lock()) {
+        earlierQuestion->dismiss(KTUI::Alert::kNoButton, false);
+    }
+    m_addWaypointAlert = KTUI::Alert::present(
+        getString("AddWaypointAlertTitle"), getString("AddWaypointAlertMsg"),
+        {getString("AddWaypointAlertNewDestination"), getString("AddWaypointAlertAddToRoute")}, this,
+        [stop = Destination::Ref(destination)](int button) { answerWaypointChoice(stop, button); });
+}
