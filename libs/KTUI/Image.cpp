@@ -193,10 +193,6 @@ Image Image::fromBitmap(const Bitmap& bitmap, float scale) {
                         scale);
 }
 
-Image Image::fromFramebuffer(const uint8_t* rgba, int width, int height, float scale) {
-    return Pixels::wrap(forPainting({rgba, width, height, QImage::Format_RGBX8888}).mirrored(), scale);
-}
-
 const std::string& Image::name() const {
     static const std::string none;
     return m_pixels ? m_pixels->name : none;

@@ -43,8 +43,6 @@ public:
     static Image fromData(std::span<const uint8_t> data, float scale = 1);
     static Image fromFile(const std::string& path, float scale = 1);
     static Image fromBitmap(const Bitmap& bitmap, float scale = 1);
-    /// Copies a picture read back from OpenGL: RGBA rows from the bottom. It is shown opaque.
-    static Image fromFramebuffer(const uint8_t* rgba, int width, int height, float scale = 1);
 
     explicit operator bool() const { return m_pixels != nullptr; }
     /// The name given to named(), or "icon:NAME"; empty for other images.

@@ -8,8 +8,8 @@ from art import ACCENT, AMBER, BACKGROUND, GREEN, RED, WHITE, circle, element, g
 Light = namedtuple("Light", "prefix infix haze sky cloud cloud_opacity ground ground_line sign sign_edge")
 
 # The haze is the style's clear colour, so that the ground ends in it unseen.
-DAY = Light("", "", "#D2E2ED", "#6FAEE8", WHITE, 0.55, "#ECE9E2", "#DCD8CF", "#2A3340", WHITE)
-NIGHT = Light("night_", "_night", "#0D151C", "#0B1A36", "#3A4E70", 0.22, "#14171D", "#23272F", "#39424F", "#8E99A8")
+DAY = Light("", "", "#D2E2ED", "#6FAEE8", WHITE, 0.55, "#F0EDE6", "#E0DCD3", "#2A3340", WHITE)
+NIGHT = Light("night_", "_night", "#0D151C", "#0B1A36", "#3A4E70", 0.22, "#0F1219", "#1F232C", "#39424F", "#8E99A8")
 
 
 def gradient(kind, name, *stops, **attributes):
@@ -52,7 +52,7 @@ def sky(light):
 
 
 def fog(light):
-    fading = [(0, 1), (0.15, 0.9), (0.35, 0.55), (0.6, 0.2), (0.8, 0.05), (1, 0)]
+    fading = [(0, 1), (0.12, 0.8), (0.3, 0.45), (0.55, 0.16), (0.8, 0.03), (1, 0)]
     picture(f"{light.prefix}fog", 4, 64,
             downwards("fog", *[(offset, light.haze, opacity) for offset, opacity in fading]),
             rect(0, 0, 4, 64, fill="url(#fog)"))

@@ -66,10 +66,11 @@ protected:
 };
 
 TEST_F(Tiles, BothProjectionsPutAJunctionInTheSamePlace) {
-    const QRgb broadway = ddsPixel("velm-3d", at(kCrossing));
+    const QRgb broadway = ddsPixel("velm-road", at(kCrossing));
+    EXPECT_LT(qGray(ddsPixel("velm-3d", at(kCrossing))), qGray(ddsPixel("velm-3d", moved(kCrossing, 12, 12))));
     for (const double east : {-12, 12}) {
         for (const double north : {-12, 12}) {
-            const QRgb corner = ddsPixel("velm-3d", moved(kCrossing, east, north));
+            const QRgb corner = ddsPixel("velm-road", moved(kCrossing, east, north));
             EXPECT_NE(corner, broadway);
             EXPECT_EQ(bingPixel("road", moved(kCrossing, east, north)), corner);
             EXPECT_EQ(bingPixel("road", moved(kCrossing, east / 3, north / 3)), broadway);

@@ -57,6 +57,25 @@ const Palette& Palette::daylight() {
     return palette;
 }
 
+const Palette& Palette::guidance() {
+    static const Palette palette = [] {
+        Palette changed = daylight();
+        changed.land = 0xF0EDE6;
+        changed.covers = {0xF1EBE0, 0xEAE7E3, 0xEFE9DE, 0xE6E6E8, 0xF3EBD2, 0xD8EBCF, 0xCDE4C5, 0xB9D8F0, 0xE4E0D8};
+        changed.roads = {{{0xEFB062, 0xC98A3A},
+                          {0xEDBE74, 0xC99A4C},
+                          {0xE8C684, 0xC5A25E},
+                          {0xDCC9A0, 0xBBA77E},
+                          {0xBFC0C2, 0xA6A7AA},
+                          {0xC8C9CB, 0xB2B3B6},
+                          {0xD8D8D8, 0xCECECE},
+                          {0xCFC8BA, 0xCFC8BA}}};
+        changed.buildingOutline = 0xD8D3CA;
+        return changed;
+    }();
+    return palette;
+}
+
 const Palette& Palette::aerial() {
     static const Palette palette{
         .land = 0x454A3B,

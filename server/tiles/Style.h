@@ -19,6 +19,8 @@ struct Palette {
     };
 
     static const Palette& daylight();
+    /// For guidance: roads darker than a pale ground, so that they stand out also when the night inverts them.
+    static const Palette& guidance();
     /// Dark land cover, which stands in for photographs.
     static const Palette& aerial();
 

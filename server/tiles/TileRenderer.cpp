@@ -25,6 +25,13 @@ constexpr int kSeverityThatStops = 3;
 constexpr double kFlowShareOfRoad = 0.25;
 constexpr double kThinnestFlowPixels = 1.6;
 
+const Palette& paletteOf(TileStyle style) {
+    if (style == TileStyle::Aerial || style == TileStyle::Hybrid) {
+        return Palette::aerial();
+    }
+    return style == TileStyle::Unlabelled ? Palette::guidance() : Palette::daylight();
+}
+
 /// Paints roads of one level: every casing before any surface, so that they run into each other at junctions.
 void paintLevel(Canvas& canvas, std::span<const Road* const> roads, int zoom, const Palette& palette) {
     for (const Road* road : roads) {
@@ -87,8 +94,7 @@ std::string TileRenderer::paint(const View& view, TileStyle style) const {
         paintTraffic(canvas, view);
         return canvas.png();
     }
-    const Palette& palette =
-        style == TileStyle::Aerial || style == TileStyle::Hybrid ? Palette::aerial() : Palette::daylight();
+    const Palette& palette = paletteOf(style);
     Canvas canvas(view, palette.land);
     paintAreas(canvas, view, palette);
     paintStrands(canvas, view, palette);

@@ -17,6 +17,10 @@ bool shareLabel(const Street::Name& first, const Street::Name& second) {
            (first.*text).icmp((second.*text).c_str()) == 0;
 }
 
+bool leavesSideways(const Bounds2f& rect, const Bounds2f& view) {
+    return rect.min.x < view.min.x || rect.max.x > view.max.x;
+}
+
 bool isDrawnBefore(const Label& first, const Label& second) {
     return first.isShield() != second.isShield() ? first.isShield() : first.viewPoint.y > second.viewPoint.y;
 }
@@ -92,7 +96,7 @@ void LabelTable::repositionLabel(Label& label, const GeoPoint& candidate) const 
     }
     Bounds2f grown = rects->rect;
     grown.inflate(grown.width() * m_options->m_overlap, grown.height() * m_options->m_overlap);
-    if (grown.min.x < view.min.x || grown.max.x > view.max.x || shouldExclude(label, grown)) {
+    if (leavesSideways(grown, view) || leavesSideways(rects->signRect, view) || shouldExclude(label, grown)) {
         return;
     }
     if (label.state == State::JustPlaced &&

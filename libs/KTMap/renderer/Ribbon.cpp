@@ -78,7 +78,8 @@ void Ribbon::addSegment(const Vector2f& from, const Vector2f& to) {
 void Ribbon::addHalfTurn(const Vector2f& from, const Vector2f& to) {
     const Face before = m_faces.back();
     const Face after = freshFace(from, to);
-    const float sense = before.edges[0].normal * after.edges[0].dir < 0 ? -1.0f : 1.0f;
+    // The way back is often the very same line, so only the offset tells which way round the outside lies.
+    const float sense = m_offset > 0 ? -1.0f : 1.0f;
     const float step = sense * std::numbers::pi_v<float> / kHalfTurnFaces;
     for (int stepsLeft = kHalfTurnFaces - 1; stepsLeft >= 0; --stepsLeft) {
         Face face;

@@ -1,5 +1,5 @@
-#include "MapFixture.h"
 #include "TestRenderer.h"
+#include "tests/support/map/MapFixture.h"
 
 #include "KTNav/providers/bing/BingTiledMapView.h"
 #include "KTNav/providers/dds/DDSTiledMapView.h"

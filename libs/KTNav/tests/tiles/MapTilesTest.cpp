@@ -1,5 +1,5 @@
-#include "MapFixture.h"
 #include "TestRenderer.h"
+#include "tests/support/map/MapFixture.h"
 
 #include "KTCore/file/FileCache.h"
 #include "KTCore/stream/MemoryStream.h"

@@ -1,5 +1,5 @@
 #include "DrawnTile.h"
-#include "MapFixture.h"
+#include "tests/support/map/MapFixture.h"
 
 #include "KTCore/task/FunctionTask.h"
 #include "KTCore/task/TaskQueue.h"

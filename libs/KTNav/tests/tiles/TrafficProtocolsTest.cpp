@@ -1,4 +1,4 @@
-#include "MapFixture.h"
+#include "tests/support/map/MapFixture.h"
 
 #include "KTNav/providers/inrix/InrixTokenService.h"
 #include "KTNav/traffic/TrafficContext.h"

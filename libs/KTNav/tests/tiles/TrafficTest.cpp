@@ -1,4 +1,4 @@
-#include "MapFixture.h"
+#include "tests/support/map/MapFixture.h"
 
 #include "KTCore/event/EventListener.h"
 #include "KTCore/event/EventManager.h"

@@ -47,11 +47,12 @@ TEST_F(Drawing, ImagesAreRecolouredWithoutLosingTheirShape) {
     EXPECT_EQ(ring.multiplied(Color::rgb(0x80FFFF)).bitmap().colorAt(0, 0), Color::rgb(0x800000));
     EXPECT_EQ(ring.grayscale().bitmap().colorAt(5, 5), Color::black());
 
-    const uint8_t bottomUp[] = {255, 0, 0, 0, 0, 0, 255, 9};
-    const Bitmap picture = Image::fromFramebuffer(bottomUp, 1, 2).bitmap();
-    EXPECT_EQ(picture.colorAt(0, 0), kBlue);
-    EXPECT_EQ(picture.colorAt(0, 1), kRed);
-    EXPECT_FALSE(Image::fromData(bottomUp));
+    const uint8_t blueOverRed[] = {0, 0, 255, 255, 255, 0, 0, 255};
+    Canvas canvas({1, 2});
+    canvas.drawPixels(blueOverRed, 1, 2, Rect(0, 0, 1, 2));
+    EXPECT_EQ(canvas.bitmap().colorAt(0, 0), kBlue);
+    EXPECT_EQ(canvas.bitmap().colorAt(0, 1), kRed);
+    EXPECT_FALSE(Image::fromData(blueOverRed));
 }
 
 TEST_F(Drawing, NeighboursMeetWithoutASeamAtAnyScale) {

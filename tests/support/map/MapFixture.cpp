@@ -1,4 +1,4 @@
-#include "MapFixture.h"
+#include "tests/support/map/MapFixture.h"
 
 #include "KTCore/task/TaskQueue.h"
 #include "KTNav/KTNav.h"

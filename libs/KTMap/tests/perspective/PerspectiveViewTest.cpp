@@ -1,0 +1,269 @@
+#include "PerspectiveFixture.h"
+
+#include "KTCore/stream/MemoryStream.h"
+#include "KTMap/perspective/GroundTiles.h"
+#include "KTMap/style/StyleDictionaries.h"
+#include "KTNav/tiles/TiledMapManager.h"
+#include "tests/support/nav/RouteBuilder.h"
+
+namespace Testing {
+namespace {
+
+using namespace KTNav;
+using namespace testing;
+using KTCore::Image;
+using KTCore::Vector2i;
+using KTUI::Color;
+
+constexpr float kWest = 270;
+/// What 16-bit tiles and filtering may change.
+constexpr float kSameColor = 0.06f;
+
+bool isRouteBlue(Color color) {
+    return color.blue > 0.75f && color.red < 0.45f;
+}
+
+class PerspectiveView : public PerspectiveFixture {
+protected:
+    KTCore::ObjectRef<Image> tileImage(const Vector2i& tile) {
+        KTCore::Stream* stream = nullptr;
+        TiledMapManager::fetchTile(view().tiledMapView(), tile.x, tile.y, view().getZoom(), true, &stream, nullptr,
+                                   nullptr);
+        return KTCore::adoptRef(Image::create(KTCore::adoptRef(stream).get()));
+    }
+
+    /// What the provider's tile shows at a point, unless that is close to an edge between colours.
+    std::optional<Color> plainTileColor(const GeoPoint& point) {
+        constexpr int kReach = 3;
+        TiledMapView& tiles = *view().tiledMapView();
+        const int zoom = tiles.getZoom();
+        const Vector2i tile = tiles.tileAt(point, zoom);
+        const int x = tiles.convertLonToPixelX(point.getLongitude(),
+                                               tiles.convertXToLon(tiles.convertTileXToX(tile.x, zoom)), zoom);
+        const int y = tiles.convertLatToPixelY(point.getLatitude(),
+                                               tiles.convertYToLat(tiles.convertTileYToY(tile.y, zoom)), zoom);
+        const auto image = tileImage(tile);
+        if (std::min(x, y) < kReach || std::max(x, y) >= image->getWidth() - kReach) {
+            return std::nullopt;
+        }
+        for (int row = y - kReach; row <= y + kReach; ++row) {
+            for (int column = x - kReach; column <= x + kReach; ++column) {
+                if (image->getPixel(column, row) != image->getPixel(x, y)) {
+                    return std::nullopt;
+                }
+            }
+        }
+        return Color::rgba(image->getPixel(x, y).getRaw());
+    }
+};
+
+TEST_F(PerspectiveView, APointProjectsToWhereItsTileShowsIt) {
+    for (const Context::Type provider : {kDDS, kBing}) {
+        showMap(provider);
+        map->setStyle(MapStyle::Perspective, provider, false);
+        standAt(kTownCentre, 30);
+        map->setIndicatorPoint({});
+        map->animationTic();
+        const KTUI::Bitmap screen = ui.window().snapshot().bitmap();
+
+        std::set<float> blues;
+        for (int heading = 0; heading < 80; heading += 8) {
+            for (int metres = 10; metres < 70; metres += 6) {
+                const GeoPoint point = travel(kTownCentre, heading, metres);
+                if (const auto expected = plainTileColor(point)) {
+                    const Vector2i place = map->worldToView(point);
+                    EXPECT_LT(difference(screen.colorAt(place.x, place.y), *expected), kSameColor / 2)
+                        << heading << " degrees, " << metres << " m";
+                    blues.insert(expected->blue);
+                }
+            }
+        }
+        EXPECT_GE(blues.size(), 2u);
+    }
+}
+
+TEST_F(PerspectiveView, TheRouteLiesOnItsRoadWithTheArrowAtItsTurnAndTheCarAtTheBottom) {
+    const auto route = calculate(SampleTown::kShortTrip);
+    approach(route, 1, 100);
+    const GeoPoint car = map->centerPoint();
+    const GeoPoint onMainStreet = travel(car, kWest, 40);
+
+    EXPECT_NEAR(map->worldToView(car).x, map->width() / 2, 3);
+    EXPECT_GT(map->worldToView(car).y, map->height() * 0.75);
+    EXPECT_LT(difference(colorAt(car), KTUI::Theme::kAccent), kSameColor);
+    EXPECT_TRUE(isRouteBlue(colorAt(onMainStreet)));
+    EXPECT_FALSE(isRouteBlue(colorAt(travel(onMainStreet, 0, 12))));
+    EXPECT_FALSE(isRouteBlue(colorAt(travel(onMainStreet, 180, 12))));
+
+    const GeoPoint inBroadway = travel(SampleTown::kCrossing.as<GeoPoint>(), 180, 12);
+    EXPECT_LT(map->worldToView(inBroadway).x, map->width() / 2);
+    EXPECT_EQ(colorAt(inBroadway), Color::white());
+    map->setManeuver(nullptr);
+    map->animationTic();
+    EXPECT_TRUE(isRouteBlue(colorAt(inBroadway)));
+}
+
+TEST_F(PerspectiveView, ARouteTooWindingForOneFrameKeepsThePartAtTheCar) {
+    // Hundreds of corners in view come before the straight that the car is on.
+    Stretches stretches;
+    for (int row = 0; row < 14; ++row) {
+        for (int tooth = 0; tooth < 60; ++tooth) {
+            stretches.push_back(toward((row % 2 == 0 ? 90 : 270) + (tooth % 2 == 0 ? 50 : -50), 12).bend());
+        }
+        stretches.push_back(south(20).bend());
+    }
+    stretches.push_back(south(200).bend());
+    const auto winding = route(stretches, kTownCentre);
+    map->setRoute(winding);
+    standAt(travel(winding->getLastPoint(), 0, 60), 0);
+
+    EXPECT_TRUE(isRouteBlue(colorAt(travel(map->centerPoint(), 0, 40))));
+    EXPECT_LT(difference(ui.pixel({1, 1}), Color::rgb(0x6FAEE8)), kSameColor) << "the sky";
+}
+
+TEST_F(PerspectiveView, NightDarkensGroundAndSkyAlsoAfterMovingToAnExternalDisplay) {
+    const GeoPoint ground = travel(kTownCentre, 45, 40);
+    standAt(kTownCentre, 0);
+    const Color day = colorAt(ground);
+    const Color inverted{1 - day.red, 1 - day.green, 1 - day.blue, 1};
+
+    useStyle(true);
+    awaitPicture();
+    EXPECT_LT(difference(colorAt(ground), inverted), kSameColor);
+    EXPECT_LT(ui.pixel({1, 1}).green, 0.2f);
+
+    map->setExternalDisplay(true);
+    standAt(kTownCentre, kWest);
+    EXPECT_LT(difference(colorAt(ground), inverted), 2 * kSameColor);
+    EXPECT_THAT(drawnTexts(), Not(IsEmpty()));
+}
+
+TEST_F(PerspectiveView, ASignStaysPutUntilAPanelCoversItOrItsStreetIsLeftBehind) {
+    const auto broadway = [this]() -> std::optional<Label> {
+        for (const Label& label : drawnLabels()) {
+            if (label.name.name == "Broadway") {
+                return label;
+            }
+        }
+        return std::nullopt;
+    };
+    const auto crossing = SampleTown::kCrossing.as<GeoPoint>();
+    standAt(travel(crossing, 90, 120), kWest);
+    const std::optional<Label> first = broadway();
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->point.getLongitude(), crossing.getLongitude(), 1e-4);
+    const Color plate = ui.pixel({first->rect.min.x + 4, first->rect.center().y});
+    EXPECT_LT(difference(plate, Color::rgb(0x2A3340)), kSameColor);
+
+    standAt(travel(crossing, 90, 100), kWest);
+    ASSERT_TRUE(broadway());
+    EXPECT_EQ(broadway()->point, first->point);
+
+    const KTCore::Bounds2f covered = broadway()->rect;
+    map->excludedAreas().emplace_back(covered.min.x, covered.min.y, covered.width(), covered.height());
+    awaitPicture();
+    ASSERT_TRUE(broadway());
+    EXPECT_FALSE(broadway()->rect.intersects(covered));
+
+    standAt(travel(crossing, kWest, 200), kWest);
+    EXPECT_THAT(renderer().labels().all(), Each(Field(&Label::name, Field(&Street::Name::name, Ne("Broadway")))));
+}
+
+TEST_F(PerspectiveView, WithoutLabelsItShowsRoadTilesAndKeepsItsPlace) {
+    standAt(kTownCentre, kWest);
+    const int zoomMax = view().getZoomMax();
+    map->setZoom3D(1);
+    EXPECT_EQ(map->zoom3D(), zoomMax - 3);
+
+    map->setStyle(MapStyle::Perspective, kDDS, false);
+    awaitPicture();
+    EXPECT_EQ(view().tiledMapView()->getStyle(), MapStyle::Road);
+    EXPECT_EQ(view().centerPoint(), kTownCentre);
+    EXPECT_EQ(map->zoom3D(), zoomMax - 3);
+    EXPECT_THAT(drawnTexts(), IsEmpty());
+
+    map->setConfig(KTCore::makeRef<KTCore::Dictionary>(KTCore::Dictionary{{"ZoomMax", "14"}, {"ZoomMin", "13"}}));
+    EXPECT_EQ(view().getZoomMax(), 14);
+    EXPECT_EQ(view().getZoomMin(), 13);
+}
+
+TEST_F(PerspectiveView, WithoutTilesOrAfterItsReleaseItDrawsNothingAndComesToNoHarm) {
+    standAt(kTownCentre, 0);
+    const int zoom = map->zoom3D();
+    map->setStyle(MapStyle::Perspective, kInrix, true);
+    map->animationTic();
+    EXPECT_EQ(map->worldToView(kTownCentre), Vector2i());
+
+    map->setStyle(MapStyle::Perspective, kDDS, true);
+    map->animationTic();
+    EXPECT_NE(map->worldToView(kTownCentre), Vector2i());
+
+    // The tiles are still on their way.
+    map->forceGLRelease();
+    map->forceGLRelease();
+    useStyle(true);
+    awaitPicture();
+    EXPECT_EQ(map->worldToView(kTownCentre), Vector2i());
+    EXPECT_EQ(map->zoom3D(), zoom);
+}
+
+TEST_F(PerspectiveView, AStyleKeepsUnchangedSceneryAndFallsBackOnTheGenericShield) {
+    const PerspectiveStyle& style = view().style();
+    const TextureRef sky = style.horizonTexture.asset;
+    const TextureRef fog = style.fogTexture.asset;
+    const auto changed = StyleDictionaries::newDayConfigWithExternal(false);
+    changed->remove("FogTexture");
+    changed->setString("ShieldTypeUSRouteTexture", "missing.png");
+    changed->setString("DefaultTileTexture", "missing.png");
+    changed->setBool("ShowTraffic", true);
+    map->setConfig(changed);
+
+    EXPECT_EQ(style.horizonTexture.asset.get(), sky.get());
+    EXPECT_EQ(style.fogTexture.asset.get(), fog.get());
+    EXPECT_FALSE(style.defaultTileTexture.asset);
+    EXPECT_EQ(style.shield(Street::Shield::USRoute).m_texture.get(),
+              style.shield(Street::Shield::StateRoute).m_texture.get());
+    EXPECT_NE(style.shield(Street::Shield::Interstate).m_texture.get(),
+              style.shield(Street::Shield::StateRoute).m_texture.get());
+    EXPECT_TRUE(view().tiledMapView()->isLayerEnabled(MapLayer::Traffic));
+}
+
+TEST_F(PerspectiveView, ANameIsDrawnAsANumberOnItsShieldOrElseInFull) {
+    LabelTextures textures(view().style());
+    const Street::Name interstate{.name = "Interstate 5", .shield = Street::Shield::Interstate, .shieldText = "5"};
+    Street::Name business = interstate;
+    business.flags = Street::Name::kFlagBusiness;
+    Street::Name plain;
+    plain.name = interstate.name;
+
+    const LabelPictures shield = *textures.createLabel(interstate);
+    EXPECT_EQ(textures.createLabel(business)->text.get(), shield.text.get());
+    EXPECT_NE(textures.createLabel(business)->shield.get(), shield.shield.get());
+    EXPECT_FALSE(textures.createLabel(plain)->shield);
+    EXPECT_GT(textures.createLabel(plain)->text->getWidth(), 5 * shield.text->getWidth());
+    EXPECT_FALSE(textures.createLabel({}));
+}
+
+TEST(GroundTile, NightChangesOnlyTheBaseAndABrokenLayerIsSkipped) {
+    const auto streamOf = [](KTCore::Color color) {
+        auto stream = KTCore::makeRef<KTCore::MemoryStream>();
+        KTCore::adoptRef(Image::create(color, 3, 3, Image::R8G8B8A8))->serializeTo(stream);
+        return stream;
+    };
+    const auto white = streamOf(KTCore::ColorWhite);
+    const auto red = streamOf(KTCore::ColorRed);
+    KTCore::MemoryStream broken("no image");
+    const auto compose = [](KTCore::Stream* base, KTCore::Stream* traffic, NightMode mode) -> std::optional<int> {
+        KTCore::Stream* layers[kMaxMapLayers] = {base, traffic};
+        const auto image = composeGroundTile(0b11, layers, mode);
+        return image ? std::optional(image->getBuffer()[16] | image->getBuffer()[17] << 8) : std::nullopt;
+    };
+
+    EXPECT_EQ(compose(white, nullptr, NightMode::Inverted), 0x0000);
+    EXPECT_EQ(compose(white, &broken, NightMode::HalfBrightness), 0x7BEF);
+    EXPECT_THAT(compose(white, red, NightMode::Inverted), Optional(AnyOf(0xF800, 0xF000)));
+    EXPECT_EQ(compose(&broken, red, NightMode::None), std::nullopt);
+}
+
+} // namespace
+} // namespace Testing
