@@ -28,7 +28,7 @@ private:
     void rebuildShields();
 
     std::vector<KTNav::Street::Name> m_numbers;
-    std::vector<std::shared_ptr<KTUI::Label>> m_numberLabels;
+    std::vector<KTUI::ViewPtr> m_shields;
     std::shared_ptr<KTUI::Label> m_name;
     float m_maxWidth = KTUI::kUnlimited;
     bool m_isNight = false;

@@ -1,0 +1,139 @@
+#include "app/screens/map/MapOptionsView.h"
+
+#include "KTCore/event/EventManager.h"
+#include "app/core/AppDelegate.h"
+#include "app/stores/AppEvents.h"
+
+#include <algorithm>
+
+using KTUI::Rect;
+namespace Theme = KTUI::Theme;
+
+namespace {
+
+constexpr float kListWidth = 184;
+constexpr float kGap = 4;
+
+} // namespace
+
+MapOptionsView::MapOptionsView()
+    : View({0, 0, Theme::kTouchTarget, Theme::kTouchTarget}), m_button(add<KTUI::Button>()), m_list(add<KTUI::View>()) {
+    m_button->applyStyle("mapOptionsButton");
+    m_list->applyStyle("mapOptionsList");
+    // The menu follows touches itself, so that a head unit's are treated alike.
+    m_button->setUserInteractionEnabled(false);
+    m_list->setUserInteractionEnabled(false);
+    m_list->setHidden(true);
+}
+
+void MapOptionsView::beginSetup(KTUI::Callback<void(int tag)> onChoice) {
+    m_onChoice = std::move(onChoice);
+    m_items.clear();
+    m_list->removeAllSubviews();
+}
+
+void MapOptionsView::addItem(int tag, const std::string& label, bool selected) {
+    const auto item = m_list->add<KTUI::Button>();
+    item->applyStyle("mapOptionsItem");
+    item->setTag(tag);
+    item->setTitle(label);
+    item->setSelected(selected);
+    m_items.push_back(item);
+}
+
+void MapOptionsView::addItemCrease() {
+    m_list->add<KTUI::View>()->setBackgroundColor(Theme::kSeparator);
+}
+
+void MapOptionsView::endSetup() {
+    setNeedsLayout();
+}
+
+void MapOptionsView::setOpen(bool open) {
+    if (open == menuIsOpen()) {
+        return;
+    }
+    m_list->setHidden(!open);
+    m_button->setSelected(open);
+    if (open && superview()) {
+        superview()->bringSubviewToFront(shared<KTUI::View>());
+        layoutSubviews();
+    }
+    if (m_broadcasts) {
+        KTCore::EventManager::broadcastEvent(EVENT_MAP_OPTIONS_MENU, open);
+    }
+}
+
+Rect MapOptionsView::listFrame(KTUI::Size wanted) const {
+    Rect list({width() - wanted.width, m_button->isHidden() ? 0 : height() + kGap}, wanted);
+    if (!superview()) {
+        return list;
+    }
+    const Rect room = convertFrom(superview()->bounds(), superview()).inset(kGap, kGap);
+    list.height = std::min(list.height, room.height);
+    if (list.bottom() > room.bottom()) {
+        list.y = room.bottom() - list.height;
+        list.x = -list.width - kGap;
+    }
+    if (list.x < room.x) {
+        list.x = list.y < height() ? width() + kGap : 0;
+    }
+    return list;
+}
+
+void MapOptionsView::layoutSubviews() {
+    m_button->setFrame(bounds());
+    m_button->setCornerRadius(std::min(width(), height()) / 2);
+
+    const auto itemCount = static_cast<float>(m_items.size());
+    m_list->setFrame(listFrame({kListWidth, itemCount * std::max(height(), Theme::kTouchTarget)}));
+    float y = 0;
+    for (const KTUI::ViewPtr& row : m_list->subviews()) {
+        const bool isItem = std::count(m_items.begin(), m_items.end(), row) > 0;
+        row->setFrame(isItem ? Rect(0, y, kListWidth, m_list->height() / itemCount) : Rect(0, y - 1, kListWidth, 1));
+        y = row->frame().bottom();
+    }
+}
+
+bool MapOptionsView::setLayoutAttribute(const std::string& name, const std::string& value) {
+    if (name != "showsButton") {
+        return false;
+    }
+    setShowsButton(value != "false");
+    return true;
+}
+
+bool MapOptionsView::pointInside(KTUI::Point point) const {
+    return menuIsOpen() || (!m_button->isHidden() && View::pointInside(point));
+}
+
+std::shared_ptr<KTUI::Button> MapOptionsView::buttonUnder(const Touches& touches) const {
+    for (const auto& button : menuIsOpen() ? m_items : std::vector{m_button}) {
+        if (!touches.empty() && button->bounds().contains(touches.front().locationIn(*button))) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
+void MapOptionsView::highlightUnder(const Touches& touches) {
+    const auto touched = buttonUnder(touches);
+    m_button->setHighlighted(touched == m_button);
+    for (const auto& item : m_items) {
+        item->setHighlighted(touched == item);
+    }
+}
+
+void MapOptionsView::externalTouchesEnded(const Touches& touches) {
+    const auto touched = buttonUnder(touches);
+    highlightUnder({});
+    if (touched == m_button) {
+        playButtonSound();
+        openMenu();
+        return;
+    }
+    cancelMenu();
+    if (touched) {
+        notify(m_onChoice, touched->tag());
+    }
+}

@@ -1,0 +1,216 @@
+// How a map screen chooses its mode, its look by day and night, and what is at the top of the map.
+
+#include "KTMap/style/StyleDictionaries.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/GuidanceLayer.h"
+#include "app/core/NightTime.h"
+#include "app/screens/map/MapViewWrapperController.h"
+#include "app/screens/map/PositionMarker.h"
+#include "app/stores/PrefsManager.h"
+
+namespace {
+
+using Mode = MapModeDefinition;
+using Pref = PrefIntegerName;
+
+constexpr int kLowestZoomForGuidance = 15;
+constexpr double kNightCheckSeconds = 60;
+constexpr int kNightModeOn = 1;
+constexpr int kNightModeAutomatic = 2;
+
+/// Where the mode comes from in one state of guidance.
+struct ModeChoice {
+    Mode::Identifier whilePicking;
+    Pref external;
+    Pref traffic;
+    Pref ordinary;
+    Mode::Identifier trafficFallback;
+    Mode::Identifier fallback;
+};
+
+constexpr ModeChoice kOnBingRoute{
+    Mode::BingRoad, Pref::BingMapStyleNavExternal, Pref::BingTrafficMapStyle, Pref::BingMapStyleNav, Mode::BingTraffic,
+    Mode::Bing3D};
+constexpr ModeChoice kOnDecartaRoute{Mode::DecartaRoad,     Pref::DecartaMapStyleExternal, Pref::DecartaTrafficMapStyle,
+                                     Pref::DecartaMapStyle, Mode::DecartaTraffic,          Mode::Decarta3D};
+constexpr ModeChoice kWithoutRoute{Mode::BingRoad,     Pref::BingMapStyleExternal, Pref::BingTrafficMapStyle,
+                                   Pref::BingMapStyle, Mode::BingTraffic,          Mode::BingRoad};
+
+const ModeChoice& modeChoice() {
+    const GuidanceLayer& guidance = *app().guidanceLayer();
+    if (!guidance.isGuidanceActive()) {
+        return kWithoutRoute;
+    }
+    return guidance.isGuidanceBing() ? kOnBingRoute : kOnDecartaRoute;
+}
+
+int withDecartaTraffic(int modeEnum) {
+    const Mode* mode = Mode::find(modeEnum);
+    return mode && mode->traffic ? Mode::DecartaTraffic : modeEnum;
+}
+
+} // namespace
+
+void MapViewWrapperController::allowOnlyProvider(MapMode::Provider provider) {
+    m_mapModeManager.setAllowBingModes(provider == MapMode::Provider::Bing);
+    m_mapModeManager.setAllowDecartaModes(provider == MapMode::Provider::Decarta);
+}
+
+void MapViewWrapperController::setupMapModes() {
+    m_mapModeManager.setRequireTraffic(m_isTrafficView);
+    m_mapModeManager.setForceDecartaTrafficMode(true);
+    if (!PrefsManager::isLoaded()) {
+        return;
+    }
+    const ModeChoice& choice = modeChoice();
+    const Pref onDevice = m_isTrafficView ? choice.traffic : choice.ordinary;
+    const int stored = PrefsManager::get(m_externalDisplayWithTouch ? choice.external : onDevice);
+    const int preferred = withDecartaTraffic(m_zibZibEnabled ? choice.whilePicking : stored);
+    if (m_mapModeManager.mapModeIsValid(m_mapModeManager.modeForEnum(preferred))) {
+        setupMap(preferred);
+    } else {
+        setupMap(m_isTrafficView ? choice.trafficFallback : choice.fallback);
+    }
+}
+
+void MapViewWrapperController::setupMap(int modeEnum) {
+    const MapMode* mode = m_mapModeManager.modeForEnum(withDecartaTraffic(modeEnum));
+    if (mode && mode->isTraffic()) {
+        m_mapModeManager.setForceDecartaTrafficMode(true);
+    }
+    setupMapMode(mode);
+}
+
+void MapViewWrapperController::setupMapMode(const MapMode* mode) {
+    view();
+    m_mapMode = m_mapModeManager.validModeWithPreference(mode);
+    m_bingLogo->setHidden(!m_mapMode->isBing());
+    m_mapView->setStyle(m_mapMode->style(), m_mapMode->context(), m_mapMode->uses3DLabels() || useManeuverSigns());
+    if (m_raisesZoomForGuidance && !m_mapView->is3D()) {
+        if (m_mapView->zoom() < kLowestZoomForGuidance) {
+            m_mapView->setZoom(kLowestZoomForGuidance);
+        }
+        m_raisesZoomForGuidance = false;
+    }
+    m_mapView->frameDidChange();
+    updateConfig();
+    updateAutoCenter();
+    updateZoomButtons();
+    setupOptionsDropdown();
+    refreshTrafficIncidentOverlays();
+    refreshManeuverOverlays();
+}
+
+// The menu.
+
+void MapViewWrapperController::setupOptionsDropdown() {
+    closeIncidentBubble();
+    if (!m_mapOptionsView) {
+        return;
+    }
+    m_mapOptionsView->beginSetup(guard([this](int modeEnum) { mapOptionsViewCallback(modeEnum); }));
+    const std::vector<const MapMode*> modes = m_mapModeManager.validModes();
+    for (const MapMode* mode : modes) {
+        if (mode != modes.front()) {
+            m_mapOptionsView->addItemCrease();
+        }
+        m_mapOptionsView->addItem(mode->modeEnum(), mode->descriptor(), mode == m_mapMode);
+    }
+    m_mapOptionsView->endSetup();
+}
+
+void MapViewWrapperController::toggleMapOptionsMenu() {
+    if (m_mapOptionsView->menuIsOpen()) {
+        m_mapOptionsView->cancelMenu();
+    } else {
+        m_mapOptionsView->openMenu();
+    }
+}
+
+void MapViewWrapperController::mapOptionsViewCallback(int modeEnum) {
+    playControlSound();
+    setupMap(modeEnum);
+}
+
+// Day and night.
+
+bool MapViewWrapperController::shouldUseNightAssets() const {
+    const int setting = PrefsManager::get(Pref::NightMode);
+    if (setting != kNightModeOn && !(setting == kNightModeAutomatic && isNightTime())) {
+        return false;
+    }
+    return !m_mapMode || !m_mapMode->isBing() || app().getConfig()->getBool("bing", "allownightmode", true);
+}
+
+void MapViewWrapperController::updateConfig() {
+    namespace Styles = KTNav::StyleDictionaries;
+    const bool isNight = shouldUseNightAssets();
+    m_useNightAssets = isNight;
+    if (!m_mapView) {
+        return;
+    }
+    const auto nightMode = isNight && m_mapMode ? m_mapMode->nightModeTransform() : KTNav::NightMode::None;
+    const auto config = isNight ? Styles::newNightConfigWithExternal(m_externalDisplay)
+                                : Styles::newDayConfigWithExternal(m_externalDisplay);
+    config->setInt32("NightMode", static_cast<int>(nightMode));
+    const GuidanceLayer& guidance = *app().guidanceLayer();
+    Styles::tweakConfig(*config, {.isNight = isNight,
+                                  .showsTraffic = showsTraffic(),
+                                  .usesManeuverSigns = useManeuverSigns(),
+                                  .isGuidingWithBing = guidance.isGuidanceActive() && guidance.isGuidanceBing()});
+
+    m_mapView->setDefaultImage(
+        KTUI::Image::named(isNight ? Styles::kNightPlaceholderImage : Styles::kDayPlaceholderImage));
+    m_mapView->setConfig(config);
+    m_mapView->setNightMode(nightMode);
+}
+
+void MapViewWrapperController::onNightModeTimer() {
+    if (m_useNightAssets != shouldUseNightAssets()) {
+        updateConfig();
+        refreshManeuverOverlays();
+    }
+    if (PrefsManager::get(Pref::NightMode) != kNightModeAutomatic) {
+        m_nightModeTimer.stop();
+    } else if (!m_nightModeTimer.isRunning()) {
+        m_nightModeTimer.repeat(kNightCheckSeconds, [this] { onNightModeTimer(); });
+    }
+}
+
+void MapViewWrapperController::onPrefChanged(long type, long index) {
+    if (isPref(type, index, Pref::NightMode) || (m_allowTraffic && isPref(type, index, PrefBooleanName::ShowTraffic))) {
+        updateConfig();
+        refreshManeuverOverlays();
+    }
+}
+
+// Orientation.
+
+void MapViewWrapperController::updateMapOrientation() {
+    const bool isMagnetic = m_mapOrientation == MapOrientationMagnetic;
+    KTUI::send(m_positionMarker, &PositionMarker::setShowsCone, isMagnetic);
+    m_mapView->setEnableCourseUp(m_mapOrientation != MapOrientationNorthUp);
+    locationAdapter().setHeadingMode(isMagnetic ? HeadingModeMagnetic : HeadingModeGPS);
+    m_mapView->refresh();
+}
+
+bool MapViewWrapperController::verifyMapOrintation(int orientation, bool autoCenter) {
+    if (orientation == MapOrientationEnd) {
+        return false;
+    }
+    if (orientation == MapOrientationMagnetic &&
+        (!locationAdapter().magneticHeadingIsAvailable() || app().guidanceLayer()->isGuidancePreflight() ||
+         m_externalDisplayWithTouch)) {
+        return false;
+    }
+    if (orientation != MapOrientationNorthUp && (m_zibZibEnabled || m_onlyAllowNorthUp || !autoCenter)) {
+        return false;
+    }
+    return !m_mapMode || m_mapMode->is2D() || orientation == MapOrientationCourseUp;
+}
+
+void MapViewWrapperController::turnNorthUp() {
+    m_mapOrientation = MapOrientationNorthUp;
+    updateAutoCenter();
+    updateMapOrientation();
+}
