@@ -3,6 +3,7 @@
 #include "KTCore/event/EventManager.h"
 #include "KTCore/system/Console.h"
 #include "KTPlatform/Device.h"
+#include "KTPlatform/desktop/Desktop.h"
 #include "KTUI/ActionSheet.h"
 #include "KTUI/Alert.h"
 #include "KTUI/Button.h"
@@ -19,6 +20,7 @@ constexpr float kSlowestSimulation = 1.0f;
 constexpr float kFastestSimulation = 8.0f;
 
 /// By ShareType.
+constexpr const char* kTweetPage = "https://twitter.com/intent/tweet";
 constexpr const char* kShareTypeNames[] = {"Email", "Tweet", "Facebook", "Unknown"};
 
 /// The names by which reports know these model identifiers.
@@ -31,7 +33,6 @@ constexpr std::pair<std::string_view, std::string_view> kModelNames[] = {
 };
 
 bool g_tapToExpand = false;
-bool g_tweetSheetAvailable = false;
 
 /// One number of a frame, and what it becomes.
 using FramePart = std::pair<float Rect::*, float>;
@@ -144,12 +145,16 @@ const char* Utilities::stringForShareType(ShareType type) {
     return kShareTypeNames[std::min(static_cast<size_t>(type), static_cast<size_t>(ShareType::Unknown))];
 }
 
-void Utilities::setTweetSheetAvailable(bool available) {
-    g_tweetSheetAvailable = available;
+bool Utilities::canTweet() {
+    return KTPlatform::Desktop::current().canOpenURL(kTweetPage);
+}
+
+std::string Utilities::tweetURL(const std::string& text, const std::string& link) {
+    return std::string(kTweetPage) + "?text=" + encodedForURLParam(text) + "&url=" + encodedForURLParam(link);
 }
 
 std::vector<ShareType> Utilities::getAllowedShareTypes() {
-    if (g_tweetSheetAvailable) {
+    if (canTweet()) {
         return {ShareType::Email, ShareType::Tweet, ShareType::Facebook};
     }
     return {ShareType::Email, ShareType::Facebook};

@@ -52,8 +52,10 @@ public:
     /// Compares exactly.
     static ShareType shareTypeForString(std::string_view name);
     static const char* stringForShareType(ShareType type);
-    /// The desktop has no sheet for writing a tweet, so none is offered until whoever supplies one says so.
-    static void setTweetSheetAvailable(bool available);
+    /// A tweet is finished and sent in the user's browser, so there must be one.
+    static bool canTweet();
+    /// The page on which the browser shows a tweet ready to be sent.
+    static std::string tweetURL(const std::string& text, const std::string& link);
     static std::vector<ShareType> getAllowedShareTypes();
     /// A button for each allowed type, titled with its name, and "Cancel". The caller shows it.
     static std::shared_ptr<KTUI::ActionSheet> shareActionSheet();

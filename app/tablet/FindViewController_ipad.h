@@ -1,6 +1,8 @@
 #pragma once
 
+#include "KTUI/Spinner.h"
 #include "app/screens/base/ManagedViewController.h"
+#include "app/tablet/find/WheelView.h"
 
 class CompactNavView;
 class PositionSharer;
@@ -42,12 +44,13 @@ private:
     void bindWheel();
     void updateButtons();
     void updateLocationName();
-    KTUI::Rect shareButtonFrame();
+    KTUI::ViewPtr visibleShareButton() const;
 
     KTUI::Outlet<KTUI::Label> m_currentCityName{this, "currentCityName"};
     KTUI::Outlet<KTUI::Label> m_currentStateName{this, "currentStateName"};
     KTUI::Outlet<KTUI::Label> m_landscapeCityName{this, "landscapeCityName"};
-    KTUI::Outlet<KTUI::View> m_wheelIpad{this, "wheelIpad"};
+    KTUI::Outlet<KTUI::Spinner> m_wheelShareSpinner{this, "wheelShareSpinner"};
+    KTUI::Outlet<WheelView> m_wheelIpad{this, "wheelIpad"};
     KTUI::Outlet<KTUI::View> m_container{this, "container"};
     Shortcuts m_largeShortcuts{this, "wheel"};
     Shortcuts m_compactShortcuts{this, "wheelCompact"};

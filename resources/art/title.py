@@ -43,6 +43,11 @@ for name, symbol, fill in (("find", "search", LINK), ("goto", "flag", LINK), ("t
 picture("menu_emblem_ipad", 96, 96, circle(48, 48, 48, fill=ACCENT), glyph("navigation", 48, 45, 56))
 
 # The Find screen.
+for name, symbol in (("address", "pin_drop"), ("contacts", "contacts"), ("coffee", "local_cafe"),
+                     ("gas", "local_gas_station"), ("emergency", "local_hospital"), ("airports", "flight"),
+                     ("parking", "local_parking"), ("food", "restaurant"), ("categories", "apps"),
+                     ("checkins", "where_to_vote"), ("tweet", "chat"), ("articles", "menu_book")):
+    icon(f"wheel_{name}_ipad", 40, symbol, LINK)
 icon("wheel_icon_go_ipad", 32, "navigation", GREEN)
 icon("wheel_icon_stop_ipad", 32, "stop", RED)
 
