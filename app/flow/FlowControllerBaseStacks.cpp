@@ -67,7 +67,7 @@ bool FlowControllerBase::popToFlaggedScreen(unsigned flag) {
 
 void FlowControllerBase::clearStack(Transition transition) {
     Console::print(kLog, "clearStack");
-    m_stacks.clearToRoot(m_stacks.active());
+    m_stacks.popTo(m_stacks.root(m_stacks.active()));
     animateToLastController(transition);
 }
 
@@ -84,7 +84,7 @@ void FlowControllerBase::setActiveStack(Stack stack, Transition transition, bool
     const Stack old = m_stacks.active();
     m_stacks.setActive(stack);
     if (clearActiveStack) {
-        m_stacks.clearToRoot(old);
+        m_stacks.clearToRoot(old, "old stack");
     }
     stackDidBecomeActive();
     animateToLastController(stack > old ? forPush(transition) : transition);

@@ -25,8 +25,9 @@ ScreenPtr ScreenStacks::parentOf(const ManagedViewController& screen) const {
     return entry == stack.end() || entry == stack.begin() ? nullptr : *std::prev(entry);
 }
 
-void ScreenStacks::clearToRoot(Stack stack) {
-    while (popFrom(stack)) {
+void ScreenStacks::clearToRoot(Stack stack, const char* role) {
+    while (const ScreenPtr screen = takeTop(stack)) {
+        Console::print(kLogCategory, "remove %s from %s %d.", describe(screen).c_str(), role, stack);
     }
 }
 
@@ -67,7 +68,11 @@ void ScreenStacks::push(const ScreenPtr& screen) {
 }
 
 bool ScreenStacks::pop() {
-    return popFrom(m_active);
+    const ScreenPtr screen = takeTop(m_active);
+    if (screen) {
+        Console::print(kLogCategory, "remove %s from active stack.", describe(screen).c_str());
+    }
+    return screen != nullptr;
 }
 
 void ScreenStacks::popTo(const ScreenPtr& screen) {
@@ -91,17 +96,12 @@ const ScreenStacks::Screens& ScreenStacks::screens(int stack) const {
     return isValid(stack) ? m_stacks[stack] : kNone;
 }
 
-bool ScreenStacks::popFrom(Stack stack) {
+ScreenPtr ScreenStacks::takeTop(Stack stack) {
     if (screens(stack).size() <= 1) {
-        return false;
+        return nullptr;
     }
-    const ScreenPtr screen = m_stacks[stack].back();
-    if (stack == m_active) {
-        Console::print(kLogCategory, "remove %s from active stack.", describe(screen).c_str());
-    } else {
-        Console::print(kLogCategory, "remove %s from stack %d.", describe(screen).c_str(), stack);
-    }
+    ScreenPtr screen = m_stacks[stack].back();
     m_stacks[stack].pop_back();
     KTUI::releaseLater(screen);
-    return true;
+    return screen;
 }

@@ -38,7 +38,8 @@ public:
     ScreenPtr root(Stack stack) const;
     /// Null for a root, and for a screen that is on no stack.
     ScreenPtr parentOf(const ManagedViewController& screen) const;
-    void clearToRoot(Stack stack);
+    /// `role` is what the log calls the stack.
+    void clearToRoot(Stack stack, const char* role = "stack");
     /// Takes a screen out of the middle of its stack.
     void remove(const ScreenPtr& screen);
     /// Lets go of every screen at once.
@@ -63,7 +64,7 @@ private:
     using Screens = std::vector<ScreenPtr>;
 
     const Screens& screens(int stack) const;
-    bool popFrom(Stack stack);
+    ScreenPtr takeTop(Stack stack);
 
     std::array<Screens, STACK_COUNT> m_stacks;
     Stack m_active = STACK_NONE;

@@ -52,3 +52,4 @@ for frame in range(GLOBE_FRAMES):
     globe(f"globe_small_blue_ipad.{frame + 1:02}", ACCENT, frame / GLOBE_FRAMES)
     globe(f"globe_small_red_ipad.{frame + 1:02}", RED, frame / GLOBE_FRAMES)
 icon("titlebar_indoor_ipad", GLOBE_SIZE, "gps_off", fill=MUTED, symbol_size=26)
+picture("empty", 1, 1)

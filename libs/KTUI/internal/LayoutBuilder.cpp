@@ -216,11 +216,11 @@ private:
     ViewPtr build(const LayoutElement& element, View* superview) {
         const ViewPtr view = instantiate(element);
         view->setOwner(&m_owner);
-        connectAction(element, view);
+        const LayoutAttributes stated = withStyles(element.attributes, &m_file);
+        connectAction(element, stated, view);
         connectOutlet(element, view);
 
         LayoutAttributes attributes = impliedAttributes(element);
-        const LayoutAttributes stated = withStyles(element.attributes, &m_file);
         attributes.insert(attributes.end(), stated.begin(), stated.end());
         addMissingCounterparts(attributes);
         applyAttributes(*view, attributes, m_landscape, isContent);
@@ -267,8 +267,13 @@ private:
         }
     }
 
-    void connectAction(const LayoutElement& element, const ViewPtr& view) const {
-        const std::string name = element.attribute("action");
+    void connectAction(const LayoutElement& element, const LayoutAttributes& stated, const ViewPtr& view) const {
+        std::string name;
+        for (const LayoutAttribute& attribute : stated) {
+            if (attribute.name == "action") {
+                name = attribute.value;
+            }
+        }
         if (name.empty()) {
             return;
         }

@@ -1,0 +1,122 @@
+#include "app/tablet/tests/flow/FlowFixture.h"
+
+#include "KTCore/event/EventManager.h"
+#include "app/screens/base/RateMeViewController.h"
+#include "app/stores/AppEvents.h"
+#include "app/stores/PrefsManager.h"
+#include "app/tablet/FindViewController_ipad.h"
+
+namespace {
+
+using testing::ElementsAre;
+using Testing::SampleTown::kCentre;
+
+class Launch : public FlowFixture {
+protected:
+    /// An application that has an account, and has been updated since its disclaimer was dismissed.
+    void prepareUpdatedInstallation() {
+        startWithoutFix();
+        PrefsManager::set(PrefStringName::DisclaimerDismissedVersion, "0.9");
+        PrefsManager::set(PrefStringName::RateMeDismissedVersion, "0.9");
+        terminate();
+    }
+
+    bool showsDisclaimer() { return ui.has("agreeButton"); }
+};
+
+TEST_F(Launch, TheDisclaimerComesUntilItIsDismissedForGood) {
+    configure("Application", "SupressRateMe", "true");
+    prepareUpdatedInstallation();
+    launch();
+    EXPECT_FALSE(flow().readyToGo());
+    ui.tap("agreeButton");
+    EXPECT_TRUE(flow().readyToGo());
+    EXPECT_TRUE(active<FindViewController_ipad>());
+
+    relaunch();
+    ui.tap("dontShowAgainButton");
+    ui.tap("agreeButton");
+    relaunch();
+    EXPECT_FALSE(showsDisclaimer());
+    EXPECT_TRUE(flow().readyToGo());
+}
+
+TEST_F(Launch, RatingIsOfferedOnceAtTheSecondLaunchOfANewVersion) {
+    configure("Application", "SupressRateMe", "false");
+    configure("Application", "ReviewURL", "https://reviews.example/velm");
+    prepareUpdatedInstallation();
+    launch();
+    EXPECT_FALSE(accountModal());
+
+    relaunch();
+    EXPECT_FALSE(showsDisclaimer());
+    ui.tap("rateAction");
+    EXPECT_THAT(desktop.openedURLs, ElementsAre("https://reviews.example/velm"));
+    EXPECT_TRUE(showsDisclaimer());
+
+    relaunch();
+    EXPECT_FALSE(accountModal());
+}
+
+TEST_F(Launch, TheThirdLaunchRemindsOfTheReview) {
+    startWithoutFix();
+    StartSequence::reviewRemind();
+    for (int count = 1; count <= 4; ++count) {
+        relaunch();
+        ui.settle();
+        EXPECT_EQ(accountModal<RateMeViewController>() != nullptr, count == 3) << count;
+    }
+}
+
+TEST_F(Launch, ALinkSkipsTheDisclaimerAndOpensGoTo) {
+    prepareUpdatedInstallation();
+    launch("quorvelgpsvelm://dest?lat=47.6&lon=-122.3&name=Pier");
+    ui.settle();
+    EXPECT_FALSE(showsDisclaimer());
+    EXPECT_EQ(tablet().stacks().active(), STACK_GOTO);
+}
+
+TEST_F(Launch, ASavedRouteSkipsTheDisclaimerAndResumes) {
+    start();
+    guide(attemptTo({destinationAt(Testing::SampleTown::kAirport)}));
+    EXPECT_EQ(tablet().stacks().active(), STACK_MAP);
+    PrefsManager::set(PrefStringName::DisclaimerDismissedVersion, "");
+    terminate();
+
+    launchAt(kCentre);
+    EXPECT_FALSE(showsDisclaimer());
+    EXPECT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
+}
+
+TEST_F(Launch, TheLastStackComesBackUnlessItsNumberIsNonsense) {
+    startWithoutFix();
+    flow().selectGoTo();
+    relaunch();
+    EXPECT_EQ(tablet().stacks().active(), STACK_GOTO);
+
+    KTCore::EventListener saving;
+    saving.on(EVENT_PREFS_WILL_SAVE, [] { PrefsManager::set(PrefIntegerName::LastActiveStack, 9); });
+    relaunch();
+    EXPECT_TRUE(active<FindViewController_ipad>());
+}
+
+TEST_F(Launch, AVoiceIsOfferedOnceAndTheNewVoicesTheNextTime) {
+    startWithoutFix();
+    PrefsManager::set(PrefBooleanName::HasIntroducedTTS, false);
+    PrefsManager::set(PrefBooleanName::SeenNewVoices, false);
+    relaunch();
+    ASSERT_TRUE(ui.waitFor("Hear Street Names"));
+    ui.tap("Maybe Later");
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
+
+    relaunch();
+    ASSERT_TRUE(ui.waitFor("New Voices"));
+    ui.tap("OK");
+    EXPECT_EQ(tablet().stacks().active(), STACK_SETTINGS);
+
+    relaunch();
+    ui.settle();
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
+}
+
+} // namespace
