@@ -63,4 +63,4 @@ button("album_default", 104, 104, "music_note", MUTED, 56, fill=CONTROL)
 # The rows of the settings menu, which are light.
 for name, symbol in (("general", "settings"), ("audio", "volume_up"), ("maps", "map"), ("info", "help"),
                      ("id_card", "account_box"), ("facebook", "people"), ("about", "info")):
-    icon(f"icon_{name}", 32, symbol, ACCENT, 28)
+    icon(f"icon_{name}", 36, symbol, ACCENT, 26)
