@@ -80,6 +80,17 @@ public:
     std::shared_ptr<Checkin> getSelectedCheckin() const override { return m_selectedCheckin; }
 
     // openers/SearchOpeners.cpp
+    void openAddressSearch() override;
+    void openAddressForm(const KTNav::Address& address) override;
+    void openIntersectionSearch() override;
+    void openCityNameSearch() override;
+    void openZipCodeSearch() override;
+    void openLatLonSearch() override;
+    void openAddressResults(const KTNav::Address& address) override;
+    void openCityNameResult(const std::string& city) override;
+    void openAddressBook() override;
+    void openHomeSelection() override;
+    void openOriginSelection() override;
     void openSearchCategoryName(const std::string& identifier) override;
     void openContactsList() override;
     void closeContactsList();

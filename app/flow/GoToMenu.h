@@ -1,8 +1,8 @@
 #pragma once
 
-#include <span>
+#include "app/screens/search/PlaceSource.h"
 
-class FlowControllerInterface;
+#include <span>
 
 /// The identities of the rows of the Go To menu.
 enum GoToTag : int {
@@ -26,15 +26,8 @@ enum GoToTag : int {
 };
 
 /// One way to choose a destination.
-struct GoToEntry {
-    const char* titleKey;
-    const char* icon;
+struct GoToEntry : PlaceSource {
     GoToTag tag;
-    /// Null for a row that opens a category of places.
-    void (FlowControllerInterface::*opener)();
-    const char* category = nullptr;
-
-    void open() const;
 };
 
 /// The rows of the Go To menu of either edition, in order.

@@ -5,6 +5,7 @@
 
 class CategoryViewController;
 class ScreenTransitions;
+class SearchResultsViewController_ipad;
 class SwipePager;
 
 /// The tablet's flow controller. A screen above a menu that wants the split layout is shown as the right pane beside
@@ -37,7 +38,22 @@ public:
     void dismissMenu() override;
 
     // openers/SearchOpeners.cpp
+    void openSearch() override;
+    void openSearchResults(const std::string& text, const KTNav::GeoPoint& center) override;
+    void openSearchResults(const std::string& text, KTNav::AddressCategory* category) override;
+    void openWikiSearch() override;
+    void openSearchCategory(KTNav::AddressCategory* category) override;
+    void openAddressMenu() override;
+    void openAddressSearch() override;
+    void openAddressBook() override;
     void openHomeSelection() override;
+    void openOriginSelection() override;
+    /// Opens it too, when a plain list of results is the active screen.
+    void selectDestination(Destination* destination) override;
+    /// Shows the list beside a map of its results.
+    void pushSearchResults(const std::shared_ptr<SearchResultsViewController_ipad>& list);
+    /// Shows the top level of the categories with that row chosen, and a category's level beside it.
+    void pushCategoryPair(KTNav::AddressCategory* root, int row, KTNav::AddressCategory* category);
 
     // openers/DestinationOpeners.cpp
     void openDestinationWithGeoPointSearch(const KTNav::GeoPoint& point, const std::string& name, bool save) override;

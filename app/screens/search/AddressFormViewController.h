@@ -19,17 +19,11 @@ public:
     void actionSheetShown() override;
 
 protected:
-    /// Where the phone shows the three shared fields.
-    struct PhoneFrames {
-        KTUI::Rect city;
-        KTUI::Rect state;
-        KTUI::Rect zip;
+    /// Where the phone shows the three shared fields: in two rows in portrait, in one of a fixed width in landscape.
+    struct PhoneRows {
+        float x;
+        float portraitWidth;
     };
-
-    // The rows under the phone's top bar.
-    static constexpr float kRowHeight = 33;
-    static constexpr float kFirstRowY = 46;
-    static constexpr float kSecondRowY = 84;
 
     AddressFormViewController(const std::string& layoutName, const char* titleKey, const char* emptyMessage);
 
@@ -37,7 +31,7 @@ protected:
     void addStreetField(ClearableField& field, const std::string& clearAction);
     /// The street line of the address to search for.
     virtual std::string street() const = 0;
-    virtual PhoneFrames phoneFrames(bool landscape) const = 0;
+    virtual PhoneRows phoneRows() const = 0;
     virtual void textDidChange(const ClearableField& field);
     virtual void fieldWasCleared(const ClearableField& /*field*/) {}
     /// Comes before each query for completions.
@@ -60,6 +54,7 @@ protected:
 
 private:
     void bindClearAction(ClearableField& field, const std::string& action);
+    void layOutPhoneRows();
     void completeCity();
     void completeZipCode();
     /// Takes the keyboard away, and returns the field that had it, if any.

@@ -9,14 +9,13 @@ public:
     /// The form starts filled with the address.
     explicit AddressViewController(const KTNav::Address& address = {});
 
-    /// Both may be called before the view is loaded.
-    void enableBackButton();
-    void disableBackButton();
+    void enableBackButton() { setShowBackButton(true); }
+    void disableBackButton() { setShowBackButton(false); }
 
 protected:
     void viewDidLoad() override;
     std::string street() const override { return m_streetText->text(); }
-    PhoneFrames phoneFrames(bool landscape) const override;
+    PhoneRows phoneRows() const override { return {0, m_adjustableTopBar->width()}; }
     void textDidChange(const ClearableField& field) override;
     void fieldWasCleared(const ClearableField& field) override;
     void willQueryCompletions() override { showDestinations({}); }

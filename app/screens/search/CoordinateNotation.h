@@ -16,7 +16,7 @@ constexpr int kMaxLatitude = 90;
 constexpr int kMaxLongitude = 180;
 
 /// In the order in which they are written.
-const std::vector<AnglePart>& partsOf(Notation notation);
+std::vector<AnglePart> partsOf(Notation notation);
 /// 0 for an empty text; a number too large for an int gives the largest.
 int valueOf(const std::string& digits);
 /// Whether the text, which may be empty, has only digits and a value that the part allows.

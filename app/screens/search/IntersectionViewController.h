@@ -9,7 +9,7 @@ public:
 
 protected:
     std::string street() const override;
-    PhoneFrames phoneFrames(bool landscape) const override;
+    PhoneRows phoneRows() const override;
     void willQueryCompletions() override { m_completions.clear(); }
 
 private:

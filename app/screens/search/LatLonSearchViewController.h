@@ -37,6 +37,8 @@ private:
              const std::vector<std::string>& partNames);
 
         size_t longitudeStart() const { return fields.size() / 2; }
+        /// The first field follows the last.
+        const Field& after(size_t index) const { return fields[(index + 1) % fields.size()]; }
         /// Both degrees have been entered.
         bool isValid() const;
         /// The angle whose fields begin at that index.
@@ -60,15 +62,14 @@ private:
 
     bool shouldChangeText(Form& form, size_t index, const std::string& replacement, const std::string& newText);
     void returnPressed(Form& form, size_t index);
-    void updateReturnKeys();
-    static void gotoNextField(Form& form, size_t index);
+    void updateReturnKey();
+    /// Takes the keyboard away, and returns the field that had it, if any.
+    KTUI::Outlet<KTUI::TextField> resignFields();
 
     void saveLatLon();
     void restoreLatLon();
     void submitAction();
 
-    /// Holds all the controls; on the tablet it lies in the middle of the pane.
-    KTUI::Outlet<KTUI::View> m_panel{this, "panel"};
     KTUI::Outlet<KTUI::View> m_modeContainer{this, "modeContainer"};
     KTUI::Outlet<KTUI::View> m_directionButtonsContainer{this, "directionButtonsContainer"};
     KTUI::Outlet<KTUI::Button> m_northButton{this, "northButton"};

@@ -56,6 +56,10 @@ void NameDistanceCell::setAddress(const KTNav::Address* address) {
     m_directionArrow->setPoint(address->getPoint());
 }
 
+std::string NameDistanceCell::nameOf(const KTNav::Address& address) {
+    return linesOf(address).first;
+}
+
 void NameDistanceCell::setDestination(const Destination* destination) {
     setAddress(destination ? destination->getAddress() : nullptr);
 }

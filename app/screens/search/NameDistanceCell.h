@@ -17,6 +17,9 @@ public:
     void setAddress(const KTNav::Address* address);
     void setDestination(const Destination* destination);
     const std::string& getName() const { return m_nameLabel->text(); }
+    /// What a row shows as the name of that address.
+    static std::string nameOf(const KTNav::Address& address);
+    bool hasSecondLine() const { return !m_secondLineLabel->text().empty(); }
     bool showSecondLine() const { return m_showSecondLine; }
     void setShowSecondLine(bool show);
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "KTUI/ImageView.h"
 #include "KTUI/TableView.h"
 #include "app/screens/base/ManagedViewController.h"
 #include "app/screens/search/ClearableField.h"
@@ -43,6 +42,5 @@ private:
     void textClearAction();
     void submitText();
 
-    KTUI::Outlet<KTUI::ImageView> m_logo{this, "gLogo"};
     Wording m_wording;
 };

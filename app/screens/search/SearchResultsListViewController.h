@@ -83,7 +83,8 @@ public:
 protected:
     void viewDidLoad() override;
     virtual void didSelectRow(int row);
-    /// Shows why the list is empty, by the answer's result code, and tells the delegate.
+    /// Each ends an answer and tells the delegate. The second shows why the list is empty, by the result code.
+    void reportResults();
     void reportNoResults(int result);
 
     KTUI::Outlet<KTUI::TableView> m_tableView{this, "tableView"};
@@ -102,17 +103,23 @@ private:
     void reset();
     bool isResolvingPlace() const { return m_query.nearType == SearchNearType::PlaceName; }
     void searchNear(Destination::Ref place);
-    void showLoading();
 
     void onAddressResults(int result, const KTNav::AddressResults& answer);
     void addResults(const KTNav::AddressResults& answer);
     bool isWanted(const KTNav::Address& address) const;
     void showResults();
     void endPaging();
+    /// Sends the request that an answer calls for, if any.
+    void followUp();
+    void showResultsOnMap();
 
     int rowCount() const;
     std::shared_ptr<KTUI::TableCell> cellForRow(int row);
-    void chooseResult(const Destination::Ref& result);
+    /// The selected destination stays marked.
+    void reloadRows();
+    int rowOfSelectedDestination() const;
+    void chooseResult(Destination::Ref result);
+    void scrollingDidEnd();
     void updateCellHeight();
     void updateHeadingMode();
 
