@@ -1,6 +1,9 @@
 #include "app/tablet/tests/flow/FlowFixture.h"
 
+#include "KTPlatform/Reachability.h"
+#include "KTPlatform/Storage.h"
 #include "app/flow/contacts/ContactAddress.h"
+#include "app/screens/base/WebPageViewController.h"
 #include "app/tablet/GlobeView_ipad.h"
 
 namespace {
@@ -88,6 +91,23 @@ TEST_F(Questions, APlaceIsMailedOrTheUserHearsWhyNot) {
     ui.settle();
     EXPECT_TRUE(ui.shows("no mail program"));
     EXPECT_EQ(desktop.openedURLs.size(), 1u);
+}
+
+TEST_F(Questions, WithoutANetworkTheHelpComesFromTheBundle) {
+    const auto cachedPage = std::filesystem::path(KTPlatform::Storage::documentsDirectory()) / "cached_FAQ.html";
+    configure("Application", "FAQURL_ipad", server.url("/faq"));
+    restart();
+    KTPlatform::Reachability::setOverride(KTPlatform::Reachability::Link::None);
+    flow().openFAQ();
+    ui.settle();
+    EXPECT_TRUE(active<WebPageViewController>());
+    EXPECT_FALSE(exists(cachedPage));
+
+    KTPlatform::Reachability::setOverride(KTPlatform::Reachability::Link::Broadband);
+    flow().openFAQ();
+    ui.settle();
+    EXPECT_TRUE(exists(cachedPage));
+    EXPECT_THAT(desktop.openedURLs, testing::IsEmpty());
 }
 
 TEST_F(Questions, TheGlobeFollowsTheSignalAndSwitchesTheReceiver) {

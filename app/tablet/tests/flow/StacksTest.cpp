@@ -10,6 +10,14 @@ using KTUI::Rect;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+struct Map : Probe, MapScreen {
+    Map() : Probe("map") {}
+    void setZibZibEnabled(bool) override {}
+    void setExternalDisplay(bool external) override { isExternal = external; }
+
+    bool isExternal = false;
+};
+
 class Stacks : public FlowFixture {
 protected:
     void SetUp() override { startWithoutFix(); }
@@ -169,11 +177,6 @@ TEST_F(Stacks, ChoosingAnOriginLeadsBackToTheScreenThatAsked) {
 }
 
 TEST_F(Stacks, SelectingACheckinClosesAMapButNoPopTakesARoot) {
-    struct Map : Probe, MapScreen {
-        Map() : Probe("map") {}
-        void setZibZibEnabled(bool) override {}
-        void setExternalDisplay(bool) override {}
-    };
     push<Map>();
     flow().setSelectedCheckin(nullptr);
     flow().deletedFavorite();
@@ -188,6 +191,25 @@ TEST_F(Stacks, AScreenOpenedInTheBackgroundBecomesActiveOnTheReturn) {
     EXPECT_FALSE(active()->active() || leftPane()->active());
     ui.application().enterForeground();
     EXPECT_TRUE(active()->active() && leftPane()->active());
+}
+
+TEST_F(Stacks, TheExternalDisplayShowsOneMapWhileThereIsAScreen) {
+    ExternalDisplay display;
+    const auto createMap = [] { return std::make_shared<Map>(); };
+    display.start(createMap, {});
+    EXPECT_FALSE(display.map());
+
+    ui.application().setExternalScreenConnected(true);
+    EXPECT_FALSE(flow().hasExternalDisplay()) << "The tablet waits for a return from the background";
+    display.start(createMap, {});
+    const auto map = std::dynamic_pointer_cast<Map>(display.map());
+    display.start(createMap, {});
+    ASSERT_EQ(display.map(), map);
+    EXPECT_TRUE(map->isExternal);
+    ui.useExternalWindow(true);
+    EXPECT_EQ(frameOf("map"), ui.window().bounds());
+    display.stop();
+    EXPECT_FALSE(ui.has("map view"));
 }
 
 TEST_F(Stacks, ThePagerAnswersASwipeWithTheNeighbourInTheRing) {
