@@ -21,7 +21,7 @@ void OffscreenView::beginFrame() {
 
 void OffscreenView::endFrame() {
     if (!m_picture || m_picture->getWidth() != m_surface->width() || m_picture->getHeight() != m_surface->height()) {
-        m_picture.consume(Image::create(KTCore::ColorBlack, m_surface->width(), m_surface->height(), Image::R8G8B8X8));
+        m_picture.consume(Image::create(KTCore::ColorBlack, m_surface->width(), m_surface->height(), Image::B8G8R8A8));
     }
     if (m_picture) {
         m_surface->readPixels(m_picture->getBuffer());

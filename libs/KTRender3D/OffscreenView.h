@@ -15,7 +15,7 @@ public:
     static std::unique_ptr<OffscreenView> create(int width, int height);
 
     bool resize(int width, int height);
-    /// The last frame, as R8G8B8X8, or null before the first. The next frame of the same size overwrites it.
+    /// The last frame, as opaque B8G8R8A8, or null before the first. The next frame of the same size overwrites it.
     KTCore::Image* picture() const { return m_picture; }
 
     void beginFrame() override;

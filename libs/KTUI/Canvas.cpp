@@ -221,8 +221,8 @@ void Canvas::drawImage(const Image& image, const Rect& rect) {
     m_painter->setRenderHint(QPainter::Antialiasing);
 }
 
-void Canvas::drawPixels(const uint8_t* rgba, int width, int height, const Rect& rect) {
-    m_painter->drawImage(snapped(*m_painter, toQt(rect)), QImage(rgba, width, height, QImage::Format_RGBX8888));
+void Canvas::drawPixels(const uint8_t* bgra, int width, int height, const Rect& rect) {
+    m_painter->drawImage(snapped(*m_painter, toQt(rect)), QImage(bgra, width, height, QImage::Format_RGB32));
 }
 
 void Canvas::drawText(std::string_view text, Point topLeft, const Font& font, Color color) {

@@ -66,8 +66,8 @@ public:
     void drawImage(const Image& image, Point topLeft);
     /// Scales the image to the rectangle, keeping the caps of a stretchable one.
     void drawImage(const Image& image, const Rect& rect);
-    /// Scales opaque RGBA pixels, top row first, to the rectangle, without making a copy of them.
-    void drawPixels(const uint8_t* rgba, int width, int height, const Rect& rect);
+    /// Scales opaque pixels of B, G, R, A bytes, top row first, to the rectangle, without making a copy of them.
+    void drawPixels(const uint8_t* bgra, int width, int height, const Rect& rect);
     /// Draws one line; `topLeft` is the corner of the box that Font::measure() gives.
     void drawText(std::string_view text, Point topLeft, const Font& font, Color color);
     /// Draws as many lines as fit the rectangle, and at least one, from its top.

@@ -1,8 +1,9 @@
 #include "KTPlatform/graphics/GLSurface.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <mutex>
-#include <vector>
 
 #define EGL_NO_X11
 #include <EGL/egl.h>
@@ -77,6 +78,16 @@ private:
     std::mutex m_loadingMutex;
 };
 
+/// Exchanges two rows of pixels, which may be the same row, and gives them full alpha.
+void swapOpaque(std::uint32_t* first, std::uint32_t* second, std::ptrdiff_t width) {
+    constexpr auto kAlpha = std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{0, 0, 0, 0xFF});
+    for (std::ptrdiff_t column = 0; column < width; ++column) {
+        const std::uint32_t pixel = first[column];
+        first[column] = second[column] | kAlpha;
+        second[column] = pixel | kAlpha;
+    }
+}
+
 class OffscreenSurface : public GLSurface {
 public:
     explicit OffscreenSurface(EGLContext context) : m_context(context) {
@@ -101,7 +112,7 @@ public:
         m_height = std::max(height, 1);
         makeCurrent();
         glBindTexture(GL_TEXTURE_2D, m_colourTexture);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGB, m_width, m_height, 0, GL_RGB, GL_UNSIGNED_BYTE, nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, m_width, m_height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
         glBindTexture(GL_TEXTURE_2D, 0);
         m_graphics.attachTexture(GL_FRAMEBUFFER_OES, GL_COLOR_ATTACHMENT0_OES, GL_TEXTURE_2D, m_colourTexture, 0);
         return m_graphics.framebufferStatus(GL_FRAMEBUFFER_OES) == GL_FRAMEBUFFER_COMPLETE_OES;
@@ -110,18 +121,13 @@ public:
     bool makeCurrent() final { return m_graphics.makeCurrent(m_context); }
 
     void readPixels(std::uint8_t* pixels) override {
-        constexpr std::ptrdiff_t kBytesPerPixel = 4;
         makeCurrent();
-        glReadPixels(0, 0, m_width, m_height, GL_RGBA, GL_UNSIGNED_BYTE, pixels);
-        // OpenGL gives the bottom row first.
-        const std::ptrdiff_t rowBytes = m_width * kBytesPerPixel;
-        std::vector<std::uint8_t> spare(rowBytes);
-        for (int row = 0; row < m_height / 2; ++row) {
-            std::uint8_t* upper = pixels + row * rowBytes;
-            std::uint8_t* lower = pixels + (m_height - 1 - row) * rowBytes;
-            std::copy_n(upper, rowBytes, spare.data());
-            std::copy_n(lower, rowBytes, upper);
-            std::copy_n(spare.data(), rowBytes, lower);
+        glReadPixels(0, 0, m_width, m_height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
+        // OpenGL gives the bottom row first, and blending leaves alphas that mean nothing.
+        auto* const words = reinterpret_cast<std::uint32_t*>(pixels);
+        const std::ptrdiff_t width = m_width;
+        for (std::ptrdiff_t top = 0, bottom = m_height - 1; top <= bottom; ++top, --bottom) {
+            swapOpaque(words + top * width, words + bottom * width, width);
         }
     }
 

@@ -47,7 +47,7 @@ TEST_F(Drawing, ImagesAreRecolouredWithoutLosingTheirShape) {
     EXPECT_EQ(ring.multiplied(Color::rgb(0x80FFFF)).bitmap().colorAt(0, 0), Color::rgb(0x800000));
     EXPECT_EQ(ring.grayscale().bitmap().colorAt(5, 5), Color::black());
 
-    const uint8_t blueOverRed[] = {0, 0, 255, 255, 255, 0, 0, 255};
+    alignas(uint32_t) const uint8_t blueOverRed[] = {255, 0, 0, 255, 0, 0, 255, 255};
     Canvas canvas({1, 2});
     canvas.drawPixels(blueOverRed, 1, 2, Rect(0, 0, 1, 2));
     EXPECT_EQ(canvas.bitmap().colorAt(0, 0), kBlue);
