@@ -4,6 +4,13 @@
 
 namespace KTNav {
 
+namespace {
+
+/// Slanting edges that only touch leave a pixel uncovered here and there.
+constexpr float kTurnedTileOverlap = 0.25F;
+
+} // namespace
+
 void TileGridView::setSide(int cells) {
     if (cells != m_side) {
         m_side = cells;
@@ -31,6 +38,7 @@ void TileGridView::setPlacement(const KTUI::Transform& placement) {
 }
 
 void TileGridView::draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) {
+    const float overlap = m_placement.b != 0 ? kTurnedTileOverlap : 0;
     canvas.save();
     canvas.concat(m_placement);
     for (int row = 0; row < m_side; ++row) {
@@ -38,7 +46,7 @@ void TileGridView::draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) {
             const KTUI::Rect cell(column * kCellSize, row * kCellSize, kCellSize, kCellSize);
             if (m_placement.apply(cell).intersects(bounds)) {
                 const KTUI::Image& tile = m_cells[row * m_side + column];
-                canvas.drawImage(tile ? tile : m_defaultImage, cell);
+                canvas.drawImage(tile ? tile : m_defaultImage, cell.inset(-overlap, -overlap));
             }
         }
     }

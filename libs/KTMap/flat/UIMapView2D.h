@@ -120,6 +120,7 @@ private:
     }
 
     void reportCenter();
+    void reportTap(const Touches& ended);
     void reportPanEnd();
     void finishGesture();
     void zoomStart(const Touches& touches);
@@ -146,6 +147,7 @@ private:
 
     Gesture m_gesture = Gesture::None;
     bool m_hasPanned = false;
+    bool m_hasPinched = false;
     GeoPoint m_panStartCenter;
     KTUI::Point m_panStartPoint;
     float m_pinchStartDistance = 1;

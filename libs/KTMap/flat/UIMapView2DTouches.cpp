@@ -35,7 +35,7 @@ void UIMapView2D::touchesMoved(const KTUI::TouchEvent& event) {
 void UIMapView2D::touchesEnded(const KTUI::TouchEvent& event) {
     if (m_tiles) {
         m_tiles->panEnd();
-        m_host.reportTap(event.touches);
+        reportTap(event.touches);
         reportPanEnd();
         finishGesture();
     }
@@ -61,7 +61,7 @@ void UIMapView2D::externalTouchesEnded(const Touches& touches) {
     if (m_tiles) {
         m_tiles->panEnd();
         reportPanEnd();
-        m_host.reportTap(touches);
+        reportTap(touches);
         finishGesture();
     }
 }
@@ -86,6 +86,7 @@ void UIMapView2D::panStart(const Touches& touches) {
     }
     m_tiles->panBegin();
     m_gesture = Gesture::Pan;
+    m_hasPinched = false;
     m_panStartPoint = touches.front().locationIn(*this);
     m_panStartCenter = centerPoint();
 }
@@ -106,6 +107,13 @@ void UIMapView2D::reportCenter() {
     }
 }
 
+void UIMapView2D::reportTap(const Touches& ended) {
+    // A finger that rested while the other one pinched has not tapped.
+    if (!m_hasPinched && m_tiles) {
+        m_host.reportTap(ended);
+    }
+}
+
 void UIMapView2D::reportPanEnd() {
     if (std::exchange(m_hasPanned, false) && m_tiles) {
         send(m_host.delegate(), &UIMapViewDelegate::mapViewUserChangedCenterDone, m_host, centerPoint());
@@ -122,6 +130,7 @@ void UIMapView2D::zoomStart(const Touches& touches) {
     }
     const float distance = fingerDistance(touches);
     m_gesture = Gesture::Pinch;
+    m_hasPinched = true;
     m_pinchStartScale = m_scale;
     m_pinchStartDistance = distance > 0 ? distance : 1;
 }

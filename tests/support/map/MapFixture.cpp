@@ -3,6 +3,7 @@
 #include "KTCore/task/TaskQueue.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/guidance/GuidanceManager.h"
+#include "KTNav/guidance/RouteCalculator.h"
 #include "KTNav/location/LocationManager.h"
 #include "KTNav/providers/inrix/InrixTokenService.h"
 #include "KTNav/tiles/TiledMapManager.h"
@@ -12,6 +13,11 @@
 namespace Testing {
 
 using namespace KTNav;
+
+std::filesystem::path washingtonMap() {
+    const char* data = std::getenv("VELM_TEST_DATA");
+    return data ? std::filesystem::path(data) / "maps" / "washington-dc.osm.pbf" : "";
+}
 
 MapFixture::MapFixture(const std::filesystem::path& map) : RunningServices(map), NavFixture(services.configText()) {
     KTNetwork::NetworkManager::initialize();
@@ -46,6 +52,18 @@ std::set<std::string> MapFixture::cacheEntries() const {
         }
     }
     return names;
+}
+
+KTCore::ObjectRef<Route> MapFixture::calculate(const SampleTown::Trip& trip) {
+    RouteCalculator calculator;
+    calculator.setContext(kDDS);
+    calculator.setOrigin(trip.from.as<GeoPoint>());
+    calculator.addWaypoint(trip.to.as<GeoPoint>());
+    Route* route = nullptr;
+    if (calculator.calculateRoute(&route) != 0) {
+        throw std::runtime_error("No route for the trip");
+    }
+    return KTCore::adoptRef(route);
 }
 
 void MapFixture::guideAlong(Route* route) {

@@ -20,6 +20,9 @@ inline constexpr auto kBing = KTNav::Context::Type::Bing;
 inline constexpr auto kDDS = KTNav::Context::Type::DDS;
 inline constexpr auto kInrix = KTNav::Context::Type::Inrix;
 
+/// Empty without the real data.
+std::filesystem::path washingtonMap();
+
 /// Has the server running before the base classes that need its configuration.
 struct RunningServices {
     explicit RunningServices(const std::filesystem::path& map) : services(map) {}
@@ -43,6 +46,8 @@ protected:
     static std::filesystem::path cacheFolder() { return "Library/Caches/persistent"; }
     std::set<std::string> cacheEntries() const;
 
+    /// Asks the server, and waits.
+    static KTCore::ObjectRef<KTNav::Route> calculate(const SampleTown::Trip& trip);
     /// Starts guidance on the route, with the vehicle standing at its beginning.
     void guideAlong(KTNav::Route* route);
 

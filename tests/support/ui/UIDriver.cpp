@@ -375,6 +375,11 @@ std::vector<std::string> UIDriver::faultsOf(const std::function<void()>& work) {
     return faults;
 }
 
+float difference(KTUI::Color first, KTUI::Color second) {
+    return std::max(
+        {std::abs(first.red - second.red), std::abs(first.green - second.green), std::abs(first.blue - second.blue)});
+}
+
 UIFixture::UIFixture() {
     KTCore::ArchiveManager::loadDirectory(KTCore::StorageRoot::Bundle, "");
 }

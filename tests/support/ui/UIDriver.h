@@ -121,6 +121,9 @@ private:
     std::optional<int64_t> m_lastTapMs;
 };
 
+/// The largest difference in red, green or blue, from 0 to 1.
+float difference(KTUI::Color first, KTUI::Color second);
+
 /// A landscape tablet with empty windows, and the bundle's string tables at hand.
 class UIFixture : public CoreFixture {
 protected:

@@ -80,11 +80,6 @@ TEST_F(GuidancePicture, EveryKindOfScreenHasLabelsOfItsOwnSize) {
     }
 }
 
-std::filesystem::path washingtonMap() {
-    const char* data = std::getenv("VELM_TEST_DATA");
-    return data ? std::filesystem::path(data) / "maps" / "washington-dc.osm.pbf" : "";
-}
-
 class WashingtonPicture : public GuidancePicture {
 protected:
     WashingtonPicture() : GuidancePicture(washingtonMap()) {}

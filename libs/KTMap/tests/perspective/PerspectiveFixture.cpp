@@ -2,7 +2,6 @@
 
 #include "KTCore/math/Math.h"
 #include "KTMap/style/StyleDictionaries.h"
-#include "KTNav/guidance/RouteCalculator.h"
 
 namespace Testing {
 
@@ -22,18 +21,6 @@ void PerspectiveFixture::showMap(Context::Type provider) {
 void PerspectiveFixture::useStyle(bool night) {
     using namespace StyleDictionaries;
     map->setConfig((night ? newNightConfigWithExternal : newDayConfigWithExternal)(map->externalDisplay()));
-}
-
-KTCore::ObjectRef<Route> PerspectiveFixture::calculate(const SampleTown::Trip& trip) {
-    RouteCalculator calculator;
-    calculator.setContext(kDDS);
-    calculator.setOrigin(trip.from.as<GeoPoint>());
-    calculator.addWaypoint(trip.to.as<GeoPoint>());
-    Route* route = nullptr;
-    if (calculator.calculateRoute(&route) != 0) {
-        throw std::runtime_error("No route for the trip");
-    }
-    return KTCore::adoptRef(route);
 }
 
 void PerspectiveFixture::standAt(const GeoPoint& point, float headingDegrees) {
@@ -80,11 +67,6 @@ std::vector<std::string> PerspectiveFixture::drawnTexts() {
         texts.push_back((label.isShield() ? label.name.shieldText : label.name.name).str());
     }
     return texts;
-}
-
-float difference(KTUI::Color first, KTUI::Color second) {
-    return std::max(
-        {std::abs(first.red - second.red), std::abs(first.green - second.green), std::abs(first.blue - second.blue)});
 }
 
 } // namespace Testing

@@ -21,7 +21,6 @@ protected:
     KTNav::Render3DTiledMapRenderer& renderer() { return *view().renderer(); }
     void useStyle(bool night);
 
-    static KTCore::ObjectRef<KTNav::Route> calculate(const SampleTown::Trip& trip);
     /// Both put the car and the map's centre somewhere, and wait for the picture.
     void standAt(const KTNav::GeoPoint& point, float headingDegrees);
     /// Shows the route and the arrow of one of its maneuvers.
@@ -37,8 +36,5 @@ protected:
     UIDriver ui;
     std::shared_ptr<KTNav::UIMapView> map;
 };
-
-/// The largest difference in red, green or blue, from 0 to 1.
-float difference(KTUI::Color first, KTUI::Color second);
 
 } // namespace Testing

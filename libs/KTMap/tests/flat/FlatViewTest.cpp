@@ -1,0 +1,172 @@
+#include "FlatFixture.h"
+
+#include "KTCore/stream/MemoryStream.h"
+#include "KTMap/flat/TileImages.h"
+
+namespace Testing {
+namespace {
+
+using namespace KTNav;
+using KTUI::Color;
+using KTUI::Point;
+using KTUI::TouchPhase;
+using testing::ElementsAre;
+
+class FlatView : public FlatFixture {
+protected:
+    /// A PNG file's bytes, of one colour.
+    std::string plainTile(Color color) {
+        KTUI::Canvas canvas({256, 256});
+        canvas.fillRect({0, 0, 256, 256}, color);
+        canvas.image().savePng(home() / "tile.png");
+        return readFile("tile.png");
+    }
+};
+
+TEST_F(FlatView, APointLiesWhereItsTileShowsItAtAnyScaleTurnAndOffset) {
+    const GeoPoint onRoad = travel(kTownCentre, 270, 280);
+    for (const Context::Type provider : {kBing, kDDS}) {
+        useProvider(provider);
+        map->setZoom(kZoom + 1);
+        map->setCenterOffsetY(0);
+        turnTo(0);
+        // Under the centre no projection is involved.
+        map->setCenterPoint(onRoad);
+        settle();
+        const Color road = ui.pixel(kMiddle);
+        EXPECT_GT(difference(road, ui.pixel(kMiddle + Point(0, 24))), 0.03);
+
+        map->setCenterPoint(travel(onRoad, 50, 120));
+        EXPECT_LT(difference(colorAt(onRoad), road), 0.02);
+        ui.pinch("map", 1.3F);
+        map->setCenterOffsetY(100);
+        turnTo(125);
+        EXPECT_LT(difference(colorAt(onRoad), road), 0.02);
+        EXPECT_LE((placeOf(map->centerPoint()) - kMiddle - Point(0, 100)).length(), 2);
+    }
+}
+
+TEST_F(FlatView, TilesCoverTheViewWithoutSeams) {
+    map->setBackgroundColor(Color::rgb(0xFF00FF));
+    map->setZoom(kZoom + 1);
+    map->setCenterPoint(SampleTown::kOpenSea.as<GeoPoint>());
+    settle();
+    const Color sea = ui.pixel(kMiddle);
+    for (const auto& [factor, degrees] : {std::pair{0.77F, 0.0F}, {1.0F, 33.0F}, {1.54F, 211.0F}}) {
+        ui.pinch("map", factor);
+        turnTo(degrees);
+        settle();
+        const KTUI::Bitmap picture = KTUI::Image::fromFile(ui.screenshot("flat-seams")).bitmap();
+        int strangers = 0;
+        for (int y = 0; y < picture.height; y += 13) {
+            for (int x = 0; x < picture.width; ++x) {
+                strangers += difference(picture.colorAt(x, y), sea) > 0.02;
+            }
+        }
+        EXPECT_EQ(strangers, 0) << degrees;
+    }
+}
+
+TEST_F(FlatView, MissingTilesShowTheGridUntilTheyArrive) {
+    services.inject(Service::BingTiles, Fault::held(), LocalServices::kAlways);
+    const auto sea = SampleTown::kOpenSea.as<GeoPoint>();
+    map->setCenterPoint(sea);
+    EXPECT_TRUE(isLoading);
+    EXPECT_LT(difference(ui.pixel(kMiddle), Color::rgb(0xECEAE4)), 0.08);
+
+    services.clearFaults();
+    EXPECT_GT(difference(colorAt(sea), Color::rgb(0xECEAE4)), 0.08);
+    EXPECT_FALSE(isLoading);
+}
+
+TEST_F(FlatView, NightRecoloursTheBaseLayerOnly) {
+    const std::string grey = plainTile(Color::bytes(200, 100, 50));
+    const std::string green = plainTile(Color::bytes(0, 255, 0));
+    const auto composed = [](std::string_view base, std::string_view traffic, NightMode mode) {
+        KTCore::MemoryStream baseStream(base);
+        KTCore::MemoryStream trafficStream(traffic);
+        KTCore::Stream* layers[kMaxMapLayers] = {&baseStream, &trafficStream};
+        const KTUI::Image tile =
+            composeTileImage(mapLayerMask(MapLayer::Base) | mapLayerMask(MapLayer::Traffic), layers, mode);
+        return tile ? tile.bitmap().colorAt(9, 9) : Color::clear();
+    };
+    EXPECT_EQ(composed(grey, "no picture", NightMode::Unset), Color::bytes(200, 100, 50));
+    EXPECT_EQ(composed(grey, "no picture", NightMode::Inverted), Color::bytes(55, 155, 205));
+    EXPECT_EQ(composed(grey, "no picture", NightMode::HalfBrightness), Color::bytes(100, 50, 25));
+    EXPECT_EQ(composed(grey, green, NightMode::Inverted), Color::bytes(0, 255, 0));
+    EXPECT_EQ(composed("no picture", green, NightMode::None), Color::clear());
+}
+
+TEST_F(FlatView, ADragKeepsThePlaceUnderTheFingerAndATapIsReported) {
+    ui.pinch("map", 1.25F);
+    ui.drag(kMiddle, kMiddle + Point(150, -90));
+    EXPECT_LE((placeOf(kTownCentre) - kMiddle - Point(150, -90)).length(), 3);
+    EXPECT_LE((placeOf(map->centerPoint()) - kMiddle).length(), 2);
+
+    ui.tapAt(kMiddle);
+    EXPECT_THAT(heard, ElementsAre("drag", "tap"));
+}
+
+TEST_F(FlatView, APinchSettlesOnTheNearestLevelAndKeepsItsSize) {
+    useStyle(false, {{"ZoomMin", "15"}, {"ZoomMax", "17"}});
+    const struct {
+        float factor;
+        int zoom;
+        float scale;
+    } cases[] = {{1.3F, 16, 1.3F}, {1.6F, 17, 0.8F}, {0.6F, 15, 1.2F}, {3.5F, 17, 1}, {0.3F, 15, 1}};
+    for (const auto& pinch : cases) {
+        map->setZoom(kZoom);
+        heard.clear();
+        ui.pinch("map", pinch.factor);
+        EXPECT_EQ(map->zoom(), pinch.zoom) << pinch.factor;
+        EXPECT_NEAR(map->scale(), pinch.scale, 0.02) << pinch.factor;
+        EXPECT_EQ(heard.size(), pinch.zoom == kZoom ? 0U : 1U) << pinch.factor;
+    }
+}
+
+TEST_F(FlatView, AHeadUnitDragsToo) {
+    const auto at = [](Point point) { return std::vector{KTUI::Touch{.location = point}}; };
+    map->externalTouchesBegan(at(kMiddle));
+    map->externalTouchesMoved(at(kMiddle + Point(40, 0)));
+    map->externalTouchesCancelled(at(kMiddle + Point(40, 0)));
+    EXPECT_LE((placeOf(kTownCentre) - kMiddle - Point(40, 0)).length(), 2);
+    EXPECT_THAT(heard, ElementsAre("drag"));
+}
+
+TEST_F(FlatView, FittedPointsFillTheRoomInsideTheMargins) {
+    const KTUI::Insets margins(120, 20, 40, 300);
+    const KTUI::Rect room = map->bounds().inset(margins);
+    const std::pair<double, double> headingsAndMetres[] = {{45, 3000}, {0, 2000}, {90, 900}, {120, 500}, {10, 2500000}};
+    for (const Context::Type provider : {kBing, kDDS}) {
+        useProvider(provider);
+        for (const auto& [heading, metres] : headingsAndMetres) {
+            const GeoPoint far = travel(kTownCentre, heading, metres);
+            ASSERT_EQ(map->encompassPoints({kTownCentre, far}, margins), 0);
+            const Point span = placeOf(far) - placeOf(kTownCentre);
+            const Point middle = placeOf(kTownCentre) + span * 0.5F;
+            EXPECT_NEAR(std::max(std::abs(span.x) / room.width, std::abs(span.y) / room.height), 1, 0.02) << metres;
+            EXPECT_LE((middle - room.center()).length(), 5) << metres;
+        }
+    }
+}
+
+TEST_F(FlatView, FittingSurvivesDegenerateCases) {
+    EXPECT_EQ(map->encompassPoints({}, {}), 1);
+
+    map->encompassPoints({kTownCentre}, {2000, 0, 0, 0});
+    EXPECT_FALSE(map->canZoomIn());
+    EXPECT_EQ(map->scale(), 1);
+    EXPECT_LE((placeOf(kTownCentre) - kMiddle).length(), 2);
+
+    map->encompassPoints({kTownCentre, travel(kTownCentre, 0, 3)}, {});
+    EXPECT_LE(map->scale(), 4);
+
+    useStyle(false, {{"ZoomMin", "15"}, {"ZoomMax", "15"}});
+    const GeoPoint far = travel(kTownCentre, 0, 4000);
+    map->encompassPoints({kTownCentre, far}, {});
+    EXPECT_EQ(map->zoom(), 15);
+    EXPECT_NEAR((placeOf(far) - placeOf(kTownCentre)).length(), map->height(), 3);
+}
+
+} // namespace
+} // namespace Testing

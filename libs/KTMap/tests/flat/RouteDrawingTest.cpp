@@ -1,0 +1,110 @@
+#include "FlatFixture.h"
+
+#include "KTMap/flat/ManeuverPath.h"
+
+namespace Testing {
+namespace {
+
+using namespace KTNav;
+using KTUI::Color;
+
+bool isRouteBlue(Color color) {
+    return color.blue > 0.85F && color.red < 0.45F;
+}
+
+double lengthOf(const std::vector<GeoPoint>& path) {
+    double metres = 0;
+    for (size_t index = 1; index < path.size(); ++index) {
+        metres += path[index - 1].calcDistance(path[index]);
+    }
+    return metres;
+}
+
+class RouteDrawing : public FlatFixture {
+protected:
+    using FlatFixture::FlatFixture;
+
+    void shoot(const std::string& place, const SampleTown::Trip& trip) {
+        const auto calculated = calculate(trip);
+        useProvider(kDDS);
+        map->setRoute(calculated);
+        map->setManeuver(calculated->getManeuver(1));
+        fit(*calculated);
+        const GeoPoint onTheWay = calculated->getPoint(calculated->getRelativePosition(Route::Position(1), 15));
+        EXPECT_TRUE(isRouteBlue(colorAt(onTheWay)));
+        ui.screenshot("flat-" + place + "-day");
+        const Color corner = ui.pixel({3, 3});
+
+        useStyle(true);
+        EXPECT_GT(colorAt(onTheWay).red, 0.65F);
+        EXPECT_NEAR(ui.pixel({3, 3}).red, 1 - corner.red, 0.02);
+        ui.screenshot("flat-" + place + "-night");
+    }
+};
+
+TEST_F(RouteDrawing, TheLineAndTheArrowStayOnTheirRoadWhenTheMapTurns) {
+    const auto trip = calculate(SampleTown::kShortTrip);
+    const auto turn = SampleTown::kCrossing.as<GeoPoint>();
+    map->setRoute(trip);
+    map->setManeuver(trip->getManeuver(1));
+    for (const float degrees : {0.0F, 250.0F}) {
+        turnTo(degrees);
+        EXPECT_TRUE(isRouteBlue(colorAt(travel(turn, 90, 200))));
+        EXPECT_FALSE(isRouteBlue(colorAt(travel(turn, 270, 100))));
+        EXPECT_EQ(colorAt(travel(turn, 90, 35)), Color::white());
+        EXPECT_EQ(colorAt(travel(turn, 180, 60)), Color::white());
+    }
+    map->setRoute(nullptr);
+    EXPECT_FALSE(isRouteBlue(colorAt(travel(turn, 90, 200))));
+}
+
+TEST_F(RouteDrawing, ASegmentWhoseEndsAreFarAwayIsDrawn) {
+    const auto straight = KTCore::makeRef<Route>();
+    const GeoPoint west = travel(kTownCentre, 270, 20000);
+    for (const GeoPoint& point : {west, travel(kTownCentre, 90, 20000)}) {
+        straight->addPoint(point);
+    }
+    map->setRoute(straight);
+    EXPECT_TRUE(isRouteBlue(colorAt(kTownCentre)));
+}
+
+TEST_F(RouteDrawing, AnArrowReachesFiftyMetresEachWayButNotPastItsNeighbours) {
+    const auto zigzag = route({north(400), east(30), north(400), east(400).toStop(), south(400)});
+    EXPECT_NEAR(lengthOf(maneuverPath(*zigzag, *zigzag->getManeuver(1), 50)), 50 + 30, 1);
+    EXPECT_NEAR(lengthOf(maneuverPath(*zigzag, *zigzag->getManeuver(2), 50)), 30 + 50, 1);
+    EXPECT_NEAR(lengthOf(maneuverPath(*zigzag, *zigzag->getManeuver(3), 120)), 240, 1);
+    EXPECT_NEAR(lengthOf(maneuverPath(*zigzag, *zigzag->getManeuver(0), 50)), 50, 1);
+    EXPECT_THAT(maneuverPath(*zigzag, *zigzag->getManeuver(4), 50), testing::IsEmpty());
+    // After a reroute the old maneuver outlasts its route for a moment.
+    EXPECT_THAT(maneuverPath(*route({north(100)}), *zigzag->getManeuver(3), 50), testing::IsEmpty());
+}
+
+TEST_F(RouteDrawing, AllTurnsCanHaveArrowsWithTheCurrentOneInItsOwnColour) {
+    const auto tour = route({north(300), east(400), south(400), north(200)}, travel(kTownCentre, 225, 200));
+    useStyle(false, {{"DrawAllManeuverArrows", "true"}, {"UnselectedManeuverFillColor", "16711935"}});
+    map->setRoute(tour);
+    map->setManeuver(tour->getManeuver(2));
+    EXPECT_EQ(colorAt(travel(tour->getManeuver(1)->getPoint(), 90, 30)), Color::rgb(0x00FF00));
+    EXPECT_EQ(colorAt(travel(tour->getManeuver(2)->getPoint(), 180, 30)), Color::white());
+    EXPECT_TRUE(isRouteBlue(colorAt(travel(tour->getFirstPoint(), 0, 20))));
+    ui.screenshot("flat-arrows");
+}
+
+TEST_F(RouteDrawing, TheTownByDayAndNight) {
+    shoot("town", SampleTown::kShortTrip);
+}
+
+class WashingtonRouteDrawing : public RouteDrawing {
+protected:
+    WashingtonRouteDrawing() : RouteDrawing(washingtonMap()) {}
+};
+
+TEST_F(WashingtonRouteDrawing, RealStreetsByDayAndNight) {
+    if (washingtonMap().empty()) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    shoot("washington", {{38.90400, -77.02962}, {38.91000, -77.04300}});
+}
+
+} // namespace
+} // namespace Testing
