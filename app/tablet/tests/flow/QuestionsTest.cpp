@@ -4,6 +4,7 @@
 #include "KTPlatform/Storage.h"
 #include "app/flow/contacts/ContactAddress.h"
 #include "app/screens/base/WebPageViewController.h"
+#include "app/screens/search/AddressViewController.h"
 #include "app/tablet/GlobeView_ipad.h"
 
 namespace {
@@ -155,6 +156,14 @@ TEST_F(Questions, ThePickerListsContactsAndTheirAddressesAndCanBeCancelled) {
     EXPECT_FALSE(ui.has("contactsTable"));
     EXPECT_FALSE(flow().popBeforeNextPush());
     EXPECT_EQ(active(), pane);
+
+    // Without a town the address cannot be looked up, so the user is asked to complete it.
+    ui.tap("Contacts");
+    ui.tap("Ada Marsh");
+    ui.tap("3 Harbour Road");
+    EXPECT_FALSE(ui.has("contactsTable"));
+    EXPECT_TRUE(active<AddressViewController>());
+    EXPECT_EQ(aboveRoot().size(), 1u);
 }
 
 TEST_F(Questions, AContactsAddressGetsTheBestNameAndTheNumberWithItsLabel) {

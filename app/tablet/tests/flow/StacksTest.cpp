@@ -163,6 +163,20 @@ TEST_F(Stacks, SwitchingClearsTheStackThatIsLeftAndClosesTheMenu) {
     EXPECT_FALSE(ui.has("deep view"));
 }
 
+TEST_F(Stacks, EachEntryFormOfGoToTakesThePlaceOfTheLast) {
+    flow().selectGoTo();
+    ui.settle();
+    for (const char* row : {"Address", "Intersection", "City", "ZIP Code", "Latitude / Longitude", "Address"}) {
+        const ScreenPtr previous = active();
+        ui.tap(row);
+        EXPECT_NE(active(), previous) << row;
+        EXPECT_EQ(leftPane(), tablet().stacks().root(STACK_GOTO)) << row;
+        EXPECT_EQ(aboveRoot().size(), 1u) << row;
+        EXPECT_FALSE(flow().canGoBack()) << row;
+    }
+    screenshotBothWays("go-to-address");
+}
+
 TEST_F(Stacks, ChoosingAnOriginLeadsBackToTheScreenThatAsked) {
     const auto asking = push<Probe>("asking");
     pushPair("origins", "place");
