@@ -9,8 +9,6 @@
 #include "app/stores/Destination.h"
 
 #include <algorithm>
-#include <bit>
-#include <charconv>
 
 namespace {
 
@@ -33,44 +31,6 @@ constexpr TextField kTextFields[] = {
     {"state", &Address::getState, &Address::setState},    {"post", &Address::getPostalCode, &Address::setPostalCode},
     {"name", &Address::getName, &Address::setName},       {"country", &Address::getCountry, &Address::setCountry},
 };
-
-/// Whether every character has the number of bytes that its first one announces.
-bool isUTF8(std::string_view text) {
-    constexpr int kLongestCharacterBytes = 4;
-    int bytesToCome = 0;
-    for (const char byte : text) {
-        const int leadingOnes = std::countl_one(static_cast<unsigned char>(byte));
-        const bool continuesCharacter = leadingOnes == 1;
-        if (continuesCharacter != (bytesToCome > 0) || leadingOnes > kLongestCharacterBytes) {
-            return false;
-        }
-        bytesToCome = continuesCharacter ? bytesToCome - 1 : std::max(leadingOnes - 1, 0);
-    }
-    return bytesToCome == 0;
-}
-
-/// Nothing for a broken escape, a zero byte or what is not UTF-8.
-std::optional<std::string> unescape(std::string_view text) {
-    constexpr size_t kDigits = 2;
-    constexpr int kHexadecimal = 16;
-    std::string result;
-    for (size_t at = 0; at < text.size(); ++at) {
-        auto byte = static_cast<unsigned char>(text[at]);
-        if (byte == '%') {
-            const std::string_view digits = text.substr(at + 1, kDigits);
-            const char* end = std::from_chars(digits.data(), digits.data() + digits.size(), byte, kHexadecimal).ptr;
-            if (end != digits.data() + kDigits) {
-                return std::nullopt;
-            }
-            at += kDigits;
-        }
-        if (byte == 0) {
-            return std::nullopt;
-        }
-        result += static_cast<char>(byte);
-    }
-    return isUTF8(result) ? std::optional(result) : std::nullopt;
-}
 
 std::string withoutOuterQuotes(std::string_view value) {
     if (value.starts_with('"') || value.starts_with('\'')) {
@@ -160,8 +120,8 @@ Query URLHandler::queryDictionary(std::string_view query) {
         if (std::count(pair.begin(), pair.end(), '=') != 1) {
             continue;
         }
-        const auto key = unescape(pair.substr(0, pair.find('=')));
-        const auto value = unescape(pair.substr(pair.find('=') + 1));
+        const auto key = Utilities::decodedFromURLParam(pair.substr(0, pair.find('=')));
+        const auto value = Utilities::decodedFromURLParam(pair.substr(pair.find('=') + 1));
         if (key && value) {
             pairs[*key] = withoutOuterQuotes(*value);
         }

@@ -11,6 +11,10 @@
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
 
+#include <algorithm>
+#include <bit>
+#include <charconv>
+
 using KTUI::Rect;
 using KTUI::View;
 
@@ -51,6 +55,21 @@ void replaceInFrame(View* view, std::initializer_list<FramePart> parts) {
 bool isUnreserved(char character) {
     return KTCore::String::isAlpha(character) || KTCore::String::isNumber(character) ||
            std::string_view("-._~").find(character) != std::string_view::npos;
+}
+
+/// Whether every character has the number of bytes that its first one announces.
+bool isUTF8(std::string_view text) {
+    constexpr int kLongestCharacterBytes = 4;
+    int bytesToCome = 0;
+    for (const char byte : text) {
+        const int leadingOnes = std::countl_one(static_cast<unsigned char>(byte));
+        const bool continuesCharacter = leadingOnes == 1;
+        if (continuesCharacter != (bytesToCome > 0) || leadingOnes > kLongestCharacterBytes) {
+            return false;
+        }
+        bytesToCome = continuesCharacter ? bytesToCome - 1 : std::max(leadingOnes - 1, 0);
+    }
+    return bytesToCome == 0;
 }
 
 } // namespace
@@ -187,4 +206,26 @@ std::string Utilities::encodedForURLParam(std::string_view text) {
         }
     }
     return encoded;
+}
+
+std::optional<std::string> Utilities::decodedFromURLParam(std::string_view text) {
+    constexpr size_t kDigits = 2;
+    constexpr int kHexadecimal = 16;
+    std::string result;
+    for (size_t at = 0; at < text.size(); ++at) {
+        auto byte = static_cast<unsigned char>(text[at]);
+        if (byte == '%') {
+            const std::string_view digits = text.substr(at + 1, kDigits);
+            const char* end = std::from_chars(digits.data(), digits.data() + digits.size(), byte, kHexadecimal).ptr;
+            if (end != digits.data() + kDigits) {
+                return std::nullopt;
+            }
+            at += kDigits;
+        }
+        if (byte == 0) {
+            return std::nullopt;
+        }
+        result += static_cast<char>(byte);
+    }
+    return isUTF8(result) ? std::optional(result) : std::nullopt;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -66,4 +67,6 @@ public:
 
     /// Percent-encodes every byte but the letters, the digits and "-._~".
     static std::string encodedForURLParam(std::string_view text);
+    /// Nothing for a broken escape, a zero byte or what is not UTF-8.
+    static std::optional<std::string> decodedFromURLParam(std::string_view text);
 };

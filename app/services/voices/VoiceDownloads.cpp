@@ -234,6 +234,7 @@ void VoiceDownloads::onInstallationEnded(const std::string& voiceId, bool succee
     }
     // An archive can unpack well and still hold no voice.
     if (!m_manager.isVoiceDownloaded(voiceId)) {
+        VoiceFolders::remove(VoicePaths::voiceFolder(voiceId));
         if (isBeingDownloaded(voiceId)) {
             onFailure();
         }

@@ -86,13 +86,23 @@ bool unzip(const KTCore::Path& archive, const KTCore::Path& folder) {
 }
 
 bool copyFiles(const KTCore::Path& source, const KTCore::Path& destination) {
-    if (File::createDirectory(destination) != 0) {
+    const fs::path from = fullPath(source);
+    const fs::path to = fullPath(destination);
+    // Entry by entry, because fs::copy() would put a file inside a folder of its name.
+    try {
+        fs::create_directories(to);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(from)) {
+            const fs::path target = to / entry.path().lexically_relative(from);
+            if (entry.is_directory()) {
+                fs::create_directory(target);
+            } else {
+                fs::copy_file(entry, target, fs::copy_options::overwrite_existing);
+            }
+        }
+    } catch (const fs::filesystem_error&) {
         return false;
     }
-    std::error_code error;
-    fs::copy(fullPath(source), fullPath(destination),
-             fs::copy_options::recursive | fs::copy_options::overwrite_existing, error);
-    return !error;
+    return true;
 }
 
 bool replace(const KTCore::Path& source, const KTCore::Path& destination) {

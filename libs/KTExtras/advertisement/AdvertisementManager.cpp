@@ -5,6 +5,7 @@
 #include "KTCore/math/Math.h"
 #include "KTCore/system/MainThread.h"
 #include "KTExtras/advertisement/AdvertisementThread.h"
+#include "KTPlatform/RunLoop.h"
 
 #include <algorithm>
 #include <vector>
@@ -17,7 +18,9 @@ class Service final : private KTCore::Thread::Delegate {
 public:
     Service(const KTCore::Config& config, bool tablet)
         : m_thread(KTCore::makeRef<AdvertisementThread>(config, tablet)) {
-        m_thread->start(this);
+        if (m_thread->start(this) != KTCore::ERROR_NONE) {
+            m_work.reset();
+        }
     }
     ~Service() override { m_thread->stop(); }
 
@@ -32,8 +35,10 @@ private:
                 KTCore::EventManager::broadcastEvent(EVENT_ADVERTISEMENTS_AVAILABLE, list->getCount());
             }
         });
+        m_work.reset();
     }
 
+    std::optional<KTPlatform::RunLoop::BackgroundWork> m_work{std::in_place};
     const std::shared_ptr<AdvertisementList> m_advertisements = std::make_shared<AdvertisementList>();
     const KTCore::ObjectRef<AdvertisementThread> m_thread;
 };

@@ -46,6 +46,9 @@ protected:
     int previewsFinished = 0;
 
 private:
+    KTPlatform::Accessory* accessory() const override { return nullptr; }
+    bool authComplete() const override { return true; }
+    void disconnect() override {}
     void sendVoiceBegin() override { headUnitHeard.emplace_back("begin"); }
     void sendVoiceEnd() override { headUnitHeard.emplace_back("end"); }
 
