@@ -156,7 +156,10 @@ TEST_F(StreetTiles, ViewsShareTilesAndRequests) {
     const auto priorities = [] {
         std::vector<int> values;
         for (const KTCore::Task* task : queuedTasks()) {
-            values.push_back(task->getPriority());
+            // One that had already started stays in the queue until its thread has noticed.
+            if (!task->isCancelled()) {
+                values.push_back(task->getPriority());
+            }
         }
         return values;
     };
