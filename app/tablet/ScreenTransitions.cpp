@@ -1,6 +1,7 @@
 #include "app/tablet/ScreenTransitions.h"
 
 #include "KTCore/system/Console.h"
+#include "KTUI/Theme.h"
 #include "app/screens/base/ManagedViewController.h"
 #include "app/tablet/ContentGeometry.h"
 #include "app/tablet/FlowController_ipad.h"
@@ -171,6 +172,8 @@ void ScreenTransitions::slide(const Move& move) {
 void ScreenTransitions::placeTarget(const Move& move, float offset, bool belowTitleBand) const {
     const ContentGeometry area{title().contentView()->size()};
     if (move.endsSplit()) {
+        // Two light lists would otherwise run into each other.
+        move.targetLeft->view()->setBorder(KTUI::Theme::kSeparator);
         place(viewOf(move.target), area.rightPane(), offset);
         place(viewOf(move.targetLeft), area.leftPane(), move.kind == Kind::SameLeftPane ? 0 : offset,
               KTUI::FlexibleHeight);
