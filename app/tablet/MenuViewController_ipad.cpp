@@ -115,6 +115,7 @@ void MenuViewController_ipad::startCloseAnimation(Callback<void()> completion) {
 void MenuViewController_ipad::slide(bool open, const Callback<void()>& completion) {
     const auto fade = [this](bool toOpen) {
         view()->setBackgroundColor(toOpen ? kOpenBackground : kClosedBackground);
+        m_menuBackground->setAlpha(toOpen ? 1 : 0);
         m_ipadView->setAlpha(toOpen ? 1 : 0);
     };
     fade(!open);

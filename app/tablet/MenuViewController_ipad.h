@@ -33,6 +33,7 @@ private:
                                {{this, "turnsContainer"}, {this, "listContainer"}},
                                {{this, "compassContainer"}, {this, "statusContainer"}},
                                {{this, "stopNavContainer"}, {this, "settingsContainer"}}}};
+    KTUI::Outlet<KTUI::View> m_menuBackground{this, "menuBackground"};
     KTUI::Outlet<KTUI::View> m_ipadView{this, "ipadView"};
     KTUI::Outlet<KTUI::Button> m_stopNavButton{this, "stopNavButton"};
     KTUI::Outlet<KTUI::Label> m_stopNavLabel{this, "stopNavLabel"};

@@ -175,6 +175,7 @@ void Screen::setUpLists() {
 void Screen::setUpTabs() {
     for (const auto& button : m_tabs) {
         button->setFont(kNarrowTabFont);
+        button->titleLabel()->setLineBreak(LineBreak::WordWrap);
         button->setBackgroundImage(Image::named("tab_inactive.png"));
         button->setBackgroundImage(Image::named("tab_active.png"), Disabled);
         button->stretchBackgroundImages(kTabCapWidth);

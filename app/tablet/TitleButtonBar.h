@@ -37,10 +37,10 @@ private:
 
     KTUI::Outlet<KTUI::Button> m_mapButton{this, "mapButton"};
     KTUI::Outlet<KTUI::Label> m_titleLabel{this, "middleBarTitle_title"};
-    KTUI::Outlet<KTUI::Button> m_zoomInButton{this, "zoomInButton"};
-    KTUI::Outlet<KTUI::Button> m_zoomOutButton{this, "zoomOutButton"};
-    KTUI::Outlet<KTUI::Button> m_autoCenterButton{this, "autoCenterButton"};
-    KTUI::Outlet<KTUI::Button> m_mapOptionsButton{this, "mapOptionsButton"};
+    KTUI::Outlet<KTUI::Button> m_zoomInButton{this, "middleBarMap_zoomInButton"};
+    KTUI::Outlet<KTUI::Button> m_zoomOutButton{this, "middleBarMap_zoomOutButton"};
+    KTUI::Outlet<KTUI::Button> m_autoCenterButton{this, "middleBarMap_autoCenterButton"};
+    KTUI::Outlet<KTUI::Button> m_mapOptionsButton{this, "middleBarMap_mapOptionsButton"};
     KTUI::Outlet<KTUI::Button> m_mapSelectorButton{this, "mapSelectorButton"};
     KTUI::Outlet<KTUI::Button> m_ipodButton{this, "ipodButton"};
     KTUI::Outlet<KTUI::Button> m_navButton{this, "navButton"};

@@ -13,6 +13,15 @@ constexpr float kShadeAlpha = 0.666F;
 /// Where the shade starts under a panel that has dropped from the top.
 constexpr float kDroppedShadeY = 200;
 
+/// The field that has the keyboard may lie in either pane.
+void tellTabletPanes(void (ManagedViewController::*message)()) {
+    const ScreenPtr screen = flow().activeController();
+    if (screen && flow().isTablet()) {
+        send(screen->splitScreenAncestor(), message);
+        send(screen, message);
+    }
+}
+
 } // namespace
 
 ModalViewController::ModalViewController(const std::string& layoutName) : ViewController(editionName(layoutName)) {
@@ -67,9 +76,7 @@ void ModalViewController::open() {
     };
     animate(kSlideSeconds, slideIn, [this] { m_shadeView->setHidden(m_fullscreen && !m_isClosing); });
 
-    if (flow().isTablet()) {
-        send(flow().activeController(), &ManagedViewController::actionSheetShown);
-    }
+    tellTabletPanes(&ManagedViewController::actionSheetShown);
 }
 
 void ModalViewController::updateLayout() {
@@ -102,9 +109,7 @@ void ModalViewController::close() {
     animate(kSlideSeconds, changes, [this] { leave(); });
 
     send(std::exchange(m_delegate, {}), &ModalViewControllerDelegate::modalViewWillClose, *this);
-    if (flow().isTablet()) {
-        send(flow().activeController(), &ManagedViewController::actionSheetDismissed);
-    }
+    tellTabletPanes(&ManagedViewController::actionSheetDismissed);
 }
 
 void ModalViewController::slideOut(const Rect& container) {

@@ -12,6 +12,8 @@ constexpr float kFullTurn = 2 * std::numbers::pi_v<float>;
 constexpr float kUpwards = -kFullTurn / 4;
 /// Of the wheel's radius.
 constexpr float kHubShare = 0.42F;
+/// How far out on a piece its picture and title lie; past the middle, where it is wider.
+constexpr float kContentShare = 0.56F;
 constexpr float kHubGap = 10;
 constexpr float kSegmentGap = 4;
 constexpr float kPressedLightening = 0.15F;
@@ -35,9 +37,12 @@ Path segmentOutline(Point hub, const WheelButton::Shape& shape) {
 
 void WheelButton::place(Point hub, const Shape& shape) {
     m_shape = shape;
-    const Point middle = isDisc() ? Point() : polar((shape.innerRadius + shape.outerRadius) / 2, shape.middleAngle);
-    const Point corner = polar(shape.outerRadius, shape.middleAngle + shape.sweep / 2);
-    const float side = 2 * std::ceil((corner - middle).length() + 1);
+    const float contentRadius = isDisc() ? 0 : std::lerp(shape.innerRadius, shape.outerRadius, kContentShare);
+    const Point middle = polar(contentRadius, shape.middleAngle);
+    const auto toCorner = [&](float radius) {
+        return (polar(radius, shape.middleAngle + shape.sweep / 2) - middle).length();
+    };
+    const float side = 2 * std::ceil(std::max(toCorner(shape.innerRadius), toCorner(shape.outerRadius)) + 1);
     const Point center(std::round(hub.x + middle.x), std::round(hub.y + middle.y));
     setFrame(Rect::around(center, {side, side}));
     m_hub = hub - frame().origin();

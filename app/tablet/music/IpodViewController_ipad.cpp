@@ -49,6 +49,13 @@ void skipBack() {
     }
 }
 
+/// The repeat button cannot show that one track is repeated.
+void switchOffOtherRepeatModes() {
+    if (!ipod().status().repeatsAll) {
+        ipod().setRepeatsAll(false);
+    }
+}
+
 void toggleShuffle() {
     ipod().setShuffles(!ipod().status().shuffles);
     EventManager::broadcastEvent(EVENT_IPOD_PLAY_MODE_CHANGED);
@@ -98,6 +105,7 @@ void IpodViewController_ipad::restore() {
     } else {
         placeControls(true);
     }
+    switchOffOtherRepeatModes();
     updateStatus();
     updateObservation();
 }
@@ -153,6 +161,7 @@ void IpodViewController_ipad::setInBackground(bool inBackground) {
         closeMediaPickerPopover();
         updateIpodTimerStatus();
     } else if (!m_minimized) {
+        switchOffOtherRepeatModes();
         updateStatus();
     }
 }

@@ -1,0 +1,182 @@
+#include "KTPlatform/Reachability.h"
+#include "app/core/Strings.h"
+#include "app/core/URLHandler.h"
+#include "app/screens/search/AddressViewController.h"
+#include "app/screens/search/IntersectionViewController.h"
+#include "app/tablet/FindViewController_ipad.h"
+#include "app/tablet/find/PositionSharer.h"
+#include "tests/support/wholeapp/WholeAppFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Testing {
+namespace {
+
+using namespace SampleTown;
+using testing::AllOf;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::IsEmpty;
+using testing::StartsWith;
+
+class FindScreen : public WholeAppFixture {
+protected:
+    /// Also waits for the application's own look-up of the position, so that the next one is the test's.
+    void startInTown() {
+        start();
+        ui.waitFor("Port Alder, CA");
+        settle();
+    }
+
+    void expectAlert(const char* key) {
+        EXPECT_TRUE(ui.waitFor(getString(key))) << key;
+        ui.tap("OK");
+        EXPECT_FALSE(ui.has("wheelShareSpinner"));
+    }
+};
+
+TEST_F(FindScreen, NamesThePlaceAndMakesRoomForGuidance) {
+    startInTown();
+    screenshotBothWays("tablet-find");
+    ui.rotate();
+    EXPECT_EQ(ui.text("currentCityName"), kCity);
+    EXPECT_EQ(ui.text("currentStateName"), kState);
+    ui.rotate();
+
+    guide(attemptTo({destinationAt(kShortTrip.to)}));
+    flow().selectFind();
+    ui.settle();
+    screenshotBothWays("tablet-find-guiding");
+    EXPECT_EQ(ui.find("container")->frame(), KTUI::Rect(0, 58, 1024, 642));
+    EXPECT_FALSE(ui.has("wheelHomeButton"));
+    EXPECT_EQ(ui.text("wheelCompactResumeNavLabel"), "Stop Nav");
+
+    ui.tap("wheelCompactResumeNavButton");
+    ui.tap("Stop Nav");
+    EXPECT_EQ(ui.find("container")->frame(), KTUI::Rect(0, 0, 1024, 700));
+    EXPECT_EQ(ui.text("wheelResumeNavLabel"), "Resume Nav");
+}
+
+TEST_F(FindScreen, EachPointOfTheWheelBelongsToThePieceDrawnThere) {
+    start();
+    const KTUI::ViewPtr wheel = ui.find("wheelIpad");
+    const auto titleAt = [&](KTUI::Point offset) {
+        const KTUI::View* hit = wheel->hitTest(wheel->bounds().center() + offset);
+        return hit ? hit->shownText() : "nothing";
+    };
+    EXPECT_EQ(titleAt({70, -70}), "Search");
+    EXPECT_EQ(titleAt({64, -250}), "Address");
+    EXPECT_EQ(titleAt({70, -250}), "Contacts");
+    EXPECT_EQ(titleAt({-130, 0}), "Check-ins");
+    EXPECT_EQ(titleAt({200, 200}), "nothing");
+}
+
+TEST_F(FindScreen, TheWheelOpensItsSearches) {
+    start();
+    const std::pair<const char*, std::string> rows[] = {
+        {"Search", getString("Search_SearchTitle")},
+        {"Address", "Address Search"},
+        {"Coffee", "Coffee"},
+        {"Gas", "Gas Stations"},
+        {"Emergency", "Emergency"},
+        {"Airports", "Airports"},
+        {"Parking", "Parking"},
+        {"Food", "Food"},
+        {"Categories", "All Categories"},
+        {"Articles", getString("Search_WikiTitle")},
+    };
+    for (const auto& [button, title] : rows) {
+        ui.tap(button);
+        const std::vector titles{active()->title(), leftPane() ? leftPane()->title() : ""};
+        EXPECT_THAT(titles, testing::Contains(title)) << button;
+        flow().back();
+        ui.settle();
+        ASSERT_TRUE(active<FindViewController_ipad>()) << button;
+    }
+}
+
+TEST_F(FindScreen, TheAddressMenuReplacesItsFormAndLeavesWithIt) {
+    start();
+    ui.tap("Address");
+    screenshotBothWays("tablet-address-menu");
+    const size_t depth = flowController().stacks().depth();
+    ui.tap("Intersection");
+    EXPECT_TRUE(active<IntersectionViewController>());
+    ui.tap("Address");
+    EXPECT_TRUE(active<AddressViewController>());
+    EXPECT_EQ(flowController().stacks().depth(), depth);
+    ui.tap("splitTitleBackButton");
+    EXPECT_TRUE(active<FindViewController_ipad>());
+}
+
+TEST_F(FindScreen, SharesThePositionByMailThroughAChooserThatOutlastsARotation) {
+    startInTown();
+    ui.tap("wheelShareButton");
+    ui.tap("Cancel");
+    EXPECT_FALSE(ui.has("wheelShareSpinner"));
+
+    ui.tap("wheelShareButton");
+    screenshotBothWays("tablet-share");
+    ui.tap("Email");
+    ui.waitUntil([&] { return !desktop.openedURLs.empty(); });
+    EXPECT_THAT(desktop.openedURLs, ElementsAre(AllOf(StartsWith("mailto:"), HasSubstr("Main%20Street"))));
+}
+
+TEST_F(FindScreen, ATweetLinksTheDestinationWhileGuiding) {
+    startInTown();
+    ui.tap("Tweet");
+    ui.waitFor("tweetText");
+    ui.screenshot("tablet-tweet");
+    const std::string linkToHere = ui.text("tweetLink");
+    ui.fill("tweetText", "Fish & chips");
+    ui.tap("sendAction");
+    EXPECT_THAT(desktop.openedURLs, ElementsAre(HasSubstr("?text=Fish%20%26%20chips&url=http")));
+
+    receiver.standAt(kCentre.as<KTNav::GeoPoint>());
+    guide(attemptTo({destinationAt(kHouse)}));
+    flow().selectFind();
+    ui.settle();
+    ui.tap("Tweet");
+    ui.waitFor("tweetText");
+    EXPECT_NE(ui.text("tweetLink"), linkToHere);
+    EXPECT_EQ(ui.text("tweetLink"), URLHandler::mapsURLForDest(guidance().finalDestination()));
+}
+
+TEST_F(FindScreen, SaysWhyItCannotShare) {
+    startInTown();
+    KTPlatform::Reachability::setOverride(KTPlatform::Reachability::Link::None);
+    for (const char* button : {"wheelShareButton", "Tweet"}) {
+        ui.tap(button);
+        expectAlert("Error_NoConnection");
+    }
+    KTPlatform::Reachability::setOverride(KTPlatform::Reachability::Link::Broadband);
+
+    server.inject(Service::Any, Fault::garbled(), LocalServices::kAlways);
+    ui.tap("Tweet");
+    expectAlert("Error_BadServer");
+
+    desktop.schemes.clear();
+    ui.tap("Tweet");
+    expectAlert("Error_TwitterNotSupported");
+    EXPECT_THAT(desktop.openedURLs, IsEmpty());
+}
+
+TEST_F(FindScreen, ARetryAfterATimeOutGetsItsAnswer) {
+    startInTown();
+    server.inject(Service::Any, Fault::held(), LocalServices::kAlways);
+    ui.tap("Tweet");
+    EXPECT_TRUE(ui.has("wheelShareSpinner"));
+    ui.screenshot("tablet-share-waiting");
+    ui.tap("wheelShareButton");
+    EXPECT_FALSE(ui.has("Email")) << "One look-up at a time";
+    advance(PositionSharer::kTimeoutSeconds * 1000);
+    expectAlert("Error_Timeout");
+
+    ui.tap("Tweet");
+    server.clearFaults();
+    EXPECT_TRUE(ui.waitFor("tweetText"));
+    EXPECT_FALSE(ui.has("OK"));
+}
+
+} // namespace
+} // namespace Testing

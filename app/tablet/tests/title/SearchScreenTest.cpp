@@ -1,0 +1,103 @@
+#include "app/screens/base/ModalWebPageViewController.h"
+#include "app/stores/PrefsManager.h"
+#include "app/tablet/FlowController_ipad.h"
+#include "app/tablet/SearchResultsViewController_ipad.h"
+#include "tests/support/wholeapp/WholeAppFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Testing {
+namespace {
+
+using namespace SampleTown;
+using KTUI::Button;
+using KTUI::Rect;
+using Screen = SearchResultsViewController_ipad;
+using testing::IsEmpty;
+
+class SearchScreen : public WholeAppFixture {
+protected:
+    void open(const std::string& text) {
+        dynamic_cast<FlowController_ipad&>(flow()).pushLeftController(
+            Screen::withSearch(text, kCentre.as<KTNav::GeoPoint>()), std::make_shared<ManagedViewController>());
+        ui.settle();
+    }
+};
+
+TEST_F(SearchScreen, WaitsForATextAndForgetsTypingThatWasNotCommitted) {
+    start();
+    open("");
+    EXPECT_TRUE(ui.find("searchText")->isFirstResponder());
+    EXPECT_FALSE(ui.has("searchClearButton"));
+    EXPECT_THAT(server.requests(Service::BingSearch), IsEmpty());
+    EXPECT_EQ(ui.find("elsewhereTab")->frame(), Rect(154, 6, 154, 42));
+
+    const auto page = ModalWebPageViewController::withBundleURL("faq.html", "Help");
+    page->open();
+    EXPECT_FALSE(KTUI::View::firstResponder());
+    page->close();
+    ui.settle();
+
+    ui.type("coffee\n");
+    ui.waitFor(kCafe.name);
+    screenshotBothWays("tablet-search");
+    ui.tap("searchClearButton");
+    EXPECT_EQ(ui.find<KTUI::TextField>("searchText")->text(), "");
+    ui.fill("searchText", "pizz");
+    ui.tap("Load more results");
+    EXPECT_EQ(ui.text("searchText"), "coffee");
+    EXPECT_FALSE(KTUI::View::firstResponder());
+}
+
+TEST_F(SearchScreen, SearchesNearANamedPlaceAndRemembersIt) {
+    start();
+    open("coffee");
+    ui.waitFor(kCafe.name);
+    EXPECT_FALSE(ui.has("searchText"));
+    EXPECT_EQ(ui.text("splitTitleLeftTitle"), "coffee");
+
+    flow().setSelectedDestination(nullptr);
+    ui.tap("elsewhereTab");
+    EXPECT_FALSE(ui.has(kCafe.name));
+    ui.type("o'fallon\n");
+    ui.waitUntil([] { return flow().getSelectedDestination(); });
+    const std::string resolved = ui.text("elsewhereText");
+    EXPECT_THAT(resolved, testing::StartsWith(kCityWithApostrophe));
+    EXPECT_EQ(std::string(PrefsManager::get(PrefStringName::SearchLocationString)), resolved);
+    EXPECT_STREQ(flow().getSelectedDestination()->getAddress()->getCity(), kCityWithApostrophe);
+    ui.screenshot("tablet-search-elsewhere");
+
+    ui.tap("splitTitleBackButton");
+    open("pizza");
+    ui.tap("elsewhereTab");
+    EXPECT_EQ(ui.text("elsewhereText"), resolved);
+    EXPECT_FALSE(KTUI::View::firstResponder());
+}
+
+TEST_F(SearchScreen, TheRouteTabsComeWithGuidanceAndGoWithItUnlessTheyHoldResults) {
+    start();
+    const auto searchWhileGuiding = [&](const std::string& text) {
+        receiver.standAt(kCentre.as<KTNav::GeoPoint>());
+        guide(attemptTo({destinationAt(kShortTrip.to)}));
+        flow().selectFind();
+        ui.settle();
+        open(text);
+        ui.tap("onRouteTab");
+    };
+
+    searchWhileGuiding("");
+    EXPECT_EQ(ui.find("nearDestinationTab")->frame(), Rect(154, 6, 77, 42));
+    guidance().stopGuidance();
+    EXPECT_FALSE(ui.has("onRouteTab"));
+    EXPECT_FALSE(ui.find<Button>("nearMeTab")->isEnabled()) << "The tab on show is the disabled one";
+
+    searchWhileGuiding("pizza");
+    ui.waitFor(kPizzeria.name);
+    screenshotBothWays("tablet-search-on-route");
+    guidance().stopGuidance();
+    EXPECT_TRUE(ui.has("onRouteTab"));
+    EXPECT_TRUE(ui.has(kPizzeria.name));
+}
+
+} // namespace
+} // namespace Testing
