@@ -20,9 +20,7 @@ MapOptionsView::MapOptionsView()
     : View({0, 0, Theme::kTouchTarget, Theme::kTouchTarget}), m_button(add<KTUI::Button>()), m_list(add<KTUI::View>()) {
     m_button->applyStyle("mapOptionsButton");
     m_list->applyStyle("mapOptionsList");
-    // The menu follows touches itself, so that a head unit's are treated alike.
     m_button->setUserInteractionEnabled(false);
-    m_list->setUserInteractionEnabled(false);
     m_list->setHidden(true);
 }
 
@@ -38,6 +36,7 @@ void MapOptionsView::addItem(int tag, const std::string& label, bool selected) {
     item->setTag(tag);
     item->setTitle(label);
     item->setSelected(selected);
+    item->onAction(guard([this, tag] { choose(tag); }));
     m_items.push_back(item);
 }
 
@@ -130,10 +129,14 @@ void MapOptionsView::externalTouchesEnded(const Touches& touches) {
     if (touched == m_button) {
         playButtonSound();
         openMenu();
-        return;
+    } else if (touched) {
+        choose(touched->tag());
+    } else {
+        cancelMenu();
     }
+}
+
+void MapOptionsView::choose(int tag) {
     cancelMenu();
-    if (touched) {
-        notify(m_onChoice, touched->tag());
-    }
+    notify(m_onChoice, tag);
 }

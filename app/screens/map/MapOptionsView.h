@@ -40,6 +40,7 @@ public:
 
 private:
     void setOpen(bool open);
+    void choose(int tag);
     KTUI::Rect listFrame(KTUI::Size wanted) const;
     /// An item of the open menu, the button of the closed one, or null.
     std::shared_ptr<KTUI::Button> buttonUnder(const Touches& touches) const;

@@ -1,0 +1,145 @@
+#include "MapScreenFixture.h"
+
+#include "KTCore/event/EventListener.h"
+
+namespace Testing {
+namespace {
+
+using KTNav::NightMode;
+using testing::ElementsAre;
+using MapModes = MapScreenFixture;
+
+TEST_F(MapModes, TheSwitchesDecideWhichModesAreValidAndWhichStandsIn) {
+    launch();
+    const struct {
+        bool bing, decarta, perspective, traffic, onlyTraffic, forced;
+        std::vector<int> valid;
+        int standIn;
+    } cases[] = {
+        {false, false, false, false, false, false, {}, 12},
+        {true, false, true, false, false, false, {2, 1, 0, 9}, 9},
+        {true, false, false, true, false, false, {11, 2, 1, 0}, 0},
+        {true, false, false, true, false, true, {12, 2, 1, 0}, 0},
+        {false, true, true, false, false, true, {3, 10, 4}, 4},
+        {true, false, true, false, true, true, {12}, 12},
+    };
+    for (const auto& row : cases) {
+        MapModeManager manager;
+        manager.setAllowBingModes(row.bing);
+        manager.setAllowDecartaModes(row.decarta);
+        manager.setAllow3DModes(row.perspective);
+        manager.setAllowTrafficModes(row.traffic);
+        manager.setRequireTraffic(row.onlyTraffic);
+        manager.setRequireTraffic(false);
+        manager.setForceDecartaTrafficMode(row.forced);
+        std::vector<int> valid;
+        for (const MapMode* mode : manager.validModes()) {
+            valid.push_back(mode->modeEnum());
+        }
+        EXPECT_EQ(valid, row.valid);
+        EXPECT_EQ(manager.validModeWithPreference(manager.modeForEnum(-1))->modeEnum(), row.standIn);
+    }
+}
+
+TEST_F(MapModes, TheStoredModeIsUsedWhereItIsValid) {
+    open();
+    const std::pair<int, int> storedAndShown[] = {{-1, Mode::BingRoad},
+                                                  {Mode::BingHybrid, Mode::BingHybrid},
+                                                  {Mode::DecartaRoad, Mode::BingRoad},
+                                                  {Mode::BingTraffic, Mode::DecartaTraffic},
+                                                  {Mode::Bing3D, Mode::Bing3D}};
+    for (const auto& [stored, shown] : storedAndShown) {
+        PrefsManager::set(PrefIntegerName::BingMapStyle, stored);
+        screen->setupMapModes();
+        EXPECT_EQ(mode(), shown) << stored;
+        EXPECT_EQ(ui.has("bingLogo"), shown != Mode::DecartaTraffic) << stored;
+    }
+
+    open(KTUI::Edition::Phone, false, [](PlainMapScreen& traffic) { traffic.m_isTrafficView = true; });
+    EXPECT_EQ(mode(), Mode::DecartaTraffic);
+    EXPECT_EQ(map().zoom(), PrefsManager::get(PrefIntegerName::MapZoomTraffic));
+}
+
+TEST_F(MapModes, GuidanceBringsItsProvidersMapsAndZoomsIn) {
+    open();
+    map().setZoom(12);
+    guide(attemptTo({destinationAt(SampleTown::kMuseum)}));
+    EXPECT_EQ(mode(), Mode::Decarta3D);
+    EXPECT_FALSE(screen->verifyMapOrintation(MapOrientationNorthUp, true));
+    EXPECT_TRUE(screen->verifyMapOrintation(MapOrientationCourseUp, true));
+    const int zoom3D = map().zoom3D();
+    ui.tap("zoomOutButton");
+    EXPECT_EQ(map().zoom3D(), zoom3D - 1);
+
+    choose("Road");
+    EXPECT_EQ(mode(), Mode::DecartaRoad);
+    EXPECT_EQ(map().zoom(), 15);
+    EXPECT_TRUE(screen->verifyMapOrintation(MapOrientationNorthUp, false));
+    EXPECT_FALSE(screen->verifyMapOrintation(MapOrientationCourseUp, false));
+    EXPECT_FALSE(screen->verifyMapOrintation(MapOrientationMagnetic, true));
+    EXPECT_FALSE(screen->verifyMapOrintation(MapOrientationEnd, true));
+
+    guidance().stopGuidance();
+    EXPECT_EQ(mode(), Mode::BingRoad);
+    EXPECT_FALSE(map().hasRoute());
+    EXPECT_FALSE(ui.has("marker_end.png"));
+}
+
+TEST_F(MapModes, TheMenuChoosesClosesOnAnyOtherTouchAndServesAHeadUnit) {
+    open();
+    const auto menu = ui.find<MapOptionsView>("mapOptionsView");
+    menu->setBroadcastStateChanges(true);
+    std::vector<long> announced;
+    KTCore::EventListener listener;
+    listener.on(EVENT_MAP_OPTIONS_MENU, [&](long isOpen, long) { announced.push_back(isOpen); });
+
+    choose("Aerial");
+    EXPECT_EQ(map().getStyle(), KTNav::MapStyle::Aerial);
+    screen->toggleMapOptionsMenu();
+    EXPECT_TRUE(ui.find<KTUI::Button>("Aerial")->isSelected());
+    ui.tapAt({100, 400});
+    EXPECT_FALSE(ui.has("Aerial"));
+    EXPECT_THAT(announced, ElementsAre(1, 0, 1, 0));
+
+    const auto touchOn = [&](const std::string& name) {
+        const auto view = ui.find(name);
+        return std::vector{KTUI::Touch{.location = view->convertTo(view->bounds().center(), nullptr)}};
+    };
+    menu->externalTouchesEnded(touchOn("mapOptionsView"));
+    menu->externalTouchesEnded(touchOn("Traffic"));
+    EXPECT_EQ(mode(), Mode::DecartaTraffic);
+
+    lookAtEverywhere("map-options", [&] { ui.tap("mapOptionsView"); });
+}
+
+TEST_F(MapModes, TheMapIsDarkUntilTheSunRises) {
+    constexpr int kMinuteMs = 60 * 1000;
+    open();
+    flow().back();
+    PrefsManager::set(PrefIntegerName::NightMode, 2);
+    push(screen);
+    EXPECT_EQ(map().nightMode(), NightMode::Inverted);
+    settle();
+    ui.screenshot("map-night");
+    EXPECT_LT(ui.pixel({300, 300}).green, 0.4);
+    choose("Hybrid");
+    EXPECT_EQ(map().nightMode(), NightMode::HalfBrightness);
+    settle();
+
+    advance(40 * kMinuteMs);
+    EXPECT_TRUE(screen->m_useNightAssets);
+    advance(20 * kMinuteMs);
+    EXPECT_EQ(map().nightMode(), NightMode::None);
+}
+
+TEST_F(MapModes, TheConfigurationCanKeepBingsMapsBright) {
+    configure("bing", "allownightmode", "false");
+    open();
+    PrefsManager::set(PrefIntegerName::NightMode, 1);
+    EXPECT_EQ(map().nightMode(), NightMode::None);
+    choose("Traffic");
+    EXPECT_EQ(map().nightMode(), NightMode::Inverted);
+}
+
+} // namespace
+} // namespace Testing
