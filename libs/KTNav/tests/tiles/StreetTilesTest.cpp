@@ -177,7 +177,8 @@ TEST_F(StreetTiles, ViewsShareTilesAndRequests) {
     settle();
     const int tileCount = static_cast<int>(tilesOf(labels).size());
     EXPECT_EQ(changes, tileCount);
-    EXPECT_EQ(requestCount(Service::DdsStreets), tileCount);
+    // The request for the open sea may have gone out before it was cancelled.
+    EXPECT_THAT(requestCount(Service::DdsStreets), AnyOf(tileCount, tileCount + 1));
     labels->setBounds(kTownCentre, 1300);
     EXPECT_EQ(changes, tileCount);
 
