@@ -1,0 +1,142 @@
+#include "KTNav/address/AddressManager.h"
+#include "app/screens/search/AddressViewController.h"
+#include "app/screens/search/CityNameViewController.h"
+#include "app/screens/search/IntersectionViewController.h"
+#include "app/screens/search/ZipCodeViewController.h"
+#include "app/screens/tests/search/SearchFixture.h"
+#include "app/stores/DestinationManager.h"
+
+namespace Testing {
+namespace {
+
+class EntryForms : public SearchFixture {
+protected:
+    template <typename Screen>
+    std::shared_ptr<Screen> open() {
+        start();
+        awaitCityDatabase();
+        return push(std::make_shared<Screen>());
+    }
+
+    int rowCount() { return ui.find<KTUI::TableView>("tableView")->numberOfRows(); }
+    void awaitRows() {
+        ui.waitUntil([this] { return rowCount() > 0; });
+    }
+    void tapFirstRow() {
+        awaitRows();
+        ui.tap(ui.find<KTUI::TableView>("tableView")->cellAt(0));
+    }
+};
+
+TEST_F(EntryForms, AnAddressIsCompletedFromItsPostalCode) {
+    const auto form = open<AddressViewController>();
+    form->nextAction();
+    ui.waitFor("You must enter an address before continuing.");
+    ui.tap("OK");
+    EXPECT_FALSE(ui.has("streetClearButton"));
+
+    ui.fill("streetText", "204 Tara Road");
+    EXPECT_TRUE(ui.has("streetClearButton"));
+    ui.fill("zipText", "9509");
+    ui.waitFor("O'Fallon, California 95091");
+    tapFirstRow();
+    EXPECT_EQ(ui.text("stateText"), "CA");
+    EXPECT_EQ(focusedField(), "zipText");
+    ui.type("\n");
+    EXPECT_EQ(lastCall(), "address 204 Tara Road|O'Fallon|CA|95091");
+}
+
+TEST_F(EntryForms, AStateNarrowsTheCitiesUntilItIsCleared) {
+    open<AddressViewController>();
+    ui.fill("stateText", "ca");
+    ui.fill("cityText", "o'");
+    awaitRows();
+    EXPECT_TRUE(ui.shows("O'Fallon, California"));
+
+    ui.fill("stateText", "nv");
+    ui.fill("cityText", "port");
+    ui.waitUntil([this] { return rowCount() == 0; });
+    ui.tap("stateClearButton");
+    awaitRows();
+    EXPECT_TRUE(ui.shows("Port Alder, California"));
+
+    ui.press(KTUI::Key::Backspace);
+    ui.waitUntil([] { return !KTNav::AddressManager::isWaitingForResults({}); });
+    ui.press(KTUI::Key::Backspace);
+    EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_F(EntryForms, AStoredDestinationIsOfferedUntilACityIsTyped) {
+    open<AddressViewController>();
+    DestinationManager::get()->findOrAddDestination(destinationAt(SampleTown::kAccentedCafe));
+    ui.type("162");
+    ui.tap("Café Marée");
+    EXPECT_EQ(lastCall(), "open Café Marée");
+
+    ui.fill("cityText", "xyz");
+    EXPECT_FALSE(ui.has("Café Marée"));
+}
+
+TEST_F(EntryForms, AnIntersectionJoinsItsStreets) {
+    const auto form = open<IntersectionViewController>();
+    ui.type("Main Street");
+    ui.fill("street2Text", "Broadway");
+    ui.fill("cityText", "port");
+    tapFirstRow();
+
+    form->actionSheetShown();
+    EXPECT_EQ(focusedField(), "");
+    form->actionSheetDismissed();
+    EXPECT_EQ(focusedField(), "cityText");
+
+    form->nextAction();
+    EXPECT_THAT(lastCall(), testing::StartsWith("address Main Street & Broadway|Port Alder|CA|"));
+}
+
+TEST_F(EntryForms, ANewlyTypedCityForgetsTheStateOfTheRowChosenBefore) {
+    open<CityNameViewController>();
+    ui.type("o'f");
+    tapFirstRow();
+    EXPECT_EQ(ui.text("searchText"), "O'Fallon");
+    EXPECT_THAT(lastCall(), testing::StartsWith("address |O'Fallon|CA|"));
+
+    ui.fill("searchText", "Reno\n");
+    EXPECT_EQ(lastCall(), "address |Reno||");
+    EXPECT_EQ(rowCount(), 0);
+}
+
+TEST_F(EntryForms, APostalCodeIsCompletedOrAskedFor) {
+    const auto form = open<ZipCodeViewController>();
+    form->nextAction();
+    ui.waitFor("You must enter a zip code before continuing.");
+    ui.tap("OK");
+
+    ui.fill("searchText", "9508");
+    awaitRows();
+    EXPECT_EQ(rowCount(), 2);
+    tapFirstRow();
+    EXPECT_EQ(lastCall(), "postal code 95080");
+}
+
+TEST_F(EntryForms, FitBothEditions) {
+    KTNav::Address address;
+    address.setStreet("12 Boulevard de la Côte-d'Émeraude");
+    lookAt("search-address", [&] {
+        awaitCityDatabase();
+        push(std::make_shared<AddressViewController>(address));
+        ui.fill("zipText", "950");
+        awaitRows();
+    });
+    lookAt("search-intersection", [&] {
+        push(std::make_shared<IntersectionViewController>());
+        ui.type("Rue Saint-Étienne");
+    });
+    lookAt("search-city", [&] {
+        push(std::make_shared<CityNameViewController>());
+        ui.type("Por");
+        awaitRows();
+    });
+}
+
+} // namespace
+} // namespace Testing
