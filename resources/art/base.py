@@ -20,7 +20,7 @@ def bar_button(up, down, fill, pressed):
 
 
 bar_button("bar_button_up", "bar_button_down", "#3C4148", "#30343A")
-bar_button("settings_thin_right_up", "settings_thin_right_down", "#2471DB", "#1C5AAF")
+bar_button("button_next_up_blue", "button_next_down_blue", "#2471DB", "#1C5AAF")
 bar_button("settings_thin_green_right_up", "settings_thin_green_right_down", "#1B8447", "#156838")
 bar_button("button_next_up_red", "button_next_down_red", "#C93A3A", "#A02E2E")
 

@@ -23,7 +23,7 @@ struct ButtonImages {
 };
 
 constexpr ButtonImages kRedNext{"button_next_up_red.png", "button_next_down_red.png"};
-constexpr ButtonImages kBlueNext{"settings_thin_right_up.png", "settings_thin_right_down.png"};
+constexpr ButtonImages kBlueNext{"button_next_up_blue.png", "button_next_down_blue.png"};
 constexpr ButtonImages kGreenNext{"settings_thin_green_right_up.png", "settings_thin_green_right_down.png"};
 
 template <typename Predicate>

@@ -1,0 +1,136 @@
+#include "app/screens/settings/form/SettingsDetailViewController.h"
+
+#include "app/core/AppDelegate.h"
+#include "app/screens/settings/form/SettingsItemSlider.h"
+#include "app/screens/settings/form/SettingsItemVolumeView.h"
+
+using namespace KTUI;
+
+namespace {
+
+const Rect kPageFrame{0, 0, 308, 372};
+constexpr Color kGroundColor = Color::gray(0.25F);
+
+/// Texts wrap, so the rows must be stacked again whenever the container gives the page another size.
+class Page : public View {
+public:
+    using View::View;
+
+    Callback<void()> onResize;
+
+    void layoutSubviews() override {
+        if (std::exchange(m_stackedSize, size()) != size()) {
+            notify(onResize);
+        }
+    }
+
+private:
+    Size m_stackedSize;
+};
+
+} // namespace
+
+SettingsDetailViewController::SettingsDetailViewController() {
+    m_hideTopBarInPortraitMode = true;
+}
+
+void SettingsDetailViewController::loadView() {
+    const auto page = std::make_shared<Page>(kPageFrame);
+    page->setAutoresizingMask(FlexibleSize);
+    page->onResize = [this] { updateLayout(); };
+    setView(page);
+
+    m_scrollView = page->add<ScrollView>(kPageFrame);
+    m_scrollView->setName("scrollView");
+    m_scrollView->setBackgroundColor(kGroundColor);
+    m_scrollView->setAutoresizingMask(FlexibleSize);
+    m_scrollView->onScroll = [this] { updateVolumeViews(); };
+    addCaps();
+}
+
+void SettingsDetailViewController::addCaps() {
+    const auto top = addRow<SettingsItemTop>();
+    m_adjustableTopBar = top->add<View>(top->bounds());
+    m_adjustableTopBar->setAutoresizingMask(FlexibleSize);
+    addRow<SettingsItemBottom>();
+}
+
+void SettingsDetailViewController::viewDidLoad() {
+    ManagedViewController::viewDidLoad();
+    updateLayout();
+}
+
+void SettingsDetailViewController::viewWillAppear(bool animated) {
+    ManagedViewController::viewWillAppear(animated);
+    m_appeared = true;
+    updateLayout();
+}
+
+void SettingsDetailViewController::viewDidDisappear(bool animated) {
+    ManagedViewController::viewDidDisappear(animated);
+    m_appeared = false;
+    updateVolumeViews();
+}
+
+void SettingsDetailViewController::addItem(const ItemPtr& item) {
+    view();
+    const bool isClosed = !m_items.empty() && dynamic_cast<SettingsItemBottom*>(m_items.back().get());
+    m_items.insert(isClosed ? m_items.end() - 1 : m_items.end(), item);
+    m_scrollView->addSubview(item);
+}
+
+std::shared_ptr<SettingsItemLabel> SettingsDetailViewController::addLabel(const std::string& text) {
+    const auto row = addRow<SettingsItemLabel>();
+    row->setText(text);
+    return row;
+}
+
+std::shared_ptr<SettingsItemButton> SettingsDetailViewController::addButton(const std::string& text,
+                                                                            SettingsItem::Action action) {
+    const auto row = addRow<SettingsItemButton>();
+    row->setText(text);
+    row->setAction([action = std::move(action)] {
+        playButtonSound();
+        action();
+    });
+    return row;
+}
+
+void SettingsDetailViewController::removeItems() {
+    for (const ItemPtr& item : std::exchange(m_items, {})) {
+        // The slider may be under a finger.
+        send(dynamic_cast<SettingsItemSlider*>(item.get()), &SettingsItemSlider::setAction, nullptr);
+        item->removeFromSuperview();
+    }
+    addCaps();
+}
+
+void SettingsDetailViewController::updateLayout() {
+    ManagedViewController::updateLayout();
+    stackItems();
+    updateVolumeViews();
+}
+
+void SettingsDetailViewController::stackItems() {
+    float y = 0;
+    for (const ItemPtr& item : m_items) {
+        item->setWidth(m_scrollView->width());
+        item->updateLayout();
+        item->setY(y);
+        y += item->height();
+    }
+    m_scrollView->setContentSize({m_scrollView->width(), y});
+}
+
+bool SettingsDetailViewController::isItemInView(const SettingsItem& item) const {
+    const Rect shown = m_scrollView->bounds();
+    return m_appeared && item.frame().y <= shown.bottom() && shown.y <= item.frame().bottom();
+}
+
+void SettingsDetailViewController::updateVolumeViews() {
+    for (const ItemPtr& item : m_items) {
+        if (auto* volumeRow = dynamic_cast<SettingsItemVolumeView*>(item.get())) {
+            volumeRow->setEnabled(visible() && isItemInView(*item));
+        }
+    }
+}
