@@ -38,10 +38,14 @@ void ExternalDisplay::start(const std::function<ScreenPtr()>& createMap, const A
     m_map->view()->setFrame(window->bounds());
     KTUI::send(std::dynamic_pointer_cast<MapScreen>(m_map), &MapScreen::setExternalDisplay, true);
     window->addSubview(m_map->view());
+    m_map->setVisible(true);
+    m_map->setActive(true);
 }
 
 void ExternalDisplay::stop() {
     if (const ScreenPtr map = std::exchange(m_map, nullptr)) {
+        map->setActive(false);
+        map->setVisible(false);
         map->view()->removeFromSuperview();
     }
 }

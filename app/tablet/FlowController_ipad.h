@@ -65,6 +65,10 @@ public:
     // openers/SettingsOpeners.cpp
 
     // openers/NavigationOpeners.cpp
+    void openTrafficMap() override;
+    void openZibZibDestinationTool() override;
+    void openZibZibDestinationToolAtPoint(const KTNav::GeoPoint& point) override;
+    void openLowSignalNavigationWarning(const GuidanceAttempt& attempt) override;
 
 private:
     friend class ScreenTransitions;
@@ -84,6 +88,7 @@ private:
     std::shared_ptr<TitleViewControllerInterface> createTitle() override;
     ScreenPtr createRoot(Stack stack) override;
     std::shared_ptr<KTUI::ViewController> createDisclaimer() override;
+    ScreenPtr createExternalMap() override;
     static ScreenPtr createMenu();
 
     // The default right panes, each with the openers of its area.

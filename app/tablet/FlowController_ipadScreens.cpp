@@ -6,6 +6,7 @@
 #include "app/tablet/MenuViewController_ipad.h"
 #include "app/tablet/SettingsViewController_ipad.h"
 #include "app/tablet/TitleViewController_ipad.h"
+#include "app/tablet/navigation/NavigationViewController_ipad.h"
 
 std::shared_ptr<TitleViewControllerInterface> FlowController_ipad::createTitle() {
     return std::make_shared<TitleViewController_ipad>();
@@ -17,6 +18,8 @@ ScreenPtr FlowController_ipad::createRoot(Stack stack) {
         return std::make_shared<FindViewController_ipad>();
     case STACK_GOTO:
         return std::make_shared<GoToViewController_ipad>();
+    case STACK_MAP:
+        return std::make_shared<NavigationViewController_ipad>();
     case STACK_SETTINGS:
         return std::make_shared<SettingsViewController_ipad>();
     default:
@@ -26,6 +29,10 @@ ScreenPtr FlowController_ipad::createRoot(Stack stack) {
 
 std::shared_ptr<KTUI::ViewController> FlowController_ipad::createDisclaimer() {
     return std::make_shared<DisclaimerView2Controller_ipad>();
+}
+
+ScreenPtr FlowController_ipad::createExternalMap() {
+    return std::make_shared<NavigationViewController_ipad>();
 }
 
 ScreenPtr FlowController_ipad::createMenu() {

@@ -166,8 +166,10 @@ void CompactNavView::showWhatFollows(const Maneuver& maneuver) {
 
 void CompactNavView::showManualStep(const Maneuver& maneuver) {
     if (const Route* route = GuidanceManager::getRoute()) {
-        m_turnHeading->setText(getString("Nav_TurnXofY", std::to_string(route->getManeuverIndex(&maneuver) + 1),
-                                         std::to_string(route->getManeuverCount())));
+        const std::string prefix = getString("Nav_TurnXofY", std::to_string(route->getManeuverIndex(&maneuver) + 1),
+                                             std::to_string(route->getManeuverCount()));
+        // Elsewhere the kind of maneuver follows this text's separator.
+        m_turnHeading->setText(prefix.substr(0, prefix.find_last_not_of(": ") + 1));
     }
     if (isImmediate(maneuver)) {
         showDistance({getString("Nav_ManeuverDistanceImmediate"), {}});

@@ -14,20 +14,22 @@ namespace {
 constexpr int kSecondsPerMinute = 60;
 constexpr int kMinutesPerHour = 60;
 
-TripData arrivalTime(const GuidanceInfo& info) {
+} // namespace
+
+TripData TripData::arrivalTime(const GuidanceInfo& info) {
     const DateTime arrival(DateTime::getCurrent().getAbsoluteTime() + info.getTimeToDestination());
     return {getString("Nav_ETA"), arrival.toString(DateTime::Format::None, DateTime::Format::Short).str()};
 }
 
-TripData distanceRemaining(const GuidanceInfo& info) {
+TripData TripData::distanceRemaining(const GuidanceInfo& info) {
     return {getString("Nav_DistanceRemaining"), UnitFormatter::formatDistance(info.getDistanceToDestination())};
 }
 
-TripData timeRemaining(const GuidanceInfo& info) {
+TripData TripData::timeRemaining(const GuidanceInfo& info) {
     return {getString("Nav_TimeRemaining"), TripData::formatTimeRemaining(info.getTimeToDestination())};
 }
 
-TripData direction(const GuidanceInfo&) {
+TripData TripData::direction(const GuidanceInfo&) {
     const KTNav::Location* location = KTNav::LocationManager::getActiveLocation();
     if (!location || location->getHeading() < 0) {
         return {getString("Nav_Heading"), UnitFormatter::kNoValue};
@@ -35,8 +37,6 @@ TripData direction(const GuidanceInfo&) {
     const int sector = KTNav::GeoMath::headingToCardinalDirection(location->getHeading());
     return {getString("Nav_Heading"), UnitFormatter::formatCardinalDirection(sector, false)};
 }
-
-} // namespace
 
 TripData TripData::forStep(int step, const GuidanceInfo& info) {
     static constexpr std::array kItems{arrivalTime, distanceRemaining, timeRemaining, direction};

@@ -61,13 +61,13 @@ public:
         };
     }
 
-    // Polled, because players come and go and several may be about; only an open music panel observes.
+    // Polled, because players come and go and several may be about; only what is on the screen observes.
     Observation observe(std::function<void()> onChange) override {
         constexpr int kIntervalMs = 500;
         const RunLoop::TimerId timer =
             RunLoop::addTimer(kIntervalMs, [this, onChange = std::move(onChange), last = status()]() mutable {
                 const Status before = std::exchange(last, status());
-                if (before.isPlaying != last.isPlaying || before.track != last.track) {
+                if (before.isPlaying != last.isPlaying || before.track != last.track || before.volume != last.volume) {
                     onChange();
                 }
             });

@@ -47,7 +47,7 @@ public:
 
     /// Read afresh on each call.
     virtual Status status() = 0;
-    /// `onChange` is called from the run loop after the track or the playback state has changed.
+    /// `onChange` is called from the run loop after the track, the playback state or the volume has changed.
     virtual Observation observe(std::function<void()> onChange) = 0;
 
     virtual void play() = 0;

@@ -1,0 +1,87 @@
+#include "app/tablet/navigation/ManeuverListPane.h"
+
+#include "app/core/AppDelegate.h"
+#include "app/core/GuidanceLayer.h"
+#include "app/screens/map/ManeuverCell.h"
+#include "app/stores/PrefsManager.h"
+
+namespace {
+
+constexpr double kSelectionDelaySeconds = 0.3;
+
+} // namespace
+
+ManeuverListPane::ManeuverListPane() {
+    embedLayout("ManeuverListPane_ipad");
+    m_table->rowCount = [this] { return rowCount(); };
+    m_table->cellForRow = [this](int row) { return cellForRow(row); };
+    m_table->shouldSelectRow = [this](int) { return shouldSelectRow(); };
+    m_table->onSelectRow = [this](int row) { didSelectRow(row); };
+}
+
+void ManeuverListPane::setRoute(KTNav::Route* route) {
+    m_route = route;
+    reload();
+}
+
+void ManeuverListPane::setCurrentManeuver(KTNav::Maneuver* maneuver) {
+    m_currentManeuver = maneuver;
+    selectCurrentManeuver(true);
+}
+
+void ManeuverListPane::reload() {
+    m_table->reloadData();
+    selectCurrentManeuver(false);
+}
+
+void ManeuverListPane::didAppear() {
+    m_table->flashScrollIndicators();
+    scheduleSelection();
+}
+
+void ManeuverListPane::layoutSubviews() {
+    selectCurrentManeuver(false);
+}
+
+int ManeuverListPane::rowCount() const {
+    return m_route && app().guidanceLayer()->isGuidanceActive() ? m_route->getManeuverCount() : 0;
+}
+
+int ManeuverListPane::inListOrder(int position) const {
+    return PrefsManager::get(PrefBooleanName::ManeuverListFirstOnTop) ? position : rowCount() - 1 - position;
+}
+
+std::shared_ptr<KTUI::TableCell> ManeuverListPane::cellForRow(int row) {
+    const auto cell = m_table->dequeue<ManeuverCell>("ManeuverCell");
+    cell->setManeuver(m_route->getManeuver(inListOrder(row)));
+    return cell;
+}
+
+bool ManeuverListPane::shouldSelectRow() {
+    if (app().guidanceLayer()->isGuidanceManual()) {
+        return true;
+    }
+    scheduleSelection();
+    return false;
+}
+
+void ManeuverListPane::didSelectRow(int row) const {
+    playButtonSound();
+    app().guidanceLayer()->setManeuver(inListOrder(row));
+}
+
+void ManeuverListPane::selectCurrentManeuver(bool animated) {
+    if (!m_route || !m_currentManeuver) {
+        return;
+    }
+    const int index = m_route->getManeuverIndex(m_currentManeuver);
+    if (index >= 0 && index < rowCount() && m_route->getManeuver(index) == m_currentManeuver) {
+        m_table->selectRow(inListOrder(index), animated, KTUI::ScrollPosition::Middle);
+    }
+}
+
+void ManeuverListPane::scheduleSelection() {
+    if (!m_selectionTimer.isRunning()) {
+        m_selectionTimer.once(kSelectionDelaySeconds, [this] { selectCurrentManeuver(true); });
+    }
+}

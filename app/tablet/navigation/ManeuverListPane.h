@@ -1,0 +1,41 @@
+#pragma once
+
+#include "KTNav/route/Route.h"
+#include "KTUI/Outlet.h"
+#include "KTUI/TableView.h"
+
+/// Every maneuver of the route, in the order that the user prefers, with the current one selected. In manual guidance
+/// a tap chooses a maneuver; otherwise the list goes back to the current one.
+class ManeuverListPane : public KTUI::View {
+public:
+    ManeuverListPane();
+
+    /// Null empties the list.
+    void setRoute(KTNav::Route* route);
+    /// A maneuver that the route does not have gets no selection.
+    void setCurrentManeuver(KTNav::Maneuver* maneuver);
+    /// Fills the rows again and keeps the selection.
+    void reload();
+    /// Hints that the list scrolls, and brings the current maneuver into sight.
+    void didAppear();
+    /// The rows are light, and would dazzle at night.
+    void setDimmed(bool dimmed) { m_nightShade->setHidden(!dimmed); }
+
+    void layoutSubviews() override;
+
+private:
+    int rowCount() const;
+    /// From a row to the index of its maneuver, and the other way round.
+    int inListOrder(int position) const;
+    std::shared_ptr<KTUI::TableCell> cellForRow(int row);
+    bool shouldSelectRow();
+    void didSelectRow(int row) const;
+    void selectCurrentManeuver(bool animated);
+    void scheduleSelection();
+
+    KTUI::Outlet<KTUI::TableView> m_table{this, "table"};
+    KTUI::Outlet<KTUI::View> m_nightShade{this, "nightShade"};
+    KTCore::ObjectRef<KTNav::Route> m_route;
+    KTCore::ObjectRef<KTNav::Maneuver> m_currentManeuver;
+    KTUI::Timer m_selectionTimer{this};
+};
