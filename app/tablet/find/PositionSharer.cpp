@@ -131,7 +131,7 @@ void PositionSharer::onAddressResults(int error, KTNav::AddressResults* results)
 }
 
 void PositionSharer::share(const KTNav::Address& address) const {
-    const Destination::Ref here = new Destination(address);
+    const auto here = KTCore::makeRef<Destination>(address);
     const GuidanceLayer& guidance = *app().guidanceLayer();
     const Destination* goal = guidance.isGuidanceActive() ? guidance.finalDestination() : nullptr;
     if (m_shareType == ShareType::Email) {

@@ -1,6 +1,7 @@
 #include "KTPlatform/Reachability.h"
 #include "app/core/Strings.h"
 #include "app/core/URLHandler.h"
+#include "app/flow/MapScreen.h"
 #include "app/screens/search/AddressViewController.h"
 #include "app/screens/search/IntersectionViewController.h"
 #include "app/tablet/FindViewController_ipad.h"
@@ -93,6 +94,11 @@ TEST_F(FindScreen, TheWheelOpensItsSearches) {
         ui.settle();
         ASSERT_TRUE(active<FindViewController_ipad>()) << button;
     }
+
+    ui.tap("wheelTrafficButton");
+    ASSERT_TRUE(active<MapScreen>());
+    EXPECT_TRUE(active<MapScreen>()->isTrafficView());
+    ui.screenshot("tablet-find-traffic");
 }
 
 TEST_F(FindScreen, TheAddressMenuReplacesItsFormAndLeavesWithIt) {

@@ -121,6 +121,7 @@ TEST_F(TitleBar, EveryButtonOfTheBarAndItemOfTheMenuLeadsToItsStack) {
         Stack stack;
     } rows[] = {
         {{"mapButton"}, STACK_MAP},
+        {{"mapButton", "Search"}, STACK_FIND},
         {{"middleBarMap_zoomInButton"}, STACK_MAP},
         {{"middleBarMap_zoomOutButton"}, STACK_MAP},
         {{"middleBarMap_autoCenterButton"}, STACK_MAP},
