@@ -121,6 +121,13 @@ public:
     void popAccountModal() override;
     void openRateMe();
     void openNonUpgradeRateMe();
+    void openIdFrontPage() override;
+    /// Does nothing while another account modal is on show.
+    void openIdFrontPage(bool isReminder) override;
+    void openLogin(bool backIsPop) override;
+    void openRegister(bool backIsPop) override;
+    void openForgotPassword() override;
+    void showProbeOptIn() override;
 
 protected:
     // What an edition supplies.
