@@ -3,6 +3,7 @@
 #include "KTCore/system/Console.h"
 #include "app/flow/MapScreen.h"
 #include "app/screens/base/ManagedViewController.h"
+#include "app/stores/PrefsManager.h"
 
 namespace {
 
@@ -108,4 +109,6 @@ void FlowControllerBase::selectMap() {
 void FlowControllerBase::startGuidance() {
     setActiveStack(STACK_MAP, Transition::Forward, true);
     KTUI::send(std::dynamic_pointer_cast<MapScreen>(navigationViewController()), &MapScreen::setZibZibEnabled, false);
+    // Should the process die on the way, the resumed guidance comes up on the map.
+    PrefsManager::saveState();
 }

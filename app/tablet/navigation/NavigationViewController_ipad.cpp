@@ -156,8 +156,6 @@ void NavigationViewController_ipad::viewWillAppear(bool animated) {
 
 void NavigationViewController_ipad::viewDidAppear(bool animated) {
     MapViewWrapperController_ipad::viewDidAppear(animated);
-    // Under the menu the screen stays visible, so it becomes active again without being shown again.
-    subscribe({KTNav::EVENT_GUIDANCE_INFO_UPDATED});
     m_maneuverListPane->didAppear();
     if (!externalDisplay()) {
         m_muteButton->startVolumeNotifications();
@@ -166,11 +164,12 @@ void NavigationViewController_ipad::viewDidAppear(bool animated) {
 
 void NavigationViewController_ipad::viewWillDisappear(bool animated) {
     MapViewWrapperController_ipad::viewWillDisappear(animated);
-    unsubscribe(KTNav::EVENT_GUIDANCE_INFO_UPDATED);
     m_muteButton->stopVolumeNotifications();
 }
 
 void NavigationViewController_ipad::viewDidDisappear(bool animated) {
+    // Not before now: beside the open menu the screen is inactive, and its distances are still read.
+    unsubscribe(KTNav::EVENT_GUIDANCE_INFO_UPDATED);
     m_offers->hideCheckinOffer();
     savePrefs();
     MapViewWrapperController_ipad::viewDidDisappear(animated);
@@ -195,6 +194,7 @@ void NavigationViewController_ipad::onEvent(int event, long param1, long param2)
         unitsDidChange();
         break;
     case EVENT_PREFS_WILL_SAVE:
+    case EVENT_APP_TERMINATE:
         savePrefs();
         break;
     case EVENT_PREF_CHANGED:

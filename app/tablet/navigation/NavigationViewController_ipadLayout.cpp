@@ -168,6 +168,7 @@ void NavigationViewController_ipad::layOutTopOfMap() {
         m_networkWarning->setOrigin(corner + Point(kNoticeIndent, 0));
     }
 
+    m_mapOptionsView->setX(map.width - m_mapOptionsView->width() - kCornerX);
     m_bingLogo->setOrigin({map.width - m_bingLogo->width() - kLogoRightMargin, row.logoY + offerHeight});
     const Rect logo = m_bingLogo->frame();
     const float signsY = m_bingLogo->isHidden() ? logo.y + kSignsDropWithoutLogo : logo.bottom() + kSignsGapUnderLogo;

@@ -11,7 +11,7 @@ using KTNav::GeoPoint;
 using KTNav::GuidanceManager;
 using KTNav::Route;
 
-AppFixture::AppFixture() {
+AppFixture::AppFixture(const std::filesystem::path& map) : server(map) {
     const std::string text = server.configText();
     KTCore::MemoryStream stream(text);
     m_config.consume(KTCore::Config::create(&stream));

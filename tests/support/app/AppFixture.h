@@ -18,7 +18,8 @@ namespace Testing {
 /// Above the core stand a RecordingFlow and RecordingServices, unless makeParts() is overridden.
 class AppFixture : public CoreFixture {
 protected:
-    AppFixture();
+    /// The server serves that map, or else the sample town.
+    explicit AppFixture(const std::filesystem::path& map = {});
     ~AppFixture() override;
     /// Terminates the application while the members of a derived fixture are still there.
     void TearDown() override { terminate(); }

@@ -12,6 +12,8 @@ namespace Testing {
 /// start() is for a test of a screen; launch() alone gives the first launch as a new user meets it.
 class WholeAppFixture : public AppFixture {
 protected:
+    using AppFixture::AppFixture;
+
     AppDelegate::Parts makeParts() override;
 
     /// For the following launches.

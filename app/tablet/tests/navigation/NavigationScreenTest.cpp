@@ -1,0 +1,282 @@
+#include "KTAudio/AudioManager.h"
+#include "KTNav/KTNav.h"
+#include "app/stores/PrefsManager.h"
+#include "app/tablet/navigation/SpeedSigns.h"
+#include "app/tablet/navigation/StreetLanePanel.h"
+#include "tests/support/wholeapp/DrivingFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Testing {
+namespace {
+
+using namespace SampleTown;
+using KTNav::GeoPoint;
+using KTNav::Maneuver;
+using KTUI::Rect;
+using Screen = NavigationViewController_ipad;
+using testing::ElementsAre;
+using testing::HasSubstr;
+
+class NavigationScreen : public DrivingFixture {
+protected:
+    void showMap() {
+        startByDay();
+        ui.tap("mapButton");
+    }
+
+    void guideShortTrip() {
+        guide(attemptTo({destinationAt(kShortTrip.to)}));
+        ui.settle();
+    }
+
+    void chooseMode(int mode) {
+        ui.tap("middleBarMap_mapOptionsButton");
+        ui.tapAt(centreOf(MapModeManager().modeForEnum(mode)->descriptor()));
+    }
+
+    KTUI::Point centreOf(const std::string& name) {
+        const auto view = ui.find(name);
+        return view->convertTo(view->bounds().center(), nullptr);
+    }
+
+    int selectedRow() { return ui.find<KTUI::TableView>("table")->selectedRow(); }
+};
+
+TEST(SpeedWarning, IsYellowForFiveUnitsAndThenRed) {
+    using enum SpeedSigns::Warning;
+    EXPECT_EQ(SpeedSigns::warningFor(50, 50), None);
+    EXPECT_EQ(SpeedSigns::warningFor(51, 50), Yellow);
+    EXPECT_EQ(SpeedSigns::warningFor(55, 50), Yellow);
+    EXPECT_EQ(SpeedSigns::warningFor(56, 50), Red);
+    EXPECT_EQ(SpeedSigns::warningFor(56, 0), None);
+}
+
+TEST(Lanes, OnlyThoseBeyondTheValidOnesTurnToo) {
+    const auto maneuver = KTCore::makeRef<Maneuver>();
+    maneuver->set_lane_count(4);
+    maneuver->set_lane_mask(0b0110);
+    const auto lanesOf = [&](Maneuver::Type type) {
+        maneuver->setType(type);
+        return StreetLanePanel::laneImagesFor(*maneuver);
+    };
+    EXPECT_THAT(lanesOf(Maneuver::Type::TurnLeft),
+                ElementsAre("lane_left.png", "lane_left_on.png", "lane_left_on.png", "lane_straight.png"));
+    EXPECT_THAT(lanesOf(Maneuver::Type::KeepRight),
+                ElementsAre("lane_straight.png", "lane_right_on.png", "lane_right_on.png", "lane_right.png"));
+    EXPECT_THAT(lanesOf(Maneuver::Type::Continue),
+                ElementsAre("lane_straight.png", "lane_straight_on.png", "lane_straight_on.png", "lane_straight.png"));
+}
+
+TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) {
+    startByDay();
+    guideShortTrip();
+    EXPECT_EQ(ui.text("timeRemainingTitle"), "Arrival");
+    driveFor(3);
+    EXPECT_EQ(ui.text("timeRemainingTitle"), "Time Left");
+    EXPECT_EQ(ui.find("maneuverPane")->frame(), Rect(512, 0, 512, 350));
+    EXPECT_EQ(ui.find("maneuverListPane")->frame(), Rect(512, 350, 512, 350));
+
+    // A tap on the list neither moves the selection nor brings back the distance of the whole stretch.
+    const std::string distance = ui.text("maneuverDistanceString");
+    ui.tap(ui.find<KTUI::TableView>("table")->cellAt(2));
+    advance(400);
+    EXPECT_EQ(selectedRow(), 1);
+    EXPECT_EQ(ui.text("maneuverDistanceString"), distance);
+    PrefsManager::set(PrefBooleanName::ManeuverListFirstOnTop, true);
+    driveToSee("Next: Arrive at");
+    EXPECT_EQ(selectedRow(), 2);
+
+    KTNav::setUnitSystem(KTNav::GeoMath::UnitSystem::Metric);
+    PrefsManager::set(PrefBooleanName::ShowCurrentSpeed, false);
+    driveFor(2);
+    EXPECT_THAT(ui.text("maneuverDistanceString"), HasSubstr("meters"));
+    EXPECT_EQ(ui.text("speedLimitLabel"), std::to_string(guidance().speedLimitKPH()));
+
+    ui.tap("collapseButton");
+    EXPECT_FALSE(ui.has("maneuverListPane"));
+    EXPECT_TRUE(ui.has("compactNav"));
+    EXPECT_EQ(ui.find("mapViewContainer")->width(), 1024);
+    EXPECT_TRUE(PrefsManager::get(PrefBooleanName::ManeuverPaneIsCollapsed));
+
+    // Without fixes the numbers are no longer known.
+    withoutFrames([this] { ui.waitUntil([this] { return ui.text("speedLimitLabel") == "-"; }); });
+}
+
+TEST_F(NavigationScreen, AFlatMapTurnsWithTheCentreButtonAndRemembersIt) {
+    showMap();
+    shoot("map-idle");
+    EXPECT_FALSE(map().enableCourseUp());
+    ui.tap("middleBarMap_autoCenterButton");
+    EXPECT_TRUE(map().enableCourseUp());
+    // Without a compass there is no third step.
+    ui.tap("middleBarMap_autoCenterButton");
+    EXPECT_FALSE(map().enableCourseUp());
+
+    ui.drag("mapView", {120, 80});
+    const GeoPoint dragged = map().centerPoint();
+    receiver.driveAlong({west(30)});
+    EXPECT_EQ(map().centerPoint(), dragged);
+    restart();
+    flow().selectMap();
+    ui.settle();
+    EXPECT_EQ(map().centerPoint(), dragged);
+    ui.tap("middleBarMap_autoCenterButton");
+    EXPECT_EQ(map().centerPoint(), kCentre.as<GeoPoint>());
+
+    guideShortTrip();
+    EXPECT_TRUE(map().is3D());
+    EXPECT_FALSE(ui.has("surrogateSwipeButton"));
+    ui.tap("middleBarMap_mapOptionsButton");
+    shoot("map-options");
+    ui.tap("middleBarMap_mapOptionsButton");
+    chooseMode(MapModeDefinition::DecartaRoad);
+    EXPECT_EQ(PrefsManager::get(PrefIntegerName::DecartaMapStyle), MapModeDefinition::DecartaRoad);
+    EXPECT_TRUE(ui.has("surrogateSwipeButton"));
+    driveFor(20);
+    shoot("guidance-flat");
+
+    // Too far out for its arrow, the maneuver becomes a dot.
+    while (map().zoom() > 13) {
+        EXPECT_NE(map().getManeuver(), nullptr);
+        ui.tap("middleBarMap_zoomOutButton");
+    }
+    EXPECT_EQ(map().getManeuver(), nullptr);
+}
+
+TEST_F(NavigationScreen, TheMuteButtonUndoesEveryReasonForSilence) {
+    using KTAudio::AudioManager;
+    showMap();
+    const auto mute = ui.find<KTUI::Button>("muteButton");
+    ui.tap(mute);
+    EXPECT_FALSE(KTNav::GuidanceManager::isVoiceEnabled());
+    EXPECT_TRUE(mute->isSelected());
+    ui.tap(mute);
+    EXPECT_FALSE(mute->isSelected());
+
+    music.state.volume = 0;
+    music.announce();
+    EXPECT_TRUE(mute->isSelected());
+    AudioManager::setCategoryVolume(KTAudio::Category::Voice, 0);
+    ui.tap(mute);
+    EXPECT_FALSE(mute->isSelected());
+    EXPECT_EQ(AudioManager::getCategoryVolume(KTAudio::Category::Voice), 50);
+    EXPECT_EQ(music.state.volume, 0.5F);
+}
+
+TEST_F(NavigationScreen, TheOffersOfAnArrivalGoWhenAnsweredOrWhenGuidanceStops) {
+    startByDay();
+    PrefsManager::set(PrefBooleanName::ShowSaveParkingOnMap, true);
+    guideShortTrip();
+    driveToSee("Trip Complete");
+    EXPECT_EQ(ui.find("saveParkingContainer")->frame(), Rect(81, 78, 350, 50));
+    ui.rotate();
+    shoot("guidance-offers");
+    ui.tap("saveParkingButton");
+    ui.waitFor("Your parking spot has been saved.");
+    ui.tap("OK");
+    EXPECT_FALSE(ui.has("saveParkingButton"));
+    EXPECT_EQ(ui.text("maneuverDescription"), "You have arrived at");
+
+    EXPECT_TRUE(ui.has("fbCheckinContainer"));
+    ui.tap("navButton");
+    EXPECT_FALSE(ui.has("fbCheckinContainer"));
+
+    receiver.standAt(kCentre.as<GeoPoint>());
+    guideShortTrip();
+    driveToSee("saveParkingButton");
+    ui.tap("fbNeverAgainButton");
+    ui.tap("fbCloseAction");
+    EXPECT_FALSE(PrefsManager::get(PrefBooleanName::OfferFBCheckinOnArrive));
+    ui.tap("mapView");
+    EXPECT_FALSE(ui.has("saveParkingButton"));
+}
+
+TEST_F(NavigationScreen, ADoubleTapPicksAPointAlsoBesideThePanes) {
+    constexpr int kDoubleTap = 2;
+    showMap();
+    ui.tapAt({300, 300}, kDoubleTap);
+    ui.waitUntil([this] { return ui.shows("Main Street"); });
+    EXPECT_EQ(ui.find("zibZibControlPanel")->height(), 102);
+    shoot("pick-on-the-map");
+    ui.tap("Cancel");
+    EXPECT_FALSE(ui.has("zibZibFlag"));
+
+    guideShortTrip();
+    ui.rotate();
+    ui.tapAt({200, 400}, kDoubleTap);
+    EXPECT_FALSE(map().is3D());
+    EXPECT_EQ(ui.find("zibZibControlPanel")->height(), 152);
+    ui.drag("mapView", {0, 100});
+    const GeoPoint picked = map().centerPoint();
+    driveFor(2);
+    EXPECT_EQ(map().centerPoint(), picked);
+    shoot("pick-beside-the-panes");
+    ui.tap("Select");
+    EXPECT_TRUE(flowController().stacks().root(STACK_GOTO)->visible());
+    EXPECT_TRUE(map().is3D());
+}
+
+TEST_F(NavigationScreen, ThePickerStaysAtItsStartEvenDuringGuidance) {
+    startByDay();
+    guideShortTrip();
+    flow().selectGoTo();
+    ui.settle();
+    flow().openZibZibDestinationToolAtPoint(kHouse.point.as<GeoPoint>());
+    ui.waitUntil([this] { return ui.shows("Cedar Street"); });
+    const auto picker = active<Screen>();
+    shoot("picker");
+    EXPECT_EQ(picker->mapView()->centerPoint(), kHouse.point.as<GeoPoint>());
+    EXPECT_FALSE(ui.has("zibZibSelectButton"));
+    EXPECT_FALSE(ui.has("collapseButton"));
+    EXPECT_TRUE(ui.has("Next"));
+}
+
+TEST_F(NavigationScreen, TheTrafficMapKeepsItsOwnZoomAndNoPanes) {
+    startByDay();
+    guideShortTrip();
+    const int zoom = map().zoom();
+    flow().selectFind();
+    ui.settle();
+    flow().openTrafficMap();
+    ui.settle();
+    const auto traffic = active<Screen>();
+    EXPECT_TRUE(traffic->mapMode()->isTraffic());
+    EXPECT_FALSE(ui.has("collapseButton"));
+    EXPECT_FALSE(ui.has("maneuverListPane"));
+    ui.tap("middleBarMap_zoomInButton");
+    shoot("traffic-map");
+    ui.tap("Back");
+    EXPECT_EQ(PrefsManager::get(PrefIntegerName::MapZoomTraffic), traffic->mapView()->zoom());
+    EXPECT_EQ(PrefsManager::get(PrefIntegerName::MapZoom), zoom);
+}
+
+TEST_F(NavigationScreen, TheExternalCopyFollowsTheMainMap) {
+    showMap();
+    ui.application().setExternalScreenConnected(true);
+    ui.application().enterBackground();
+    ui.application().enterForeground();
+    ui.settle();
+    const auto copy = std::dynamic_pointer_cast<Screen>(flow().externalNavigationViewController());
+    ASSERT_TRUE(copy);
+
+    ui.tap("middleBarMap_zoomOutButton");
+    EXPECT_EQ(copy->mapView()->zoom(), map().zoom());
+    ui.drag("mapView", {100, 0});
+    advance(200);
+    EXPECT_EQ(copy->mapView()->centerPoint(), map().centerPoint());
+    ui.tap("middleBarMap_autoCenterButton");
+    EXPECT_EQ(copy->mapView()->centerPoint(), kCentre.as<GeoPoint>());
+
+    guideShortTrip();
+    driveFor(8);
+    ui.useExternalWindow(true);
+    EXPECT_EQ(ui.text("streetNameLabel"), "Broadway");
+    for (const char* name : {"maneuverListPane", "muteButton", "collapseButton"}) {
+        EXPECT_FALSE(ui.has(name)) << name;
+    }
+    shoot("guidance-external");
+}
+
+} // namespace
+} // namespace Testing

@@ -1,0 +1,179 @@
+#include "KTMap/perspective/UIMapView3D.h"
+#include "KTMap/renderer/Render3DTiledMapRenderer.h"
+#include "tests/journeys/JourneyFixture.h"
+
+#include <cstdlib>
+
+namespace Testing {
+namespace {
+
+using namespace SampleTown;
+using testing::ElementsAre;
+using testing::HasSubstr;
+using testing::Not;
+using testing::StartsWith;
+
+constexpr double kMetresPerSecondPerMph = 0.44704;
+
+/// A little over the whole number, since the sign rounds down.
+constexpr double mph(int speed) {
+    return (speed + 0.5) * kMetresPerSecondPerMph;
+}
+
+std::vector<std::string> lanes(UIDriver& ui) {
+    std::vector<std::string> names;
+    for (const KTUI::ViewPtr& lane : ui.find("laneContainer")->subviews()) {
+        names.push_back(lane->name());
+    }
+    return names;
+}
+
+std::vector<std::string> signsOnTheMap(UIDriver& ui) {
+    std::vector<std::string> texts;
+    for (const auto& label : ui.front<KTNav::UIMapView3D>()->renderer()->labels().all()) {
+        if (label.wasDrawn) {
+            texts.push_back(label.name.hasShield() ? label.name.shieldText.str() : label.name.name.str());
+        }
+    }
+    return texts;
+}
+
+TEST_F(Journey, OverTheFreewayWithItsLimitsLanesAndExit) {
+    startByDay(kFreewayTrip.from);
+    setOutFor(kFreewayTrip.to);
+    driveFor(4, mph(30));
+    EXPECT_EQ(ui.text("maneuverDescription"), "Next: Go right");
+    EXPECT_THAT(ui.text("maneuverStreetName"), HasSubstr("I-28 E"));
+    EXPECT_EQ(ui.text("speedLimitLabel2"), "35");
+    EXPECT_EQ(ui.text("heading"), "N");
+    shoot("guidance-day");
+
+    // The limit drops in the middle of a maneuver's stretch.
+    const auto warning = [this] { return ui.find<KTUI::ImageView>("speedWarningColor")->image(); };
+    drive([this] { return ui.text("speedLimitLabel2") == "65"; }, mph(60));
+    driveFor(2, mph(60));
+    EXPECT_EQ(ui.text("currentSpeedLabel2"), "60");
+    EXPECT_FALSE(ui.has("speedWarningColor"));
+    drive([this] { return ui.text("speedLimitLabel2") == "55"; }, mph(60));
+    EXPECT_EQ(warning(), KTUI::Image::named("maps_speed_yellow.png"));
+    driveFor(2, mph(61));
+    EXPECT_EQ(warning(), KTUI::Image::named("maps_speed_red.png"));
+
+    drive([this] { return ui.text("maneuverDistanceString") == "0.1 miles"; }, mph(60));
+    EXPECT_THAT(ui.text("maneuverStreetName"), StartsWith("Exit 14"));
+    EXPECT_THAT(lanes(ui),
+                ElementsAre("lane_straight.png", "lane_straight.png", "lane_right_on.png", "lane_right_on.png"));
+    EXPECT_FALSE(ui.has("currentStreetSignPane"));
+    shoot("guidance-lanes");
+    EXPECT_THAT(signsOnTheMap(ui), testing::Contains(HasSubstr(kFreewayExitNumber)));
+    ui.tap("collapseButton");
+    shoot("guidance-collapsed");
+    ui.tap("collapseButton");
+    ui.rotate();
+    shoot("guidance-portrait");
+    ui.rotate();
+    setNight(true);
+    shoot("guidance-night");
+    setNight(false);
+
+    driveToSee("Next: Arrive at", mph(35));
+    EXPECT_THAT(heard(), HasSubstr("take exit 14 on the right"));
+    driveFor(3);
+    EXPECT_FALSE(ui.has("laneAssistPane"));
+    EXPECT_TRUE(ui.has("currentStreetSignPane"));
+    driveToTheEnd();
+    shoot("guidance-arrived");
+    stop();
+}
+
+TEST_F(Journey, ThroughTheRoundabout) {
+    startByDay(kRoundaboutTrip.from);
+    setOutFor(kRoundaboutTrip.to);
+    driveFor(3, mph(20));
+    shoot("guidance-roundabout");
+    driveToTheEnd(mph(20));
+    EXPECT_THAT(heard(), HasSubstr("third exit"));
+    EXPECT_THAT(heard(), Not(HasSubstr("Rerouting")));
+    stop();
+}
+
+TEST_F(Journey, AsASimulationThatCanBeHurried) {
+    startByDay();
+    setOutFor(kShortTrip.to, Way::Simulated);
+    EXPECT_EQ(ui.text("currentSpeedLabel2"), "1x");
+    ui.tap("combinedSpeedContainer");
+    EXPECT_EQ(ui.text("currentSpeedLabel2"), "2x");
+    EXPECT_EQ(ui.text("speedLimitLabel2"), "25");
+
+    withoutFrames([this] { ui.waitFor("Trip Complete"); });
+    expectArrival();
+    EXPECT_THAT(heard(), HasSubstr("turn left onto Broadway"));
+    EXPECT_FALSE(ui.has("saveParkingContainer"));
+    EXPECT_FALSE(ui.has("currentStreetSignPane"));
+    stop();
+}
+
+TEST_F(Journey, OnFootThroughThePark) {
+    constexpr double kWalkingMetresPerSecond = 2;
+    startByDay(kParkTrip.from);
+    setOutFor(kParkTrip.to, Way::OnFoot);
+    driveFor(5, kWalkingMetresPerSecond);
+    EXPECT_EQ(ui.text("distanceRemaining"), "0.2 mi");
+    EXPECT_FALSE(ui.has("combinedSpeedContainer"));
+    shoot("guidance-on-foot");
+    driveToTheEnd(kWalkingMetresPerSecond);
+    EXPECT_FALSE(ui.has("saveParkingContainer"));
+    stop();
+}
+
+TEST_F(Journey, SteppedThroughByHand) {
+    startByDay();
+    setOutFor(kShortTrip.to, Way::Manual);
+    const auto selectedRow = [this] { return ui.find<KTUI::TableView>("table")->selectedRow(); };
+    EXPECT_FALSE(ui.has("maneuverPane"));
+    EXPECT_EQ(ui.find("maneuverListPane")->height(), ui.find("mapViewContainer")->height());
+    EXPECT_TRUE(ui.has("currentSpeedContainer"));
+    // The list runs upwards, from the start to the arrival.
+    EXPECT_EQ(selectedRow(), 2);
+    ui.tap("nextManeuverButton");
+    EXPECT_EQ(selectedRow(), 1);
+    shoot("guidance-manual");
+    ui.tap("prevManeuverButton");
+    EXPECT_EQ(selectedRow(), 2);
+
+    ui.tap(ui.find<KTUI::TableView>("table")->cellAt(1));
+    ui.tap("collapseButton");
+    EXPECT_EQ(ui.text("turnHeading"), "Turn 2 of 3");
+    EXPECT_EQ(ui.text("streetNameLabel"), "Broadway");
+    stop();
+    EXPECT_FALSE(ui.has("nextManeuverButton"));
+}
+
+/// Real streets, when there is real data.
+class JourneyInBaltimore : public Journey {
+protected:
+    JourneyInBaltimore() : Journey(mapFile()) {}
+
+    static std::filesystem::path mapFile() {
+        const char* data = std::getenv("VELM_TEST_DATA");
+        return data ? std::filesystem::path(data) / "maps" / "baltimore.osm.pbf" : std::filesystem::path();
+    }
+};
+
+TEST_F(JourneyInBaltimore, AcrossTown) {
+    if (mapFile().empty()) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    constexpr Trip kTrip{{39.2856, -76.5937}, {39.2925, -76.5830}};
+    startByDay(kTrip.from);
+    setOutFor(kTrip.to);
+    driveFor(20);
+    shoot("guidance-baltimore");
+    driveToTheEnd();
+    EXPECT_THAT(heard(), HasSubstr("Now turn"));
+    EXPECT_THAT(heard(), Not(HasSubstr("Rerouting")));
+    stop();
+}
+
+} // namespace
+} // namespace Testing
