@@ -96,7 +96,27 @@ public:
     void closeContactsList();
 
     // openers/DestinationOpeners.cpp
+    void openDestination(Destination* destination) override;
+    void openHomeLocation() override;
+    void openCurrentLocation() override;
+    void openLatLonResult(const KTNav::GeoPoint& point) override;
+    void openZipCodeResult(const std::string& postalCode) override;
+    void openContactAddress(KTNav::Address* address, const std::string& name) override;
+    void openDestinationURL(const std::string& url, const std::string& title, Destination* destination) override;
     void openShareDestinationEmailComposer(Destination* destination, bool fromMyPosition) override;
+    void openRecentDestinations() override;
+    void openFrequentDestinations() override;
+    void openFavoriteDestinations() override;
+    void openSavedDestinations() override;
+    void openParkingSpotList() override;
+    void openEditFavorite(Destination* destination) override;
+    void closeEditFavorite() override { popController(Transition::Push); }
+    void openEditRoute() override;
+    void openCheckins() override;
+    void openSearchResultsPlaces() override;
+    void openSearchResultsPlacesWithDefaultAddress(const KTNav::Address& address, CheckinAction action) override;
+    void openPublishCheckinWithAction(CheckinAction action, std::shared_ptr<Place> place) override;
+    void openPublishCheckinWithAction(CheckinAction action, const KTNav::Address& address) override;
     void deletedFavorite() override;
     void originSelectionComplete() override;
 
@@ -152,6 +172,10 @@ protected:
     virtual void screenWasUncovered() {}
     /// Puts a screen on the active stack without showing it.
     virtual void pushWithoutAnimation(const ScreenPtr& screen) { m_stacks.push(screen); }
+    /// Shows the screen of the places at which the user can check in.
+    virtual void pushPlacesList(const ScreenPtr& list, CheckinAction /*action*/) {
+        pushController(list, Transition::Push);
+    }
     virtual void startExternal();
     virtual void stopExternal() { m_externalDisplay.stop(); }
 

@@ -2,7 +2,7 @@
 
 #include "KTCore/system/Console.h"
 #include "app/flow/GoToMenu.h"
-#include "app/screens/search/CategoryViewController.h"
+#include "app/screens/search/SelectOriginViewController.h"
 #include "app/stores/AppEvents.h"
 #include "app/tablet/ScreenTransitions.h"
 #include "app/tablet/SwipePager.h"
@@ -134,6 +134,8 @@ void FlowController_ipad::screenWasUncovered() {
     }
     if (m_stacks.top() == menuOf(STACK_GOTO)) {
         selectFirstGoToMenuItem();
+    } else if (const auto menu = std::dynamic_pointer_cast<SelectOriginViewController>(m_stacks.top())) {
+        selectFirstSelectOriginMenuItem(*menu);
     }
     updateTitleBarShadow(*m_stacks.top());
 }

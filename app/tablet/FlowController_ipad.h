@@ -56,6 +56,13 @@ public:
     void pushCategoryPair(KTNav::AddressCategory* root, int row, KTNav::AddressCategory* category);
 
     // openers/DestinationOpeners.cpp
+    /// From a map above a destination screen, goes back and has that screen show it.
+    void openDestination(Destination* destination) override;
+    void openHomeLocation() override;
+    void closeEditFavorite() override;
+    /// A publishing screen that is on top takes the place and the action itself.
+    void openPublishCheckinWithAction(CheckinAction action, std::shared_ptr<Place> place) override;
+    using FlowControllerBase::openPublishCheckinWithAction;
     void openDestinationWithGeoPointSearch(const KTNav::GeoPoint& point, const std::string& name, bool save) override;
     void openDestinationWithAddressSearch(KTNav::Address* address, bool save) override;
     void openZibZibDestination(const KTNav::GeoPoint& point) override;
@@ -100,9 +107,11 @@ private:
     void stackDidBecomeActive() override;
     void screenWasUncovered() override;
     void pushWithoutAnimation(const ScreenPtr& screen) override;
+    void pushPlacesList(const ScreenPtr& list, CheckinAction action) override;
 
     std::shared_ptr<CategoryViewController> menuOf(Stack stack) const;
     void selectFirstGoToMenuItem();
+    void selectFirstSelectOriginMenuItem(CategoryViewController& menu);
     void handOverToGoTo(HandOver place);
     void updateTitleBarShadow(const ManagedViewController& screen);
     bool menuIsUp() const;

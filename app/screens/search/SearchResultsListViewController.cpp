@@ -5,9 +5,11 @@
 #include "KTNav/NavEvents.h"
 #include "KTNav/location/LocationManager.h"
 #include "app/core/AppDelegate.h"
-#include "app/core/GuidanceLayer.h"
 #include "app/core/Strings.h"
 #include "app/screens/base/Edition.h"
+#include "app/screens/destination/DestinationCell.h"
+#include "app/screens/destination/DestinationFullViewController.h"
+#include "app/screens/search/ArrowHeading.h"
 #include "app/screens/search/MoreCell.h"
 #include "app/screens/search/NameDistanceCell.h"
 #include "app/screens/search/SearchFailureText.h"
@@ -44,6 +46,9 @@ void uncoverSelectionPane() {
     ScreenPtr left;
     while (flow().activeController() != left && flow().canGoBack()) {
         left = flow().activeController();
+        if (dynamic_cast<DestinationFullViewController*>(left.get())) {
+            return;
+        }
         flow().back();
     }
 }
@@ -108,7 +113,7 @@ void List::viewDidLoad() {
     };
     m_tableView->setPagingEnabled(m_singleCellMode);
     updateCellHeight();
-    updateHeadingMode();
+    chooseArrowHeadingMode(m_locationAdapter);
     selectCurrentlySelectedDestination();
     subscribe({KTNav::EVENT_UNIT_SYSTEM_CHANGED, EVENT_SELECTED_DESTINATION_CHANGED, EVENT_MORE_RESULTS_REQUESTED,
                KTNav::EVENT_GUIDANCE_END, KTNav::EVENT_GUIDANCE_BEGIN, EVENT_RESULTS_MAP_LOADED});
@@ -150,15 +155,9 @@ void List::onEvent(int event, long, long) {
         break;
     case KTNav::EVENT_GUIDANCE_BEGIN:
     case KTNav::EVENT_GUIDANCE_END:
-        updateHeadingMode();
+        chooseArrowHeadingMode(m_locationAdapter);
         break;
     }
-}
-
-void List::updateHeadingMode() {
-    const bool guiding = send(app().guidanceLayer(), &GuidanceLayer::isGuidanceActive);
-    const bool useCompass = !guiding && m_locationAdapter.magneticHeadingIsAvailable();
-    m_locationAdapter.setHeadingMode(useCompass ? HeadingModeAutomatic : HeadingModeGPS);
 }
 
 void List::updateHeading(float radians) {
@@ -381,6 +380,11 @@ std::shared_ptr<TableCell> List::cellForRow(int row) {
     if (row >= m_results.getCount()) {
         const auto cell = m_tableView->dequeue<MoreCell>("MoreCell");
         cell->showActivity(false);
+        return cell;
+    }
+    if (useWikiCells()) {
+        const auto cell = m_tableView->dequeue<DestinationCell>("SearchResultWikiCell");
+        cell->setDestination(m_results[row]);
         return cell;
     }
     const auto cell = m_tableView->dequeue<NameDistanceCell>("SearchResultCell");

@@ -121,7 +121,6 @@ private:
     void chooseResult(Destination::Ref result);
     void scrollingDidEnd();
     void updateCellHeight();
-    void updateHeadingMode();
 
     std::string m_noResultsMessage;
     bool m_autoSelectFirst = true;

@@ -10,6 +10,13 @@
 /// Somewhere to check in.
 class Place {
 public:
+    /// A place that the social network does not know, with a copy of the address.
+    static std::shared_ptr<Place> at(const KTNav::Address& address) {
+        auto place = std::make_shared<Place>();
+        place->address = KTCore::makeRef<KTNav::Address>(address);
+        return place;
+    }
+
     /// Null in a new place. One from a search has only a name and a point.
     KTCore::ObjectRef<KTNav::Address> address;
     /// Empty for a place that the social network does not know.

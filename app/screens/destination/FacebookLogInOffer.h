@@ -1,0 +1,30 @@
+#pragma once
+
+#include "KTUI/Alert.h"
+#include "KTUI/Timer.h"
+
+/// Asks the user of a screen that needs the social network to log in. Declining leaves the screen, and so does a log-in
+/// that fails.
+class FacebookLogInOffer {
+public:
+    /// The screen holds the offer. `onAuthorize` is called just before the log-in starts.
+    FacebookLogInOffer(const KTUI::Owner* screen, KTUI::Callback<void()> onAuthorize);
+
+    /// Does nothing while the question is up or the log-in runs.
+    void present();
+    /// From the start of the log-in to its outcome.
+    bool waitingForAuthorization() const { return m_waitingForAuthorization; }
+    /// The screen passes EVENT_FACEBOOK_LOGIN and EVENT_FACEBOOK_LOGIN_FAILED on to these. The failure of a log-in that
+    /// somebody else began is ignored.
+    void logInDidSucceed() { m_waitingForAuthorization = false; }
+    void logInDidFail(bool cancelled);
+
+private:
+    void answer(int button);
+
+    const KTUI::Owner* m_screen;
+    KTUI::Callback<void()> m_onAuthorize;
+    KTUI::Timer m_loginTimer;
+    bool m_asking = false;
+    bool m_waitingForAuthorization = false;
+};

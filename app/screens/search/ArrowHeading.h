@@ -1,0 +1,7 @@
+#pragma once
+
+class LocationAdapter;
+
+/// Chooses what turns the arrows of a list's rows: the course while guidance runs, otherwise the compass if there is
+/// one. Call it again when guidance begins and ends.
+void chooseArrowHeadingMode(LocationAdapter& adapter);
