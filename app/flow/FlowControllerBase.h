@@ -147,6 +147,11 @@ public:
     void openLogin(bool backIsPop) override;
     void openRegister(bool backIsPop) override;
     void openForgotPassword() override;
+    void openDeviceList() override;
+    void openSettingsId() override;
+    void openSettingsChangeId() override;
+    void openSettingsChangePassword() override;
+    void openSettingsDeviceList() override;
     void showProbeOptIn() override;
 
 protected:

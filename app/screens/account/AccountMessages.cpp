@@ -15,6 +15,16 @@ void loginError(long error, const std::string& title) {
     KTUI::Alert::present(title, SubscriptionManager::stringForAccountError(error), {getString("OK")});
 }
 
+void confirm(const std::string& question, const char* buttonKey, const KTUI::Owner& owner,
+             KTUI::Callback<void()> onConfirmed) {
+    constexpr int kConfirmButton = 1;
+    KTUI::Alert::present({}, question, {getString("Cancel"), getString(buttonKey)}, &owner, [onConfirmed](int button) {
+        if (button == kConfirmButton) {
+            onConfirmed();
+        }
+    });
+}
+
 void openAccountExplanation(bool coversTitleBar) {
     const std::string url = app().getConfig()->getString("Application", "WhyQuorvelID", "");
     const std::string title = getString("WhyQuorvelID_Title");

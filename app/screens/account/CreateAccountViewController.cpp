@@ -70,13 +70,12 @@ bool CreateAccountViewController::checkForm() {
 
 void CreateAccountViewController::sendForm() {
     SubscriptionManager& account = SubscriptionManager::sharedInstance();
-    if (!m_modifyAccountMode) {
+    if (m_modifyAccountMode) {
+        const std::string deviceName =
+            flow().isTablet() ? KTPlatform::Device::name() : SubscriptionManager::kAnonymousDeviceName;
+        account.requestUsernameChange(m_email.text(), m_password.text(), deviceName);
+    } else {
         account.registerAccountWithUsername(m_email.text(), m_password.text(), m_getNewsButton->isSelected());
-    } else if (!account.testFlag(ACCOUNT_REQUEST_MODIFY_ACCOUNT)) {
-        m_sent = {m_email.text(), m_password.text()};
-        account.requestUsernameChange(m_sent.username, m_sent.password,
-                                      flow().isTablet() ? KTPlatform::Device::name()
-                                                        : SubscriptionManager::kAnonymousDeviceName);
     }
 }
 
@@ -89,7 +88,9 @@ void CreateAccountViewController::onEvent(int event, long param1, long param2) {
     if (param1 == 0) {
         requestDidFail(param2);
     } else if (isChange) {
-        SubscriptionManager::sharedInstance().addDeviceToAccountWithUsername(m_sent.username, m_sent.password);
+        // The client has stored what was accepted; the form may have been edited since.
+        SubscriptionManager& account = SubscriptionManager::sharedInstance();
+        account.addDeviceToAccountWithUsername(account.getUsername(), account.getPassword());
     } else {
         didCreateAccount();
     }

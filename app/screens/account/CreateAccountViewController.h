@@ -1,7 +1,6 @@
 #pragma once
 
 #include "app/screens/account/AccountFormViewController.h"
-#include "app/services/account/AccountTypes.h"
 
 /// Creates an account. A device that has one under a made-up name, its own or the social network's, keeps that account
 /// and gives it the address and password.
@@ -25,8 +24,6 @@ private:
     AccountField m_confirmPassword{this, "confirmPassword", "confirmPasswordClearAction"};
     KTUI::Outlet<KTUI::Button> m_getNewsButton{this, "getNewsButton"};
     KTUI::Outlet<KTUI::Button> m_agreeToTermsButton{this, "agreeToTermsButton"};
-    /// What was sent: the form may be edited while the request runs.
-    AccountLogin m_sent;
     bool m_modifyAccountMode = false;
 };
 

@@ -1,0 +1,190 @@
+#include "app/tablet/tests/account/AccountFixture.h"
+
+#include "KTPlatform/Reachability.h"
+#include "app/screens/account/ChangePasswordSettingsViewController.h"
+#include "app/screens/account/GeneratedIdSettingsViewController.h"
+#include "app/screens/account/IdSettingsViewController_ipad.h"
+
+namespace {
+
+using testing::Contains;
+using testing::HasSubstr;
+
+constexpr const char* kNoOtherDevices = "There are no other devices associated with this account.";
+/// The settings menu, and the screen beside it.
+constexpr size_t kMenuAndPane = 2;
+
+class AccountSettings : public AccountFixture {
+protected:
+    void openSettings() {
+        startWithoutFix();
+        flow().selectSettings();
+        ui.settle();
+        ui.tap("Quorvel-ID");
+    }
+
+    void reopenSettings() {
+        flow().setPopBeforeNextPush(true);
+        flow().openSettingsId();
+        ui.settle();
+    }
+
+    void signInFromSettings(std::initializer_list<const char*> otherDevices) {
+        openSettings();
+        addDevices(otherDevices);
+        ui.tap("Sign in");
+        submitSignIn();
+        ASSERT_TRUE(awaitNoModal());
+        ASSERT_TRUE(ui.waitFor(*otherDevices.begin()));
+        ui.settle();
+    }
+
+    void signOut() {
+        ui.tap("signOutButton");
+        ui.tap("Sign out");
+    }
+
+    bool awaitOverview() {
+        const bool isBack = ui.waitUntil([] { return active<IdSettingsViewController_ipad>() != nullptr; });
+        ui.settle();
+        return isBack;
+    }
+};
+
+TEST_F(AccountSettings, AMadeUpAccountBecomesTheUsersOwn) {
+    openSettings();
+    screenshotBothWays("account-generated");
+    ui.tap("Learn More");
+    ui.tap("doneAction");
+    ui.tap("Sign in");
+    submitSignIn();
+    expectMessage("BadLogin");
+    ui.tap("backButton");
+    EXPECT_FALSE(accountModal());
+    EXPECT_TRUE(active<GeneratedIdSettingsViewController>());
+
+    ui.tap("Create Quorvel ID");
+    ui.tap("agreeToTermsButton");
+    submitNewAccount(kUser, kPassword, kPassword);
+    ASSERT_TRUE(awaitNoModal());
+    ASSERT_TRUE(ui.waitFor(kNoOtherDevices));
+    EXPECT_EQ(ui.text("userLabel"), kUser);
+    EXPECT_EQ(flowController().stacks().depth(), kMenuAndPane);
+    EXPECT_THAT(server.requests(Service::Accounts), Contains(HasSubstr("modify-account")));
+}
+
+TEST_F(AccountSettings, AnAccountMadeElsewhereLeavesOtherScreensAlone) {
+    openSettings();
+    flowController().setActiveStack(STACK_FIND, Transition::None, false);
+    const ScreenPtr wheel = active();
+    flow().openRegister(true);
+    ui.tap("agreeToTermsButton");
+    submitNewAccount(kUser, kPassword, kPassword);
+    ASSERT_TRUE(awaitNoModal());
+    EXPECT_EQ(active(), wheel);
+
+    flowController().setActiveStack(STACK_SETTINGS, Transition::None, false);
+    EXPECT_TRUE(awaitOverview());
+}
+
+TEST_F(AccountSettings, DevicesAreListedAndRemoved) {
+    signInFromSettings({"Phone", "The tablet in the kitchen"});
+    EXPECT_THAT(server.requests(Service::Accounts), Contains(HasSubstr("merge")));
+    screenshotBothWays("account-settings");
+
+    spoilNextRequest(Fault::httpError(500));
+    removeFirstDevice();
+    expectMessage("NetworkError");
+    for (int count = 0; count < 2; ++count) {
+        removeFirstDevice();
+        ui.waitUntilGone("Deleting Device");
+    }
+    EXPECT_TRUE(ui.has(kNoOtherDevices));
+
+    spoilNextRequest(Fault::garbled());
+    reopenSettings();
+    expectMessage("ServerError");
+
+    KTPlatform::Reachability::setOverride(KTPlatform::Reachability::Link::None);
+    reopenSettings();
+    EXPECT_TRUE(ui.shows("A network connection is required"));
+}
+
+TEST_F(AccountSettings, SigningOutLeadsToAnotherAccountAndItsDevices) {
+    signInFromSettings({"Phone"});
+    addDevices({"Car"}, "grace@example.org");
+    signOut();
+    EXPECT_FALSE(account().hasAccountCredentials());
+    ui.tap("signInButton");
+    submitSignIn("grace@example.org");
+    ASSERT_TRUE(ui.waitFor("Car"));
+    EXPECT_FALSE(ui.has("Phone"));
+    EXPECT_EQ(ui.text("userLabel"), "grace@example.org");
+
+    signOut();
+    ui.tap("anonymousButton");
+    ASSERT_TRUE(ui.waitFor("Create Quorvel ID"));
+    EXPECT_EQ(flowController().stacks().depth(), kMenuAndPane);
+}
+
+TEST_F(AccountSettings, TheIdChangesForOneWhoKnowsThePassword) {
+    signInFromSettings({"Phone"});
+    addDevices({"Car"}, "grace@example.org");
+    ui.tap("changeIdButton");
+    const auto submit = [this](const std::string& address, const std::string& password) {
+        ui.fill("emailText", address);
+        ui.fill("passwordText", password);
+        ui.tap("submitButton");
+    };
+    submit("ab", kPassword);
+    expectMessage("InvalidUsername");
+    submit("lovelace@example.org", "Analytical");
+    expectMessage("BadPassword");
+    EXPECT_EQ(ui.find<KTUI::TextField>("passwordText")->text(), "");
+    submit("grace@example.org", kPassword);
+    expectMessage("UsernameUnavailable");
+    screenshotBothWays("account-change-id");
+
+    submit("lovelace@example.org", kPassword);
+    ASSERT_TRUE(awaitOverview());
+    EXPECT_EQ(ui.text("userLabel"), "lovelace@example.org");
+}
+
+TEST_F(AccountSettings, ThePasswordChangesAndARejectedOneAsksToSignIn) {
+    signInFromSettings({"Phone"});
+    ui.tap("changePasswordButton");
+    const auto submit = [this](const std::string& wanted, const std::string& repeated, const std::string& current) {
+        ui.fill("newPasswordText", wanted);
+        ui.fill("confirmNewPasswordText", repeated);
+        ui.fill("passwordText", current);
+        ui.tap("submitButton");
+    };
+    ui.fill("newPasswordText", "difference");
+    ui.tap("submitButton");
+    expectMessage("ChangePW_NoPW_or_Confirm");
+    submit("difference", "different", kPassword);
+    expectMessage("PasswordMatch");
+    submit("difference", "difference", "wrong");
+    expectMessage("BadPassword");
+    submit("short", "short", kPassword);
+    expectMessage("InvalidPassword");
+    screenshotBothWays("account-change-password");
+    spoilNextRequest(refusal("account-locked"));
+    submit("difference", "difference", kPassword);
+    expectMessage("AccountLocked");
+    ui.tap("submitButton");
+    ASSERT_TRUE(awaitOverview());
+    EXPECT_EQ(account().getPassword(), "difference");
+
+    account().setPassword("outdated");
+    ui.tap("changePasswordButton");
+    submit("engine-two", "engine-two", "outdated");
+    ASSERT_TRUE(ui.waitFor("accountFrontPage"));
+    ui.tap("signInButton");
+    submitSignIn(kUser, "difference");
+    ASSERT_TRUE(awaitNoModal());
+    EXPECT_TRUE(active<ChangePasswordSettingsViewController_ipad>());
+    EXPECT_FALSE(ui.has("activityView"));
+}
+
+} // namespace
