@@ -1,9 +1,9 @@
 #include "app/screens/search/SearchListViewController.h"
 
-#include "KTNav/location/LocationManager.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
 #include "app/core/Utilities.h"
+#include "app/screens/destination/UserPosition.h"
 #include "app/screens/search/NameIconCell.h"
 
 SearchListViewController::SearchListViewController()
@@ -78,7 +78,7 @@ void SearchListViewController::submitText() {
 }
 
 void SearchListViewController::submit(const std::string& text) {
-    flow().openSearchResults(text, KTNav::LocationManager::getPoint(KTNav::Location::Type::Sensor));
+    flow().openSearchResults(text, userPosition());
 }
 
 void SearchListViewController::actionSheetShown() {

@@ -3,12 +3,12 @@
 #include "KTCore/Errors.h"
 #include "KTCore/event/EventManager.h"
 #include "KTNav/NavEvents.h"
-#include "KTNav/location/LocationManager.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
 #include "app/screens/base/Edition.h"
 #include "app/screens/destination/DestinationCell.h"
 #include "app/screens/destination/DestinationFullViewController.h"
+#include "app/screens/destination/UserPosition.h"
 #include "app/screens/search/ArrowHeading.h"
 #include "app/screens/search/MoreCell.h"
 #include "app/screens/search/NameDistanceCell.h"
@@ -27,10 +27,6 @@ namespace {
 constexpr float kRowHeight = 48;
 constexpr float kWikiRowHeight = 66;
 constexpr float kDefaultSameAddressMetres = 350;
-
-GeoPoint sensorPoint() {
-    return KTNav::LocationManager::getPoint(KTNav::Location::Type::Sensor);
-}
 
 List::Ptr makeList(SearchQuery query, const GeoPoint& center) {
     query.nearThisPoint = center;
@@ -79,19 +75,19 @@ List::Ptr List::withCategorySearch(KTNav::AddressCategory* category, const GeoPo
 }
 
 List::Ptr List::withCategorySearch(KTNav::AddressCategory* category) {
-    return withCategorySearch(category, sensorPoint());
+    return withCategorySearch(category, userPosition());
 }
 
 List::Ptr List::withAddressSearch(const KTNav::Address& address) {
-    return makeList({.type = SearchType::Address, .address = address}, sensorPoint());
+    return makeList({.type = SearchType::Address, .address = address}, userPosition());
 }
 
 List::Ptr List::withCityNameSearch(const std::string& city) {
-    return makeList({.type = SearchType::CityName, .text = city}, sensorPoint());
+    return makeList({.type = SearchType::CityName, .text = city}, userPosition());
 }
 
 List::Ptr List::withZipCodeSearch(const std::string& postalCode) {
-    return makeList({.type = SearchType::ZipCode, .text = postalCode}, sensorPoint());
+    return makeList({.type = SearchType::ZipCode, .text = postalCode}, userPosition());
 }
 
 List::Ptr List::withWikiSearchAt(const GeoPoint& center) {
@@ -274,7 +270,7 @@ void List::addResults(const KTNav::AddressResults& answer) {
         }
     }
     if (m_query.type == SearchType::Address || isResolvingPlace()) {
-        const GeoPoint here = sensorPoint();
+        const GeoPoint here = userPosition();
         m_results.sort(Destination::SortProc_Distance, KTCore::toParam(&here));
     }
 }

@@ -1,5 +1,5 @@
 #include "KTNav/address/AddressManager.h"
-#include "KTNav/location/LocationManager.h"
+#include "app/screens/destination/UserPosition.h"
 #include "app/screens/search/AddressBookViewController.h"
 #include "app/screens/search/AddressViewController.h"
 #include "app/screens/search/SearchCategoryViewController.h"
@@ -20,10 +20,6 @@ namespace {
 constexpr int kFirstRow = 0;
 constexpr int kFoodRow = 1;
 
-KTNav::GeoPoint sensorPoint() {
-    return KTNav::LocationManager::getPoint(KTNav::Location::Type::Sensor);
-}
-
 ScreenPtr createAddressForm() {
     const auto form = std::make_shared<AddressViewController>();
     form->disableBackButton();
@@ -37,7 +33,7 @@ void FlowController_ipad::pushSearchResults(const std::shared_ptr<SearchResultsV
 }
 
 void FlowController_ipad::openSearch() {
-    openSearchResults({}, sensorPoint());
+    openSearchResults({}, userPosition());
 }
 
 void FlowController_ipad::openSearchResults(const std::string& text, const KTNav::GeoPoint& center) {
@@ -49,12 +45,12 @@ void FlowController_ipad::openSearchResults(const std::string& text, AddressCate
     // A change of provider drops its categories.
     const KTCore::ObjectRef<AddressCategory> held = category;
     AddressManager::setSearchContext(Provider::Bing);
-    pushSearchResults(SearchResultsViewController_ipad::withSearch(text, held, sensorPoint()));
+    pushSearchResults(SearchResultsViewController_ipad::withSearch(text, held, userPosition()));
 }
 
 void FlowController_ipad::openWikiSearch() {
     AddressManager::setSearchContext(Provider::GenericSearch);
-    pushSearchResults(SearchResultsViewController_ipad::withWikiSearchAtCenter(sensorPoint()));
+    pushSearchResults(SearchResultsViewController_ipad::withWikiSearchAtCenter(userPosition()));
 }
 
 void FlowController_ipad::openSearchCategory(AddressCategory* category) {
@@ -63,7 +59,7 @@ void FlowController_ipad::openSearchCategory(AddressCategory* category) {
     if (category->getSubCategories().isEmpty() && category->isUserStringReq()) {
         openSearchResults({}, category);
     } else if (category->getSubCategories().isEmpty()) {
-        pushSearchResults(SearchResultsViewController_ipad::withCategory(category, sensorPoint()));
+        pushSearchResults(SearchResultsViewController_ipad::withCategory(category, userPosition()));
     } else if (identifier == kRootId) {
         pushCategoryPair(category, kFirstRow, category->getSubCategories().first());
     } else if (identifier == "FOOD" && !activeAs<SearchCategoryViewController>()) {

@@ -1,5 +1,6 @@
 #include "KTNav/address/AddressManager.h"
 #include "KTPlatform/Reachability.h"
+#include "app/screens/destination/DestinationFullViewController.h"
 #include "app/screens/search/AddressViewController.h"
 #include "app/screens/search/SelectOriginViewController.h"
 #include "app/screens/search/SetupHomeViewController.h"
@@ -43,15 +44,24 @@ protected:
         });
     }
 
-    void expectSelected(const SampleTown::Point& point) {
+    void expectNear(const Destination* destination, const SampleTown::Point& point) {
         constexpr double kNearMetres = 50;
-        awaitAnswers();
-        ASSERT_NE(flow().getSelectedDestination(), nullptr) << ui.dump();
-        EXPECT_LT(flow().getSelectedDestination()->calculateDistance(point.as<GeoPoint>()), kNearMetres);
+        ASSERT_NE(destination, nullptr) << ui.dump();
+        EXPECT_LT(destination->calculateDistance(point.as<GeoPoint>()), kNearMetres);
     }
+
+    void expectSelected(const SampleTown::Point& point) { expectNear(flow().getSelectedDestination(), point); }
+
+    /// What the destination screen shows when the search is over; null on any other screen.
+    const Destination* openedDestination() {
+        awaitAnswers();
+        return KTUI::send(active<DestinationFullViewController>(), &DestinationFullViewController::destination);
+    }
+
+    void expectOpened(const SampleTown::Point& point) { expectNear(openedDestination(), point); }
 };
 
-TEST_F(Searching, FindsAnAddressAnIntersectionAndACity) {
+TEST_F(Searching, FindsAnAddressAnIntersectionACityAndAPostalCode) {
     awaitCityDatabase();
     find("Address");
     ui.type(SampleTown::kOFallonHouse.streetLine);
@@ -60,18 +70,37 @@ TEST_F(Searching, FindsAnAddressAnIntersectionAndACity) {
     screenshotBothWays("search-address-menu");
     ui.tap("O'Fallon, California");
     ui.tap("Next");
-    expectSelected(SampleTown::kOFallonHouse.point);
+    expectOpened(SampleTown::kOFallonHouse.point);
 
     ui.tap("Intersection");
     ui.type("Main St");
     ui.fill("street2Text", "Broadway");
     screenshotBothWays("search-intersection");
     ui.type("\n");
-    expectSelected(SampleTown::kCrossing);
+    expectOpened(SampleTown::kCrossing);
 
     ui.tap("City");
     ui.type("Port Alder\n");
-    expectSelected(SampleTown::kCityCentre);
+    expectOpened(SampleTown::kCityCentre);
+
+    ui.tap("ZIP Code");
+    ui.type("9509");
+    ui.waitFor("O'Fallon, California 95091");
+    ui.tap("O'Fallon, California 95091");
+    ASSERT_NE(openedDestination(), nullptr);
+    EXPECT_STREQ(openedDestination()->getAddress()->getCity(), SampleTown::kCityWithApostrophe);
+}
+
+TEST_F(Searching, OpensCoordinatesInAllThreeNotations) {
+    for (const auto& [mode, keys] :
+         {std::pair("DButton", "36.97086\n122.020767\n"), std::pair("DMButton", "36\n58.2516\n122\n1.246\n"),
+          std::pair("DMSButton", "36\n58\n15\n122\n1\n15\n")}) {
+        SCOPED_TRACE(mode);
+        goTo("Latitude / Longitude");
+        ui.tap(mode);
+        ui.type(keys);
+        expectOpened(SampleTown::kHouse.point);
+    }
 }
 
 TEST_F(Searching, AFailedSearchSaysWhyAndKeepsTheTypedText) {
@@ -138,11 +167,20 @@ TEST_F(Searching, AContactWithoutACityOpensTheFormToCompleteIt) {
     ASSERT_TRUE(active<AddressViewController>()) << ui.dump();
     EXPECT_EQ(ui.text("stateText"), "California");
     ui.tap("Next");
-    expectSelected(SampleTown::kHouse.point);
+    expectOpened(SampleTown::kHouse.point);
+}
+
+TEST_F(Searching, TheAddressBookStandsBesideTheHome) {
+    DestinationManager::get()->setHomeDestination(destinationAt(SampleTown::kHouse));
+    find("Contacts");
+    expectOpened(SampleTown::kHouse.point);
+    EXPECT_EQ(leftPane()->title(), "Address Book");
+    screenshotBothWays("search-address-book");
 }
 
 TEST_F(Searching, TheMenusMarkWhereAChoiceBeganAndReplaceTheirPane) {
-    push<SelectOriginViewController>();
+    flow().openOriginSelection();
+    expectOpened(SampleTown::kCentre);
     ui.tap("Address");
     const auto menu = leftPane<SelectOriginViewController>();
     ASSERT_TRUE(menu);
