@@ -5,6 +5,7 @@
 #include "KTNav/KTNav.h"
 #include "KTNav/NavEvents.h"
 #include "KTNav/guidance/RouteCalculator.h"
+#include "KTNav/guidance/RouteTracker.h"
 #include "server/map/Map.h"
 
 using namespace KTNav;
@@ -20,38 +21,47 @@ constexpr double kFullCircle = 360;
 constexpr double kShortestTripMetres = 500;
 constexpr double kSlowestMetresPerSecond = 4;
 constexpr double kFastestMetresPerSecond = 35;
+/// Metres a second, each second: an ordinary car in town.
+constexpr double kAcceleration = 2;
+constexpr int kTripsPerDetour = 4;
 /// A detour goes at least this far from the route.
 constexpr double kDetourMetres = 150;
-constexpr int kDetourAttempts = 10;
-/// Of the route that is still to go when the car first looks for a way off.
-constexpr double kFirstDetourShare = 0.7;
+constexpr int kDetourAttempts = 30;
+constexpr double kSameRoadMetres = 5;
+/// Of the route that is still to go when the car looks for a way off.
+constexpr double kDetourShare = 0.7;
 constexpr int kMostReroutes = 10;
 constexpr int kSecondsAtTheEnd = 10;
 constexpr double kAtTheEndMetres = 0.1;
-const Route::Position kStart(1);
+/// An arrival that is announced farther from the destination is none.
+constexpr double kArrivedMetres = 100;
 
 bool isToBeSpoken(const Maneuver& maneuver) {
     return !maneuver.isDepart() && !maneuver.isStop() && !maneuver.isContinue() && !maneuver.isNoGuidance();
 }
 
-/// To the end of the last leg, beyond which a route's line may go on for a few metres.
-double metresLeft(const Route& route, const Route::Position& position) {
-    return route.distanceFromPositionToDestination(position) -
-           route.distanceFromPositionToDestination({route.getSegmentCount() - 1, 1});
+bool isFarFrom(const Route& route, const GeoPoint& point) {
+    return route.snapTo(point, nullptr, kNoHeading, Route::kWholeRoute, nullptr) >= kDetourMetres;
 }
 
-bool leaves(const Route& road, const Route& guided) {
-    const auto isFarFromRoute = [&](const GeoPoint& point) {
-        for (Route::Position here = kStart; metresLeft(guided, here) > 1;
-             here = guided.getRelativePosition(here, kDetourMetres / 2)) {
-            if (guided.getPoint(here).calcDistance(point) < kDetourMetres) {
-                return false;
-            }
-        }
-        return true;
-    };
-    // Early enough that the car is still far from its destination.
-    return isFarFromRoute(road.getPoint(road.getRelativePosition(kStart, 2 * kDetourMetres)));
+/// How far a road runs together with a route from the position at which it starts.
+double sharedMetres(const Route& road, const Route& route, const Route::Position& start) {
+    Route::Position onRoad = kRouteStart;
+    Route::Position onRoute = start;
+    double metres = 0;
+    while (route.distanceFromPositionToDestination(onRoute) > kSameRoadMetres &&
+           road.getPoint(onRoad).calcDistance(route.getPoint(onRoute)) < kSameRoadMetres) {
+        onRoad = road.getRelativePosition(onRoad, kSameRoadMetres);
+        onRoute = route.getRelativePosition(onRoute, kSameRoadMetres);
+        metres += kSameRoadMetres;
+    }
+    return metres;
+}
+
+KTCore::ObjectRef<Route> calculate(RouteCalculator& request) {
+    Route* route = nullptr;
+    request.calculateRoute(&route);
+    return KTCore::adoptRef(route);
 }
 
 } // namespace
@@ -71,23 +81,35 @@ Trips::Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres
     Manager::setContext(Context::Type::DDS);
 
     audio.setListener([this](const std::string& words) { hear(words); });
-    m_events.on(EVENT_GUIDANCE_END,
-                [this](long reason, long) { m_hasArrived = reason == long(Manager::EndReason::Arrived); });
+    m_events.on(EVENT_GUIDANCE_END, [this](long reason, long) {
+        m_hasArrived =
+            reason == long(Manager::EndReason::Arrived) && m_position.calcDistance(m_destination) < kArrivedMetres;
+    });
     m_events.on(EVENT_ROUTE_CHANGED, [this](long, long isReroute) {
         m_wasRerouted = isReroute;
         m_announced.clear();
     });
 }
 
+std::filesystem::path Trips::sampleTown() {
+    return Testing::LocalServices::servedFiles() / "town.osm.pbf";
+}
+
+void Trips::drive(int count) {
+    const Testing::LogCapture silence;
+    for (int trip = 1; trip <= count; ++trip) {
+        driveOne(trip % kTripsPerDetour == 0);
+    }
+}
+
 void Trips::driveOne(bool withDetour) {
     ++m_tally.trips;
     depart();
-    const bool hasDetoured = withDetour && takeDetour();
-    for (int reroutes = 0; reroutes < kMostReroutes && Manager::isGuidanceActive() &&
-                           follow(Manager::getRoute(), kAtTheEndMetres) == Outcome::Rerouted;
-         ++reroutes) {
-        ++m_tally.falseReroutes;
-        describeMiss("rerouted on the route");
+    const bool hasDetoured = withDetour && Manager::isGuidanceActive() && takeDetour();
+    for (int reroutes = 0; reroutes < kMostReroutes && Manager::isGuidanceActive(); ++reroutes) {
+        if (followRoute(kAtTheEndMetres)) {
+            break;
+        }
     }
     for (int second = 0; second < kSecondsAtTheEnd && Manager::isGuidanceActive(); ++second) {
         advance(kFixIntervalMs);
@@ -116,15 +138,17 @@ void Trips::depart() {
         request.setOrigin(randomRoadPoint());
         request.clearWaypoints();
         request.addWaypoint(randomRoadPoint());
-        Route* route = nullptr;
-        request.calculateRoute(&route);
-        planned.consume(route);
+        planned = calculate(request);
     }
     // The points may lie on footpaths; the car starts and ends where the roads come nearest.
     m_position = planned->getFirstPoint();
+    m_destination = planned->getLastPoint();
     request.setOrigin(m_position);
     request.clearWaypoints();
-    request.addWaypoint(planned->getLastPoint());
+    request.addWaypoint(m_destination);
+    // It was parked along the road. Without this fix, the heading at the end of the last trip would still count.
+    m_headingDegrees = planned->getHeading(kRouteStart);
+    receiver.report(m_position, 0, m_headingDegrees);
     receiver.standAt(m_position);
     Manager::startGuidance(0);
     settle();
@@ -133,20 +157,32 @@ void Trips::depart() {
         advance(kFixIntervalMs);
         reportFix(m_position, 0, -1);
     }
+    m_metresPerSecond = 0;
     m_hasArrived = false;
+}
+
+/// Whether the car is still being guided along the same route afterwards.
+bool Trips::followRoute(double metresToStopShort) {
+    if (follow(Manager::getRoute(), metresToStopShort) == Outcome::Rerouted) {
+        ++m_tally.falseReroutes;
+        describeMiss("rerouted on the route");
+        return false;
+    }
+    return Manager::isGuidanceActive();
 }
 
 Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
     if (road != m_road) {
         m_road = road;
-        m_here = kStart;
+        m_here = kRouteStart;
         m_maneuversPassed = 0;
     }
     m_wasRerouted = false;
-    while (metresLeft(*road, m_here) > metresToStopShort) {
-        const double speed = std::clamp<double>(road->getSegmentManeuver(m_here.segment)->getAverageSpeed(),
-                                                kSlowestMetresPerSecond, kFastestMetresPerSecond);
-        m_here = road->getRelativePosition(m_here, speed);
+    while (road->distanceFromPositionToDestination(m_here) > metresToStopShort) {
+        const double cruisingSpeed = std::clamp<double>(road->getSegmentManeuver(m_here.segment)->getAverageSpeed(),
+                                                        kSlowestMetresPerSecond, kFastestMetresPerSecond);
+        m_metresPerSecond = std::min(cruisingSpeed, m_metresPerSecond + kAcceleration);
+        m_here = road->getRelativePosition(m_here, m_metresPerSecond);
         m_position = road->getPoint(m_here);
         m_headingDegrees = road->getHeading(m_here);
         advance(kFixIntervalMs);
@@ -154,7 +190,7 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
         for (; road == Manager::getRoute() && m_maneuversPassed < ahead; ++m_maneuversPassed) {
             checkAnnounced(*road->getManeuver(m_maneuversPassed));
         }
-        reportFix(m_position, speed, m_headingDegrees);
+        reportFix(m_position, m_metresPerSecond, m_headingDegrees);
         if (m_wasRerouted || !Manager::isGuidanceActive()) {
             break;
         }
@@ -165,39 +201,45 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
 /// Whether the car left its route and was given a new one.
 bool Trips::takeDetour() {
     const RouteRef planned = Manager::getRoute();
-    // Looks for a way off at each of these points of the route in turn.
-    for (double left = planned->getTotalDistance() * kFirstDetourShare; left > kDetourMetres; left -= kDetourMetres) {
-        if (follow(planned, left) == Outcome::Rerouted) {
-            ++m_tally.falseReroutes;
-            describeMiss("rerouted on the route");
-            return false;
-        }
-        if (const RouteRef detour = Manager::isGuidanceActive() ? roadAwayFromRoute() : nullptr) {
-            ++m_tally.detours;
-            const bool wasRerouted = follow(detour, kAtTheEndMetres) == Outcome::Rerouted;
-            if (!wasRerouted) {
-                describeMiss("was not rerouted on a detour");
-            }
-            return wasRerouted;
-        }
+    if (!followRoute(planned->getTotalDistance() * kDetourShare)) {
+        return false;
     }
-    return false;
+    const double metresToGo = planned->distanceFromPositionToDestination(m_here);
+    const std::optional<Detour> detour = findDetour();
+    // Stops a whole second short of the junction, which the car must not overshoot.
+    if (!detour || !followRoute(metresToGo - detour->metresToJunction + kFastestMetresPerSecond)) {
+        return false;
+    }
+    ++m_tally.detours;
+    m_here =
+        detour->road->getRelativePosition(kRouteStart, metresToGo - planned->distanceFromPositionToDestination(m_here));
+    m_road = detour->road;
+    const bool wasRerouted = follow(detour->road, kAtTheEndMetres) == Outcome::Rerouted;
+    if (!wasRerouted) {
+        describeMiss("was not rerouted on a detour");
+    }
+    return wasRerouted;
 }
 
-Trips::RouteRef Trips::roadAwayFromRoute() {
+/// A way from here that parts from the route well before the destination, and soon gets far from it.
+std::optional<Trips::Detour> Trips::findDetour() {
     for (int attempt = 0; attempt < kDetourAttempts; ++attempt) {
         RouteCalculator request;
         request.setContext(Context::Type::DDS);
         request.setOrigin(m_position);
         request.setHeading(m_headingDegrees);
         request.addWaypoint(randomRoadPoint());
-        Route* route = nullptr;
-        request.calculateRoute(&route);
-        if (const RouteRef road = KTCore::adoptRef(route); road && leaves(*road, *Manager::getRoute())) {
-            return road;
+        const RouteRef road = calculate(request);
+        if (!road) {
+            continue;
+        }
+        const double shared = sharedMetres(*road, *m_road, m_here);
+        if (m_road->distanceFromPositionToDestination(m_here) - shared > kDetourMetres &&
+            isFarFrom(*m_road, road->getPoint(road->getRelativePosition(kRouteStart, shared + 2 * kDetourMetres)))) {
+            return Detour{road, shared};
         }
     }
-    return nullptr;
+    return std::nullopt;
 }
 
 void Trips::reportFix(const GeoPoint& point, double metresPerSecond, double headingDegrees) {
@@ -216,10 +258,28 @@ void Trips::reportFix(const GeoPoint& point, double metresPerSecond, double head
     if (Manager::isRerouting()) {
         settle();
     }
+    traceFix(point);
+}
+
+void Trips::traceFix(const GeoPoint& point) const {
+    const GuidanceInfo& info = *Manager::getGuidanceInfo();
+    if (m_tally.trips != m_tracedTrip || !info.getManeuver()) {
+        return;
+    }
+    std::fprintf(stderr, "%.5f,%.5f off by %2.0f m, %2.0f m/s, heading %3.0f: %s route, heading %3.0f, lead %2.0f m, ",
+                 point.getLatitude(), point.getLongitude(), point.calcDistance(info.m_location.getPoint()),
+                 info.m_location.getSpeed(), info.m_location.getHeading(), info.isOnRoute() ? "on" : "off",
+                 info.getRoute()->getHeading(info.m_snappedPosition), info.m_leadDistance);
+    std::fprintf(stderr, "%.0f m to maneuver %d (%s), %.0f m to go\n", info.getDistanceToManeuver(),
+                 info.getRoute()->getManeuverIndex(info.getManeuver()), info.getManeuver()->getText(),
+                 info.getDistanceToDestination());
 }
 
 void Trips::hear(const std::string& words) {
     m_lastWords = words;
+    if (m_tally.trips == m_tracedTrip) {
+        std::fprintf(stderr, "    \"%s\"\n", words.c_str());
+    }
     const Maneuver* current = Manager::getManeuver();
     const auto says = [&](const char* part) { return words.find(part) != std::string::npos; };
     if (!current || !(says("left") || says("right") || says("turn") || says("exit") || says("ramp") ||

@@ -4,6 +4,7 @@
 #include "tests/support/LocalServices.h"
 #include "tests/support/guidance/GuidanceFixture.h"
 
+#include <optional>
 #include <random>
 #include <set>
 
@@ -23,21 +24,32 @@ public:
 
     Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres);
 
-    /// With a detour, the car leaves its route once, along other roads.
-    void driveOne(bool withDetour);
+    static std::filesystem::path sampleTown();
+
+    /// On every fourth trip the car leaves its route once, along other roads, if it finds a way off.
+    void drive(int count);
+    /// Prints each fix and prompt of the trip with this number, counted from 1, on standard error.
+    void trace(int trip) { m_tracedTrip = trip; }
     const Tally& tally() const { return m_tally; }
 
 private:
     using RouteRef = KTCore::ObjectRef<KTNav::Route>;
     enum class Outcome { Ended, Rerouted };
+    struct Detour {
+        RouteRef road;
+        double metresToJunction = 0;
+    };
 
     void TestBody() override {}
+    void driveOne(bool withDetour);
     KTNav::GeoPoint randomRoadPoint();
     void depart();
+    bool followRoute(double metresToStopShort);
     Outcome follow(RouteRef road, double metresToStopShort);
     bool takeDetour();
-    RouteRef roadAwayFromRoute();
+    std::optional<Detour> findDetour();
     void reportFix(const KTNav::GeoPoint& point, double metresPerSecond, double headingDegrees);
+    void traceFix(const KTNav::GeoPoint& point) const;
     void hear(const std::string& words);
     void checkAnnounced(const KTNav::Maneuver& maneuver);
     void describeMiss(const std::string& what) const;
@@ -53,11 +65,14 @@ private:
     KTNav::Route::Position m_here;
     int m_maneuversPassed = 0;
     KTNav::GeoPoint m_position;
+    KTNav::GeoPoint m_destination;
     float m_headingDegrees = 0;
+    double m_metresPerSecond = 0;
     bool m_hasArrived = false;
     bool m_wasRerouted = false;
     std::set<int> m_announced;
     std::string m_lastWords;
     Tally m_tally;
+    int m_tracedTrip = 0;
     KTCore::EventListener m_events;
 };

@@ -4,16 +4,14 @@
 #include <map>
 
 int main(int argc, char** argv) {
-    constexpr int kTripsPerDetour = 4;
     std::map<std::string, std::string> options{
-        {"--map", Testing::LocalServices::servedFiles() / "town.osm.pbf"},
-        {"--trips", "200"},
-        {"--seed", "1"},
-        {"--noise", "5"},
+        {"--map", Trips::sampleTown()}, {"--trips", "200"}, {"--seed", "1"}, {"--noise", "5"}, {"--trace", "0"},
     };
     for (int index = 1; index < argc; index += 2) {
         if (!options.contains(argv[index]) || index + 1 == argc) {
-            std::fputs("usage: scripts/bench drive [--map FILE] [--trips N] [--seed S] [--noise METRES]\n", stderr);
+            std::fputs(
+                "usage: scripts/bench drive [--map FILE] [--trips N] [--seed S] [--noise METRES] [--trace TRIP]\n",
+                stderr);
             return EXIT_FAILURE;
         }
         options[argv[index]] = argv[index + 1];
@@ -21,10 +19,8 @@ int main(int argc, char** argv) {
     try {
         KTCore::Console::setFilter("KTAudio::Speech", false);
         Trips trips(options["--map"], std::stoul(options["--seed"]), std::stod(options["--noise"]));
-        const Testing::LogCapture silence;
-        for (int trip = 1; trip <= std::stoi(options["--trips"]); ++trip) {
-            trips.driveOne(trip % kTripsPerDetour == 0);
-        }
+        trips.trace(std::stoi(options["--trace"]));
+        trips.drive(std::stoi(options["--trips"]));
         const Trips::Tally& tally = trips.tally();
         std::printf("trips %d\narrived %d\nfalse_reroutes %d\ndetours %d\ndetours_recovered %d\nmaneuvers %d\n"
                     "unannounced %d\n",

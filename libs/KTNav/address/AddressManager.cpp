@@ -133,7 +133,7 @@ int enqueueTask(Slot<Provider> slot, const KTCore::ObjectRef<AddressTask>& task)
 }
 
 GeoPoint nearestToUser(const AddressResults& places) {
-    const GeoPoint here = LocationManager::getActivePoint();
+    const GeoPoint here = LocationManager::copyActivePoint();
     GeoPoint nearest = places.first()->getPoint();
     for (const Address* place : places) {
         if (place->getPoint().calcDistance(here) < nearest.calcDistance(here)) {

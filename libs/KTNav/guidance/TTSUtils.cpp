@@ -185,11 +185,6 @@ const char* shieldPhraseId(Street::Shield shield) {
     }
 }
 
-bool entersRoundabout(const Maneuver* maneuver) {
-    const Maneuver* previous = maneuver->getPrev();
-    return maneuver->isRoundabout() && previous && !previous->isRoundabout();
-}
-
 bool leavesRoundabout(const Maneuver* maneuver) {
     const Maneuver* previous = maneuver->getPrev();
     return !maneuver->isRoundabout() && previous && previous->isRoundabout();
@@ -392,7 +387,7 @@ String TTSUtils::maneuverToString(const Maneuver* maneuver, bool withStreet, boo
         const char* id = maneuver->isDestination() ? "maneuver_destination" : "maneuver_waypoint";
         return callWithDetails(id, String(), sideOfStop(maneuver), String());
     }
-    if (speaksRoundabouts() && entersRoundabout(maneuver)) {
+    if (speaksRoundabouts() && maneuver->entersRoundabout()) {
         return call("maneuver_roundabout_enter");
     }
     const char* turn = maneuverTypeToString(maneuver->getType());

@@ -112,6 +112,11 @@ void RouteOptimizer::assignLegs(int expectedSeconds) {
             stop += maneuver.isStop();
         }
     }
+    // A line that passes the destination before it ends there goes on beyond the last leg. Counted as distance to go,
+    // that rest would keep guidance from ever arriving.
+    for (const Route::Segment& beyond : std::span(m_route.m_segments).subspan(nextSegment)) {
+        m_route.m_totalDistance -= beyond.length;
+    }
     m_route.m_segmentCount = nextSegment;
     m_route.m_segments.resize(nextSegment);
 }

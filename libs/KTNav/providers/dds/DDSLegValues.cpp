@@ -4,6 +4,7 @@
 #include "KTCore/string/Convert.h"
 #include "KTCore/string/RegEx.h"
 #include "KTCore/string/StringTokenizer.h"
+#include "KTNav/geo/GeoMath.h"
 #include "KTNav/providers/ElementReader.h"
 #include "KTNav/providers/dds/DDSUtils.h"
 #include "KTNav/providers/dds/DDSValues.h"
@@ -83,8 +84,6 @@ void parseFork(const char* text, ManeuverInfo* info) {
 
 void parseSpeedLimit(const char* text, int legStart, Route* route) {
     enum Group { kStart = 1, kEnd, kSpeed, kUnit };
-    constexpr double kMilesPerKilometre = 0.621371192;
-    constexpr double kKilometresPerMile = 1.609344;
     static const KTCore::RegEx pattern(R"((\d*):(\d*),(?:(?:(\d*)(MPH|KPH))|))", KTCore::RegEx::kIgnoreCase);
 
     KTCore::RegEx::MatchResults match;
@@ -98,9 +97,11 @@ void parseSpeedLimit(const char* text, int legStart, Route* route) {
     const int firstSegment = boundedSum(legStart, start);
     const int speed = KTCore::Convert::toInt32(match.getGroup(kSpeed));
     if (sameText(match.getGroup(kUnit), "KPH")) {
-        route->add_speed_limit(firstSegment, KTCore::truncateToInt32(speed * kMilesPerKilometre), speed);
+        route->add_speed_limit(firstSegment, KTCore::truncateToInt32(GeoMath::kilometersPerHourToMilesPerHour(speed)),
+                               speed);
     } else {
-        route->add_speed_limit(firstSegment, speed, KTCore::truncateToInt32(speed * kKilometresPerMile));
+        route->add_speed_limit(firstSegment, speed,
+                               KTCore::truncateToInt32(GeoMath::milesPerHourToKilometersPerHour(speed)));
     }
 }
 

@@ -72,6 +72,13 @@ TEST_F(Routes, KnowWhatRemainsToTheManeuverTheStopAndTheEnd) {
     EXPECT_NEAR(trip->getHeading(at(*trip, 500)), 90, 0.01);
 }
 
+TEST_F(Routes, EndWhereTheirLineFirstPassesTheDestination) {
+    const auto trip = route({north(400), east(200), north(50).bend(), west(100).bend(), south(50).bend()});
+
+    EXPECT_NEAR(trip->getTotalDistance(), 500, kCloseMetres);
+    EXPECT_NEAR(trip->distanceFromPositionToDestination(at(*trip, 490)), 10, kCloseMetres);
+}
+
 TEST_F(Routes, WalkBothWaysAndStopAtTheirEnds) {
     const auto trip = route({north(400), east(300)});
     const Position here = at(*trip, 370);
