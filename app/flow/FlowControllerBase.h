@@ -125,6 +125,16 @@ public:
     void openWaypointChoice(Destination* destination) override;
 
     // openers/SettingsOpeners.cpp
+    void openSettingsGeneral() override;
+    void openSettingsDriving() override;
+    void openSettingsMaps() override;
+    void openSettingsAudio() override;
+    void openSettingsAudioTTS() override;
+    void openSettingsHelp() override;
+    void openSettingsAbout() override;
+    void openSettingsThirdParty() override;
+    void openVoiceProductList() override;
+    void openLogFileList() override;
     void openFeedbackForm() override { openFeedbackFormWithLog(nullptr); }
     void openFeedbackFormWithLog(KTNav::GuidanceLog* log) override;
     void openEULA() override;

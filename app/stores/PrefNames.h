@@ -64,7 +64,7 @@ enum class PrefIntegerName : int {
     LastActiveStack = 14,
     CompassMode = 15,   ///< The heading mode of the compass screens.
     AgreementDate = 16, ///< When the disclaimer was agreed to; 0 for never.
-    NightMode = 17,     ///< 0 day, 1 night, 2 automatic.
+    NightMode = 17,     ///< A NightModeSetting.
     LocationMapStyle = 18,
     NagForId = 19, ///< The state of the reminder to create an account.
     ReviewNagLaunchCount = 20,
@@ -73,8 +73,11 @@ enum class PrefIntegerName : int {
     _2DMapOrientationNavigating = 23,
     _2DMapOrientationExtern = 24,
     _2DMapOrientationNavigatingExtern = 25,
-    OrientationMode = 26, ///< The screen's orientation lock.
+    OrientationMode = 26, ///< The phone's OrientationLock.
 };
+
+enum NightModeSetting : int { NIGHT_MODE_OFF = 0, NIGHT_MODE_ON = 1, NIGHT_MODE_AUTOMATIC = 2 };
+enum OrientationLock : int { ORIENTATION_LOCK_NONE = 0, ORIENTATION_LOCK_PORTRAIT = 1, ORIENTATION_LOCK_LANDSCAPE = 2 };
 
 enum class PrefFloatName : int {
     PreflightSpeed = 0, ///< How many times faster than life the simulated drive runs.

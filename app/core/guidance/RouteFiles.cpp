@@ -50,4 +50,8 @@ void discardCurrent() {
     File::unlink(kRoot, kCurrent);
 }
 
+void discardLast() {
+    File::unlink(kRoot, kLast);
+}
+
 } // namespace RouteFiles

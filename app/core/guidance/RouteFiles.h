@@ -26,5 +26,6 @@ void saveCurrent(const KTNav::Route& route, const char* sessionId);
 /// Makes the current route, if there is one, the last.
 void retireCurrent();
 void discardCurrent();
+void discardLast();
 
 } // namespace RouteFiles

@@ -8,6 +8,55 @@
 #include "app/screens/base/FeedbackViewController.h"
 #include "app/screens/base/TextEntryViewController.h"
 #include "app/screens/base/WebPageViewController.h"
+#include "app/screens/settings/AboutSettingsViewController.h"
+#include "app/screens/settings/AudioSettingsViewController.h"
+#include "app/screens/settings/DrivingSettingsViewController.h"
+#include "app/screens/settings/GeneralSettingsViewController.h"
+#include "app/screens/settings/HelpSettingsViewController.h"
+#include "app/screens/settings/LogFileListViewController.h"
+#include "app/screens/settings/MapSettingsViewController.h"
+#include "app/screens/settings/ThirdPartySettingsViewController.h"
+#include "app/screens/settings/VoiceProductListViewController.h"
+
+void FlowControllerBase::openSettingsGeneral() {
+    push<GeneralSettingsViewController>();
+}
+
+void FlowControllerBase::openSettingsDriving() {
+    push<DrivingSettingsViewController>();
+}
+
+void FlowControllerBase::openSettingsMaps() {
+    push<MapSettingsViewController>();
+}
+
+void FlowControllerBase::openSettingsAudio() {
+    push<AudioSettingsViewController>();
+}
+
+void FlowControllerBase::openSettingsAudioTTS() {
+    push<AudioSettingsViewController>()->scrollToTTS();
+}
+
+void FlowControllerBase::openSettingsHelp() {
+    push<HelpSettingsViewController>();
+}
+
+void FlowControllerBase::openSettingsAbout() {
+    push<AboutSettingsViewController>();
+}
+
+void FlowControllerBase::openSettingsThirdParty() {
+    push<ThirdPartySettingsViewController>();
+}
+
+void FlowControllerBase::openVoiceProductList() {
+    push<VoiceProductListViewController>();
+}
+
+void FlowControllerBase::openLogFileList() {
+    push<LogFileListViewController>();
+}
 
 void FlowControllerBase::openFeedbackFormWithLog(KTNav::GuidanceLog* log) {
     push<FeedbackViewController>(log);

@@ -15,8 +15,6 @@ using Pref = PrefIntegerName;
 
 constexpr int kLowestZoomForGuidance = 15;
 constexpr double kNightCheckSeconds = 60;
-constexpr int kNightModeOn = 1;
-constexpr int kNightModeAutomatic = 2;
 
 /// Where the mode comes from in one state of guidance.
 struct ModeChoice {
@@ -136,7 +134,7 @@ void MapViewWrapperController::mapOptionsViewCallback(int modeEnum) {
 
 bool MapViewWrapperController::shouldUseNightAssets() const {
     const int setting = PrefsManager::get(Pref::NightMode);
-    if (setting != kNightModeOn && !(setting == kNightModeAutomatic && isNightTime())) {
+    if (setting != NIGHT_MODE_ON && !(setting == NIGHT_MODE_AUTOMATIC && isNightTime())) {
         return false;
     }
     return !m_mapMode || !m_mapMode->isBing() || app().getConfig()->getBool("bing", "allownightmode", true);
@@ -170,7 +168,7 @@ void MapViewWrapperController::onNightModeTimer() {
         updateConfig();
         refreshManeuverOverlays();
     }
-    if (PrefsManager::get(Pref::NightMode) != kNightModeAutomatic) {
+    if (PrefsManager::get(Pref::NightMode) != NIGHT_MODE_AUTOMATIC) {
         m_nightModeTimer.stop();
     } else if (!m_nightModeTimer.isRunning()) {
         m_nightModeTimer.repeat(kNightCheckSeconds, [this] { onNightModeTimer(); });

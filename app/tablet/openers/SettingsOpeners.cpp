@@ -1,5 +1,6 @@
+#include "app/screens/settings/GeneralSettingsViewController.h"
 #include "app/tablet/FlowController_ipad.h"
 
 ScreenPtr FlowController_ipad::createSettingsPane() {
-    return nullptr;
+    return std::make_shared<GeneralSettingsViewController>();
 }
