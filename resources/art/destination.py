@@ -8,7 +8,7 @@ picture("blue_flag_small", 52, 48, circle(26, 44, 3.5, fill=BACKGROUND, stroke=W
         line("M26 44 V5", BACKGROUND, 2.5))
 
 # These buttons touch each other and are taller than their bar, so they keep a margin at the sides and below.
-for name, fill in (("button_blue_up", "#2471DB"), ("button_blue_down", "#1C5AAF")):
+for name, fill in (("destination_button_up", "#2471DB"), ("destination_button_down", "#1C5AAF")):
     picture(name, 100, 38, rect(2, 0, 96, 32, CORNER, fill=fill))
 
 icon("icon_share", 20, "share")

@@ -103,7 +103,8 @@ void List::onEvent(int event, long param1, long param2) {
         chooseArrowHeadingMode(m_locationAdapter);
         break;
     case EVENT_WILL_ANIMATE_ROTATION:
-        if (!flow().isTablet() && !m_updating) {
+    case EVENT_DID_ROTATE:
+        if (!m_updating) {
             hideHeader(false);
         }
         break;

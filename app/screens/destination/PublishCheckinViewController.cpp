@@ -5,6 +5,7 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
 #include "app/core/Utilities.h"
+#include "app/screens/base/Edition.h"
 #include "app/screens/destination/PlaceFlag.h"
 #include "app/services/social/FacebookLayer.h"
 #include "app/stores/AppEvents.h"
@@ -16,6 +17,8 @@ namespace {
 constexpr float kPanelHeight = 166;
 constexpr float kLandscapeExtraHeight = 8;
 constexpr float kMapOverlap = 2;
+/// The phone in landscape leaves the map a mere strip, in which the flag is to be seen whole.
+constexpr int kStripCenterOffset = 18;
 
 void showPublishError() {
     Utilities::showSimpleAlertWithMessageID("FacebookPublishError");
@@ -100,6 +103,7 @@ void Screen::updateLayout() {
     LocationMapViewController::updateLayout();
     const float panelHeight = kPanelHeight + (flow().isLandscape() ? kLandscapeExtraHeight : 0);
     const float mapTop = panelHeight + m_buttonBarContainer->height() - kMapOverlap;
+    m_mapView->setCenterOffsetY(isPhoneLandscape() ? kStripCenterOffset : 0);
     m_scrollContainer->setHeight(panelHeight);
     m_buttonBarContainer->setY(panelHeight);
     Utilities::setYAndHeight(mapTop, std::max(0.0F, m_adjustableContentBelowTopBar->height() - mapTop),

@@ -1,9 +1,12 @@
 #include "tests/support/services/ServiceSteps.h"
 
+#include "KTCore/config/Config.h"
 #include "KTCore/string/Convert.h"
 #include "app/core/AppDelegate.h"
+#include "app/core/Utilities.h"
 #include "app/services/account/SubscriptionManager.h"
 #include "app/services/account/SubscriptionRequestBuilder.h"
+#include "app/services/social/Form.h"
 #include "app/services/voices/VoiceManager.h"
 #include "tests/support/core/CoreFixture.h"
 
@@ -36,6 +39,16 @@ std::string answerSocialLogIn(const LocalServices& server, const std::string& pa
     return server
         .post(pageUrl.substr(server.url().size()), form, {{"Content-Type", "application/x-www-form-urlencoded"}})
         .headers["location"];
+}
+
+void checkInElsewhere(const LocalServices& server, const std::string& member, const SampleTown::Site& site) {
+    const std::string appId = app().getConfig()->getString("facebook", "appid");
+    const std::string page = "/social/dialog/oauth?client_id=" + appId + "&redirect_uri=fb" + appId + "://authorize";
+    const std::string answer = answerSocialLogIn(server, server.url(page), member);
+    const std::string token = Form(answer.substr(answer.find('#') + 1)).valueOf("access_token");
+    server.post("/publish", "token=" + token + "&appID=" + appId +
+                                "&action=checkin&name=" + Utilities::encodedForURLParam(site.name) + "&lat=" +
+                                std::to_string(site.point.latitude) + "&lon=" + std::to_string(site.point.longitude));
 }
 
 void installVoice(const std::string& voiceId) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "tests/support/LocalServices.h"
+#include "tests/support/SampleTown.h"
 
 #include <string>
 
@@ -17,6 +18,9 @@ void signInElsewhere(const LocalServices& server, const std::string& username, c
 /// Fills in the social network's log-in page as the browser's user would, and returns the address with which the
 /// browser then opens the application. Without a name, the user cancels.
 std::string answerSocialLogIn(const LocalServices& server, const std::string& pageUrl, const std::string& name);
+
+/// Has a member of the social network check in, from another device. The running application says which network.
+void checkInElsewhere(const LocalServices& server, const std::string& member, const SampleTown::Site& site);
 
 /// Downloads a voice and waits until it is installed.
 void installVoice(const std::string& voiceId);

@@ -1,0 +1,155 @@
+#include "KTPlatform/Reachability.h"
+#include "app/core/Strings.h"
+#include "app/screens/destination/CheckinListViewController.h"
+#include "app/screens/destination/PublishCheckinViewController.h"
+#include "app/services/social/FacebookLayer.h"
+#include "app/tablet/tests/destination/DestinationFixture.h"
+#include "tests/support/services/ServiceSteps.h"
+
+namespace Testing {
+namespace {
+
+using namespace testing;
+
+class Checkins : public DestinationFixture {
+protected:
+    /// Without a name, the user cancels.
+    void answerInBrowser(const std::string& name) {
+        ui.waitUntil([this] { return !desktop.openedURLs.empty(); });
+        ui.application().openURL(answerSocialLogIn(server, std::exchange(desktop.openedURLs, {}).back(), name));
+        settle();
+        ui.settle();
+    }
+
+    void logIn() {
+        app().facebookLayer()->authorize();
+        answerInBrowser("Me");
+    }
+
+    void openList() {
+        flow().selectFind();
+        ui.settle();
+        ui.tap("Check-ins");
+    }
+
+    void pullDown() {
+        const auto table = ui.find("tableView");
+        const KTUI::Point top = table->superview()->convertTo(KTUI::Point(100, 20), nullptr);
+        ui.drag(top, top + KTUI::Point(0, 300));
+    }
+
+    static std::string selectedFriend() {
+        return flow().getSelectedCheckin() ? flow().getSelectedCheckin()->from_name : "";
+    }
+};
+
+TEST_F(Checkins, LogsInListsSortsAndPublishes) {
+    checkInElsewhere(server, "Zacharias", SampleTown::kCafe);
+    checkInElsewhere(server, "ada", SampleTown::kAirport);
+    openList();
+    ui.tap("OK");
+    answerInBrowser("");
+    EXPECT_FALSE(flow().canGoBack());
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
+
+    openList();
+    ui.tap("OK");
+    answerInBrowser("Me");
+    ui.waitFor("Zacharias");
+    ui.tap("sortButton");
+    EXPECT_EQ(selectedFriend(), "ada");
+    ui.tap("sortButton");
+    EXPECT_EQ(selectedFriend(), "Zacharias");
+    settle();
+    screenshotBothWays("checkin-list");
+
+    ui.tap("checkinButton");
+    ui.waitFor(SampleTown::kPizzeria.name);
+    ASSERT_TRUE(active<PublishCheckinViewController>()->place());
+    ui.tap(SampleTown::kPizzeria.name);
+    EXPECT_EQ(ui.text("nameLabel"), SampleTown::kPizzeria.name);
+    ui.tap("Add Comment");
+    ui.type("Crème brûlée");
+    ui.tap("Done");
+    EXPECT_TRUE(ui.has("Edit Comment"));
+    screenshotBothWays("checkin-publish");
+
+    server.inject(Service::Publish, Fault::httpError(500));
+    ui.tap("checkinButton");
+    ui.waitFor(getString("FacebookPublishError"));
+    ui.tap("OK");
+    ui.tap("checkinButton");
+    ui.waitUntil([] { return !flow().canGoBack(); });
+    EXPECT_THAT(server.requests(Service::Publish).back(), AllOf(HasSubstr("Luigi"), HasSubstr("Cr%C3%A8me")));
+
+    openList();
+    ui.waitFor(SampleTown::kPizzeria.name);
+}
+
+TEST_F(Checkins, TheListGivesUpAfterAFewTriesAndRefreshesWhenPulled) {
+    logIn();
+    const size_t earlierRequests = server.requests(Service::Social).size();
+    server.inject(Service::Social, Fault::httpError(500), LocalServices::kAlways);
+    openList();
+    ui.waitFor(getString("Checkins_ErrorFailed"));
+    EXPECT_THAT(server.requests(Service::Social), SizeIs(earlierRequests + 1 + CheckinListViewController::kRetries));
+    ui.settle();
+    screenshotBothWays("checkin-failed");
+
+    server.clearFaults();
+    checkInElsewhere(server, "Zacharias", SampleTown::kCafe);
+    pullDown();
+    ui.waitFor("Zacharias");
+    ui.settle();
+    EXPECT_FALSE(ui.has("headerLabel"));
+
+    server.inject(Service::Social, Fault::reply(R"({"data":[]})"));
+    pullDown();
+    ui.waitFor(getString("Checkins_Empty"));
+    EXPECT_EQ(ui.find<KTUI::TableView>("tableView")->numberOfRows(), 0);
+
+    server.inject(Service::Social, Fault::httpError(500));
+    ui.tap("checkinButton");
+    ui.waitFor(getString("Error_BadServer"));
+    EXPECT_FALSE(ui.has(getString("Search_Searching")));
+
+    KTPlatform::Reachability::setOverride(KTPlatform::Reachability::Link::None);
+    openList();
+    EXPECT_TRUE(ui.has(getString("Checkins_ErrorNoConnection")));
+    ui.tap("checkinButton");
+    EXPECT_TRUE(ui.has(getString("NoConnection")));
+}
+
+TEST_F(Checkins, SharingSurvivesACancelledLogInAndACancelledWait) {
+    open(destinationAt(SampleTown::kHouse));
+    ui.tap("shareButton");
+    ui.tap("Facebook");
+    EXPECT_TRUE(ui.has("I'm navigating to"));
+    EXPECT_EQ(ui.text("nameLabel"), SampleTown::kHouse.streetLine);
+    ui.tap("checkinButton");
+    answerInBrowser("");
+    EXPECT_FALSE(ui.has(getString("FacebookPublishTitle")));
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
+
+    logIn();
+    server.inject(Service::Publish, Fault::held());
+    ui.tap("checkinButton");
+    server.awaitRequests(Service::Publish, 1);
+    ui.tap("Cancel");
+    server.clearFaults();
+    settle();
+    ASSERT_TRUE(active<PublishCheckinViewController>());
+    ui.tap("checkinButton");
+    ui.waitUntil([] { return active<DestinationFullViewController>() != nullptr; });
+
+    flow().openSearchResultsPlacesWithDefaultAddress(*destinationAt(SampleTown::kHouse)->getAddress(),
+                                                     CheckinAction::NavigatingTo);
+    ui.waitFor("checkinButton");
+    EXPECT_EQ(ui.text("nameLabel"), SampleTown::kHouse.streetLine);
+    ui.tap(SampleTown::kGasStation.name);
+    EXPECT_EQ(ui.text("nameLabel"), SampleTown::kGasStation.name);
+    EXPECT_TRUE(ui.has("I'm navigating to"));
+}
+
+} // namespace
+} // namespace Testing
