@@ -15,7 +15,7 @@ def card(width, top, bottom):
 
 FAR = 100
 picture("settings_bg", 100, 66, card(100, -FAR, FAR))
-picture("settings_top", 200, 32, card(200, 14, FAR))
+picture("settings_top", 200, 32, card(200, 17, FAR))
 picture("settings_bottom", 200, 24, card(200, -FAR, 10))
 picture("settings_break", 100, 32, card(100, -FAR, 8), card(100, 16, FAR))
 picture("settings_hairline_break", 100, 10, card(100, -FAR, FAR), rect(20, 3, 60, 1, fill=LINE))

@@ -46,7 +46,8 @@ VoiceProductListViewController::VoiceProductListViewController() : ManagedViewCo
 void VoiceProductListViewController::viewDidLoad() {
     ManagedViewController::viewDidLoad();
     m_defaultIcon = m_icon->image();
-    m_picker->setRowStyle(KTUI::Theme::kTitleFont, kSmallestRowFontSize, KTUI::TextAlignment::Center);
+    const KTUI::Font rowFont = flow().isTablet() ? KTUI::Theme::kTitleFont : KTUI::Theme::kButtonFont;
+    m_picker->setRowStyle(rowFont, kSmallestRowFontSize, KTUI::TextAlignment::Center);
     m_picker->onSelectRow = [this](int) { syncviews(); };
     syncviews();
     subscribe({EVENT_VOICE_PACKAGES_CHANGED, EVENT_VOICES_CHANGED, EVENT_VOICE_DOWNLOAD_PROGRESS,

@@ -9,6 +9,7 @@ using namespace KTUI;
 namespace {
 
 const Rect kPageFrame{0, 0, 308, 372};
+constexpr float kTopBarHeight = 42;
 constexpr Color kGroundColor = Color::gray(0.25F);
 
 /// Texts wrap, so the rows must be stacked again whenever the container gives the page another size.
@@ -50,8 +51,9 @@ void SettingsDetailViewController::loadView() {
 
 void SettingsDetailViewController::addCaps() {
     const auto top = addRow<SettingsItemTop>();
-    m_adjustableTopBar = top->add<View>(top->bounds());
-    m_adjustableTopBar->setAutoresizingMask(FlexibleSize);
+    m_adjustableTopBar = top->add<View>(Rect(0, 0, top->width(), kTopBarHeight));
+    m_adjustableTopBar->setBackgroundColor(Theme::kSurface);
+    m_adjustableTopBar->setAutoresizingMask(FlexibleWidth);
     addRow<SettingsItemBottom>();
 }
 

@@ -6,8 +6,8 @@
 #include "app/screens/settings/debug/DebugPrefEditSettingsViewController.h"
 #include "app/screens/settings/debug/DebugSettingsViewController.h"
 #include "app/screens/settings/debug/PrefEditRows.h"
+#include "app/screens/tests/settings/SettingsFixture.h"
 #include "app/services/account/SubscriptionManager.h"
-#include "app/tablet/tests/settings/SettingsFixture.h"
 
 namespace Testing {
 namespace {

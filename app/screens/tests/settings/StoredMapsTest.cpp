@@ -3,8 +3,8 @@
 #include "KTPlatform/Reachability.h"
 #include "app/core/MapPrecacheManager.h"
 #include "app/screens/settings/form/SettingsItemProgress.h"
+#include "app/screens/tests/settings/SettingsFixture.h"
 #include "app/stores/DestinationManager.h"
-#include "app/tablet/tests/settings/SettingsFixture.h"
 
 namespace Testing {
 namespace {

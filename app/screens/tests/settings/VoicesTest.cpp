@@ -3,8 +3,8 @@
 #include "KTNav/NavEvents.h"
 #include "app/core/AudioLayer.h"
 #include "app/screens/settings/form/SettingsItemVolumeView.h"
+#include "app/screens/tests/settings/SettingsFixture.h"
 #include "app/services/voices/VoiceManager.h"
-#include "app/tablet/tests/settings/SettingsFixture.h"
 
 namespace Testing {
 namespace {

@@ -2,9 +2,9 @@
 #include "KTNav/NavEvents.h"
 #include "KTNav/log/GuidanceLogManager.h"
 #include "app/screens/settings/GeneralSettingsViewController.h"
+#include "app/screens/tests/settings/SettingsFixture.h"
 #include "app/services/social/FacebookLayer.h"
 #include "app/stores/DestinationManager.h"
-#include "app/tablet/tests/settings/SettingsFixture.h"
 #include "tests/support/services/ServiceSteps.h"
 
 namespace Testing {
@@ -120,6 +120,30 @@ TEST_F(Preferences, TheUnitsAreThoseShownAndSpoken) {
     driveUntil([&] { return Value(audio.spoken(), saysMeters); });
     EXPECT_THAT(audio.spoken(), Not(Contains(AnyOf(HasSubstr(" mile"), HasSubstr(" feet")))));
     EXPECT_THAT(ui.texts(), Contains(ContainsRegex("(^| )k?m$")));
+}
+
+TEST_F(Preferences, TheMapFollowsTheSpeedSignsAndTheNightMode) {
+    start();
+    guide(attemptTo({destinationAt(kShortTrip.to)}));
+    const auto choose = [this](const std::string& control) {
+        open("Map Settings");
+        ui.tap(control);
+        ui.tap("mapButton");
+        receiver.standAt(kCentre.as<KTNav::GeoPoint>());
+        settle();
+        ui.settle();
+    };
+    const auto brightness = [this] { return ui.pixel({200, 450}).green; };
+    choose("Day Mode");
+    ui.waitFor("combinedSpeedContainer");
+    EXPECT_GT(brightness(), 0.6);
+    choose("Night Mode");
+    EXPECT_LT(brightness(), 0.4);
+
+    choose("Show Current Speed on Map");
+    EXPECT_TRUE(ui.has("speedLimitContainer"));
+    choose("Show Speed Limit on Map (when available)");
+    EXPECT_FALSE(ui.has("speedLimitContainer") || ui.has("combinedSpeedContainer") || ui.has("currentSpeedContainer"));
 }
 
 TEST_F(Preferences, AChangeToTheGuidedRouteIsRecalculatedOrTakenBack) {
