@@ -1,8 +1,8 @@
 #include "app/tablet/AddressMenuViewController.h"
 
 #include "app/core/Strings.h"
+#include "app/flow/PaneMenuRow.h"
 #include "app/stores/AppEvents.h"
-#include "app/tablet/PaneMenuRow.h"
 
 namespace {
 

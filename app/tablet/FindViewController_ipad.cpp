@@ -5,9 +5,9 @@
 #include "app/core/GuidanceLayer.h"
 #include "app/core/LocationLayer.h"
 #include "app/core/Strings.h"
+#include "app/screens/base/PositionSharer.h"
 #include "app/screens/map/CompactNavView.h"
 #include "app/stores/AppEvents.h"
-#include "app/tablet/find/PositionSharer.h"
 
 using namespace KTUI;
 

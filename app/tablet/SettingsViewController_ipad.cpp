@@ -1,22 +1,7 @@
 #include "app/tablet/SettingsViewController_ipad.h"
 
 #include "app/core/Strings.h"
-#include "app/tablet/PaneMenuRow.h"
-
-namespace {
-
-constexpr PaneMenuRow kRows[] = {
-    {1, "General", "icon_general.png", &ScreenOpeners::openSettingsGeneral},
-    {2, "Driving & Traffic Options", "goto_parkingspots.png", &ScreenOpeners::openSettingsDriving},
-    {3, "Voice & Sound", "icon_audio.png", &ScreenOpeners::openSettingsAudio},
-    {7, "Map Settings", "icon_maps.png", &ScreenOpeners::openSettingsMaps},
-    {4, "Help & Info", "icon_info.png", &ScreenOpeners::openSettingsHelp},
-    {5, "Quorvel-ID", "icon_id_card.png", &ScreenOpeners::openSettingsId},
-    {6, "Facebook", "icon_facebook.png", &ScreenOpeners::openSettingsThirdParty},
-    {8, "About", "icon_about.png", &ScreenOpeners::openSettingsAbout},
-};
-
-} // namespace
+#include "app/flow/SettingsMenu.h"
 
 SettingsViewController_ipad::SettingsViewController_ipad() {
     m_wantsSplitScreenLayout = true;
@@ -27,11 +12,11 @@ void SettingsViewController_ipad::viewDidLoad() {
     view()->setAutoresizingMask(KTUI::FlexibleHeight | KTUI::FlexibleRightMargin);
     setTitle(getString("Settings_Title"));
     clearCategories();
-    for (const PaneMenuRow& row : kRows) {
+    for (const PaneMenuRow& row : settingsMenuRows()) {
         addCategory(row.name, row.icon, row.tag);
     }
 }
 
 void SettingsViewController_ipad::didSelectCategory(int tag) {
-    openPaneMenuRow(kRows, tag);
+    openPaneMenuRow(settingsMenuRows(), tag);
 }

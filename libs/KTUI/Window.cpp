@@ -1,6 +1,7 @@
 #include "KTUI/Window.h"
 
 #include "KTUI/Popover.h"
+#include "KTUI/RotationPolicy.h"
 #include "KTUI/TextInput.h"
 #include "KTUI/ViewController.h"
 #include "KTUI/internal/DisplayList.h"
@@ -48,7 +49,8 @@ Orientation Window::orientation() const {
 
 void Window::rotateTo(Orientation target) {
     const Orientation old = orientation();
-    if (isLandscape(target) == isLandscape(old)) {
+    const auto* policy = dynamic_cast<const RotationPolicy*>(m_rootViewController.get());
+    if (isLandscape(target) == isLandscape(old) || (policy && !policy->allowsOrientation(target))) {
         return;
     }
     cancelTouches();

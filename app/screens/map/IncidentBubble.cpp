@@ -65,6 +65,8 @@ IncidentBubble::IncidentBubble() {
     m_scrollView->onDidEndDecelerating = [this] {
         m_pageControl->setCurrentPage(static_cast<int>(m_scrollView->contentOffset().x / m_scrollView->width()));
     };
+    // A head unit's drag ends in a glide to the nearest page.
+    m_scrollView->onDidEndScrollingAnimation = m_scrollView->onDidEndDecelerating;
 }
 
 IncidentBubble::Metrics IncidentBubble::metrics() {

@@ -80,16 +80,20 @@ IncidentSigns::Incidents IncidentSigns::matching(Test test) const {
     return found;
 }
 
-void IncidentSigns::create(bool isExternal) {
-    const KTNav::GeoBounds area = m_mapView->getBounds();
-    if (m_mapView->zoom() < kLowestZoomWithSigns || area.isEmpty()) {
-        return;
-    }
+void IncidentSigns::watch(const KTNav::GeoBounds& area) {
     if (!m_source) {
         m_source = KTCore::makeRef<KTNav::TrafficView>();
         m_source->setDelegate([this] { onChange(); });
     }
     m_source->find(area);
+}
+
+void IncidentSigns::create(bool isExternal) {
+    const KTNav::GeoBounds area = m_mapView->getBounds();
+    if (m_mapView->zoom() < kLowestZoomWithSigns || area.isEmpty()) {
+        return;
+    }
+    watch(area);
 
     Incidents inArea = matching([&](const TrafficIncident& incident) { return area.contains(incident.m_point); });
     for (const Incidents& members : group(std::move(inArea), m_mapView->zoom(), m_mapView->scale())) {

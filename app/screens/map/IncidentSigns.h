@@ -7,8 +7,9 @@
 #include <vector>
 
 namespace KTNav {
+class GeoBounds;
 class TrafficView;
-}
+} // namespace KTNav
 
 /// The traffic incidents around one map: keeps them up to date, and shows a sign for each group that would overlap.
 class IncidentSigns {
@@ -26,6 +27,8 @@ public:
     /// "Last updated 5 minutes ago".
     static std::string incidentTimeString(const KTNav::TrafficIncident& incident);
 
+    /// Keeps the incidents of that area up to date, in place of any other's.
+    void watch(const KTNav::GeoBounds& area);
     /// Adds the signs for the incidents known in the map's area, and starts watching that area. A map that is zoomed
     /// far out gets none.
     void create(bool isExternal);

@@ -397,6 +397,16 @@ void MapViewWrapperController::refreshRouteIncidents() {
     }
 }
 
+void MapViewWrapperController::watchRouteIncidents() {
+    if (const KTNav::Route* route = GuidanceManager::getRoute(); route && !showsTraffic()) {
+        m_incidentSigns->watch(route->getBounds());
+    }
+}
+
+size_t MapViewWrapperController::routeIncidentCount() const {
+    return m_incidentSigns->onRoute(GuidanceManager::getRoute()).size();
+}
+
 void MapViewWrapperController::updateIncidentButton() {
     m_incidentButtonContainer->setHidden(true);
 }

@@ -18,6 +18,9 @@ class IncidentBubble;
 class IncidentSigns;
 class PositionMarker;
 class RouteIncidentPanel;
+namespace KTPlatform {
+class Accessory;
+}
 namespace KTUI {
 class ScrollView;
 }
@@ -115,7 +118,8 @@ public:
     virtual void setExternalDisplay(bool external);
     bool externalDisplayWithTouch() const { return m_externalDisplayWithTouch; }
     virtual void setExternalDisplayWithTouch(bool withTouch);
-    virtual void adjustForExternalAccessory(bool /*connected*/) {}
+    /// The head unit that sends the touches, or null.
+    virtual void adjustForExternalAccessory(const KTPlatform::Accessory* /*accessory*/) {}
 
     // Picking a destination by moving the map under its centre.
 
@@ -167,6 +171,9 @@ protected:
     virtual void createManeuverOverlaysForRoute(KTNav::Route* /*route*/) {}
     /// For a screen that looks for the incidents along its route itself.
     virtual void refreshTrafficView() {}
+    /// Such a screen calls this; updateIncidentButton() follows whenever the count may have changed.
+    void watchRouteIncidents();
+    size_t routeIncidentCount() const;
     virtual void zoomLevelChanged() {}
     /// The button click, which an external display goes without.
     void playControlSound() const;

@@ -38,6 +38,10 @@ void PinnedOverlay::setFloats(bool floats) {
     KTUI::send(m_mapView, &KTNav::UIMapView::sortOverlays);
 }
 
+bool PinnedOverlay::contains(const KTUI::Touch& touch) const {
+    return m_view->isShowing() && m_view->pointInside(touch.locationIn(*m_view));
+}
+
 float PinnedOverlay::getAngle() const {
     return KTUI::send(m_mapView, &KTNav::UIMapView::shouldRotateOverlays) ? m_angle : 0;
 }

@@ -26,6 +26,8 @@ public:
     void setAngle(float angle);
     /// A floating overlay lies above the others.
     void setFloats(bool floats);
+    /// Whether the touch lies on the overlay, which is showing.
+    bool contains(const KTUI::Touch& touch) const;
 
     KTUI::ViewPtr getUIView() override { return m_view; }
     KTNav::GeoPoint geoPoint() const override { return m_origin; }

@@ -12,10 +12,11 @@ constexpr double kSelectionDelaySeconds = 0.3;
 } // namespace
 
 ManeuverListPane::ManeuverListPane() {
-    embedLayout("ManeuverListPane_ipad");
+    embedLayout("ManeuverListPane");
     m_table->rowCount = [this] { return rowCount(); };
     m_table->cellForRow = [this](int row) { return cellForRow(row); };
     m_table->shouldSelectRow = [this](int) { return shouldSelectRow(); };
+    m_table->shouldDeselectRow = [](int) { return app().guidanceLayer()->isGuidanceManual(); };
     m_table->onSelectRow = [this](int row) { didSelectRow(row); };
 }
 
@@ -32,6 +33,11 @@ void ManeuverListPane::setCurrentManeuver(KTNav::Maneuver* maneuver) {
 void ManeuverListPane::reload() {
     m_table->reloadData();
     selectCurrentManeuver(false);
+}
+
+void ManeuverListPane::setExternal(bool external) {
+    m_external = external;
+    reload();
 }
 
 void ManeuverListPane::didAppear() {
@@ -53,6 +59,7 @@ int ManeuverListPane::inListOrder(int position) const {
 
 std::shared_ptr<KTUI::TableCell> ManeuverListPane::cellForRow(int row) {
     const auto cell = m_table->dequeue<ManeuverCell>("ManeuverCell");
+    cell->setExternal(m_external);
     cell->setManeuver(m_route->getManeuver(inListOrder(row)));
     return cell;
 }

@@ -21,6 +21,10 @@ public:
     /// The rows are light, and would dazzle at night.
     void setDimmed(bool dimmed) { m_nightShade->setHidden(!dimmed); }
 
+    /// The larger type of a car's display.
+    void setExternal(bool external);
+    KTUI::TableView& table() const { return *m_table; }
+
     void layoutSubviews() override;
 
 private:
@@ -38,4 +42,5 @@ private:
     KTCore::ObjectRef<KTNav::Route> m_route;
     KTCore::ObjectRef<KTNav::Maneuver> m_currentManeuver;
     KTUI::Timer m_selectionTimer{this};
+    bool m_external = false;
 };

@@ -3,6 +3,7 @@
 
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
+#include "app/screens/map/MapPreferences.h"
 #include "app/stores/PrefsManager.h"
 #include "app/tablet/navigation/ManeuverListPane.h"
 #include "app/tablet/navigation/NavigationViewController_ipad.h"
@@ -16,37 +17,6 @@ using KTNav::UIMapView;
 namespace {
 
 using Screen = NavigationViewController_ipad;
-
-struct OrientationPrefs {
-    PrefBooleanName autoCenter;
-    PrefIntegerName orientation;
-};
-
-OrientationPrefs orientationPrefs(bool onExternalTouchDisplay, bool navigating) {
-    using Flag = PrefBooleanName;
-    using Number = PrefIntegerName;
-    if (onExternalTouchDisplay && navigating) {
-        return {Flag::_2DMapAutoCenterNavigatingExtern, Number::_2DMapOrientationNavigatingExtern};
-    }
-    if (onExternalTouchDisplay) {
-        return {Flag::_2DMapAutoCenterExtern, Number::_2DMapOrientationExtern};
-    }
-    if (navigating) {
-        return {Flag::_2DMapAutoCenterNavigating, Number::_2DMapOrientationNavigating};
-    }
-    return {Flag::_2DMapAutoCenter, Number::_2DMapOrientation};
-}
-
-PrefIntegerName mapStylePref(bool isTrafficView, bool navigating) {
-    const GuidanceLayer& guidance = *app().guidanceLayer();
-    if (guidance.isGuidanceActive() && !guidance.isGuidanceBing()) {
-        return isTrafficView ? PrefIntegerName::DecartaTrafficMapStyle : PrefIntegerName::DecartaMapStyle;
-    }
-    if (isTrafficView) {
-        return PrefIntegerName::BingTrafficMapStyle;
-    }
-    return navigating ? PrefIntegerName::BingMapStyleNav : PrefIntegerName::BingMapStyle;
-}
 
 } // namespace
 
@@ -96,7 +66,7 @@ void NavigationViewController_ipad::setupMapMode(const MapMode* mode) {
 }
 
 void NavigationViewController_ipad::saveMapStyle() const {
-    PrefsManager::set(mapStylePref(m_isTrafficView, m_navigating), m_mapMode->modeEnum());
+    PrefsManager::set(MapPreferences{m_navigating, m_isTrafficView}.style(), m_mapMode->modeEnum());
 }
 
 void NavigationViewController_ipad::setupOptionsDropdown() {
@@ -123,18 +93,18 @@ void NavigationViewController_ipad::updateConfig() {
 // Orientation and following the user.
 
 void NavigationViewController_ipad::restoreOrientation() {
-    const OrientationPrefs prefs = orientationPrefs(externalDisplayWithTouch(), m_navigating);
-    m_autoCenter = is3D() || PrefsManager::get(prefs.autoCenter);
-    m_mapOrientation = is3D() ? MapOrientationCourseUp : PrefsManager::get(prefs.orientation);
+    const MapPreferences prefs{m_navigating, m_isTrafficView, externalDisplayWithTouch()};
+    m_autoCenter = is3D() || PrefsManager::get(prefs.autoCenter());
+    m_mapOrientation = is3D() ? MapOrientationCourseUp : PrefsManager::get(prefs.orientation());
 }
 
 void NavigationViewController_ipad::saveOrientationPrefs() const {
     if (zibZibEnabled() || is3D() || (externalDisplay() && !externalDisplayWithTouch())) {
         return;
     }
-    const OrientationPrefs prefs = orientationPrefs(externalDisplayWithTouch(), m_navigating);
-    PrefsManager::set(prefs.autoCenter, m_autoCenter);
-    PrefsManager::set(prefs.orientation, m_mapOrientation);
+    const MapPreferences prefs{m_navigating, m_isTrafficView, externalDisplayWithTouch()};
+    PrefsManager::set(prefs.autoCenter(), m_autoCenter);
+    PrefsManager::set(prefs.orientation(), m_mapOrientation);
 }
 
 void NavigationViewController_ipad::nextValidOrientationMode() {

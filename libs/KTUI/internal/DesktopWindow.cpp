@@ -157,10 +157,15 @@ private:
 
     Point toPoints(QPointF position) const { return toSurface().inverted().apply(Point(position.x(), position.y())); }
 
-    void fitContent() {
+    void followShape() {
         if (!m_external) {
             m_window->rotateTo(height() > width() ? Orientation::Portrait : Orientation::LandscapeRight);
         }
+    }
+
+    void fitContent() {
+        followShape();
+        m_fittedSize = m_window->size();
         m_window->setScale(toSurface().a * static_cast<float>(devicePixelRatio()));
         if (!m_external) {
             KTPlatform::Device::configure(KTPlatform::Device::edition(), m_window->scale() >= kRetinaScale ? 2 : 1);
@@ -185,6 +190,11 @@ private:
     void paintFrame() {
         if (!isExposed()) {
             return;
+        }
+        // The root controller may have turned the content, or have given up refusing to.
+        followShape();
+        if (m_window->size() != m_fittedSize) {
+            fitContent();
         }
         m_sinceFrame.restart();
         const Animator::Instant instant;
@@ -256,6 +266,7 @@ private:
     /// Only ever compared.
     const TextInput* m_lastInput = nullptr;
     bool m_external;
+    Size m_fittedSize;
     bool m_minimised = false;
 };
 

@@ -2,10 +2,10 @@
 #include "app/core/Strings.h"
 #include "app/core/URLHandler.h"
 #include "app/flow/MapScreen.h"
+#include "app/screens/base/PositionSharer.h"
 #include "app/screens/search/AddressViewController.h"
 #include "app/screens/search/IntersectionViewController.h"
 #include "app/tablet/FindViewController_ipad.h"
-#include "app/tablet/find/PositionSharer.h"
 #include "tests/support/wholeapp/WholeAppFixture.h"
 
 #include <gmock/gmock.h>

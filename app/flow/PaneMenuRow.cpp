@@ -1,4 +1,4 @@
-#include "app/tablet/PaneMenuRow.h"
+#include "app/flow/PaneMenuRow.h"
 
 #include "app/core/AppDelegate.h"
 

@@ -1,4 +1,4 @@
-#include "app/tablet/find/PositionSharer.h"
+#include "app/screens/base/PositionSharer.h"
 
 #include "KTCore/Errors.h"
 #include "KTNav/address/AddressManager.h"

@@ -4,7 +4,7 @@
 
 #include <span>
 
-/// A row of a menu in the left pane, and the screen that it puts into the right one.
+/// A row of a menu, and the screen that it opens: on the tablet, in the pane beside the menu.
 struct PaneMenuRow {
     int tag;
     /// A text or a key of the string table, as the menu has it.
@@ -13,5 +13,5 @@ struct PaneMenuRow {
     void (ScreenOpeners::*open)();
 };
 
-/// Clicks, and replaces the right pane with the screen of the row that has the tag, if there is one.
+/// Clicks, and opens the screen of the row that has the tag, if there is one.
 void openPaneMenuRow(std::span<const PaneMenuRow> rows, int tag);

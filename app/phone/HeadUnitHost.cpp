@@ -1,0 +1,109 @@
+#include "app/phone/HeadUnitHost.h"
+
+#include "KTCore/system/Console.h"
+#include "KTPlatform/desktop/Desktop.h"
+#include "app/core/AppDelegate.h"
+#include "app/headunit/HeadUnitLink.h"
+#include "app/screens/map/MapViewWrapperController.h"
+#include "app/services/account/SubscriptionManager.h"
+#include "app/stores/AppEvents.h"
+
+namespace {
+
+constexpr long kHomeKey = 0;
+constexpr long kKeyPressed = 1;
+constexpr const char* kHomeKeyURL = "AppRadio://";
+
+void homeKeyWasPressed() {
+    KTPlatform::Desktop& desktop = KTPlatform::Desktop::current();
+    if (desktop.canOpenURL(kHomeKeyURL)) {
+        desktop.openURL(kHomeKeyURL);
+    }
+}
+
+} // namespace
+
+HeadUnitHost::HeadUnitHost(ExternalTouchManager& router)
+    : m_router(router), m_accessories([this](const AccessoryPtr& accessory, bool isConnected) {
+          accessoryChanged(accessory, isConnected);
+      }) {
+    subscribe({EVENT_EXTERNAL_TOUCH_READY, EVENT_EXTERNAL_TOUCH_DISCONNECTED, EVENT_EXTERNAL_KEY});
+}
+
+ExternalTouchDeviceInterface* HeadUnitHost::link() const {
+    return m_link.get();
+}
+
+bool HeadUnitHost::isReady() const {
+    return m_link && m_link->authComplete();
+}
+
+void HeadUnitHost::dropLink() {
+    if (const auto link = std::exchange(m_link, nullptr)) {
+        link->disconnect();
+        updateTouchMode();
+    }
+}
+
+void HeadUnitHost::restartAccessory() {
+    if (!isReady()) {
+        dropLink();
+    }
+    startAccessory();
+}
+
+void HeadUnitHost::startAccessory() {
+    for (const AccessoryPtr& accessory : m_accessories.connectedAccessories()) {
+        startSpecificAccessory(accessory);
+    }
+}
+
+void HeadUnitHost::startSpecificAccessory(const AccessoryPtr& accessory) {
+    if (m_link) {
+        return;
+    }
+    m_link = HeadUnitLink::create(accessory, m_router);
+    if (!m_link) {
+        for (const std::string& protocol : accessory->protocolStrings()) {
+            KTCore::Console::print("App", "Unsupported accessory protocol %s", protocol.c_str());
+        }
+    }
+}
+
+void HeadUnitHost::accessoryChanged(const AccessoryPtr& accessory, bool isConnected) {
+    if (isConnected) {
+        startSpecificAccessory(accessory);
+    } else if (m_link && m_link->accessory() == accessory.get()) {
+        dropLink();
+    }
+}
+
+void HeadUnitHost::updateTouchMode() const {
+    const auto map = std::dynamic_pointer_cast<MapViewWrapperController>(flow().externalNavigationViewController());
+    if (!map || map->externalDisplayWithTouch() == isReady()) {
+        return;
+    }
+    KTUI::send(m_router.window(), &KTUI::View::setUserInteractionEnabled, isReady());
+    map->setExternalDisplayWithTouch(isReady());
+    map->adjustForExternalAccessory(isReady() ? m_link->accessory() : nullptr);
+}
+
+void HeadUnitHost::sendDisplayLog() const {
+    if (const KTPlatform::Accessory* accessory = isReady() ? m_link->accessory() : nullptr) {
+        // An accessory does not tell its model.
+        SubscriptionManager::sharedInstance().sendDisplayLogWithProtocol(accessory->protocolStrings().front(),
+                                                                         std::nullopt, accessory->manufacturer());
+    }
+}
+
+void HeadUnitHost::onEvent(int event, long param1, long param2) {
+    if (event == EVENT_EXTERNAL_TOUCH_READY) {
+        updateTouchMode();
+        sendDisplayLog();
+    } else if (event == EVENT_EXTERNAL_TOUCH_DISCONNECTED) {
+        m_link.reset();
+        updateTouchMode();
+    } else if (param1 == kHomeKey && param2 == kKeyPressed) {
+        homeKeyWasPressed();
+    }
+}

@@ -1,0 +1,135 @@
+// The map's modes, what is at its top, its controls, and which of these are remembered.
+
+#include "app/core/AppDelegate.h"
+#include "app/core/GuidanceLayer.h"
+#include "app/core/Utilities.h"
+#include "app/phone/map/MapViewController.h"
+#include "app/screens/map/MapPreferences.h"
+#include "app/stores/PrefsManager.h"
+#include "app/tablet/navigation/ManeuverListPane.h"
+
+namespace {
+
+constexpr int kSingleTap = 1;
+/// The centre button's, by MapOrientation.
+constexpr const char* kOrientationIcons[] = {"my_location", "navigation", "explore"};
+
+} // namespace
+
+// Modes.
+
+void MapViewController::setupMapModes() {
+    m_mapModeManager.setAllow3DModes(!m_isTrafficView && !zibZibEnabled());
+    m_mapModeManager.setAllowTrafficModes(!m_isTrafficView);
+    MapViewWrapperController_iphone::setupMapModes();
+}
+
+void MapViewController::setupMapMode(const MapMode* mode) {
+    MapViewWrapperController_iphone::setupMapMode(mode);
+    if (hasOwnPreferences()) {
+        const MapPreferences preferences{m_navigating, m_isTrafficView, externalDisplayWithTouch()};
+        PrefsManager::set(preferences.style(), m_mapMode->modeEnum());
+        m_autoCenter = PrefsManager::get(preferences.autoCenter());
+        m_mapOrientation = PrefsManager::get(preferences.orientation());
+    }
+    if (is3D()) {
+        m_autoCenter = true;
+        m_mapOrientation = MapOrientationCourseUp;
+    } else if (!verifyMapOrintation(m_mapOrientation, m_autoCenter)) {
+        m_mapOrientation = MapOrientationNorthUp;
+    }
+    KTUI::send(m_maneuverListPane, &ManeuverListPane::setDimmed, m_useNightAssets);
+    updateMapOrientation();
+    updateAutoCenter();
+}
+
+// Orientation and following the user.
+
+void MapViewController::saveOrientation() const {
+    if (hasOwnPreferences() && !is3D()) {
+        const MapPreferences preferences{m_navigating, m_isTrafficView, externalDisplayWithTouch()};
+        PrefsManager::set(preferences.autoCenter(), m_autoCenter);
+        PrefsManager::set(preferences.orientation(), m_mapOrientation);
+    }
+}
+
+void MapViewController::updateMapOrientation() {
+    MapViewWrapperController_iphone::updateMapOrientation();
+    const bool isKnown = m_mapOrientation >= 0 && m_mapOrientation < MapOrientationEnd;
+    m_centerButton->setImage(KTUI::Image::icon(kOrientationIcons[isKnown ? m_mapOrientation : MapOrientationNorthUp]));
+    updateCursorOffset();
+    leadExternalCopy();
+}
+
+void MapViewController::updateAutoCenter() {
+    MapViewWrapperController_iphone::updateAutoCenter();
+    if (const KTNav::GeoPoint& here = locationAdapter().getLocation()->getPoint(); m_autoCenter && here.isValid()) {
+        m_mapView->setCenterPoint(here);
+    }
+}
+
+// Controls.
+
+void MapViewController::updateZoomButtons() {
+    MapViewWrapperController_iphone::updateZoomButtons();
+    restartExpandTimer();
+    leadExternalCopy();
+}
+
+void MapViewController::centerAction() {
+    playControlSound();
+    restartExpandTimer();
+    if (is3D()) {
+        return;
+    }
+    closeIncidentBubble();
+    const int next = m_mapOrientation + 1;
+    m_mapOrientation = m_autoCenter && verifyMapOrintation(next, true) ? next : MapOrientationNorthUp;
+    m_autoCenter = true;
+    updateAutoCenter();
+    updateMapOrientation();
+    saveOrientation();
+}
+
+void MapViewController::mapViewUserChangedCenter(KTNav::UIMapView& mapView, const KTNav::GeoPoint& center) {
+    MapViewWrapperController_iphone::mapViewUserChangedCenter(mapView, center);
+    saveOrientation();
+    restartExpandTimer();
+    leadExternalCopy();
+}
+
+// Taking the whole screen.
+
+void MapViewController::mapViewProcessTap(KTNav::UIMapView& mapView, const KTUI::Touch& touch) {
+    MapViewWrapperController_iphone::mapViewProcessTap(mapView, touch);
+    if (m_role != Role::Main || m_tapConsumed || zibZibEnabled() || touch.tapCount != kSingleTap) {
+        return;
+    }
+    if (Utilities::tapToExpand()) {
+        setExpanded(!expanded());
+    } else {
+        userWasActive();
+    }
+}
+
+void MapViewController::userWasActive() {
+    setExpanded(false);
+    restartExpandTimer();
+}
+
+void MapViewController::restartExpandTimer() {
+    m_expandTimer.stop();
+    const GuidanceLayer& guidance = *app().guidanceLayer();
+    const bool isDriving = guidance.state() == GUIDANCE_LAYER_GUIDING && !guidance.isGuidanceManual();
+    if (m_role != Role::Main || !active() || !isDriving || zibZibEnabled() || Utilities::tapToExpand() ||
+        !PrefsManager::get(PrefBooleanName::AutoMaximizeMap)) {
+        return;
+    }
+    m_expandTimer.once(kExpandSeconds, [this] {
+        if (flow().topActiveController() || m_mapOptionsView->menuIsOpen()) {
+            restartExpandTimer();
+        } else {
+            setExpanded(true);
+        }
+    });
+}

@@ -1,0 +1,103 @@
+#include "app/phone/search/ResultsMapViewController.h"
+
+#include "KTCore/event/EventManager.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/GuidanceLayer.h"
+#include "app/stores/AppEvents.h"
+
+#include <algorithm>
+
+using KTUI::Image;
+
+namespace {
+
+constexpr KTCore::Vector2f kFlagOffset{6, -20};
+const KTUI::Insets kMarginsWithPosition{50, 12, 11, 25};
+const KTUI::Insets kMarginsOfFlags{40, 6, 1, 19};
+constexpr float kMoreButtonCap = 25;
+constexpr float kExpandButtonYInLandscape = 25;
+constexpr float kExpandButtonYInPortrait = 70;
+constexpr float kExpandButtonBottomMargin = 32;
+
+} // namespace
+
+ResultsMapViewController::ResultsMapViewController() : ResultsMapViewControllerBase("ResultsMapView", kFlagOffset) {
+    m_hideTopBarInPortraitMode = true;
+    bindAction("moreAction", &ResultsMapViewController::moreAction);
+    bindAction("expandAction", &ResultsMapViewController::expandAction);
+}
+
+std::shared_ptr<ResultsMapViewController> ResultsMapViewController::withDestination(Destination* destination) {
+    const auto screen = std::make_shared<ResultsMapViewController>();
+    screen->view();
+    screen->addDestination(destination);
+    screen->centerOnPoint(destination->getPoint());
+    screen->setSelectedDestination(destination);
+    screen->m_moreButton->setHidden(true);
+    return screen;
+}
+
+void ResultsMapViewController::viewDidLoad() {
+    ResultsMapViewControllerBase::viewDidLoad();
+    m_moreButton->stretchBackgroundImages(kMoreButtonCap);
+    searchComplete();
+}
+
+void ResultsMapViewController::viewWillAppear(bool animated) {
+    updateLayout();
+    ResultsMapViewControllerBase::viewWillAppear(animated);
+}
+
+void ResultsMapViewController::viewDidAppear(bool animated) {
+    updateLayout();
+    ResultsMapViewControllerBase::viewDidAppear(animated);
+}
+
+void ResultsMapViewController::updateLayout() {
+    ResultsMapViewControllerBase::updateLayout();
+    m_mapViewContainer->layoutIfNeeded();
+    m_mapView->frameDidChange();
+
+    const bool isExpanded = KTUI::send(flow().activeController(), &ManagedViewController::expanded);
+    m_expandButton->setImage(Image::named(isExpanded ? "map_collapse2.png" : "map_expand2.png"));
+    const float lowest = view()->height() - m_expandButton->height() - kExpandButtonBottomMargin;
+    m_expandButton->setY(std::min(flow().isLandscape() ? kExpandButtonYInLandscape : kExpandButtonYInPortrait, lowest));
+}
+
+void ResultsMapViewController::setupMapModes() {
+    if (app().guidanceLayer()->isGuidanceActive()) {
+        MapViewWrapperController::setupMapModes();
+    } else {
+        ResultsMapViewControllerBase::setupMapModes();
+    }
+}
+
+void ResultsMapViewController::updateAutoCenter() {
+    ResultsMapViewControllerBase::updateAutoCenter();
+    flow().titleViewController().setMapAutoCenter(m_autoCenter);
+}
+
+KTUI::Insets ResultsMapViewController::fitMargins(bool includesCurrentLocation) const {
+    return includesCurrentLocation ? kMarginsWithPosition : kMarginsOfFlags;
+}
+
+// The buttons.
+
+void ResultsMapViewController::searchComplete() {
+    m_moreActivity->setHidden(true);
+    m_moreButton->setTitle("more");
+}
+
+void ResultsMapViewController::moreAction() {
+    playButtonSound();
+    m_moreActivity->setHidden(false);
+    m_moreButton->setTitle({});
+    KTCore::EventManager::broadcastEvent(EVENT_MORE_RESULTS_REQUESTED);
+}
+
+void ResultsMapViewController::expandAction() {
+    playButtonSound();
+    const ScreenPtr screen = flow().activeController();
+    screen->setExpanded(!screen->expanded());
+    updateLayout();
+}
