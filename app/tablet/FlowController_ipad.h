@@ -60,6 +60,8 @@ public:
     void openDestination(Destination* destination) override;
     void openHomeLocation() override;
     void closeEditFavorite() override;
+    void openEditRoute() override;
+    void openCheckins() override;
     /// A publishing screen that is on top takes the place and the action itself.
     void openPublishCheckinWithAction(CheckinAction action, std::shared_ptr<Place> place) override;
     using FlowControllerBase::openPublishCheckinWithAction;
@@ -72,6 +74,7 @@ public:
     // openers/SettingsOpeners.cpp
 
     // openers/NavigationOpeners.cpp
+    void openNavigateOptions(Destination* destination) override;
     void openTrafficMap() override;
     void openZibZibDestinationTool() override;
     void openZibZibDestinationToolAtPoint(const KTNav::GeoPoint& point) override;

@@ -18,6 +18,7 @@ public:
     void reload();
     /// Hints that the list scrolls, and brings the current maneuver into sight.
     void didAppear();
+    void setSeparatorColor(KTUI::Color color) { m_table->setSeparatorColor(color); }
     /// The rows are light, and would dazzle at night.
     void setDimmed(bool dimmed) { m_nightShade->setHidden(!dimmed); }
 

@@ -1,10 +1,14 @@
 #include "KTCore/system/Console.h"
 #include "app/flow/MapScreen.h"
+#include "app/screens/destination/CheckinListViewController.h"
 #include "app/screens/destination/DestinationFullViewController.h"
+#include "app/screens/destination/EditRouteViewController.h"
 #include "app/screens/destination/PublishCheckinViewController.h"
 #include "app/screens/search/SetupHomeViewController.h"
 #include "app/stores/DestinationManager.h"
 #include "app/tablet/FlowController_ipad.h"
+#include "app/tablet/maps/DestinationCheckinViewController_ipad.h"
+#include "app/tablet/maps/EditRouteMapViewController_ipad.h"
 
 using DestinationScreen = DestinationFullViewController;
 
@@ -45,6 +49,16 @@ void FlowController_ipad::openDestination(Destination* destination) {
     } else {
         FlowControllerBase::openDestination(destination);
     }
+}
+
+void FlowController_ipad::openEditRoute() {
+    pushLeftController(std::make_shared<EditRouteViewController>(),
+                       std::make_shared<EditRouteMapViewController_ipad>());
+}
+
+void FlowController_ipad::openCheckins() {
+    pushLeftController(std::make_shared<CheckinListViewController>(),
+                       std::make_shared<DestinationCheckinViewController_ipad>());
 }
 
 void FlowController_ipad::openHomeLocation() {

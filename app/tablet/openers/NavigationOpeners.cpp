@@ -1,6 +1,13 @@
 #include "app/tablet/FlowController_ipad.h"
 #include "app/tablet/navigation/NavigateLowSignalViewController_ipad.h"
 #include "app/tablet/navigation/NavigationViewController_ipad.h"
+#include "app/tablet/panels/NavigateOptionsViewController_ipad.h"
+
+void FlowController_ipad::openNavigateOptions(Destination* destination) {
+    if (destination) {
+        push<NavigateOptionsViewController_ipad>(destination);
+    }
+}
 
 void FlowController_ipad::openTrafficMap() {
     pushController(NavigationViewController_ipad::createTrafficMap(), Transition::Push);

@@ -8,6 +8,7 @@
 #include "app/tablet/AddressMenuViewController.h"
 #include "app/tablet/FlowController_ipad.h"
 #include "app/tablet/SearchResultsViewController_ipad.h"
+#include "app/tablet/maps/ResultsMapViewController_ipad.h"
 
 #include <string_view>
 
@@ -29,7 +30,9 @@ ScreenPtr createAddressForm() {
 } // namespace
 
 void FlowController_ipad::pushSearchResults(const std::shared_ptr<SearchResultsViewController_ipad>& list) {
-    pushController(list, Transition::Push);
+    const auto map = std::make_shared<ResultsMapViewController_ipad>();
+    list->setDestinationListDelegate(map);
+    pushLeftController(list, map);
 }
 
 void FlowController_ipad::openSearch() {

@@ -1,0 +1,148 @@
+#include "KTNav/KTNav.h"
+#include "app/core/Strings.h"
+#include "app/stores/DestinationManager.h"
+#include "app/stores/PrefsManager.h"
+#include "app/tablet/panels/ManeuverListViewController_ipad.h"
+#include "app/tablet/panels/ManeuverViewController_ipad.h"
+#include "app/tablet/panels/StatusViewController_ipad.h"
+#include "tests/support/wholeapp/WholeAppFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Testing {
+namespace {
+
+using testing::EndsWith;
+using testing::HasSubstr;
+using testing::StartsWith;
+
+class GuidancePages : public WholeAppFixture {
+protected:
+    void SetUp() override { start(); }
+
+    void guideAndShowTurns(const GuidanceAttempt& attempt) {
+        guide(attempt);
+        flow().selectManeuver();
+        ui.settle();
+    }
+    void swipeToNext() { ui.swipe("swipeContainer", {-300, 0}); }
+    void swipeToPrevious() { ui.swipe("swipeContainer", {300, 0}); }
+    /// The neighbouring pages have views of the same names.
+    template <typename T = KTUI::View>
+    static std::shared_ptr<T> onPage(const std::string& name) {
+        return std::dynamic_pointer_cast<T>(active()->view()->find(name));
+    }
+};
+
+TEST(RemainingTime, ReadsInHoursAndMinutes) {
+    const std::pair<int, const char*> cases[] = {{0, "~1 min"},    {59, "~1 min"},       {60, "1 min"},
+                                                 {3599, "59 min"}, {3600, "1 hr 0 min"}, {7260, "2 hr 1 min"}};
+    for (const auto& [seconds, text] : cases) {
+        EXPECT_EQ(ManeuverViewController_ipad::formatRemainingTime(seconds), text);
+    }
+}
+
+TEST_F(GuidancePages, SwipesRoundTheRingEitherWayAndAfterARotation) {
+    guideAndShowTurns(attemptTo({destinationAt(SampleTown::kOFallonHouse)}));
+    driveUntil([] { return guidance().progressToManeuver() > 0.5; });
+    screenshotBothWays("turns");
+    swipeToNext();
+    ASSERT_TRUE(active<ManeuverListViewController_ipad>());
+    screenshotBothWays("turn-list");
+    ui.rotate();
+    swipeToNext();
+    ASSERT_TRUE(active<StatusViewController_ipad>());
+    swipeToNext();
+    ASSERT_TRUE(active<ManeuverViewController_ipad>());
+    swipeToPrevious();
+    EXPECT_TRUE(active<StatusViewController_ipad>());
+    EXPECT_EQ(active()->view()->size(), flow().contentView()->size());
+}
+
+TEST_F(GuidancePages, TheTurnPageFollowsADriveThroughAStopToItsEnd) {
+    guideAndShowTurns(attemptTo({destinationAt(SampleTown::kGasStation), destinationAt(SampleTown::kMuseum)}));
+    EXPECT_EQ(ui.text("destinationName"), SampleTown::kMuseum.name);
+    EXPECT_FALSE(ui.has("simulationLabel") || ui.has("nextManeuverButton"));
+    driveUntil([this] { return ui.has("Next: Stop at"); });
+
+    ui.application().enterBackground();
+    ui.application().enterForeground();
+    const std::string distance = ui.text("maneuverDistanceString");
+    driveUntil([&] { return ui.text("maneuverDistanceString") != distance; });
+    EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
+
+    driveUntil(GUIDANCE_LAYER_PAUSED_AT_WAYPOINT);
+    swipeToNext();
+    swipeToPrevious();
+    KTNav::setUnitSystem(KTNav::GeoMath::UnitSystem::Metric);
+    EXPECT_EQ(ui.text("maneuverDistanceString"), "Leg Complete");
+    EXPECT_THAT(ui.text("maneuverStreetName"), HasSubstr(SampleTown::kGasStation.streetLine));
+    EXPECT_EQ(ui.text("remainingTime"), getString("Nav_NoData"));
+
+    guidance().resumeGuidancePausedForWaypoint();
+    awaitState(GUIDANCE_LAYER_GUIDING);
+    flow().selectManeuver();
+    ui.settle();
+    EXPECT_THAT(ui.text("remainingDistance"), EndsWith(" km"));
+    driveUntil(GUIDANCE_LAYER_ARRIVED);
+    EXPECT_TRUE(ui.has("Trip Complete") && ui.has("You have arrived at"));
+    screenshotBothWays("turns-arrived");
+    guidance().stopGuidance();
+    EXPECT_TRUE(ui.has("Where to?"));
+    EXPECT_TRUE(onPage<KTUI::Button>("resumeButton")->isEnabled());
+}
+
+TEST_F(GuidancePages, ManualGuidanceIsSteppedOnOnePageAndChosenOnTheOther) {
+    GuidanceAttempt attempt = attemptTo({destinationAt(SampleTown::kOFallonHouse)});
+    attempt.manual = true;
+    guideAndShowTurns(attempt);
+    const int count = guidance().currentRoute()->getManeuverCount();
+    const auto step = [count](int number) {
+        return StartsWith(getString("Nav_TurnXofY", std::to_string(number), std::to_string(count)));
+    };
+    ui.tap("nextManeuverButton");
+    ui.tap("nextManeuverButton");
+    ui.tap("prevManeuverButton");
+    EXPECT_THAT(ui.text("maneuverDescription"), step(2));
+    screenshotBothWays("turns-manual");
+
+    swipeToNext();
+    const auto table = onPage<KTUI::TableView>("table");
+    EXPECT_EQ(table->selectedRow(), count - 2);
+    PrefsManager::set(PrefBooleanName::ManeuverListFirstOnTop, true);
+    EXPECT_EQ(table->selectedRow(), 1);
+    ui.tap(table->cellAt(2));
+    swipeToPrevious();
+    EXPECT_THAT(ui.text("maneuverDescription"), step(3));
+}
+
+TEST_F(GuidancePages, ResumeTakesTheLastDestinationAndOnlyTheTurnPageLeavesForTheMap) {
+    flow().selectManeuver();
+    ui.settle();
+    EXPECT_TRUE(ui.has("No Previous Destination Found"));
+    EXPECT_FALSE(onPage<KTUI::Button>("resumeButton")->isEnabled());
+    ui.tap(onPage("gotoButton"));
+    EXPECT_EQ(active()->tag(), STACK_GOTO);
+
+    DestinationManager::get()->findOrAddDestination(destinationAt(SampleTown::kPizzeria));
+    flow().selectManeuver();
+    ui.settle();
+    screenshotBothWays("no-guidance");
+    ui.tap(onPage("resumeButton"));
+    EXPECT_TRUE(flow().activeControllerIsMainMap());
+    awaitState(GUIDANCE_LAYER_GUIDING);
+    guidance().stopGuidance();
+
+    DestinationManager::get()->findOrAddDestination(destinationAt(SampleTown::kMuseum))->touch();
+    flow().selectList();
+    ui.settle();
+    EXPECT_EQ(onPage("resumeAddressLabel")->shownText(), SampleTown::kPizzeria.name);
+    ui.tap(onPage("resumeButton"));
+    awaitState(GUIDANCE_LAYER_GUIDING);
+    ASSERT_TRUE(active<ManeuverListViewController_ipad>());
+    EXPECT_FALSE(ui.has("Where to?"));
+    EXPECT_EQ(onPage<KTUI::TableView>("table")->numberOfRows(), guidance().currentRoute()->getManeuverCount());
+}
+
+} // namespace
+} // namespace Testing

@@ -1,0 +1,84 @@
+#include "app/tablet/SearchResultsViewController_ipad.h"
+#include "app/tablet/maps/ResultsMapViewController_ipad.h"
+#include "tests/support/wholeapp/WholeAppFixture.h"
+
+#include <gmock/gmock.h>
+
+namespace Testing {
+namespace {
+
+using KTNav::GeoPoint;
+
+class ResultsMap : public WholeAppFixture {
+protected:
+    void SetUp() override { start(); }
+
+    static std::shared_ptr<ResultsMapViewController_ipad> screen() { return active<ResultsMapViewController_ipad>(); }
+    static KTUI::Rect frameOfFlag(const Destination* destination) {
+        const KTUI::ViewPtr flag = screen()->flagOf(destination)->view();
+        return flag->convertTo(flag->bounds(), nullptr);
+    }
+    static bool flagIsInSight(const Destination* destination) {
+        const KTUI::ViewPtr map = screen()->mapView();
+        return map->convertTo(map->bounds(), nullptr).contains(frameOfFlag(destination).center());
+    }
+};
+
+TEST_F(ResultsMap, ListAndFlagsKeepOneSelectionWhichNextOpens) {
+    ui.tap("Search");
+    ASSERT_TRUE(screen() && leftPane<SearchResultsViewController_ipad>()) << ui.dump();
+    EXPECT_FALSE(ui.has("Next"));
+    ui.type("coffee\n");
+    ui.waitFor(SampleTown::kCafe.name);
+    const Destination::Ref nearest = screen()->selectedDestination();
+    ASSERT_TRUE(nearest);
+    EXPECT_STREQ(nearest->getName(), SampleTown::kCafe.name);
+
+    ui.tap(SampleTown::kAccentedCafe.name);
+    const Destination::Ref other = screen()->selectedDestination();
+    EXPECT_STREQ(other->getName(), SampleTown::kAccentedCafe.name);
+    ui.waitUntilGone("activityView");
+    screenshotBothWays("results-map");
+
+    ui.tapAt(frameOfFlag(nearest).center());
+    EXPECT_EQ(flow().getSelectedDestination(), nearest.get());
+    EXPECT_EQ(screen()->selectedDestination(), nearest.get());
+    ui.tap("Next");
+    EXPECT_FALSE(screen());
+    EXPECT_TRUE(ui.has(SampleTown::kCafe.phone));
+}
+
+TEST_F(ResultsMap, FitsItsFlagsAndBringsTheSelectedOneIntoSight) {
+    ui.tap("Search");
+    const Destination::Ref near = destinationAt(SampleTown::kCafe);
+    const Destination::Ref far = destinationAt(SampleTown::kAirport);
+    screen()->addDestination(near);
+    const auto replaced = screen()->flagOf(near);
+    screen()->addDestination(near);
+    EXPECT_FALSE(replaced->view()->isShowing());
+    screen()->addDestination(far);
+
+    const GeoPoint start = screen()->mapView()->centerPoint();
+    screen()->setSelectedDestination(near);
+    screen()->setSelectedDestination(destinationAt(SampleTown::kHouse));
+    EXPECT_EQ(screen()->selectedDestination(), near.get());
+    EXPECT_EQ(screen()->mapView()->centerPoint(), start);
+    screen()->setSelectedDestination(far);
+    EXPECT_EQ(screen()->mapView()->centerPoint(), far->getPoint());
+
+    screen()->zoomToEncompassResults(false);
+    screen()->searchComplete();
+    screen()->setError("Please select a location on the left.");
+    ui.settle();
+    screen()->mapView()->refreshNow();
+    EXPECT_TRUE(flagIsInSight(near) && flagIsInSight(far));
+    EXPECT_TRUE(ui.has("Next") && ui.has("Please select a location on the left."));
+
+    screen()->clearDestinations();
+    screen()->clearError();
+    screen()->searchComplete();
+    EXPECT_FALSE(ui.has("Next") || ui.has("errorView"));
+}
+
+} // namespace
+} // namespace Testing
