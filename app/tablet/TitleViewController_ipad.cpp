@@ -141,9 +141,6 @@ void TitleViewController_ipad::onEvent(int event, long param1, long /*param2*/) 
     switch (event) {
     case KTNav::EVENT_SIGNAL_STRENGTH_CHANGED:
         updateSignal();
-        if (!m_searching->isHidden()) {
-            view()->bringSubviewToFront(m_searching);
-        }
         break;
     case EVENT_PREFS_LOADED:
         updateIpod();

@@ -73,17 +73,16 @@ TEST_F(AccountSettings, AMadeUpAccountBecomesTheUsersOwn) {
     EXPECT_THAT(server.requests(Service::Accounts), Contains(HasSubstr("modify-account")));
 }
 
-TEST_F(AccountSettings, AnAccountMadeElsewhereLeavesOtherScreensAlone) {
+TEST_F(AccountSettings, AScreenThatIsCoveredGivesWayOnlyWhenItComesBack) {
     openSettings();
-    flowController().setActiveStack(STACK_FIND, Transition::None, false);
-    const ScreenPtr wheel = active();
+    const ScreenPtr other = push<ManagedViewController>();
     flow().openRegister(true);
     ui.tap("agreeToTermsButton");
     submitNewAccount(kUser, kPassword, kPassword);
     ASSERT_TRUE(awaitNoModal());
-    EXPECT_EQ(active(), wheel);
+    EXPECT_EQ(active(), other);
 
-    flowController().setActiveStack(STACK_SETTINGS, Transition::None, false);
+    flow().back();
     EXPECT_TRUE(awaitOverview());
 }
 
