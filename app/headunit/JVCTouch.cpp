@@ -59,10 +59,21 @@ void JVCTouch::sendVoiceEnd() {
 
 HeadUnitLink::Frame JVCTouch::findFrame(Bytes received) const {
     constexpr std::ptrdiff_t kShortest = kHeaderLength + kTrailerLength;
-    const auto start = std::find(received.begin(), received.end(), kStart);
-    const auto end =
-        received.end() - start < kShortest ? received.end() : std::find(start + kShortest - 1, received.end(), kEnd);
-    return {size_t(start - received.begin()), end == received.end() ? 0 : size_t(end + 1 - start)};
+    auto start = std::find(received.begin(), received.end(), kStart);
+    while (received.end() - start >= kShortest) {
+        const auto end = std::find(start + kShortest - 1, received.end(), kEnd);
+        if (end == received.end()) {
+            break;
+        }
+        const auto payloadEnd = end + 1 - kTrailerLength;
+        const auto nextStart = std::find(start + kHeaderLength, payloadEnd, kStart);
+        if (nextStart == payloadEnd) {
+            return {size_t(start - received.begin()), size_t(end + 1 - start)};
+        }
+        // No payload holds a start marker: this frame was cut off, and the end is another's.
+        start = nextStart;
+    }
+    return {size_t(start - received.begin())};
 }
 
 void JVCTouch::processFrame(Bytes frame) {

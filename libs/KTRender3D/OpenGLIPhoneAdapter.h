@@ -9,7 +9,7 @@ class OpenGLIPhoneAdapter {
 public:
     virtual ~OpenGLIPhoneAdapter() = default;
 
-    /// Makes the drawing context current, unless the application is in the background.
+    /// Makes the drawing context current.
     virtual void beginFrame() = 0;
     /// Presents what was drawn.
     virtual void endFrame() = 0;

@@ -150,6 +150,18 @@ TEST_F(Link, AJVCHasGoodTouchesAcknowledgedAndHearsOfTheVoice) {
                                Bytes{0xFE, 0, 1, 1, 0, 0, 0, 6, 0x90, 2, 0, 0, 0, 0, 0, 0, 0xFC}));
 }
 
+TEST_F(Link, AJVCFrameThatIsCutOffTakesNoCoordinatesFromTheNext) {
+    constexpr size_t kHeaderLength = 8;
+    const Peer peer(Make::JVC);
+    peer.send(peer.touchFrame(Phase::Down, 100, 100));
+    heard();
+    const Bytes lost = peer.touchFrame(Phase::Move, 200, 100);
+    for (size_t cut = kHeaderLength; cut < lost.size(); ++cut) {
+        peer.send(Bytes(lost.begin(), lost.begin() + cut) + peer.touchFrame(Phase::Move, 300, 100));
+        EXPECT_THAT(heard(), ElementsAre("move 300,100")) << cut;
+    }
+}
+
 TEST_F(Link, AClarionIsSwitchedOnHearsOfTheVoiceAndOpensItsCompanion) {
     Testing::TestDesktop desktop;
     desktop.schemes = {"cl-appmgr"};

@@ -23,7 +23,7 @@ private:
     int onStartElement(const char* name, const KTCore::Dictionary& attributes, int parent) override {
         if (parent == Root && String::icmp(name, "texture") == 0) {
             description.readTexture(attributes);
-        } else if (parent == Root && String::icmp(name, "ninepatch") == 0) {
+        } else if (parent == Root && String::icmp(name, "ninepatch") == 0 && attributes.getBool("auto")) {
             description.readNinePatch(attributes);
         }
         return parent == kDocument && String::icmp(name, "sprite") == 0 ? Root : Ignored;
@@ -141,11 +141,12 @@ bool Sprite::load_xml(KTCore::Stream* stream) {
     const Bounds2i whole({0, 0}, {image->getWidth(), image->getHeight()});
     Bounds2i picture = parser.description.rectangle.isZero() ? whole : parser.description.rectangle;
     if (parser.description.hasGuides) {
-        if (!whole.contains(picture) || picture.width() <= 0 || picture.height() <= 0) {
-            parser.reportError("%s: the nine-patch lies outside the image", imageName);
+        const bool isInsideImage = whole.contains(picture);
+        picture.inflate(-1, -1);
+        if (!isInsideImage || picture.width() <= 0 || picture.height() <= 0) {
+            parser.reportError("%s: the nine-patch is empty or lies outside the image", imageName);
             return false;
         }
-        picture.inflate(-1, -1);
         m_ninePatch = readNinePatch(*image, *m_texture, picture, parser.description.isHollow);
     }
     m_textureBox = textureBox(*m_texture, picture);

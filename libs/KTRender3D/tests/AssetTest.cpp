@@ -47,6 +47,7 @@ TEST_F(Assets, BadMeshesMaterialsAndSpritesDoNotLoad) {
 
     image(ColorWhite, 8, 8)->save({File::Root::Home, "small.png"});
     for (const char* text : {"<sprite>", R"(<sprite><texture name="absent"/></sprite>)",
+                             R"(<sprite><texture name="small" w="1" h="8"/><ninepatch auto="true"/></sprite>)",
                              R"(<sprite><texture name="small" w="9" h="9"/><ninepatch auto="true"/></sprite>)"}) {
         writeFile("bad.xml", text);
         EXPECT_FALSE(load<Sprite>("bad")) << text;
