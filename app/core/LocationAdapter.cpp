@@ -8,6 +8,7 @@
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
 
+#include <algorithm>
 #include <chrono>
 #include <numbers>
 
@@ -118,7 +119,7 @@ void LocationAdapter::dropSimulatedLocation() {
 
 void LocationAdapter::store(const KTNav::Location& location) {
     m_currentLocation = location;
-    m_gpsRadians = location.getHeading() * kRadiansPerDegree;
+    m_gpsRadians = std::max(location.getHeading(), 0.0F) * kRadiansPerDegree;
     m_simulated = location.isSimulated();
 }
 

@@ -36,6 +36,7 @@ std::string placeName(const KTNav::Address& address) {
 void restoreLastPosition() {
     KTNav::Location lastKnown;
     lastKnown.setPoint(PrefsManager::get(PrefGeopointName::LastKnownPosition));
+    lastKnown.setHeading(KTNav::kNoHeading);
     LocationManager::setLocation(LocationType::Sensor, lastKnown);
 }
 

@@ -1,11 +1,9 @@
 """The pictures of the destination, check-in and stop screens."""
 
 from art import *
+from shapes.flags import place_flag
 
-# The foot lies 20 points below the picture's middle.
-picture("blue_flag_small", 52, 48, circle(26, 44, 3.5, fill=BACKGROUND, stroke=WHITE), line("M26 43 V5", WHITE, 4.5),
-        path("M26 4 L49 14 L26 24 Z", fill=ACCENT, stroke=WHITE, stroke_width=1.5, stroke_linejoin="round"),
-        line("M26 44 V5", BACKGROUND, 2.5))
+place_flag("blue_flag_small", ACCENT, WHITE)
 
 # These buttons touch each other and are taller than their bar, so they keep a margin at the sides and below.
 for name, fill in (("destination_button_up", "#2471DB"), ("destination_button_down", "#1C5AAF")):

@@ -1,6 +1,7 @@
-"""The pictures of the compass, the status screen and the navigate options."""
+"""The pictures of the compass, the status screen, the navigate options and the results map."""
 
 from art import *
+from shapes.flags import place_flag
 
 icon("icon_share_large_ipad", 48, "share")
 
@@ -52,20 +53,12 @@ for source, symbol, words, colour in (
     ("automag", "explore", "Auto", GREEN),
     ("autogps", "gps_fixed", "Auto", GREEN),
     ("goodsignalgps", "gps_fixed", "GPS", GREEN),
-    ("inacurate", "gps_not_fixed", "Too slow", AMBER),
+    ("inacurate", "gps_not_fixed", "GPS", AMBER),
     ("nosignal", "gps_off", "No GPS", RED),
 ):
     centre_button(f"nav_center_{source}_ipad", symbol, words, colour, BACKGROUND)
     centre_button(f"nav_center_{source}_on_ipad", symbol, words, colour, PRESSED)
 
-
-def result_flag(name, fill, edge):
-    """The same shape as the blue flag that marks the selected result."""
-    picture(name, 52, 48, circle(26, 44, 3.5, fill=BACKGROUND, stroke=edge), line("M26 43 V5", edge, 4.5),
-            path("M26 4 L49 14 L26 24 Z", fill=fill, stroke=edge, stroke_width=1.5, stroke_linejoin="round"),
-            line("M26 44 V5", BACKGROUND, 2.5))
-
-
-result_flag("yellow_flag", AMBER, "#5C4A12")
-result_flag("yellow_flag_night", "#C9A53A", MUTED)
-result_flag("blue_flag_small_night", "#2471DB", MUTED)
+place_flag("yellow_flag", AMBER, "#5C4A12")
+place_flag("yellow_flag_night", "#C9A53A", MUTED)
+place_flag("blue_flag_small_night", "#2471DB", MUTED)
