@@ -3,6 +3,7 @@
 #include "app/core/GuidanceLayer.h"
 #include "app/core/Strings.h"
 #include "app/flow/FlowControllerBase.h"
+#include "app/screens/destination/DestinationActions.h"
 #include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
 
@@ -11,11 +12,7 @@ namespace {
 constexpr int kNewDestinationButton = 0;
 
 void startGuidanceTo(Destination* destination) {
-    GuidanceAttempt attempt;
-    attempt.destinations.add(destination);
-    attempt.manual = PrefsManager::get(PrefBooleanName::RouteManual);
-    attempt.pedestrian = PrefsManager::get(PrefBooleanName::RoutePedestrian);
-    app().guidanceLayer()->startGuidance(attempt);
+    DestinationActions::startGuidanceTo(destination, PrefsManager::get(PrefBooleanName::RouteManual));
 }
 
 void answerWaypointChoice(Destination* destination, int button) {

@@ -35,8 +35,12 @@ bool canAddStop() {
 void navigateTo(Destination* destination, bool manual) {
     if (canAddStop()) {
         flow().openWaypointChoice(destination);
-        return;
+    } else {
+        startGuidanceTo(destination, manual);
     }
+}
+
+void startGuidanceTo(Destination* destination, bool manual) {
     GuidanceAttempt attempt;
     attempt.destinations.add(destination);
     attempt.manual = manual;

@@ -15,7 +15,9 @@ bool isKept(const Destination& destination);
 
 /// Whether a journey is under way to which a destination could be added as a stop.
 bool canAddStop();
-/// Starts guidance, on foot if the user prefers; while a stop could be added, asks first.
+/// Replaces any running guidance; on foot if the user prefers.
+void startGuidanceTo(Destination* destination, bool manual);
+/// The same, but while a stop could be added it asks first.
 void navigateTo(Destination* destination, bool manual);
 
 /// These end the choice of a home or of an origin. The home becomes a favourite too.

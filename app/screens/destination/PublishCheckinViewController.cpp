@@ -44,7 +44,6 @@ Screen::~PublishCheckinViewController() {
     // At the application's end the layer may have gone first.
     if (m_publishing && app().facebookLayer()) {
         app().facebookLayer()->cancelRequests(this);
-        stopWaiting();
     }
 }
 

@@ -86,6 +86,28 @@ TEST_F(Checkins, LogsInListsSortsAndPublishes) {
     ui.waitFor(SampleTown::kPizzeria.name);
 }
 
+TEST_F(Checkins, OnThePhonePublishingLeavesEveryScreenThatLedToIt) {
+    usePhone();
+    restart();
+    logIn();
+    checkInElsewhere(server, "Zacharias", SampleTown::kAccentedCafe);
+    const ScreenPtr first = active();
+    flow().openCheckins();
+    ui.waitFor("Zacharias");
+    ui.tap("Zacharias");
+    awaitDestination();
+    screenshotBothWays("checkin-phone-destination");
+    ui.tap("Back");
+
+    ui.tap("Check In");
+    ui.waitFor(SampleTown::kPizzeria.name);
+    EXPECT_FALSE(active<PublishCheckinViewController>());
+    ui.tap(SampleTown::kPizzeria.name);
+    screenshotBothWays("checkin-phone-publish");
+    ui.tap("checkinButton");
+    ui.waitUntil([&first] { return active() == first; });
+}
+
 TEST_F(Checkins, TheListGivesUpAfterAFewTriesAndRefreshesWhenPulled) {
     logIn();
     const size_t earlierRequests = server.requests(Service::Social).size();
@@ -149,6 +171,10 @@ TEST_F(Checkins, SharingSurvivesACancelledLogInAndACancelledWait) {
     ui.tap(SampleTown::kGasStation.name);
     EXPECT_EQ(ui.text("nameLabel"), SampleTown::kGasStation.name);
     EXPECT_TRUE(ui.has("I'm navigating to"));
+
+    server.inject(Service::Publish, Fault::held());
+    ui.tap("checkinButton");
+    terminate();
 }
 
 } // namespace

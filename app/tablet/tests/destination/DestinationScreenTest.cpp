@@ -87,6 +87,24 @@ TEST_F(DestinationScreen, LooksUpContactsPostalCodesCoordinatesAndLinks) {
     EXPECT_THAT(storedText(), HasSubstr("Grandma"));
 }
 
+TEST_F(DestinationScreen, LeadsToThePickToolAndShowsWhatComesBack) {
+    open(destinationAt(SampleTown::kCafe));
+    const auto screen = active<Screen>();
+    const auto map = screen->mapView();
+    ui.tapAt(map->convertTo(KTUI::Point(100, 200), nullptr), 2);
+    ASSERT_NE(active(), screen);
+    flow().openDestination(destinationAt(SampleTown::kMuseum));
+    ui.settle();
+    EXPECT_EQ(active(), screen);
+    EXPECT_EQ(ui.text("name"), SampleTown::kMuseum.name);
+    EXPECT_LT(map->centerPoint().calcDistance(SampleTown::kMuseum.point.as<GeoPoint>()), 1);
+
+    flow().openZibZibDestinationAddress(destinationAt(SampleTown::kHouse)->getAddress());
+    ui.settle();
+    EXPECT_EQ(ui.text("address1"), SampleTown::kHouse.streetLine);
+    EXPECT_FALSE(shownDestination()->isManaged());
+}
+
 TEST_F(DestinationScreen, SaysWhyALookupFailedAndStillTakesAnotherDestination) {
     open(Screen::withCityNameSearch("Xanadu"));
     ui.waitFor("This city could not be found");
