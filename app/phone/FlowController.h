@@ -50,6 +50,11 @@ public:
     void openDestinationMap(Destination* destination) override;
     void homeSelectionComplete() override;
 
+    // openers/NavigationOpeners.cpp
+    void openNavigateOptions(Destination* destination) override;
+    void openPreloadMaps(Destination* destination) override;
+    void openLowSignalNavigationWarning(const GuidanceAttempt& attempt) override;
+
     // openers/MapOpeners.cpp
     void openTrafficMap() override;
     void openZibZibDestinationTool() override;

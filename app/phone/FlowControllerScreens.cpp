@@ -6,6 +6,7 @@
 #include "app/phone/menus/GoToViewController.h"
 #include "app/phone/menus/MenuViewController.h"
 #include "app/phone/menus/SettingsViewController.h"
+#include "app/phone/status/StatusViewController.h"
 #include "app/screens/base/DisclaimerViewController.h"
 
 std::shared_ptr<TitleViewControllerInterface> FlowController::createTitle() {
@@ -20,6 +21,8 @@ ScreenPtr FlowController::createRoot(Stack stack) {
         return std::make_shared<GoToViewController>();
     case STACK_MAP:
         return std::make_shared<MapViewController>();
+    case STACK_STATUS:
+        return std::make_shared<StatusViewController>();
     case STACK_SETTINGS:
         return std::make_shared<SettingsViewController>();
     default:

@@ -28,6 +28,10 @@ HeadUnitHost::HeadUnitHost(ExternalTouchManager& router)
           accessoryChanged(accessory, isConnected);
       }) {
     subscribe({EVENT_EXTERNAL_TOUCH_READY, EVENT_EXTERNAL_TOUCH_DISCONNECTED, EVENT_EXTERNAL_KEY});
+    if (!m_accessories.isListening()) {
+        KTCore::Console::printError("App", "Cannot listen for head units on %s",
+                                    KTPlatform::AccessoryManager::socketPath().c_str());
+    }
 }
 
 ExternalTouchDeviceInterface* HeadUnitHost::link() const {
