@@ -9,13 +9,6 @@
 
 using namespace KTUI;
 
-namespace {
-
-constexpr int kOrientationModePortrait = 1;
-constexpr int kOrientationModeLandscape = 2;
-
-} // namespace
-
 TitleViewController::TitleViewController() : TitleViewControllerBase("TitleView") {
     bindAction("backAction", [this] { send(m_screen, &ManagedViewController::backButtonAction); });
     bindAction("nextAction", [this] { send(m_screen, &ManagedViewController::nextAction); });
@@ -146,7 +139,7 @@ void TitleViewController::mapAction() const {
 
 bool TitleViewController::allowsOrientation(Orientation orientation) const {
     const int mode = PrefsManager::get(PrefIntegerName::OrientationMode);
-    return mode != (isLandscape(orientation) ? kOrientationModePortrait : kOrientationModeLandscape);
+    return mode != (isLandscape(orientation) ? ORIENTATION_LOCK_PORTRAIT : ORIENTATION_LOCK_LANDSCAPE);
 }
 
 void TitleViewController::obeyOrientationMode() const {

@@ -82,9 +82,9 @@ TEST_F(StoredMaps, AStartElsewhereIsLookedUpAndAFailureIsTold) {
     ui.waitUntil([this] { return ui.shows("Cedar Street"); });
 
     // An answer must not reach a screen that has gone.
-    server.inject(Service::DdsReverseGeocode, Fault::held());
+    server.inject(Service::BingGeocode, Fault::held(), LocalServices::kAlways);
     open("Map Settings");
-    EXPECT_TRUE(ui.has("Loading..."));
+    EXPECT_THAT(ui.texts(), testing::Contains("Loading..."));
     open("General");
     server.clearFaults();
 
