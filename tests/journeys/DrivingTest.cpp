@@ -38,9 +38,45 @@ std::vector<std::string> signsOnTheMap(UIDriver& ui) {
     return texts;
 }
 
+TEST_F(Journey, ANewUserSearchesAndArrives) {
+    launchAt();
+    ui.tap("agreeButton");
+    ui.tap("anonymousButton");
+    ui.waitFor("Maybe Later");
+    ui.tap("Maybe Later");
+    ui.tap("wheelAction01");
+    ui.type("museum\n");
+    ui.waitFor(kMuseum.name);
+    ui.tap("Next");
+    navigate();
+    ui.waitFor("Calculating Route");
+    ui.waitUntilGone("Calculating Route");
+    ui.tap("okButton");
+    awaitGuidance();
+    EXPECT_THAT(heard(), HasSubstr("Calculating route"));
+    EXPECT_TRUE(map().is3D());
+    driveToTheEnd();
+    EXPECT_THAT(ui.text("destinationLabel"), HasSubstr(kMuseum.name));
+    stop();
+}
+
+TEST_F(Journey, ToATypedAddress) {
+    startByDay();
+    openGoTo("Address");
+    ui.type(kHouse.streetLine);
+    ui.fill("cityText", kHouse.city);
+    ui.tap("Next");
+    navigate();
+    awaitGuidance();
+    driveToTheEnd();
+    EXPECT_THAT(ui.text("maneuverStreetName"), StartsWith(kHouse.streetLine));
+    stop();
+}
+
 TEST_F(Journey, OverTheFreewayWithItsLimitsLanesAndExit) {
     startByDay(kFreewayTrip.from);
     setOutFor(kFreewayTrip.to);
+    ASSERT_TRUE(ui.front<KTNav::UIMapView3D>());
     driveFor(4, mph(30));
     EXPECT_EQ(ui.text("maneuverDescription"), "Next: Go right");
     EXPECT_THAT(ui.text("maneuverStreetName"), HasSubstr("I-28 E"));

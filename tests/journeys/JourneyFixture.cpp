@@ -2,13 +2,39 @@
 
 namespace Testing {
 
+void Journey::openGoTo(const std::string& entry) {
+    ui.tap("menuButton");
+    ui.tap("Go To");
+    // Go To opens beside the menu that sets up the home, whose rows have the same names.
+    ui.tap("Recent");
+    ui.tap(entry);
+}
+
 void Journey::askTheWayTo(const SampleTown::Point& place, Way way) {
-    GuidanceAttempt attempt = attemptTo({destinationAt(place)});
-    attempt.preflight = way == Way::Simulated;
-    attempt.pedestrian = way == Way::OnFoot;
-    attempt.manual = way == Way::Manual;
-    guidance().startGuidance(attempt);
+    openGoTo("Latitude / Longitude");
+    // The form starts in the north and the west.
+    ui.type(std::to_string(place.latitude) + '\n' + std::to_string(-place.longitude) + '\n');
+    navigate(way);
+}
+
+void Journey::navigate(Way way) {
+    ui.waitFor("Nav Choices");
+    // The signal fades while the user types, unless fixes keep coming.
+    if (hasReception) {
+        receiver.standAt(receiver.position());
+    }
     ui.settle();
+    if (way == Way::Driving) {
+        ui.tap("Navigate");
+        return;
+    }
+    ui.tap("Nav Choices");
+    if (way == Way::Simulated) {
+        ui.tap("Simulate");
+    } else {
+        ui.tap(way == Way::OnFoot ? "Walking" : "Silent Guidance");
+        ui.tap("Start Nav");
+    }
 }
 
 void Journey::setOutFor(const SampleTown::Point& place, Way way) {
@@ -17,9 +43,8 @@ void Journey::setOutFor(const SampleTown::Point& place, Way way) {
 }
 
 void Journey::addStop(const SampleTown::Point& place) {
-    flow().openWaypointChoice(destinationAt(place));
-    ui.settle();
-    ui.tap(KTUI::localized("AddWaypointAlertAddToRoute"));
+    askTheWayTo(place);
+    ui.tap("Add to Route");
     awaitGuidance();
 }
 

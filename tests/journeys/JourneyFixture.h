@@ -13,7 +13,11 @@ protected:
 
     using DrivingFixture::DrivingFixture;
 
-    /// Chooses the place and asks to be guided there. What comes of it is the caller's to await.
+    /// Through the main menu.
+    void openGoTo(const std::string& entry);
+    /// Waits for the destination screen, and asks to be guided. What comes of it is the caller's to await.
+    void navigate(Way way = Way::Driving);
+    /// Types the place's coordinates, and navigates.
     void askTheWayTo(const SampleTown::Point& place, Way way = Way::Driving);
     /// The same, until the map shows guidance.
     void setOutFor(const SampleTown::Point& place, Way way = Way::Driving);
@@ -25,6 +29,8 @@ protected:
     void expectArrival();
     /// Presses the stop button, and expects the plain map.
     void stop();
+
+    bool hasReception = true;
 };
 
 } // namespace Testing

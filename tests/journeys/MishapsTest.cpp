@@ -1,4 +1,5 @@
 #include "KTPlatform/Storage.h"
+#include "app/screens/destination/StopCell.h"
 #include "tests/journeys/JourneyFixture.h"
 
 namespace Testing {
@@ -67,13 +68,17 @@ TEST_F(Mishap, AStopIsRemoved) {
     EXPECT_NE(ui.text("distanceRemaining"), directDistance);
 
     receiver.standAt(kCentre.as<GeoPoint>());
-    guidance().rerouteWithReducedDestList({});
+    ui.tap("navButton");
+    ui.tap("Edit Route");
+    ui.tap(ui.front<StopCell>());
+    ui.tap("deleteButton");
     awaitGuidance();
     EXPECT_EQ(ui.text("distanceRemaining"), directDistance);
     driveToTheEnd();
 }
 
 TEST_F(Mishap, WithoutASignalGuidanceWaitsForOne) {
+    hasReception = false;
     startWithoutFix();
     askTheWayTo(kShortTrip.to);
     ui.waitFor("Weak GPS Signal");
