@@ -17,7 +17,7 @@ TitleViewController::TitleViewController() : TitleViewControllerBase("TitleView"
         playButtonSound();
         flow().menuAction();
     });
-    subscribe({EVENT_PREF_CHANGED, EVENT_USER_DATA_RESET, EVENT_DID_ROTATE, EVENT_NAVIGATION_STARTED,
+    subscribe({EVENT_PREFS_LOADED, EVENT_PREF_CHANGED, EVENT_DID_ROTATE, EVENT_NAVIGATION_STARTED,
                EVENT_NAVIGATION_STOPPED, EVENT_NAVIGATION_ARRIVED});
 }
 
@@ -155,10 +155,9 @@ void TitleViewController::willAnimateRotationToInterfaceOrientation(Orientation 
 }
 
 void TitleViewController::onEvent(int event, long param1, long param2) {
-    if (event == EVENT_PREF_CHANGED && !isPref(param1, param2, PrefIntegerName::OrientationMode)) {
-        return;
+    if (event != EVENT_PREFS_LOADED && event != EVENT_PREF_CHANGED) {
+        updateLayout();
+    } else if (event == EVENT_PREFS_LOADED || isPref(param1, param2, PrefIntegerName::OrientationMode)) {
+        obeyOrientationMode();
     }
-    // Not inside the event: turning sends events of its own.
-    after(0, [this] { obeyOrientationMode(); });
-    updateLayout();
 }

@@ -5,7 +5,7 @@
 #include <memory>
 
 /// The voices, the account, the social network, the usage log and the advertisements, as the AppDelegate is given them.
-class OnlineServices final : public AppServices {
+class OnlineServices : public AppServices {
 public:
     OnlineServices();
     ~OnlineServices() override;

@@ -9,9 +9,9 @@
 #include "app/core/GuidanceLayer.h"
 #include "app/core/Strings.h"
 #include "app/phone/TitleViewController.h"
+#include "app/screens/map/ManeuverListPane.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
-#include "app/tablet/navigation/ManeuverListPane.h"
 
 using KTUI::Rect;
 using KTUI::send;
@@ -185,8 +185,12 @@ void MapViewController::showManeuver() {
     KTNav::Maneuver* maneuver = m_navigating ? KTNav::GuidanceManager::getManeuver() : nullptr;
     m_mapView->setManeuver(maneuver);
     send(m_maneuverListPane, &ManeuverListPane::setCurrentManeuver, maneuver);
-    if (maneuver && guidance().isGuidanceManual() && !m_autoCenter && !zibZibEnabled()) {
+    if (maneuver && isStepping() && !zibZibEnabled() && !m_isTrafficView) {
+        m_autoCenter = false;
+        m_mapOrientation = MapOrientationNorthUp;
         m_mapView->setCenterPoint(maneuver->getPoint());
+        updateAutoCenter();
+        updateMapOrientation();
     }
 }
 
@@ -227,7 +231,7 @@ void MapViewController::updateLayout() {
 
 CompactNavView::Kind MapViewController::compactNavKind() const {
     using enum CompactNavView::Kind;
-    const bool isManual = guidance().isGuidanceManual();
+    const bool isManual = isStepping();
     if (externalDisplayWithTouch()) {
         return isManual ? ManualExternalTouchDisplay : ExternalTouchDisplay;
     }
@@ -270,7 +274,7 @@ void MapViewController::placeControls(const Rect& area) {
     const bool takesTouches = !externalDisplay() || externalDisplayWithTouch();
     m_buttonColumn->setHidden(!takesTouches);
     m_mapOptionsView->setHidden(!takesTouches);
-    m_stepButtons->setHidden(!takesTouches || !showsGuidance() || !guidance().isGuidanceManual() || zibZibEnabled());
+    m_stepButtons->setHidden(!takesTouches || !showsGuidance() || !isStepping() || zibZibEnabled());
 }
 
 void MapViewController::updateCursorOffset() {

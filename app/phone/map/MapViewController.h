@@ -71,9 +71,12 @@ private:
 
     // MapViewControllerControls.cpp
     bool is3D() const { return m_mapMode && m_mapMode->is3D(); }
-    /// An external copy without touch has none: it takes everything from the main map.
-    bool hasOwnPreferences() const { return !zibZibEnabled() && (!externalDisplay() || externalDisplayWithTouch()); }
+    /// Whether guidance is manual.
+    bool isStepping() const;
+    /// Picking and stepping leave the preferences alone, and a copy without touch takes everything from the main map.
+    bool hasOwnPreferences() const;
     void saveOrientation() const;
+    bool expandsByItself() const;
     void restartExpandTimer();
     void userWasActive();
 

@@ -4,9 +4,9 @@
 #include "app/core/GuidanceLayer.h"
 #include "app/core/Utilities.h"
 #include "app/phone/map/MapViewController.h"
+#include "app/screens/map/ManeuverListPane.h"
 #include "app/screens/map/MapPreferences.h"
 #include "app/stores/PrefsManager.h"
-#include "app/tablet/navigation/ManeuverListPane.h"
 
 namespace {
 
@@ -16,10 +16,19 @@ constexpr const char* kOrientationIcons[] = {"my_location", "navigation", "explo
 
 } // namespace
 
+bool MapViewController::isStepping() const {
+    return m_navigating && app().guidanceLayer()->isGuidanceManual();
+}
+
+bool MapViewController::hasOwnPreferences() const {
+    return !zibZibEnabled() && !isStepping() && (!externalDisplay() || externalDisplayWithTouch());
+}
+
 // Modes.
 
 void MapViewController::setupMapModes() {
-    m_mapModeManager.setAllow3DModes(!m_isTrafficView && !zibZibEnabled());
+    // A perspective map cannot leave the user for a maneuver that lies ahead.
+    m_mapModeManager.setAllow3DModes(!m_isTrafficView && !zibZibEnabled() && !isStepping());
     m_mapModeManager.setAllowTrafficModes(!m_isTrafficView);
     MapViewWrapperController_iphone::setupMapModes();
 }
@@ -117,16 +126,20 @@ void MapViewController::userWasActive() {
     restartExpandTimer();
 }
 
-void MapViewController::restartExpandTimer() {
-    m_expandTimer.stop();
+bool MapViewController::expandsByItself() const {
     const GuidanceLayer& guidance = *app().guidanceLayer();
     const bool isDriving = guidance.state() == GUIDANCE_LAYER_GUIDING && !guidance.isGuidanceManual();
-    if (m_role != Role::Main || !active() || !isDriving || zibZibEnabled() || Utilities::tapToExpand() ||
-        !PrefsManager::get(PrefBooleanName::AutoMaximizeMap)) {
+    return m_role == Role::Main && active() && isDriving && !zibZibEnabled() && !Utilities::tapToExpand() &&
+           PrefsManager::get(PrefBooleanName::AutoMaximizeMap);
+}
+
+void MapViewController::restartExpandTimer() {
+    m_expandTimer.stop();
+    if (!expandsByItself()) {
         return;
     }
     m_expandTimer.once(kExpandSeconds, [this] {
-        if (flow().topActiveController() || m_mapOptionsView->menuIsOpen()) {
+        if (!expandsByItself() || flow().topActiveController() || m_mapOptionsView->menuIsOpen()) {
             restartExpandTimer();
         } else {
             setExpanded(true);

@@ -5,8 +5,8 @@
 #include "app/core/AppDelegate.h"
 #include "app/headunit/ExternalTouchPanGestureRecognizer.h"
 #include "app/phone/map/MapViewController.h"
+#include "app/screens/map/ManeuverListPane.h"
 #include "app/stores/PrefsManager.h"
-#include "app/tablet/navigation/ManeuverListPane.h"
 
 #include <cmath>
 

@@ -30,6 +30,7 @@ ResultsMapViewController::ResultsMapViewController() : ResultsMapViewControllerB
 std::shared_ptr<ResultsMapViewController> ResultsMapViewController::withDestination(Destination* destination) {
     const auto screen = std::make_shared<ResultsMapViewController>();
     screen->view();
+    screen->setTitle(destination->getShortDisplayName().str());
     screen->addDestination(destination);
     screen->centerOnPoint(destination->getPoint());
     screen->setSelectedDestination(destination);

@@ -9,7 +9,7 @@ using KTUI::Rect;
 
 namespace {
 
-constexpr float kMapShareInPortrait = 0.47F;
+constexpr float kMapShareInPortrait = 0.52F;
 constexpr float kListShareInLandscape = 0.55F;
 constexpr float kSingleRowHeight = 48;
 constexpr float kSingleArticleHeight = 66;

@@ -3,9 +3,9 @@
 
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
+#include "app/screens/map/ManeuverListPane.h"
 #include "app/screens/map/MapPreferences.h"
 #include "app/stores/PrefsManager.h"
-#include "app/tablet/navigation/ManeuverListPane.h"
 #include "app/tablet/navigation/NavigationViewController_ipad.h"
 #include "app/tablet/navigation/SpeedSigns.h"
 #include "app/tablet/navigation/StopOffers.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/tablet/navigation/ManeuverListPane.h"
+#include "app/screens/map/ManeuverListPane.h"
 #include "app/tablet/panels/GuidancePageViewController.h"
 
 /// The second swipe page: every maneuver of the route, over the whole screen.

@@ -138,7 +138,9 @@ std::vector<std::string> UIDriver::truncatedTexts() {
     const ViewTree tree(window());
     std::vector<std::string> cut;
     for (const ViewTree::Node& node : tree.nodes()) {
-        if (const auto* label = dynamic_cast<const Label*>(node.view); label && node.isSeen && label->isTruncated()) {
+        // A label with subviews is a marquee, which moves them to show all of its text.
+        const auto* label = dynamic_cast<const Label*>(node.view);
+        if (label && node.isSeen && label->subviews().empty() && label->isTruncated()) {
             cut.push_back(label->text());
         }
     }

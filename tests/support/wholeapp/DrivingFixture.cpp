@@ -6,6 +6,14 @@
 #include <gmock/gmock.h>
 
 namespace Testing {
+namespace {
+
+std::shared_ptr<KTNav::UIMapView> mapOf(const ScreenPtr& screen) {
+    const auto mapScreen = std::dynamic_pointer_cast<MapViewWrapperController>(screen);
+    return mapScreen ? mapScreen->mapView() : nullptr;
+}
+
+} // namespace
 
 void DrivingFixture::startByDay(const SampleTown::Point& position) {
     start(position);
@@ -20,12 +28,20 @@ std::shared_ptr<NavigationViewController_ipad> DrivingFixture::mainMap() {
     return std::dynamic_pointer_cast<NavigationViewController_ipad>(flow().navigationViewController());
 }
 
+KTNav::UIMapView& DrivingFixture::map() {
+    return *mapOf(flow().navigationViewController());
+}
+
 void DrivingFixture::withoutFrames(const std::function<void()>& work) {
-    const auto mapView = mainMap()->mapView();
-    KTUI::send(mapView, &KTNav::UIMapView::stopAnimation);
+    const ScreenPtr screens[] = {flow().navigationViewController(), flow().externalNavigationViewController()};
+    for (const ScreenPtr& screen : screens) {
+        KTUI::send(mapOf(screen), &KTNav::UIMapView::stopAnimation);
+    }
     work();
-    if (mainMap()->active()) {
-        map().startAnimation();
+    for (const ScreenPtr& screen : screens) {
+        if (screen && screen->active()) {
+            mapOf(screen)->startAnimation();
+        }
     }
     ui.settle();
 }

@@ -5,7 +5,7 @@
 
 namespace Testing {
 
-/// The tablet in a car, by day.
+/// The application in a car, by day.
 class DrivingFixture : public WholeAppFixture {
 protected:
     using WholeAppFixture::WholeAppFixture;
@@ -14,8 +14,10 @@ protected:
     void startByDay(const SampleTown::Point& position = SampleTown::kCentre);
     static void setNight(bool night);
 
+    /// The tablet's.
     static std::shared_ptr<NavigationViewController_ipad> mainMap();
-    static KTNav::UIMapView& map() { return *mainMap()->mapView(); }
+    /// Of either edition's main map.
+    static KTNav::UIMapView& map();
 
     /// Runs something that takes minutes on the clock. The map draws no frames meanwhile, which would take most of the
     /// real time.

@@ -1,15 +1,130 @@
-#include "tests/support/wholeapp/WholeAppFixture.h"
+#include "app/core/UsageEvents.h"
+#include "app/phone/menus/FindViewController.h"
+#include "app/phone/menus/GoToViewController.h"
+#include "app/phone/tests/edition/PhoneFixture.h"
+#include "app/screens/destination/DestinationFullViewController.h"
+#include "app/services/OnlineServices.h"
 
+namespace Testing {
 namespace {
 
-using Menus = Testing::WholeAppFixture;
+using namespace SampleTown;
+using Phone = PhoneFixture;
 
-TEST_F(Menus, LeadToTheMap) {
-    usePhone();
-    start();
+TEST_F(Phone, TheMenuLiesOverAScreenAndLeadsToTheStacks) {
+    startByDay();
+    look("menu-find");
+    ui.tap("Address");
     ui.tap("menuButton");
-    ui.tap("Map");
+    EXPECT_FALSE(ui.has("titleBackButton"));
+    EXPECT_FALSE(ui.has("Resume Navigation"));
+    look("menu-main");
+    ui.tap("menuButton");
+    EXPECT_TRUE(flow().canGoBack());
+    ui.tap("titleBackButton");
+    EXPECT_TRUE(active<FindViewController>());
+
+    chooseFromMenu("Settings");
+    look("menu-settings");
+    chooseFromMenu("Go To");
+    look("menu-goto");
+    ui.rotate();
+    ui.tap("City");
+    ui.tap("Back");
+    ui.tap("mapButton");
     EXPECT_TRUE(flow().activeControllerIsMainMap());
+    ui.rotate();
+    look("map");
+
+    restart();
+    EXPECT_TRUE(flow().activeControllerIsMainMap());
+    ui.tap("mapButton");
+    EXPECT_TRUE(active<FindViewController>());
+}
+
+TEST_F(Phone, OfScreensAskedForDuringASlideOnlyTheLastBecomesActive) {
+    startByDay();
+    const ScreenPtr find = active();
+    flow().openCityNameSearch();
+    const ScreenPtr passed = active();
+    flow().openZipCodeSearch();
+    flow().selectGoTo();
+    ui.settle();
+    EXPECT_TRUE(active<GoToViewController>()->active());
+    EXPECT_EQ(active()->view()->frame(), flow().contentView()->bounds());
+    EXPECT_EQ(flow().contentView()->subviews().size(), 1U);
+    EXPECT_FALSE(find->visible() || passed->visible());
+}
+
+TEST_F(Phone, KeepsTheOrientationThatTheUserLocked) {
+    startByDay();
+    chooseFromMenu("Settings");
+    ui.tap("General");
+    ui.tap("Landscape");
+    EXPECT_TRUE(flow().isLandscape());
+    ui.rotate();
+    EXPECT_TRUE(flow().isLandscape());
+    restart();
+    EXPECT_TRUE(flow().isLandscape());
+
+    ui.tap("General");
+    ui.tap("Portrait");
+    EXPECT_FALSE(flow().isLandscape());
+    ui.tap("Auto");
+    ui.rotate();
+    EXPECT_TRUE(flow().isLandscape());
+}
+
+class PhoneUsage : public PhoneFixture {
+protected:
+    struct ListeningServices : OnlineServices {
+        void logEvent(int event) override { events.push_back(event); }
+        std::vector<int> events;
+    };
+
+    AppDelegate::Parts makeParts() override {
+        AppDelegate::Parts parts = PhoneFixture::makeParts();
+        parts.services = std::make_unique<ListeningServices>();
+        return parts;
+    }
+    static std::vector<int>& events() { return dynamic_cast<ListeningServices&>(app().services()).events; }
+};
+
+TEST_F(PhoneUsage, IsReportedAsTheUserGoes) {
+    startByDay();
+    events().clear();
+    ui.tap("mapButton");
+    ui.tap("mapButton");
+    chooseFromMenu("Go To");
+    ui.tap("Address");
+    ui.fill("cityText", kCity);
+    ui.fill("streetText", "415 Cedar Street\n");
+    EXPECT_THAT(events(), testing::ElementsAre(USAGE_EVENT_MAP, USAGE_EVENT_MENU, USAGE_EVENT_GOTO, USAGE_EVENT_ADDRESS,
+                                               USAGE_EVENT_ADDR_RESULTS));
+}
+
+TEST_F(Phone, ChoosesAHomeAndComesBackToIt) {
+    startByDay();
+    chooseFromMenu("Go To");
+    ui.tap("Home");
+    ui.tap("Current Location");
+    ASSERT_TRUE(ui.waitFor("Save as Home"));
+    ui.tap("Save as Home");
+    ASSERT_TRUE(active<DestinationFullViewController>());
+    EXPECT_TRUE(active<DestinationFullViewController>()->destination()->isHome());
+    ui.tap("titleBackButton");
+    EXPECT_TRUE(active<GoToViewController>());
+}
+
+TEST_F(Phone, OpensALinkedPlaceAboveTheGoToMenu) {
+    startByDay();
+    flow().openDestinationWithGeoPointSearch(kHouse.point.as<KTNav::GeoPoint>(), "Grandma", true);
+    ASSERT_TRUE(ui.waitFor("Grandma"));
+    ui.settle();
+    EXPECT_TRUE(active<DestinationFullViewController>()->destination()->isManaged());
+    ui.tap("titleBackButton");
+    EXPECT_TRUE(active<GoToViewController>());
 }
 
 } // namespace
+} // namespace Testing

@@ -1,4 +1,4 @@
-#include "app/tablet/navigation/ManeuverListPane.h"
+#include "app/screens/map/ManeuverListPane.h"
 
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"

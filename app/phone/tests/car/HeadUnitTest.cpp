@@ -1,0 +1,257 @@
+#include "KTCore/event/EventManager.h"
+#include "KTPlatform/accessory/Accessory.h"
+#include "app/core/ExternalTouchDeviceInterface.h"
+#include "app/phone/map/MapViewController.h"
+#include "app/phone/tests/edition/PhoneFixture.h"
+#include "app/screens/map/ManeuverListPane.h"
+#include "app/stores/AppEvents.h"
+#include "tests/support/headunit/HeadUnitPeer.h"
+
+#include <algorithm>
+
+namespace Testing {
+namespace {
+
+using namespace SampleTown;
+using Bytes = HeadUnitPeer::Bytes;
+using Make = HeadUnitPeer::Make;
+using Phase = HeadUnitPeer::Phase;
+using testing::HasSubstr;
+
+/// A phone whose second screen is a car's. `ui` looks at that screen.
+class Car : public PhoneFixture {
+protected:
+    Car() { launchOptions.external = true; }
+
+    void getIn(const Point& position = kCentre) {
+        startByDay(position);
+        ui.useExternalWindow(true);
+    }
+
+    void plugIn(Make make) {
+        peer.emplace(make);
+        ui.settle();
+        peer->authenticate();
+        ui.settle();
+        peer->receive();
+    }
+
+    void unplug() {
+        peer.reset();
+        ui.waitUntil([] { return !flow().externalTouchInterface(); });
+    }
+
+    /// A trip with more maneuvers than the list has room for.
+    void setOutOnErrands(bool manual = false) {
+        GuidanceAttempt attempt = attemptTo({destinationAt(kHouse), destinationAt(kMuseum), destinationAt(kAirport)});
+        attempt.manual = manual;
+        guide(attempt);
+        ui.settle();
+    }
+
+    static std::shared_ptr<MapViewController> carScreen() {
+        return std::dynamic_pointer_cast<MapViewController>(flow().externalNavigationViewController());
+    }
+    static KTNav::UIMapView& carMap() { return *carScreen()->mapView(); }
+    KTUI::TableView& list() { return ui.find<ManeuverListPane>("maneuverListPane")->table(); }
+
+    static KTUI::Point middleOf(const KTUI::ViewPtr& view) { return view->convertTo(view->bounds().center(), nullptr); }
+    void tap(const KTUI::ViewPtr& view) {
+        peer->tap(middleOf(view).x, middleOf(view).y);
+        ui.settle();
+    }
+    void tap(const std::string& name) { tap(ui.find(name)); }
+
+    /// The finger lifts at speed.
+    void fling(KTUI::Point from, KTUI::Point offset) {
+        constexpr int kSteps = 4;
+        constexpr int kStepMs = 20;
+        peer->touch(Phase::Down, from.x, from.y);
+        for (int step = 1; step <= kSteps; ++step) {
+            advance(kStepMs);
+            const KTUI::Point point = from + offset * (static_cast<float>(step) / kSteps);
+            peer->touch(Phase::Move, point.x, point.y);
+        }
+        advance(kStepMs);
+        peer->touch(Phase::Up, from.x + offset.x, from.y + offset.y);
+    }
+
+    std::optional<HeadUnitPeer> peer;
+};
+
+TEST_F(Car, APlainDisplayCopiesTheMainMap) {
+    getIn(kFreewayTrip.from);
+    EXPECT_FALSE(ui.has("zoomInButton"));
+    ui.useExternalWindow(false);
+    ui.tap("mapButton");
+    ui.tap("zoomOutButton");
+    ui.drag(KTUI::Point(100, 200), {200, 300});
+    EXPECT_EQ(carMap().zoom(), map().zoom());
+    EXPECT_LT(carMap().centerPoint().calcDistance(map().centerPoint()), 1);
+    ui.tap("centerButton");
+
+    setOut(attemptTo({destinationAt(kFreewayTrip.to)}));
+    driveFor(4);
+    ui.useExternalWindow(true);
+    EXPECT_THAT(ui.text("streetNameLabel"), HasSubstr("I-28"));
+    EXPECT_TRUE(carMap().is3D());
+    shoot("car-plain");
+
+    ui.useExternalWindow(false);
+    ui.application().setExternalScreenConnected(false);
+    EXPECT_FALSE(flow().hasExternalDisplay());
+    ui.application().setExternalScreenConnected(true);
+    EXPECT_TRUE(carMap().hasRoute());
+}
+
+class CarOfMake : public Car, public testing::WithParamInterface<Make> {
+protected:
+    static std::string makeName(Make make) {
+        return make == Make::Pioneer ? "Pioneer" : make == Make::JVC ? "JVC" : "Clarion";
+    }
+
+public:
+    static std::string nameOf(const testing::TestParamInfo<Make>& test) { return makeName(test.param); }
+};
+
+TEST_P(CarOfMake, TapsDragsAndFlingsOnItsMap) {
+    getIn();
+    plugIn(GetParam());
+    EXPECT_EQ(middleOf(ui.find("zoomInButton")).x < carMap().width() / 2, GetParam() == Make::JVC);
+    ui.waitUntil([&] {
+        return std::ranges::any_of(server.requests(Service::Accounts), [](const std::string& request) {
+            return request.find(makeName(GetParam())) != std::string::npos;
+        });
+    });
+
+    const int zoom = carMap().zoom();
+    tap("zoomOutButton");
+    EXPECT_EQ(carMap().zoom(), zoom - 1);
+
+    const KTNav::GeoPoint here = carMap().centerPoint();
+    const KTCore::Vector2i before = carMap().worldToView(here);
+    fling({400, 200}, {100, 60});
+    ui.settle();
+    EXPECT_NEAR(carMap().worldToView(here).x - before.x, 100, 4);
+    EXPECT_NEAR(carMap().worldToView(here).y - before.y, 60, 4);
+    tap("centerButton");
+    EXPECT_LT(carMap().centerPoint().calcDistance(here), 1);
+
+    setOutOnErrands();
+    driveFor(3);
+    shoot("car-" + makeName(GetParam()));
+    const int current = list().selectedRow();
+    const float start = list().contentOffset().y;
+    fling({700, 200}, {0, 60});
+    const float atTheLift = list().contentOffset().y;
+    EXPECT_NEAR(start - atTheLift, 60, 2);
+    advance(1000);
+    EXPECT_LT(list().contentOffset().y, atTheLift - 20);
+    EXPECT_GE(list().contentOffset().y, 0);
+    tap(list().cellAt(list().visibleRows()[1]));
+    EXPECT_EQ(list().selectedRow(), current);
+
+    tap("listButton");
+    EXPECT_FALSE(ui.has("maneuverListPane"));
+    unplug();
+    EXPECT_FALSE(ui.has("zoomInButton"));
+    EXPECT_TRUE(ui.has("compactNav"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Every, CarOfMake, testing::Values(Make::Pioneer, Make::JVC, Make::Clarion), CarOfMake::nameOf);
+
+TEST_F(Car, AJVCAndAClarionHearSpeechBeginAndEnd) {
+    struct Case {
+        Make make;
+        Bytes begins;
+        Bytes ends;
+    };
+    const Case cases[] = {
+        {Make::JVC, {0x90, 2, 0, 1, 0, 0}, {0x90, 2, 0, 0, 0, 0}},
+        {Make::Clarion, {0xAB, 4, 0x0B, 2, 0, 0, 3, 0, 1, 1}, {0xAB, 4, 0x0B, 2, 0, 0, 3, 0, 2, 1}},
+    };
+    const auto holds = [](const Bytes& received, const Bytes& part) {
+        return std::search(received.begin(), received.end(), part.begin(), part.end()) != received.end();
+    };
+    const auto awaitSilence = [this] {
+        withoutFrames([this] { ui.waitUntil([] { return !KTNav::GuidanceManager::isVoicePlaying(); }); });
+    };
+    getIn();
+    setOutOnErrands();
+    for (const Case& each : cases) {
+        driveFor(2);
+        awaitSilence();
+        plugIn(each.make);
+        tap("onDemandButton");
+        ASSERT_TRUE(ui.waitUntil(KTNav::GuidanceManager::isVoicePlaying));
+        const Bytes whileSpeaking = peer->receive();
+        EXPECT_TRUE(holds(whileSpeaking, each.begins));
+        EXPECT_FALSE(holds(whileSpeaking, each.ends));
+        awaitSilence();
+        EXPECT_TRUE(holds(peer->receive(), each.ends));
+        unplug();
+    }
+}
+
+TEST_F(Car, ChoosesManeuversFromTheListInManualGuidance) {
+    getIn();
+    setOutOnErrands(true);
+    plugIn(Make::Clarion);
+    // The list runs upwards.
+    tap(list().cellAt(list().selectedRow() - 2));
+    EXPECT_THAT(ui.text("turnHeading"), HasSubstr("Turn 3 of"));
+    tap("prevManeuverButton");
+    EXPECT_THAT(ui.text("turnHeading"), HasSubstr("Turn 2 of"));
+    shoot("car-manual");
+}
+
+TEST_F(Car, PagesThroughTheIncidentsOfASign) {
+    getIn(kRoadWorks);
+    plugIn(Make::Pioneer);
+    tap("mapOptionsView");
+    shoot("car-options");
+    tap("Traffic");
+    awaitMap();
+    peer->tap(carMap().width() / 2, carMap().height() / 2);
+    shoot("car-incident");
+    ASSERT_TRUE(ui.has("incidentDetailsContainer"));
+
+    // The sample town's incidents lie too far apart to share a sign.
+    const auto pages = carScreen()->incidentDetailsScrollView();
+    const auto dots =
+        std::static_pointer_cast<KTUI::PageControl>(pages->superview()->find("incidentDetailsPageControl"));
+    pages->setContentSize({2 * pages->width(), pages->height()});
+    dots->setNumberOfPages(2);
+    fling(middleOf(pages), {-80, 0});
+    advance(1000);
+    ui.settle();
+    EXPECT_EQ(pages->contentOffset().x, pages->width());
+    EXPECT_EQ(dots->currentPage(), 1);
+}
+
+TEST_F(Car, TheLinkRestsInTheBackgroundAndOutlastsOtherAccessories) {
+    getIn();
+    plugIn(Make::JVC);
+    std::optional<HeadUnitPeer> second(Make::Clarion);
+    second.reset();
+    peer->send({0});
+    ASSERT_TRUE(flow().externalTouchInterface());
+    EXPECT_EQ(flow().externalTouchInterface()->accessory()->manufacturer(), "JVC");
+
+    const KTUI::Point button = middleOf(ui.find("zoomOutButton"));
+    peer->touch(Phase::Down, button.x, button.y);
+    ui.application().enterBackground();
+    EXPECT_FALSE(flow().externalTouchInterface() || flow().hasExternalDisplay());
+    ui.application().enterForeground();
+    ui.settle();
+    const int zoom = carMap().zoom();
+    tap("zoomOutButton");
+    EXPECT_EQ(carMap().zoom(), zoom - 1);
+
+    desktop.schemes = {"AppRadio"};
+    KTCore::EventManager::broadcastEvent(EVENT_EXTERNAL_KEY, 0, 1);
+    EXPECT_THAT(desktop.openedURLs, testing::ElementsAre("AppRadio://"));
+}
+
+} // namespace
+} // namespace Testing

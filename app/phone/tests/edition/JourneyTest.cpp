@@ -1,0 +1,129 @@
+#include "app/core/Utilities.h"
+#include "app/phone/map/MapViewController.h"
+#include "app/phone/tests/edition/PhoneFixture.h"
+#include "app/stores/PrefsManager.h"
+
+namespace Testing {
+namespace {
+
+using namespace SampleTown;
+using testing::HasSubstr;
+
+class FirstPhoneJourney : public PhoneFixture, public testing::WithParamInterface<bool> {};
+
+TEST_P(FirstPhoneJourney, LeadsFromTheFirstLaunchToTheArrival) {
+    const auto step = [&](const std::string& name) { shoot("phone-first-" + name + (GetParam() ? "-turned" : "")); };
+    usePhone(GetParam());
+    launch();
+    ASSERT_TRUE(ui.waitFor("agreeButton"));
+    step("1-disclaimer");
+    ui.tap("agreeButton");
+    step("2-account");
+    ui.tap("anonymousButton");
+    ASSERT_TRUE(ui.waitFor("Maybe Later"));
+    ui.tap("Maybe Later");
+    setNight(false);
+    receiver.standAt(kCentre.as<KTNav::GeoPoint>());
+
+    ui.tap("Search");
+    ui.type("Maritime\n");
+    ASSERT_TRUE(ui.waitFor(kMuseum.name));
+    step("3-results");
+    ui.tap(kMuseum.name);
+    step("4-destination");
+    ui.tap(GetParam() ? "nextButton" : "titleNextButton");
+    withoutFrames([this] { ui.waitUntil([this] { return ui.has("trafficOptIn") && !ui.has("Calculating Route"); }); });
+    step("5-opt-in");
+    ui.tap("okButton");
+    driveFor(3);
+    step("6-guidance");
+
+    driveToSee("You have arrived at your destination:");
+    withoutFrames([this] { ui.waitUntil([this] { return hasHeard("You have arrived"); }); });
+    EXPECT_THAT(heard(), HasSubstr("turn"));
+    step("7-arrived");
+    chooseFromMenu("Stop Navigation");
+    EXPECT_FALSE(ui.has("compactNav"));
+    EXPECT_FALSE(guidance().isGuidanceActive());
+}
+
+INSTANTIATE_TEST_SUITE_P(Held, FirstPhoneJourney, testing::Bool(),
+                         [](const auto& held) { return held.param ? "Sideways" : "Upright"; });
+
+using PhoneJourney = PhoneFixture;
+
+TEST_F(PhoneJourney, ShowsGuidanceInTheTitleAndGivesTheIdleMapTheWholeScreen) {
+    startByDay(kFreewayTrip.from);
+    setOut(attemptTo({destinationAt(kFreewayTrip.to)}));
+    EXPECT_TRUE(ui.has("titleCycle"));
+    ui.tap("menuButton");
+    EXPECT_TRUE(ui.has("titleNav"));
+    look("guided-menu");
+    ui.tap("menuButton");
+
+    driveFor(static_cast<int>(MapViewController::kExpandSeconds) + 1);
+    EXPECT_FALSE(ui.has("menuButton"));
+    look("guided-expanded");
+    ui.tap("mapView");
+    EXPECT_TRUE(ui.has("menuButton"));
+
+    Utilities::setTapToExpand(true);
+    advance(1000);
+    ui.tap("mapView");
+    EXPECT_FALSE(ui.has("menuButton"));
+    advance(1000);
+    ui.tap("mapView");
+    Utilities::setTapToExpand(false);
+
+    PrefsManager::set(PrefBooleanName::AutoMaximizeMap, false);
+    driveFor(static_cast<int>(MapViewController::kExpandSeconds) + 1);
+    EXPECT_TRUE(ui.has("menuButton"));
+}
+
+TEST_F(PhoneJourney, WarnsOfTheIncidentsAlongTheRoute) {
+    startByDay(kFreewayTrip.from);
+    PrefsManager::set(PrefBooleanName::AutoMaximizeMap, false);
+    setOut(attemptTo({destinationAt(kFreewayTrip.to)}));
+    driveFor(2);
+    ASSERT_TRUE(ui.waitFor("incidentButton", 3000));
+    ui.tap("incidentButton");
+    EXPECT_TRUE(ui.shows("Traffic in"));
+    look("guided-incidents");
+    ui.tap("routeIncidentButton");
+    EXPECT_FALSE(ui.shows("Traffic in"));
+
+    guidance().stopGuidance();
+    EXPECT_FALSE(ui.has("incidentButton"));
+}
+
+TEST_F(PhoneJourney, IsSteppedThroughByHand) {
+    startByDay();
+    GuidanceAttempt attempt = attemptTo({destinationAt(kShortTrip.to)});
+    attempt.manual = true;
+    setOut(attempt);
+    EXPECT_FALSE(ui.has("titleCycle"));
+    ui.tap("nextManeuverButton");
+    EXPECT_EQ(ui.text("turnHeading"), "Turn 2 of 3");
+    look("guided-manual");
+    EXPECT_LT(map().centerPoint().calcDistance(kCrossing.as<KTNav::GeoPoint>()), 20);
+    ui.tap("prevManeuverButton");
+    EXPECT_EQ(ui.text("turnHeading"), "Turn 1 of 3");
+}
+
+TEST_F(PhoneJourney, IsResumedFromTheMenuAtAStopAndAfterItWasStopped) {
+    startByDay();
+    setOut(attemptTo({destinationAt(kCrossing), destinationAt(kMuseum)}));
+    driveToSee("You have arrived at your stop:");
+    chooseFromMenu("Resume Navigation");
+    ASSERT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
+    withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+
+    guidance().stopGuidance();
+    receiver.standAt(kCrossing.as<KTNav::GeoPoint>());
+    chooseFromMenu("Resume Navigation");
+    ASSERT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
+    EXPECT_STREQ(guidance().finalDestination()->getName(), kMuseum.name);
+}
+
+} // namespace
+} // namespace Testing

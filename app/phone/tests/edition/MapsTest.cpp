@@ -1,0 +1,156 @@
+#include "app/phone/map/MapViewController.h"
+#include "app/phone/search/ResultsMapViewController.h"
+#include "app/phone/search/SearchResultsViewController.h"
+#include "app/phone/tests/edition/PhoneFixture.h"
+#include "app/screens/destination/DestinationFullViewController.h"
+#include "app/screens/map/ImageOverlay.h"
+
+namespace Testing {
+namespace {
+
+using namespace SampleTown;
+using KTNav::GeoPoint;
+using KTUI::Image;
+using PhoneMaps = PhoneFixture;
+
+TEST_F(PhoneMaps, TheResultsAndTheirFlagsGoTogether) {
+    startByDay();
+    ui.tap("Coffee");
+    ASSERT_TRUE(ui.waitFor(kCafe.name));
+    look("results");
+    const auto screen = active<SearchResultsViewController>();
+    const auto flagAt = [&](int row) { return screen->resultsMap()->flagOf(screen->list()->results()[row]); };
+    EXPECT_EQ(flagAt(0)->image(), Image::named("blue_flag_small.png"));
+
+    ui.tap("expandButton");
+    EXPECT_FALSE(ui.has("menuButton"));
+    const KTUI::ViewPtr flag = flagAt(2)->view();
+    ui.tapAt(flag->convertTo(flag->bounds().center(), nullptr));
+    EXPECT_EQ(flow().getSelectedDestination(), screen->list()->results()[2].get());
+    EXPECT_EQ(flagAt(2)->image(), Image::named("blue_flag_small.png"));
+    EXPECT_EQ(flagAt(0)->image(), Image::named("yellow_flag.png"));
+    look("results-expanded");
+    EXPECT_TRUE(ui.has(flow().getSelectedDestination()->getName()));
+    ui.tap("expandButton");
+
+    server.inject(Service::BingSearch, Fault::held());
+    ui.tap("moreButton");
+    EXPECT_TRUE(ui.has("moreActivity"));
+    server.clearFaults();
+    ASSERT_TRUE(ui.waitFor("more"));
+    EXPECT_EQ(screen->list()->results().getCount(), kCafeCount);
+    EXPECT_TRUE(flagAt(kCafeCount - 1));
+    EXPECT_FALSE(ui.find<KTUI::Button>("moreButton")->isEnabled());
+}
+
+TEST_F(PhoneMaps, ANewSearchTakesTheOldFlagsAway) {
+    startByDay();
+    ui.tap("Search");
+    look("results-waiting");
+    ui.type("Luigi\n");
+    ASSERT_TRUE(ui.waitFor(kPizzeria.name));
+    const auto screen = active<SearchResultsViewController>();
+    const Destination::Ref pizzeria = screen->list()->results().first();
+    EXPECT_TRUE(screen->resultsMap()->flagOf(pizzeria));
+
+    ui.tap("searchClearButton");
+    ui.type("xyzzy\n");
+    EXPECT_FALSE(screen->resultsMap()->flagOf(pizzeria));
+    ASSERT_TRUE(ui.waitFor("emptyLabel"));
+    look("results-none");
+}
+
+TEST_F(PhoneMaps, ADestinationHasAMapOfItsOwn) {
+    startByDay();
+    flow().openDestinationMap(destinationAt(kAirport));
+    ui.settle();
+    look("destination-map");
+    EXPECT_LT(active<ResultsMapViewController>()->mapView()->centerPoint().calcDistance(kAirport.point.as<GeoPoint>()),
+              1);
+    EXPECT_FALSE(ui.has("moreButton"));
+}
+
+TEST_F(PhoneMaps, ThePickerHasItsButtonsInTheTitleOrInItsPanel) {
+    startByDay();
+    chooseFromMenu("Go To");
+    ui.tap("Point on Map");
+    ui.waitUntil([this] { return ui.shows("Main Street"); });
+    look("picker");
+    EXPECT_EQ(ui.text("titleBackButton"), "Cancel");
+    EXPECT_FALSE(ui.has("zibZibSelectButton"));
+    ui.rotate();
+    EXPECT_FALSE(ui.has("Back"));
+    ui.tap("zibZibSelectButton");
+    EXPECT_THAT(active<DestinationFullViewController>()->destination()->getDisplayAddress().str(),
+                testing::HasSubstr("Main Street"));
+    ui.tap("Back");
+    ui.tap("zibZibCancelButton");
+    EXPECT_FALSE(flow().canGoBack());
+}
+
+TEST_F(PhoneMaps, SelectingDuringALookupTakesThePointUnderTheFlagAndNotTheLastAddress) {
+    startByDay();
+    ui.tap("mapButton");
+    ui.tapAt({120, 200}, 2);
+    ui.waitUntil([this] { return ui.shows("Main Street"); });
+
+    server.inject(Service::Any, Fault::held(), LocalServices::kAlways);
+    ui.drag(KTUI::Point(120, 200), {120, 300});
+    EXPECT_EQ(ui.text("zibZibAddressLabel"), "Searching...");
+    const GeoPoint picked = map().centerPoint();
+    ui.tap("titleNextButton");
+    server.clearFaults();
+    const auto screen = active<DestinationFullViewController>();
+    ASSERT_TRUE(ui.waitUntil([&] { return screen->destination(); }));
+    EXPECT_LT(screen->destination()->calculateDistance(picked), picked.calcDistance(kCentre.as<GeoPoint>()) / 2);
+
+    ui.tap("titleBackButton");
+    EXPECT_FALSE(ui.has("zibZibFlag") || ui.has("titleNextButton") || ui.has("titleBackButton"));
+}
+
+TEST_F(PhoneMaps, APickedAddressGoesBackToTheDestinationScreenThatAskedForIt) {
+    startByDay();
+    flow().openDestination(destinationAt(kCafe));
+    const auto screen = active<DestinationFullViewController>();
+    flow().openZibZibDestinationToolAtPoint(kHouse.point.as<GeoPoint>());
+    ui.waitUntil([this] { return ui.shows("Cedar Street"); });
+    ui.settle();
+    ui.tap("titleNextButton");
+    EXPECT_EQ(active(), screen);
+    EXPECT_TRUE(ui.shows("Cedar Street"));
+}
+
+TEST_F(PhoneMaps, TheMainMapFollowsTheUserUntilItIsDraggedAndRemembersItsLook) {
+    startByDay();
+    ui.tap("mapButton");
+    const auto metresFrom = [](const Point& place) { return map().centerPoint().calcDistance(place.as<GeoPoint>()); };
+    receiver.standAt(kCrossing.as<GeoPoint>());
+    awaitMap();
+    EXPECT_LT(metresFrom(kCrossing), 5);
+    ui.drag(KTUI::Point(100, 200), {200, 300});
+    awaitMap();
+    EXPECT_GT(metresFrom(kCrossing), 50);
+    ui.tap("centerButton");
+    EXPECT_LT(metresFrom(kCrossing), 5);
+    EXPECT_FALSE(map().enableCourseUp());
+    ui.tap("centerButton");
+    EXPECT_TRUE(map().enableCourseUp());
+
+    ui.tap("zoomOutButton");
+    const int zoom = map().zoom();
+    ui.tap("mapOptionsView");
+    shoot("phone-map-options");
+    ui.tap("Aerial");
+    restart();
+    EXPECT_EQ(map().zoom(), zoom);
+    EXPECT_EQ(map().getStyle(), KTNav::MapStyle::Aerial);
+    EXPECT_TRUE(map().enableCourseUp());
+
+    ui.tap("mapButton");
+    ui.tap("Traffic");
+    look("traffic");
+    EXPECT_TRUE(active<MapViewController>()->mapMode()->isTraffic());
+}
+
+} // namespace
+} // namespace Testing
