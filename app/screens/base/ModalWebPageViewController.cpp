@@ -32,7 +32,10 @@ void ModalWebPageViewController::viewDidLoad() {
         m_webView->setHidden(false);
         m_status.showLoaded();
     };
-    m_webView->onFailLoad = [this](int error, const std::string& cause) { m_status.showFailure(error, cause); };
+    m_webView->onFailLoad = [this](int error, const std::string& cause) {
+        m_webView->setHidden(false);
+        m_status.showFailure(*m_webView, error, cause);
+    };
     m_webView->load(m_url);
     m_titleLabel->setText(title());
     subscribe({EVENT_TITLE_BAR_ACTION});

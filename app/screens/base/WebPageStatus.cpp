@@ -3,6 +3,7 @@
 #include "KTCore/file/File.h"
 #include "KTCore/system/Console.h"
 #include "KTUI/WebView.h"
+#include "app/core/Utilities.h"
 
 WebPageStatus::WebPageStatus(KTUI::Owner* owner)
     : m_activityView(owner, "activityView"), m_failureView(owner, "failureView") {}
@@ -17,10 +18,14 @@ void WebPageStatus::showLoaded() {
     m_failureView->setHidden(true);
 }
 
-void WebPageStatus::showFailure(int error, const std::string& description) {
+void WebPageStatus::showFailure(const KTUI::WebView& webView, int error, const std::string& description) {
     KTCore::Console::printError("WebPage", "Error %i: %s", error, description.c_str());
     m_activityView->setHidden(true);
-    m_failureView->setHidden(false);
+    if (webView.url().empty()) {
+        m_failureView->setHidden(false);
+    } else {
+        Utilities::showSimpleAlertWithMessageID("WebPage_LoadFailed");
+    }
 }
 
 std::string documentUrl(const std::string& relativePath) {

@@ -43,7 +43,9 @@ void WebPageViewController::viewDidLoad() {
         m_status.showLoaded();
         updateLayout();
     };
-    m_webView->onFailLoad = [this](int error, const std::string& cause) { m_status.showFailure(error, cause); };
+    m_webView->onFailLoad = [this](int error, const std::string& cause) {
+        m_status.showFailure(*m_webView, error, cause);
+    };
     m_webView->load(m_url);
 }
 

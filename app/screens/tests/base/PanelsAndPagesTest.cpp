@@ -117,6 +117,29 @@ TEST_F(Panels, APageThatFailsSaysSo) {
     EXPECT_FALSE(ui.has(kLoadFailed));
 }
 
+TEST_F(Panels, ADeadLinkLeavesThePageThatHoldsIt) {
+    startPhone();
+    writeFile("Documents/links.html", "<a href='gone.html'>Nowhere</a> <a href='next.html'>Onward</a>");
+    writeFile("Documents/next.html", "Second page");
+    const auto readOnAfterTheDeadLink = [&] {
+        awaitPage("Nowhere");
+        ui.settle();
+        follow("Nowhere");
+        ui.waitFor(kLoadFailed);
+        ui.tap("OK");
+        ui.settle();
+        EXPECT_FALSE(ui.has(kLoadFailed));
+        follow("Onward");
+        EXPECT_TRUE(ui.shows("Second page"));
+    };
+    push(WebPageViewController::withDocumentURL("links.html", "Links"));
+    readOnAfterTheDeadLink();
+    flow().back();
+
+    ModalWebPageViewController::withDocumentURL("links.html", "Links")->open();
+    readOnAfterTheDeadLink();
+}
+
 TEST_F(Panels, TheBrowserHasAHistoryAndTakesThePhonesWholeScreenInLandscape) {
     startPhone();
     writeFile("Documents/help.html", "<a href='next.html'>Onward</a> <a href='feedback.htm'>Write</a>");
