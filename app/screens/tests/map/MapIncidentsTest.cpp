@@ -1,6 +1,7 @@
 #include "MapScreenFixture.h"
 
 #include "KTNav/geo/GeoMath.h"
+#include "KTNav/providers/inrix/InrixTokenService.h"
 #include "KTNav/traffic/TrafficManager.h"
 #include "app/screens/map/IncidentBubble.h"
 #include "app/screens/map/IncidentSigns.h"
@@ -34,6 +35,8 @@ protected:
 
     /// Has the traffic service report that many incidents, a step apart from a point eastwards.
     void reportIncidents(int count, const GeoPoint& first, double stepMetres) {
+        // An earlier test in this process may have left the address of its own server.
+        KTNav::InrixTokenService::reset();
         KTNav::TrafficManager::setContext(KTNav::Context::Type::Inrix);
         std::string reply = "<Inrix statusId='0'><Incidents>";
         for (int index = 0; index < count; ++index) {
