@@ -11,8 +11,7 @@ def main(output, *inputs):
         for entry in ElementTree.parse(path).getroot():
             key = entry.get("id")
             if key in seen:
-                print(f'{path}: warning: "{key}" is already in {seen[key]}', file=sys.stderr)
-                continue
+                sys.exit(f'{path}: "{key}" is already in {seen[key]}')
             seen[key] = path
             table.append(entry)
     ElementTree.ElementTree(table).write(output, encoding="UTF-8", xml_declaration=True)

@@ -107,8 +107,11 @@ def button(name, width, height, symbol, symbol_fill=WHITE, symbol_size=ICON_SIZE
             glyph(symbol, width / 2, height / 2, symbol_size, symbol_fill))
 
 
-def main(source, output):
-    runpy.run_path(source)
+def main(*arguments):
+    """art.py SOURCE... OUTPUT. Several sources at once show whether two of them name the same picture."""
+    *sources, output = arguments
+    for source in sources:
+        runpy.run_path(source)
     with open(output, "w", encoding="utf-8") as file:
         json.dump(list(_pictures.values()), file)
 

@@ -144,6 +144,8 @@ QImage contactSheet(const std::vector<Picture>& pictures) {
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qunsetenv("QT_QPA_PLATFORMTHEME");
+    // Qt warns of a missing runtime folder, which a build machine has no need of.
+    qputenv("QT_LOGGING_RULES", "default.warning=false");
     const QGuiApplication application(argc, argv);
     const QStringList arguments = QGuiApplication::arguments();
     try {
