@@ -47,6 +47,8 @@ MapViewController::MapViewController(Role role)
     if (role == Role::Picker) {
         initAsPicker();
     } else if (role == Role::External) {
+        // Until the main map has been opened there is nothing to copy.
+        m_autoCenter = true;
         MapViewWrapperController_iphone::setExternalDisplay(true);
     }
 

@@ -37,6 +37,7 @@ public:
     // MapViewControllerControls.cpp
     void setupMapModes() override;
     void setupMapMode(const MapMode* mode) override;
+    void updateConfig() override;
     void updateAutoCenter() override;
     void updateMapOrientation() override;
     void updateZoomButtons() override;

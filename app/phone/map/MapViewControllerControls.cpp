@@ -47,9 +47,13 @@ void MapViewController::setupMapMode(const MapMode* mode) {
     } else if (!verifyMapOrintation(m_mapOrientation, m_autoCenter)) {
         m_mapOrientation = MapOrientationNorthUp;
     }
-    KTUI::send(m_maneuverListPane, &ManeuverListPane::setDimmed, m_useNightAssets);
     updateMapOrientation();
     updateAutoCenter();
+}
+
+void MapViewController::updateConfig() {
+    MapViewWrapperController_iphone::updateConfig();
+    KTUI::send(m_maneuverListPane, &ManeuverListPane::setDimmed, m_useNightAssets);
 }
 
 // Orientation and following the user.

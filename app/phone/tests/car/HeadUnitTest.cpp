@@ -81,6 +81,8 @@ protected:
 
 TEST_F(Car, APlainDisplayCopiesTheMainMap) {
     getIn(kFreewayTrip.from);
+    awaitMap();
+    EXPECT_LT(carMap().centerPoint().calcDistance(kFreewayTrip.from.as<KTNav::GeoPoint>()), 5);
     EXPECT_FALSE(ui.has("zoomInButton"));
     ui.useExternalWindow(false);
     ui.tap("mapButton");

@@ -15,6 +15,8 @@ TEST_P(FirstPhoneJourney, LeadsFromTheFirstLaunchToTheArrival) {
     const auto step = [&](const std::string& name) { shoot("phone-first-" + name + (GetParam() ? "-turned" : "")); };
     usePhone(GetParam());
     launch();
+    EXPECT_TRUE(ui.has("versionNumber"));
+    ui.screenshot(GetParam() ? "phone-splash-turned" : "phone-splash");
     ASSERT_TRUE(ui.waitFor("agreeButton"));
     step("1-disclaimer");
     ui.tap("agreeButton");
