@@ -7,10 +7,9 @@
 #include "KTNav/guidance/RouteSimulator.h"
 #include "KTNav/location/LocationManager.h"
 #include "KTNav/location/SnapManager.h"
-#include "KTNetwork/NetworkManager.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/UsageEvents.h"
-#include "app/core/Utilities.h"
+#include "app/core/guidance/Connection.h"
 #include "app/core/guidance/RouteFiles.h"
 #include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
@@ -89,8 +88,7 @@ Route::Options GuidanceLayer::routeOptionsForGuidanceAttept(const GuidanceAttemp
 }
 
 void GuidanceLayer::startGuidance(const GuidanceAttempt& requested) {
-    if (!requested.autoRoute && !KTNetwork::NetworkManager::isConnected()) {
-        Utilities::showSimpleAlertWithMessageID("Error_NoConnection");
+    if (!requested.autoRoute && !verifyConnectionForRoute()) {
         return;
     }
     // The request may belong to a screen that closes when the running guidance stops.

@@ -5,9 +5,11 @@
 #include "KTNav/guidance/RouteCalculator.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/Utilities.h"
+#include "app/core/guidance/Connection.h"
 #include "app/stores/DestinationManager.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -76,7 +78,8 @@ DestinationList GuidanceLayer::copyRemainingDestinationsList() const {
 }
 
 bool GuidanceLayer::addStopOver(Destination* destination) {
-    if (!destination) {
+    // Without a new route, the calculator's stops would no longer be those of the running guidance.
+    if (!destination || !verifyConnectionForRoute()) {
         return false;
     }
     KTNav::RouteCalculator& calculator = *GuidanceManager::getRouteCalculator();
@@ -106,17 +109,21 @@ bool GuidanceLayer::addStopOver(Destination* destination) {
 void GuidanceLayer::rerouteWithReducedDestList(const DestinationList& stopsToKeep) {
     KTNav::RouteCalculator& calculator = *GuidanceManager::getRouteCalculator();
     const KTNav::StopList& stops = calculator.getWaypoints();
-    const int countBefore = stops.getCount();
-    const int finalIndex = countBefore - 1;
+    std::vector<int> droppedLastFirst;
+    const int finalIndex = stops.getCount() - 1;
     for (int index = finalIndex - 1; index >= 0; --index) {
         const auto isThisStop = [&](const Destination::Ref& kept) { return *kept == *stops[index]; };
         if (std::none_of(stopsToKeep.begin(), stopsToKeep.end(), isThisStop)) {
-            calculator.removeWaypoint(index);
+            droppedLastFirst.push_back(index);
         }
     }
-    if (stops.getCount() < countBefore) {
-        regenerateRoute();
+    if (droppedLastFirst.empty() || !verifyConnectionForRoute()) {
+        return;
     }
+    for (const int index : droppedLastFirst) {
+        calculator.removeWaypoint(index);
+    }
+    regenerateRoute();
 }
 
 void GuidanceLayer::resumeGuidancePausedForWaypoint() {

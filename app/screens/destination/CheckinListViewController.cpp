@@ -74,6 +74,9 @@ void List::viewWillAppear(bool animated) {
         hideHeader(false);
     }
     setLabels();
+    if (std::exchange(m_refreshOnReturn, false)) {
+        refresh();
+    }
 }
 
 void List::updateLayout() {
@@ -126,11 +129,22 @@ void List::onEvent(int event, long param1, long param2) {
         m_logInOffer.logInDidFail(param1 != 0);
         break;
     case EVENT_FACEBOOK_LOGOUT:
-        flow().back();
+        onLogOut();
         break;
     default:
         break;
     }
+}
+
+void List::onLogOut() {
+    if (visible()) {
+        flow().back();
+        return;
+    }
+    // Going back would close the screen that is in front, such as the settings in which the user has logged out.
+    m_checkins.clear();
+    reloadRows();
+    m_refreshOnReturn = true;
 }
 
 // The rows.

@@ -40,6 +40,7 @@ protected:
 
 private:
     void setUpTable();
+    void onLogOut();
     std::shared_ptr<KTUI::TableCell> cellForRow(int row);
     void sortAction();
     void reloadRows();
@@ -71,6 +72,7 @@ private:
     CheckinList m_checkins;
     Sort m_sortType = Sort::Date;
     bool m_updating = false;
+    bool m_refreshOnReturn = false;
     int m_failedSearches = 0;
     KTUI::Timer m_retryTimer{this};
     FacebookLogInOffer m_logInOffer;

@@ -1,3 +1,4 @@
+#include "KTPlatform/Reachability.h"
 #include "app/core/Strings.h"
 #include "app/stores/PrefsManager.h"
 #include "tests/support/app/AppFixture.h"
@@ -77,6 +78,23 @@ TEST_F(Stops, RefusesAStopThatIsThereAlreadyOrOneTooMany) {
 
     driveUntil(GUIDANCE_LAYER_PAUSED_AT_WAYPOINT);
     EXPECT_TRUE(guidance().addStopOver(destinationAt(kPizzeria))) << "The stop that is reached makes room";
+}
+
+TEST_F(Stops, AChangeRefusedForWantOfANetworkLeavesNoTrace) {
+    using KTPlatform::Reachability::Link;
+    guide(attemptTo({destinationAt(kGasStation), destinationAt(kHouse)}));
+    KTPlatform::Reachability::setOverride(Link::None);
+    guidance().rerouteWithReducedDestList({});
+    EXPECT_TRUE(ui.waitFor(getString("Error_NoConnection")));
+    ui.tap("OK");
+    EXPECT_FALSE(guidance().addStopOver(destinationAt(kMuseum)));
+
+    KTPlatform::Reachability::setOverride(Link::Broadband);
+    receiver.standAt(receiver.position());
+    ASSERT_TRUE(guidance().addStopOver(destinationAt(kMuseum)));
+    guidance().regenerateRoute();
+    awaitState(GUIDANCE_LAYER_GUIDING);
+    EXPECT_THAT(remainingStops(), ElementsAre(kGasStation.name, kMuseum.name));
 }
 
 TEST_F(Stops, StoppingOffersTheEditorWhichRemovesStopsButNeverTheDestination) {

@@ -108,6 +108,27 @@ TEST_F(Checkins, OnThePhonePublishingLeavesEveryScreenThatLedToIt) {
     ui.waitUntil([&first] { return active() == first; });
 }
 
+TEST_F(Checkins, LoggingOutElsewhereClosesNoOtherScreen) {
+    usePhone();
+    restart();
+    logIn();
+    checkInElsewhere(server, "Zacharias", SampleTown::kCafe);
+    flow().openCheckins();
+    ui.waitFor("Zacharias");
+    flow().openSettingsThirdParty();
+    ui.settle();
+    const ScreenPtr settings = active();
+    app().facebookLayer()->logout();
+    ui.settle();
+    ASSERT_EQ(active(), settings);
+
+    flow().back();
+    ui.waitFor("Not logged in to Facebook");
+    EXPECT_FALSE(ui.has("Zacharias"));
+    ui.tap("Cancel");
+    ui.waitUntil([] { return !active<CheckinListViewController>(); });
+}
+
 TEST_F(Checkins, TheListGivesUpAfterAFewTriesAndRefreshesWhenPulled) {
     logIn();
     const size_t earlierRequests = server.requests(Service::Social).size();
