@@ -5,6 +5,7 @@
 #include "KTPlatform/Clock.h"
 #include "KTPlatform/DateText.h"
 #include "app/core/AppDelegate.h"
+#include "app/core/CharacterCount.h"
 #include "app/core/GuidanceLayer.h"
 #include "app/core/Strings.h"
 #include "app/core/URLHandler.h"
@@ -45,9 +46,8 @@ bool isNamedByItsAddress(const Destination& destination) {
 }
 
 bool fitsInATweet(const std::string& text) {
-    constexpr int kLimitCharacters = 120;
-    const auto startsCharacter = [](unsigned char byte) { return (byte & 0xC0) != 0x80; };
-    return std::count_if(text.begin(), text.end(), startsCharacter) < kLimitCharacters;
+    constexpr std::size_t kLimitCharacters = 120;
+    return characterCount(text) < kLimitCharacters;
 }
 
 std::string headedText(const Destination& destination) {

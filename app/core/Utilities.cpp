@@ -23,8 +23,8 @@ namespace {
 constexpr float kSlowestSimulation = 1.0f;
 constexpr float kFastestSimulation = 8.0f;
 
-/// By ShareType.
 constexpr const char* kTweetPage = "https://twitter.com/intent/tweet";
+/// By ShareType.
 constexpr const char* kShareTypeNames[] = {"Email", "Tweet", "Facebook", "Unknown"};
 
 /// The names by which reports know these model identifiers.

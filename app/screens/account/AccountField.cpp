@@ -1,18 +1,11 @@
 #include "app/screens/account/AccountField.h"
 
 #include "app/core/AppDelegate.h"
-
-#include <algorithm>
+#include "app/core/CharacterCount.h"
 
 namespace {
 
-constexpr int kShortestEmail = 3;
-
-bool beginsCharacter(unsigned char byte) {
-    constexpr unsigned kContinuationMask = 0xC0;
-    constexpr unsigned kContinuation = 0x80;
-    return (byte & kContinuationMask) != kContinuation;
-}
+constexpr std::size_t kShortestEmail = 3;
 
 } // namespace
 
@@ -52,7 +45,7 @@ void AccountField::setText(const std::string& text) {
 
 bool AccountField::isTooShortForEmail() const {
     const std::string typed = text();
-    return std::count_if(typed.begin(), typed.end(), beginsCharacter) < kShortestEmail;
+    return characterCount(typed) < kShortestEmail;
 }
 
 void AccountField::updateClearButton() {

@@ -1,8 +1,5 @@
 #include "app/screens/destination/DestinationCell.h"
 
-#include "app/core/AppDelegate.h"
-#include "app/core/UnitFormatter.h"
-#include "app/screens/destination/UserPosition.h"
 #include "app/stores/Destination.h"
 
 using namespace KTUI;
@@ -19,10 +16,9 @@ constexpr float kWidthRightOfTexts = 44;
 } // namespace
 
 DestinationCell::DestinationCell()
-    : m_nameLabel(addLabel()), m_distanceLabel(addLabel(kRowFont, TextAlignment::Right)),
-      m_destinationImage(contentView()->add<ImageView>(kPictureBox)),
-      m_frameImage(contentView()->add<ImageView>(Image::named("wiki_pic_frame.png").stretchable(kFrameCap, kFrameCap))),
-      m_caretImage(addCaret()) {
+    : m_destinationImage(contentView()->add<ImageView>(kPictureBox)),
+      m_frameImage(
+          contentView()->add<ImageView>(Image::named("wiki_pic_frame.png").stretchable(kFrameCap, kFrameCap))) {
     m_nameLabel->setNumberOfLines(2);
     m_destinationImage->setContentMode(ContentMode::AspectFit);
     showPicture();
@@ -33,7 +29,7 @@ void DestinationCell::setAddress(const KTNav::Address* address) {
         return;
     }
     m_nameLabel->setText(address->hasName() ? address->getName() : address->toStringLine1().str());
-    m_distanceLabel->setText(UnitFormatter::formatDistance(metresFromUser(address->getPoint())));
+    showDistanceTo(address->getPoint());
     m_picture.load(*address);
 }
 
@@ -48,27 +44,6 @@ void DestinationCell::showPicture() {
     setNeedsLayout();
 }
 
-void DestinationCell::setSelected(bool selected, bool) {
-    showActiveStrip(selected && flow().isTablet());
-}
-
-void DestinationCell::willTransitionToState(unsigned state) {
-    if (state & kShowingDeleteConfirmation) {
-        setDistanceHidden(true);
-    }
-}
-
-void DestinationCell::didTransitionToState(unsigned state) {
-    if (!(state & kShowingDeleteConfirmation)) {
-        setDistanceHidden(false);
-    }
-}
-
-void DestinationCell::setDistanceHidden(bool hidden) {
-    m_distanceLabel->setHidden(hidden);
-    m_caretImage->setHidden(hidden);
-}
-
 Rect DestinationCell::pictureFrame() const {
     const Size picture = m_destinationImage->image().size();
     const float scale = std::min(kPictureBox.width / picture.width, kPictureBox.height / picture.height);
@@ -77,7 +52,7 @@ Rect DestinationCell::pictureFrame() const {
 }
 
 void DestinationCell::layoutSubviews() {
-    StripCell::layoutSubviews();
+    DistanceCell::layoutSubviews();
     m_frameImage->setFrame(pictureFrame());
 
     const float x = m_frameImage->frame().right() + kTextGap;

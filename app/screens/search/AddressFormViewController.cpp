@@ -1,6 +1,7 @@
 #include "app/screens/search/AddressFormViewController.h"
 
 #include "app/core/AppDelegate.h"
+#include "app/core/CharacterCount.h"
 #include "app/core/Strings.h"
 #include "app/core/Utilities.h"
 #include "app/screens/search/NameIconCell.h"
@@ -156,8 +157,8 @@ void AddressFormViewController::textDidChange(const ClearableField& field) {
 
 void AddressFormViewController::completeCity() {
     const std::string city = m_cityText->text();
-    const bool inState = Completions::lengthOf(m_stateText->text()) == kStateAbbreviationLength;
-    if (Completions::lengthOf(city) >= (inState ? kShortestPrefixInState : Completions::kShortestPrefix)) {
+    const bool inState = characterCount(m_stateText->text()) == kStateAbbreviationLength;
+    if (characterCount(city) >= (inState ? kShortestPrefixInState : Completions::kShortestPrefix)) {
         willQueryCompletions();
         m_completions.queryCities(city, inState ? m_stateText->text() : "");
     } else if (!inState) {
@@ -166,7 +167,7 @@ void AddressFormViewController::completeCity() {
 }
 
 void AddressFormViewController::completeZipCode() {
-    if (Completions::lengthOf(m_zipText->text()) >= Completions::kShortestPrefix) {
+    if (characterCount(m_zipText->text()) >= Completions::kShortestPrefix) {
         willQueryCompletions();
         m_completions.queryPostalCodes(m_zipText->text());
     }

@@ -1,6 +1,7 @@
 #include "app/screens/search/AddressViewController.h"
 
 #include "app/core/AppDelegate.h"
+#include "app/core/CharacterCount.h"
 #include "app/screens/search/NameIconCell.h"
 #include "app/stores/DestinationManager.h"
 
@@ -21,7 +22,7 @@ void AddressViewController::viewDidLoad() {
 void AddressViewController::textDidChange(const ClearableField& field) {
     if (&field != &m_streetText) {
         AddressFormViewController::textDidChange(field);
-    } else if (Completions::lengthOf(street()) >= Completions::kShortestPrefix) {
+    } else if (characterCount(street()) >= Completions::kShortestPrefix) {
         showDestinations(DestinationManager::get()->queryDestinationsMatchingAddress(typedAddress()));
     }
 }

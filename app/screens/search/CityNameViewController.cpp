@@ -1,6 +1,7 @@
 #include "app/screens/search/CityNameViewController.h"
 
 #include "app/core/AppDelegate.h"
+#include "app/core/CharacterCount.h"
 
 CityNameViewController::CityNameViewController()
     : SearchListViewController({"Search_CityTitle", "Search_CityPrompt", "You must enter a city before continuing."}) {}
@@ -8,7 +9,7 @@ CityNameViewController::CityNameViewController()
 void CityNameViewController::textDidChange(const std::string& text) {
     m_address = {};
     m_completions.clear();
-    if (Completions::lengthOf(text) >= Completions::kShortestPrefix) {
+    if (characterCount(text) >= Completions::kShortestPrefix) {
         m_completions.queryCities(text);
     }
 }

@@ -3,8 +3,6 @@
 #include "KTCore/Errors.h"
 #include "KTNav/address/AddressManager.h"
 
-#include <algorithm>
-
 using KTNav::AddressManager;
 
 namespace {
@@ -16,12 +14,6 @@ KTCore::String inCapitals(const std::string& text) {
     KTCore::String capitals(text.c_str());
     capitals.uppercase();
     return capitals;
-}
-
-bool beginsCharacter(char byte) {
-    constexpr unsigned kContinuationMask = 0xC0;
-    constexpr unsigned kContinuation = 0x80;
-    return (static_cast<unsigned char>(byte) & kContinuationMask) != kContinuation;
 }
 
 } // namespace
@@ -65,8 +57,4 @@ std::string Completions::textAt(int row) const {
     }
     const std::string place = std::string(address->getCity()) + ", " + address->getState();
     return address->hasPostalCode() ? place + " " + address->getPostalCode() : place;
-}
-
-size_t Completions::lengthOf(const std::string& text) {
-    return static_cast<size_t>(std::ranges::count_if(text, beginsCharacter));
 }

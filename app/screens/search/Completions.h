@@ -29,9 +29,6 @@ public:
     /// "City, State" and the postal code if there is one; empty for a row that does not exist.
     std::string textAt(int row) const;
 
-    /// In characters, not bytes.
-    static size_t lengthOf(const std::string& text);
-
 private:
     void onAddressResults(int result, KTNav::AddressResults* answer);
 

@@ -7,7 +7,7 @@ using namespace KTUI;
 namespace {
 
 constexpr float kLabelX = 85;
-constexpr float kSpinnerX = kLabelX - 25;
+constexpr float kSpinnerX = 60;
 constexpr Color kLoadingColor = Color::rgb(0x666666);
 
 } // namespace

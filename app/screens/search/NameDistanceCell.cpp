@@ -1,8 +1,5 @@
 #include "app/screens/search/NameDistanceCell.h"
 
-#include "KTNav/location/LocationManager.h"
-#include "app/core/AppDelegate.h"
-#include "app/core/UnitFormatter.h"
 #include "app/stores/Destination.h"
 
 using namespace KTUI;
@@ -37,10 +34,11 @@ Lines linesOf(const KTNav::Address& address) {
 } // namespace
 
 NameDistanceCell::NameDistanceCell()
-    : m_nameLabel(addLabel()), m_secondLineLabel(addLabel()), m_distanceLabel(addLabel(kRowFont, TextAlignment::Right)),
-      m_caretImage(addCaret()), m_directionArrow(contentView()->add<DirectionArrow>()) {
+    : m_secondLineLabel(addLabel()), m_directionArrow(contentView()->add<DirectionArrow>()) {
     m_nameLabel->setMinimumFontSize(kSmallestNameSize);
     m_secondLineLabel->setMinimumFontSize(kSmallestNameSize);
+    // The texts lie in the order in which they are read.
+    contentView()->bringSubviewToFront(m_distanceLabel);
 }
 
 void NameDistanceCell::setAddress(const KTNav::Address* address) {
@@ -51,8 +49,7 @@ void NameDistanceCell::setAddress(const KTNav::Address* address) {
     m_nameLabel->setText(lines.first);
     m_secondLineLabel->setText(lines.second);
 
-    const KTNav::GeoPoint& here = KTNav::LocationManager::getPoint(KTNav::Location::Type::Sensor);
-    m_distanceLabel->setText(UnitFormatter::formatDistance(address->getPoint().calcDistance(here)));
+    showDistanceTo(address->getPoint());
     m_directionArrow->setPoint(address->getPoint());
 }
 
@@ -69,29 +66,8 @@ void NameDistanceCell::setShowSecondLine(bool show) {
     setNeedsLayout();
 }
 
-void NameDistanceCell::setSelected(bool selected, bool) {
-    showActiveStrip(selected && flow().isTablet());
-}
-
-void NameDistanceCell::willTransitionToState(unsigned state) {
-    if (state & kShowingDeleteConfirmation) {
-        setDistanceHidden(true);
-    }
-}
-
-void NameDistanceCell::didTransitionToState(unsigned state) {
-    if (!(state & kShowingDeleteConfirmation)) {
-        setDistanceHidden(false);
-    }
-}
-
-void NameDistanceCell::setDistanceHidden(bool hidden) {
-    m_distanceLabel->setHidden(hidden);
-    m_caretImage->setHidden(hidden);
-}
-
 void NameDistanceCell::layoutSubviews() {
-    StripCell::layoutSubviews();
+    DistanceCell::layoutSubviews();
     const float rowHeight = contentView()->height();
     const float textWidth = width() - kWidthBesideTexts;
     if (m_showSecondLine) {

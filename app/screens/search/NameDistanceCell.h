@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/screens/base/StripCell.h"
 #include "app/screens/search/DirectionArrow.h"
+#include "app/screens/search/DistanceCell.h"
 
 namespace KTNav {
 class Address;
@@ -9,7 +9,7 @@ class Address;
 class Destination;
 
 /// The row of lists of places: a name, optionally the address under it, the distance and an arrow towards the place.
-class NameDistanceCell : public StripCell {
+class NameDistanceCell : public DistanceCell {
 public:
     NameDistanceCell();
 
@@ -28,18 +28,10 @@ public:
     void setHeading(double radians) { m_directionArrow->setHeading(radians, false); }
     void snapHeading(double radians) { m_directionArrow->setHeading(radians, true); }
 
-    void setSelected(bool selected, bool animated = false) override;
-    void willTransitionToState(unsigned state) override;
-    void didTransitionToState(unsigned state) override;
     void layoutSubviews() override;
 
 private:
-    void setDistanceHidden(bool hidden);
-
-    std::shared_ptr<KTUI::Label> m_nameLabel;
     std::shared_ptr<KTUI::Label> m_secondLineLabel;
-    std::shared_ptr<KTUI::Label> m_distanceLabel;
-    std::shared_ptr<KTUI::ImageView> m_caretImage;
     std::shared_ptr<DirectionArrow> m_directionArrow;
     bool m_showSecondLine = false;
 };

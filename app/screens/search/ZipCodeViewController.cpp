@@ -1,6 +1,7 @@
 #include "app/screens/search/ZipCodeViewController.h"
 
 #include "app/core/AppDelegate.h"
+#include "app/core/CharacterCount.h"
 
 ZipCodeViewController::ZipCodeViewController()
     : SearchListViewController(
@@ -12,7 +13,7 @@ void ZipCodeViewController::viewDidLoad() {
 }
 
 void ZipCodeViewController::textDidChange(const std::string& text) {
-    if (Completions::lengthOf(text) >= Completions::kShortestPrefix) {
+    if (characterCount(text) >= Completions::kShortestPrefix) {
         m_completions.clear();
         m_completions.queryPostalCodes(text);
     }

@@ -227,7 +227,7 @@ void AccountReply::deviceNotAssociated() {
 }
 
 void AccountReply::deviceLimitError(unsigned int maxDevices) {
-    m_manager.m_maxDevices = maxDevices;
+    m_manager.setMaxDevices(maxDevices);
     if (m_type == ACCOUNT_REQUEST_ADD_DEVICE) {
         storePendingCredentials();
     }

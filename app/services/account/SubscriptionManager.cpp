@@ -78,6 +78,11 @@ void SubscriptionManager::setConfig(KTCore::Config* config) {
     m_storedIDs = StoredIDs::read();
 }
 
+void SubscriptionManager::receivedLastAuth(const std::string& authorization) {
+    m_storedIDs.lastAuthorization = authorization;
+    m_storedIDs.save(m_deviceStatus == DEVICE_STATUS_CURRENT);
+}
+
 void SubscriptionManager::clearStoredData() {
     m_storedIDs.save(m_deviceStatus == DEVICE_STATUS_CURRENT);
     m_storedIDs.legacyState = LegacyState::None;

@@ -84,6 +84,9 @@ public:
     /// The account's other devices, as last received.
     const std::vector<Device>& accountDevices() const { return m_accountDevices; }
     unsigned int maxDevices() const { return m_maxDevices; }
+    void setMaxDevices(unsigned int limit) { m_maxDevices = limit; }
+    /// Keeps the text that a re-registration sends, and rewrites the file of identifiers.
+    void receivedLastAuth(const std::string& authorization);
     DeviceStatus deviceStatus() const { return m_deviceStatus; }
     /// A change is announced by EVENT_ACCOUNT_DEVICE_STATUS_CHANGED.
     void markDeviceCurrent() { setDeviceStatus(DEVICE_STATUS_CURRENT); }
