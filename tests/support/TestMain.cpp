@@ -1,17 +1,9 @@
-#include <cstdlib>
+#include "tests/support/Isolation.h"
 
 #include <gmock/gmock.h>
 
 int main(int argc, char** argv) {
-    // Tests never reach the display, the sound card or the desktop of whoever runs them.
-    setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
-    // Nor do they depend on where that person lives, or on their proxy.
-    setenv("TZ", "UTC", 1);
-    setenv("LC_ALL", "C.UTF-8", 1);
-    setenv("no_proxy", "*", 1);
-
+    Testing::isolateProcess();
     testing::InitGoogleMock(&argc, argv);
     return RUN_ALL_TESTS();
 }

@@ -13,6 +13,7 @@ namespace {
 constexpr size_t kMaxArguments = 10;
 constexpr int kMaxDepth = 64;
 constexpr int kMaxSteps = 10'000;
+/// Of the texts of all steps together: a step may join those of thousands of others.
 constexpr int kMaxTextLength = 1 << 20;
 
 struct Expression {
@@ -99,10 +100,12 @@ String expand(StringTable* table, std::string_view text, Arguments arguments) {
 String limitedStep(const std::function<String()>& step) {
     thread_local int depth = 0;
     thread_local int stepCount = 0;
+    thread_local int textLength = 0;
     thread_local bool abandoned = false;
 
     if (depth == 0) {
         stepCount = 0;
+        textLength = 0;
         abandoned = false;
     }
     abandoned = abandoned || depth == kMaxDepth || ++stepCount > kMaxSteps;
@@ -112,7 +115,7 @@ String limitedStep(const std::function<String()>& step) {
     ++depth;
     const String result = step();
     --depth;
-    abandoned = abandoned || result.getLength() > kMaxTextLength;
+    abandoned = abandoned || (textLength += result.getLength()) > kMaxTextLength;
     return abandoned ? String() : result;
 }
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <charconv>
 #include <clocale>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
 #include <limits>
@@ -32,6 +33,12 @@ int clampToInt32(long long value) {
 
 int readInteger(const char* text, int base = kDecimal) {
     return clampToInt32(std::strtoll(text, nullptr, base));
+}
+
+/// The C library reads "nan" and "inf", which would spoil every sum and comparison that they enter.
+template <class Real>
+Real finiteOrZero(Real value) {
+    return std::isfinite(value) ? value : 0;
 }
 
 bool isPercentage(const char* text) {
@@ -94,12 +101,13 @@ int toInt32(const char* text) {
 }
 
 float toFloat(const char* text) {
-    return isPercentage(text) ? static_cast<float>(readInteger(text)) / kPercent : static_cast<float>(toDouble(text));
+    return isPercentage(text) ? static_cast<float>(readInteger(text)) / kPercent
+                              : finiteOrZero(static_cast<float>(toDouble(text)));
 }
 
 double toDouble(const char* text) {
     static const locale_t kPointAsSeparator = newlocale(LC_ALL_MASK, "C", nullptr);
-    return strtod_l(orEmpty(text), nullptr, kPointAsSeparator);
+    return finiteOrZero(strtod_l(orEmpty(text), nullptr, kPointAsSeparator));
 }
 
 ktFixed toFixed(const char* text) {

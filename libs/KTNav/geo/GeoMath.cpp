@@ -1,5 +1,6 @@
 #include "KTNav/geo/GeoMath.h"
 
+#include <algorithm>
 #include <cmath>
 #include <numbers>
 
@@ -18,11 +19,18 @@ constexpr float kCompassSectorDegrees = 45.0f;
 constexpr const char* kImperialName = "imperial";
 constexpr const char* kMetricName = "metric";
 
+/// The projection has no value at a pole, nor for a damaged point beyond one.
+double latitudeRadians(const GeoPoint& point) {
+    constexpr double kLimitDegrees = 90 - 1e-9;
+    return degreesToRadians(std::clamp(point.getLatitude(), -kLimitDegrees, kLimitDegrees));
+}
+
 /// Two points in radians.
 struct Arc {
     Arc(const GeoPoint& from, const GeoPoint& to)
-        : fromLatitude(degreesToRadians(from.getLatitude())), toLatitude(degreesToRadians(to.getLatitude())),
-          longitudeChange(degreesToRadians(to.getLongitude()) - degreesToRadians(from.getLongitude())) {}
+        : fromLatitude(latitudeRadians(from)), toLatitude(latitudeRadians(to)),
+          longitudeChange(
+              std::fmod(degreesToRadians(to.getLongitude()) - degreesToRadians(from.getLongitude()), 2 * pi)) {}
 
     double latitudeChange() const { return toLatitude - fromLatitude; }
 

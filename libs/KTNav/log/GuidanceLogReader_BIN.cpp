@@ -19,6 +19,12 @@ constexpr int kOldBingFlag = 1;
 /// They carry nothing.
 constexpr int kLongRouteHeaderExtraBytes = 4;
 
+KTNetwork::Reachability readReachability(LogFieldReader& fields) {
+    const uint8_t value = fields.byte();
+    fields.require(value <= KTNetwork::ReachableViaCellular);
+    return fields.hasFailed() ? KTNetwork::NotReachable : static_cast<KTNetwork::Reachability>(value);
+}
+
 } // namespace
 
 template <typename... Parameters, typename... Values>
@@ -71,7 +77,7 @@ int GuidanceLogReader_BIN::readRecord(Record type) {
     case Record::VoiceEnd:
         return deliver(&Delegate::readVoiceEnd, m_fields.uint32());
     case Record::Reachability:
-        return deliver(&Delegate::readReachability, static_cast<KTNetwork::Reachability>(m_fields.byte()));
+        return deliver(&Delegate::readReachability, readReachability(m_fields));
     case Record::PedestrianSpeedWarning:
         return deliver(&Delegate::readPedestrianSpeedWarning);
     case Record::RouteCalculationError:

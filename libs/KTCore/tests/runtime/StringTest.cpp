@@ -108,7 +108,7 @@ void expectConversions(Function convert, std::initializer_list<std::pair<const c
 TEST(Convert, ReadsNumbersAndSettings) {
     expectConversions<int>(Convert::toInt32,
                            {{"0X1f", 31}, {"010", 10}, {"-12abc", -12}, {"3000000000", INT_MAX}, {nullptr, 0}});
-    expectConversions<float>(Convert::toFloat, {{"50%", 0.5f}, {"1.25", 1.25f}, {"", 0}});
+    expectConversions<float>(Convert::toFloat, {{"50%", 0.5f}, {"1.25", 1.25f}, {"", 0}, {"nan", 0}, {"1e99", 0}});
     expectConversions<int>([](const char* text) { return Convert::toFixed(text).raw; },
                            {{"1.05", 68812}, {"-2.5", -163840}, {"50%", 0x8000}, {"0.50000000000000000000", 0x8000}});
     expectConversions<bool>(Convert::toBool, {{"Yes", true}, {"no", false}, {"2", true}, {"0", false}, {"", false}});
