@@ -12,7 +12,6 @@ namespace {
 using KTCore::Console;
 
 constexpr const char* kLog = ScreenStacks::kLogCategory;
-constexpr int kFirstRow = 0;
 
 bool hasDefaultPane(Stack stack) {
     return stack == STACK_GOTO || stack == STACK_SETTINGS;

@@ -71,8 +71,6 @@ public:
     void openZibZibDestinationAddress(KTNav::Address* address) override;
     void homeSelectionComplete() override;
 
-    // openers/SettingsOpeners.cpp
-
     // openers/NavigationOpeners.cpp
     void openNavigateOptions(Destination* destination) override;
     void openTrafficMap() override;
@@ -82,6 +80,9 @@ public:
 
 private:
     friend class ScreenTransitions;
+
+    /// The row that a menu marks beside its default pane.
+    static constexpr int kFirstRow = 0;
 
     /// The place that the Go To stack is to show in place of the home.
     struct HandOver {

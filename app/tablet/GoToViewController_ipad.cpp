@@ -20,6 +20,14 @@ void GoToViewController_ipad::viewDidLoad() {
     }
 }
 
+void GoToViewController_ipad::viewDidAppear(bool animated) {
+    CategoryViewController::viewDidAppear(animated);
+    // The flow controller may have chosen the pane, and its row with it.
+    if (const int row = m_tableView->selectedRow(); row >= 0) {
+        m_lastSelection = m_categories[row].tag;
+    }
+}
+
 void GoToViewController_ipad::onEvent(int event, long param1, long param2) {
     CategoryViewController::onEvent(event, param1, param2);
     if (event == EVENT_NAVIGATION_STARTED || event == EVENT_NAVIGATION_STOPPED) {

@@ -9,6 +9,7 @@ public:
     GoToViewController_ipad();
 
     void didSelectCategory(int tag) override;
+    void viewDidAppear(bool animated) override;
     void onEvent(int event, long param1, long param2) override;
 
 protected:

@@ -8,7 +8,6 @@ SwipePager::SwipePager(TitleViewControllerInterface& title, std::vector<ScreenPt
                        std::function<void(const ScreenPtr&)> onSwipe)
     : m_title(title), m_ring(std::move(ring)), m_onSwipe(std::move(onSwipe)),
       m_subContainer(m_container->add<KTUI::View>()) {
-    std::erase(m_ring, nullptr);
     m_container->setName("swipeContainer");
     m_container->setOwner(this);
     m_container->setPagingEnabled(true);
@@ -21,7 +20,7 @@ SwipePager::~SwipePager() {
 }
 
 bool SwipePager::controllerAllowsSwipe(const ScreenPtr& screen) const {
-    return m_ring.size() >= kPageCount && std::ranges::count(m_ring, screen) > 0;
+    return std::ranges::count(m_ring, screen) > 0;
 }
 
 ScreenPtr SwipePager::neighbour(const ScreenPtr& screen, int step) const {

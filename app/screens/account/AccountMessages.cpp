@@ -4,25 +4,16 @@
 #include "KTUI/Alert.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
+#include "app/core/Utilities.h"
 #include "app/screens/base/ModalWebPageViewController.h"
 #include "app/services/account/SubscriptionManager.h"
 
 void displayUserError(const char* key) {
-    KTUI::Alert::present({}, getString(key), {getString("OK")});
+    Utilities::showSimpleAlertWithMessageID(key);
 }
 
 void loginError(long error, const std::string& title) {
     KTUI::Alert::present(title, SubscriptionManager::stringForAccountError(error), {getString("OK")});
-}
-
-void confirm(const std::string& question, const char* buttonKey, const KTUI::Owner& owner,
-             KTUI::Callback<void()> onConfirmed) {
-    constexpr int kConfirmButton = 1;
-    KTUI::Alert::present({}, question, {getString("Cancel"), getString(buttonKey)}, &owner, [onConfirmed](int button) {
-        if (button == kConfirmButton) {
-            onConfirmed();
-        }
-    });
 }
 
 void openAccountExplanation(bool coversTitleBar) {

@@ -2,7 +2,7 @@
 
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
-#include "app/screens/account/AccountMessages.h"
+#include "app/screens/settings/Confirmation.h"
 #include "app/services/account/SubscriptionManager.h"
 #include "app/stores/AppEvents.h"
 
@@ -51,7 +51,7 @@ void AccountOverviewViewController::setUsernameLabel() {
 
 void AccountOverviewViewController::signOutAction() {
     playButtonSound();
-    confirm(getString("ConfirmSignOut"), "SignOut", *this, [this] { signOut(); });
+    askToConfirm(getString("ConfirmSignOut"), getString("SignOut"), this, [this] { signOut(); });
 }
 
 void AccountOverviewViewController::signOut() {

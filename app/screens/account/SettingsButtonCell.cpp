@@ -1,8 +1,9 @@
 #include "app/screens/account/SettingsButtonCell.h"
 
 #include "app/core/AppDelegate.h"
-#include "app/screens/account/AccountMessages.h"
+#include "app/core/Strings.h"
 #include "app/screens/base/StripCell.h"
+#include "app/screens/settings/Confirmation.h"
 #include "app/screens/settings/form/SettingsLook.h"
 #include "app/services/account/SubscriptionManager.h"
 
@@ -56,6 +57,7 @@ void SettingsButtonCell::deleteAction() {
         return;
     }
     // The row may be given another device while the question is up.
-    confirm("Are you sure you want to remove the device from this account?", "OK", *this,
-            [identifier = m_identifier] { SubscriptionManager::sharedInstance().removeDeviceFromAccount(identifier); });
+    askToConfirm(
+        "Are you sure you want to remove the device from this account?", getString("OK"), this,
+        [identifier = m_identifier] { SubscriptionManager::sharedInstance().removeDeviceFromAccount(identifier); });
 }

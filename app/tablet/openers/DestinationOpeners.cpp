@@ -12,12 +12,6 @@
 
 using DestinationScreen = DestinationFullViewController;
 
-namespace {
-
-constexpr int kFirstRow = 0;
-
-} // namespace
-
 ScreenPtr FlowController_ipad::createGoToPane() const {
     const auto& [source, address, point, name] = m_handOver;
     if (source == HandOver::Source::Map) {

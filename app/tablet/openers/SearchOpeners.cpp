@@ -18,7 +18,6 @@ using Provider = KTNav::Context::Type;
 
 namespace {
 
-constexpr int kFirstRow = 0;
 constexpr int kFoodRow = 1;
 
 ScreenPtr createAddressForm() {

@@ -112,7 +112,9 @@ TEST_F(Launch, AVoiceIsOfferedOnceAndTheNewVoicesTheNextTime) {
     relaunch();
     ASSERT_TRUE(ui.waitFor("New Voices"));
     ui.tap("OK");
-    EXPECT_EQ(tablet().stacks().active(), STACK_SETTINGS);
+    EXPECT_THAT(aboveRoot(), ElementsAre("General", "Voice & Sound", "Voices"));
+    ui.tap("splitTitleBackButton");
+    EXPECT_TRUE(ui.has("Get and Manage Voices"));
 
     relaunch();
     ui.settle();

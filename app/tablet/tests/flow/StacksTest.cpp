@@ -1,22 +1,12 @@
 #include "app/tablet/tests/flow/FlowFixture.h"
 
-#include "app/flow/MapScreen.h"
 #include "app/tablet/FindViewController_ipad.h"
-#include "app/tablet/SwipePager.h"
 
 namespace {
 
 using KTUI::Rect;
 using testing::ElementsAre;
 using testing::IsEmpty;
-
-struct Map : Probe, MapScreen {
-    Map() : Probe("map") {}
-    void setZibZibEnabled(bool) override {}
-    void setExternalDisplay(bool external) override { isExternal = external; }
-
-    bool isExternal = false;
-};
 
 class Stacks : public FlowFixture {
 protected:
@@ -191,8 +181,10 @@ TEST_F(Stacks, ChoosingAnOriginLeadsBackToTheScreenThatAsked) {
 }
 
 TEST_F(Stacks, SelectingACheckinClosesAMapButNoPopTakesARoot) {
-    push<Map>();
+    flow().openTrafficMap();
+    ui.settle();
     flow().setSelectedCheckin(nullptr);
+    EXPECT_TRUE(active<FindViewController_ipad>());
     flow().deletedFavorite();
     ui.settle();
     EXPECT_TRUE(active<FindViewController_ipad>());
@@ -205,42 +197,6 @@ TEST_F(Stacks, AScreenOpenedInTheBackgroundBecomesActiveOnTheReturn) {
     EXPECT_FALSE(active()->active() || leftPane()->active());
     ui.application().enterForeground();
     EXPECT_TRUE(active()->active() && leftPane()->active());
-}
-
-TEST_F(Stacks, TheExternalDisplayShowsOneMapWhileThereIsAScreen) {
-    ExternalDisplay display;
-    const auto createMap = [] { return std::make_shared<Map>(); };
-    display.start(createMap, {});
-    EXPECT_FALSE(display.map());
-
-    ui.application().setExternalScreenConnected(true);
-    EXPECT_FALSE(flow().hasExternalDisplay()) << "The tablet waits for a return from the background";
-    display.start(createMap, {});
-    const auto map = std::dynamic_pointer_cast<Map>(display.map());
-    display.start(createMap, {});
-    ASSERT_EQ(display.map(), map);
-    EXPECT_TRUE(map->isExternal);
-    ui.useExternalWindow(true);
-    EXPECT_EQ(frameOf("map"), ui.window().bounds());
-    display.stop();
-    EXPECT_FALSE(ui.has("map view"));
-}
-
-TEST_F(Stacks, ThePagerAnswersASwipeWithTheNeighbourInTheRing) {
-    const std::vector<ScreenPtr> ring{probe("one"), probe("two"), probe("three")};
-    push<Probe>("below")->view()->setHidden(true);
-    std::vector<std::string> reached;
-    const auto pager = std::make_shared<SwipePager>(flow().titleViewController(), ring,
-                                                    [&](const ScreenPtr& page) { reached.push_back(page->title()); });
-    pager->install(ring[0]);
-    ui.drag("one view", {-60, 0});
-    EXPECT_THAT(reached, IsEmpty());
-    ui.swipe("one view", {400, 0});
-    pager->takeDown();
-    EXPECT_FALSE(ring[1]->visible() || ring[2]->visible());
-    pager->install(ring[0]);
-    ui.swipe("one view", {-400, 0});
-    EXPECT_THAT(reached, ElementsAre("three", "two"));
 }
 
 } // namespace

@@ -1,7 +1,7 @@
+#include "KTUI/Button.h"
+#include "KTUI/TextField.h"
 #include "app/screens/base/ModalWebPageViewController.h"
 #include "app/stores/PrefsManager.h"
-#include "app/tablet/FlowController_ipad.h"
-#include "app/tablet/SearchResultsViewController_ipad.h"
 #include "tests/support/wholeapp/WholeAppFixture.h"
 
 #include <gmock/gmock.h>
@@ -12,14 +12,12 @@ namespace {
 using namespace SampleTown;
 using KTUI::Button;
 using KTUI::Rect;
-using Screen = SearchResultsViewController_ipad;
 using testing::IsEmpty;
 
 class SearchScreen : public WholeAppFixture {
 protected:
     void open(const std::string& text) {
-        dynamic_cast<FlowController_ipad&>(flow()).pushLeftController(
-            Screen::withSearch(text, kCentre.as<KTNav::GeoPoint>()), std::make_shared<ManagedViewController>());
+        flow().openSearchResults(text, kCentre.as<KTNav::GeoPoint>());
         ui.settle();
     }
 };

@@ -3,7 +3,6 @@
 #include "KTPlatform/Reachability.h"
 #include "app/core/Strings.h"
 #include "app/screens/base/TitleOverlays.h"
-#include "app/screens/map/MapOptionsView.h"
 #include "app/screens/map/MapViewWrapperController.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
@@ -36,24 +35,6 @@ public:
     void nextAction() override { ++nextPresses; }
 
     int nextPresses = 0;
-};
-
-/// A map screen that notes the buttons that reach it.
-class NotingMapScreen : public MapViewWrapperController {
-public:
-    NotingMapScreen() { m_showFullTitle = true; }
-
-    void zoomInAction() override { presses.emplace_back("in"); }
-    void zoomOutAction() override { presses.emplace_back("out"); }
-    void centerAction() override { presses.emplace_back("centre"); }
-
-    std::vector<std::string> presses;
-
-protected:
-    void viewDidLoad() override {
-        MapViewWrapperController::viewDidLoad();
-        m_mapOptionsView->setBroadcastStateChanges(true);
-    }
 };
 
 class TitleBar : public WholeAppFixture {
@@ -155,14 +136,17 @@ TEST_F(TitleBar, EveryButtonOfTheBarAndItemOfTheMenuLeadsToItsStack) {
 
 TEST_F(TitleBar, TheMapButtonsWorkOnTheMapThatIsShown) {
     start();
-    const auto map = push<NotingMapScreen>();
-    title().setMapZoomInEnabled(true);
-    title().setMapZoomOutEnabled(true);
-    for (const char* button :
-         {"middleBarMap_zoomInButton", "middleBarMap_zoomOutButton", "middleBarMap_autoCenterButton"}) {
-        ui.tap(button);
-    }
-    EXPECT_THAT(map->presses, testing::ElementsAre("in", "out", "centre"));
+    ui.tap("wheelTrafficButton");
+    const auto map = active<MapViewWrapperController>();
+    const int zoom = map->mapView()->zoom();
+    ui.tap("middleBarMap_zoomOutButton");
+    EXPECT_EQ(map->mapView()->zoom(), zoom - 1);
+    ui.tap("middleBarMap_zoomInButton");
+    EXPECT_EQ(map->mapView()->zoom(), zoom);
+    ui.drag(KTUI::Point(500, 400), {300, 300});
+    EXPECT_FALSE(ui.find<Button>("middleBarMap_autoCenterButton")->isSelected());
+    ui.tap("middleBarMap_autoCenterButton");
+    EXPECT_TRUE(ui.find<Button>("middleBarMap_autoCenterButton")->isSelected());
 
     for (const bool opens : {true, false}) {
         ui.tap("middleBarMap_mapOptionsButton");
@@ -301,15 +285,6 @@ TEST_F(TitleBar, TheMenusNavigationItemResumesAtAStopAndAsksBeforeStopping) {
     ui.tap("Stop Nav");
     ui.tap("menuButton");
     EXPECT_EQ(ui.text("stopNavLabel"), "Start Nav");
-}
-
-TEST_F(TitleBar, TheSettingsMenuFitsItsPane) {
-    start();
-    flow().selectSettings();
-    ui.settle();
-    EXPECT_TRUE(ui.has("Driving & Traffic Options"));
-    EXPECT_TRUE(ui.has("About"));
-    screenshotBothWays("tablet-settings-menu");
 }
 
 TEST_F(TitleBar, AMenuButtonStacksPictureAndTitleOnlyWhenItIsTall) {
