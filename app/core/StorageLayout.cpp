@@ -50,6 +50,8 @@ void prepareNoBackupFolder() {
 } // namespace
 
 void migrate() {
+    KTCore::AtomicFile::removeAbandoned(KTPlatform::Storage::documentsDirectory());
+    KTCore::AtomicFile::removeAbandoned(KTPlatform::Storage::cachesDirectory());
     moveToCaches("logs");
     moveToCaches("ads");
     for (const char* name : {"tile", "stile", "RMD"}) {

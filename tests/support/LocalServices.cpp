@@ -1,8 +1,9 @@
 #include "tests/support/LocalServices.h"
 
+#include "tests/support/ChildProcess.h"
+
 #include <arpa/inet.h>
 #include <fcntl.h>
-#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -76,23 +77,6 @@ int keepFreePort(int& port) {
     }
     port = ntohs(address.sin_port);
     return keeper;
-}
-
-pid_t spawn(std::vector<std::string> arguments, int output) {
-    std::vector<char*> pointers;
-    for (std::string& argument : arguments) {
-        pointers.push_back(argument.data());
-    }
-    pointers.push_back(nullptr);
-    const pid_t parent = getpid();
-    const pid_t child = vfork();
-    if (child == 0) {
-        if (prctl(PR_SET_PDEATHSIG, SIGKILL) == 0 && getppid() == parent && dup2(output, STDOUT_FILENO) >= 0) {
-            execv(pointers.front(), pointers.data());
-        }
-        _exit(EXIT_FAILURE);
-    }
-    return std::max(child, 0);
 }
 
 /// Reads to the end, or until `enough` appears.
@@ -185,7 +169,7 @@ void LocalServices::start() {
     if (pipe2(ends, O_CLOEXEC) != 0) {
         throw std::runtime_error("no pipe for velm-services");
     }
-    m_process = spawn(std::move(arguments), ends[1]);
+    m_process = spawn(std::move(arguments), ends[1], STDERR_FILENO);
     close(ends[1]);
     const std::string greeting = readFrom(ends[0], "\n");
     close(ends[0]);

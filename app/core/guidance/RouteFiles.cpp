@@ -38,8 +38,11 @@ void saveCurrent(const KTNav::Route& route, const char* sessionId) {
     KTCore::AtomicFile file;
     if (file.open(kRoot, kCurrent) == ERROR_NONE && route.serializeTo(&file) == ERROR_NONE) {
         file.writeString(sessionId ? sessionId : "");
-        file.commit();
+        if (file.commit() == ERROR_NONE) {
+            return;
+        }
     }
+    KTCore::Console::printError("App", "Couldn't write %s; the previous file stays.", kCurrent);
 }
 
 void retireCurrent() {

@@ -11,10 +11,12 @@
 namespace KTCore {
 namespace {
 
+const char* const kAsidePrefix = ".saving-";
+
 /// Distinct for every writer, so that two of them never fill the same file.
 std::filesystem::path asidePathFor(const std::filesystem::path& target) {
     static std::atomic<unsigned int> writerCount = 0;
-    return target.parent_path() / (".saving-" + std::to_string(::getpid()) + "-" + std::to_string(++writerCount));
+    return target.parent_path() / (kAsidePrefix + std::to_string(::getpid()) + "-" + std::to_string(++writerCount));
 }
 
 /// A rename lasts through a power cut only once its folder is on the disk.
@@ -68,6 +70,15 @@ int AtomicFile::replace(const Path& path, std::string_view contents) {
         return error;
     }
     return file.writeBytes(contents) ? file.commit() : ERROR_FILE_ACCESS;
+}
+
+void AtomicFile::removeAbandoned(const std::string& folder) {
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; entry != end; entry.increment(error)) {
+        if (entry->path().filename().string().starts_with(kAsidePrefix)) {
+            ::unlink(entry->path().c_str());
+        }
+    }
 }
 
 int AtomicFile::write(const void* buffer, unsigned int count) {

@@ -26,6 +26,8 @@ public:
 
     /// Opens, writes and commits.
     static int replace(const Path& path, std::string_view contents);
+    /// Deletes what killed processes left half written, directly in that folder. Nobody may be writing there.
+    static void removeAbandoned(const std::string& folder);
 
     /// The target's full path.
     const char* getName() const override { return m_targetPath.c_str(); }

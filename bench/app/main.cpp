@@ -1,0 +1,54 @@
+#include "bench/app/AppBenchmark.h"
+#include "bench/app/EmptyWindow.h"
+#include "tests/support/Isolation.h"
+
+#include <unistd.h>
+
+#include <cstdio>
+
+namespace {
+
+struct Measurement {
+    std::string_view name;
+    AppBenchmark::Figures (AppBenchmark::*take)();
+};
+
+constexpr Measurement kMeasurements[] = {
+    {"soak", &AppBenchmark::measureSoak},
+    {"launch", &AppBenchmark::measureLaunch},
+    {"idle", &AppBenchmark::measureIdle},
+    {"guiding", &AppBenchmark::measureGuiding},
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    const std::string_view wanted = argc > 1 ? argv[1] : "";
+    if (wanted == AppBenchmark::kEmptyWindowOption) {
+        return showEmptyWindow(argc, argv);
+    }
+    const auto isWanted = [&](const Measurement& measurement) { return wanted.empty() || wanted == measurement.name; };
+    if (argc > 2 || std::none_of(std::begin(kMeasurements), std::end(kMeasurements), isWanted)) {
+        std::fputs("usage: scripts/bench app [soak | launch | idle | guiding]\n", stderr);
+        return EXIT_FAILURE;
+    }
+    Testing::isolateProcess();
+    GTEST_FLAG_SET(throw_on_failure, true);
+    // The application logs to standard output, which is for the figures.
+    const int figures = dup(STDOUT_FILENO);
+    if (!std::freopen("/dev/null", "w", stdout)) {
+        return EXIT_FAILURE;
+    }
+    try {
+        for (const Measurement& measurement : kMeasurements) {
+            if (isWanted(measurement)) {
+                for (const auto& [key, value] : (AppBenchmark().*measurement.take)()) {
+                    dprintf(figures, "%s %.1f\n", key, value);
+                }
+            }
+        }
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "bench-app: %s\n", error.what());
+        return EXIT_FAILURE;
+    }
+}

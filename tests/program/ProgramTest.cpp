@@ -1,0 +1,257 @@
+#include "KTCore/stream/MemoryStream.h"
+#include "KTPlatform/Storage.h"
+#include "app/core/guidance/RouteFiles.h"
+#include "app/stores/DestinationFile.h"
+#include "app/stores/DestinationManager.h"
+#include "app/stores/PrefsManager.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/core/FullDisk.h"
+#include "tests/support/wholeapp/WholeAppFixture.h"
+
+#include <gmock/gmock.h>
+
+#include <linux/capability.h>
+#include <poll.h>
+#include <sys/inotify.h>
+#include <sys/prctl.h>
+#include <unistd.h>
+
+#include <climits>
+#include <random>
+
+namespace Testing {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::HasSubstr;
+using testing::IsEmpty;
+
+const fs::path kPreferences = "Documents/preferences.xml";
+const fs::path kDestinations = "Documents/Destinations.xml";
+const fs::path kRoute = "Library/Caches/current.route";
+const char* const kDriverName = "Ada Driver";
+constexpr size_t kDestinationCount = 200;
+
+fs::path velm() {
+    return LocalServices::program().replace_filename("velm");
+}
+
+/// Tells of each step that another process takes in writing the stored files.
+class SaveWatcher {
+public:
+    SaveWatcher() {
+        for (const std::string& folder :
+             {KTPlatform::Storage::documentsDirectory(), KTPlatform::Storage::cachesDirectory()}) {
+            inotify_add_watch(m_descriptor, folder.c_str(), IN_CREATE | IN_MODIFY | IN_MOVED_TO);
+        }
+    }
+    ~SaveWatcher() { close(m_descriptor); }
+
+    /// The name of the file that was touched next; nothing once the program has ended or is stuck.
+    std::optional<std::string> next(const ChildProcess& program) {
+        constexpr int kLookIntervalMs = 20;
+        constexpr int kMostLooks = 3000;
+        pollfd changes{m_descriptor, POLLIN, 0};
+        for (int look = 0; m_offset == m_size; ++look) {
+            const bool hadEnded = program.hasEnded();
+            if (poll(&changes, 1, kLookIntervalMs) > 0) {
+                m_size = read(m_descriptor, m_buffer, sizeof m_buffer);
+                m_offset = 0;
+            } else if (hadEnded || look == kMostLooks) {
+                return std::nullopt;
+            }
+        }
+        const auto* event = reinterpret_cast<const inotify_event*>(m_buffer + m_offset);
+        m_offset += sizeof(inotify_event) + event->len;
+        return event->name;
+    }
+
+private:
+    int m_descriptor = inotify_init1(IN_CLOEXEC);
+    alignas(inotify_event) char m_buffer[sizeof(inotify_event) + NAME_MAX + 1];
+    size_t m_size = 0;
+    size_t m_offset = 0;
+};
+
+/// The built program, in a home that the fixture's own application has prepared.
+class Program : public WholeAppFixture {
+protected:
+    std::vector<std::string> command(const std::string& position = "36.973333,-122.025833") const {
+        return {velm(), "--home", home(), "--position", position};
+    }
+
+    /// The route is a simulated one, which resumes without waiting for a signal.
+    void leaveInMidJourney() {
+        constexpr double kDegreesApart = 0.001;
+        start();
+        PrefsManager::set(PrefStringName::FeedbackName, kDriverName);
+        for (size_t index = 1; index < kDestinationCount; ++index) {
+            const SampleTown::Point point{SampleTown::kOpenSea.latitude - index * kDegreesApart,
+                                          SampleTown::kOpenSea.longitude};
+            DestinationManager::get()->findOrAddDestination(destinationAt(point));
+        }
+        GuidanceAttempt attempt = attemptTo({destinationAt(SampleTown::kAirport)});
+        attempt.preflight = true;
+        guide(attempt);
+        terminate();
+        expectNothingLost();
+    }
+
+    /// Lets the program resume its route, which it saves, and then quit, when it saves the rest. Kills it at that step
+    /// of the writing, or at the last if it takes fewer. Returns the number of steps.
+    int runAndKillAt(std::optional<int> fatalStep) {
+        SaveWatcher watcher;
+        ChildProcess program(command());
+        int steps = 0;
+        bool isQuitting = false;
+        while (const std::optional<std::string> file = watcher.next(program)) {
+            if (++steps == fatalStep || (fatalStep && *file == kDestinations.filename())) {
+                program.signal(SIGKILL);
+            } else if (*file == kRoute.filename() && !std::exchange(isQuitting, true)) {
+                program.signal(SIGTERM);
+            }
+        }
+        const int status = program.wait();
+        EXPECT_TRUE(status == EXIT_SUCCESS ? isQuitting : fatalStep && status == ChildProcess::kSignalled + SIGKILL)
+            << "status " << status << '\n'
+            << program.output();
+        return steps;
+    }
+
+    void expectNothingLost() const {
+        const std::string preferences = readFile(kPreferences);
+        EXPECT_THAT(preferences, HasSubstr(kDriverName));
+        EXPECT_THAT(preferences, testing::ContainsRegex("\n</[A-Za-z]+>\\s*$"));
+
+        const std::string destinations = readFile(kDestinations);
+        KTCore::MemoryStream stream(destinations);
+        size_t count = 0;
+        EXPECT_TRUE(DestinationFile::read(stream, "", [&count](const DestinationFile::Record&) { ++count; }));
+        EXPECT_EQ(count, kDestinationCount);
+
+        const std::optional<RouteFiles::Contents> stored = RouteFiles::load(RouteFiles::kCurrent);
+        EXPECT_TRUE(stored && stored->route->getWaypointCount() > 0);
+    }
+
+    std::vector<fs::path> halfWrittenFiles() const {
+        std::vector<fs::path> found;
+        for (const fs::path& folder : {kPreferences.parent_path(), kRoute.parent_path()}) {
+            std::copy_if(fs::directory_iterator(home() / folder), {}, std::back_inserter(found),
+                         [](const fs::path& file) { return file.filename().string().starts_with('.'); });
+        }
+        return found;
+    }
+
+    std::vector<std::string> storedFiles() const {
+        return {readFile(kPreferences), readFile(kDestinations), readFile(kRoute)};
+    }
+
+    void expectToCarryOnWithoutSaving(ChildProcess& program, const std::vector<std::string>& filesBefore) const {
+        EXPECT_TRUE(program.awaitOutput("Couldn't write current.route")) << program.output();
+        EXPECT_EQ(program.terminate(), EXIT_SUCCESS) << program.output();
+        EXPECT_THAT(program.output(), HasSubstr("Couldn't write preferences.xml"));
+        EXPECT_THAT(program.output(), HasSubstr("Couldn't write Destinations.xml"));
+        EXPECT_TRUE(storedFiles() == filesBefore);
+        EXPECT_THAT(halfWrittenFiles(), IsEmpty());
+    }
+
+    void setHomeWritable(bool writable) const {
+        const auto change = writable ? fs::perm_options::add : fs::perm_options::remove;
+        fs::permissions(home(), fs::perms::owner_write, change);
+        for (const fs::directory_entry& entry : fs::recursive_directory_iterator(home())) {
+            fs::permissions(entry, fs::perms::owner_write, change);
+        }
+    }
+};
+
+/// VELM_KILLS asks for more kills than the usual few.
+TEST_F(Program, StartsAgainAfterBeingKilledWhileItSaves) {
+    constexpr int kUsualKills = 3;
+    const char* wanted = std::getenv("VELM_KILLS");
+    const int kills = wanted ? std::stoi(wanted) : kUsualKills;
+    leaveInMidJourney();
+    const int steps = runAndKillAt(std::nullopt);
+    ASSERT_GT(steps, 0);
+
+    std::mt19937 random(std::random_device{}());
+    int interruptedWrites = 0;
+    for (int kill = 0; kill < kills && !HasFailure(); ++kill) {
+        const int step = std::uniform_int_distribution(1, steps)(random);
+        SCOPED_TRACE(testing::Message() << "killed at step " << step << " of " << steps);
+        runAndKillAt(step);
+        expectNothingLost();
+        interruptedWrites += halfWrittenFiles().empty() ? 0 : 1;
+    }
+    RecordProperty("interruptedWrites", interruptedWrites);
+
+    writeFile(kRoute.parent_path() / ".saving-1-1", "half a route");
+    runAndKillAt(std::nullopt);
+    expectNothingLost();
+    EXPECT_THAT(halfWrittenFiles(), IsEmpty());
+}
+
+TEST_F(Program, LosesNothingOnAFullDisk) {
+    constexpr rlim_t kRoomBytes = 100;
+    leaveInMidJourney();
+    const std::vector<std::string> before = storedFiles();
+    std::optional<FullDisk> disk(kRoomBytes);
+    ChildProcess program(command());
+    disk.reset();
+    expectToCarryOnWithoutSaving(program, before);
+}
+
+TEST_F(Program, LosesNothingInAReadOnlyHome) {
+    // The superuser's programs would write there all the same.
+    prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE);
+    leaveInMidJourney();
+    const std::vector<std::string> before = storedFiles();
+    setHomeWritable(false);
+    if (ChildProcess({"touch", home() / "probe"}).wait() == EXIT_SUCCESS) {
+        GTEST_SKIP() << "Permissions do not bind this user";
+    }
+    ChildProcess program(command());
+    expectToCarryOnWithoutSaving(program, before);
+    setHomeWritable(true);
+}
+
+TEST_F(Program, EndsWithAMessageWithoutAReadableConfiguration) {
+    // Under another name, in a folder of its own, the program finds no bundle and so not the configuration in it.
+    const fs::path elsewhere = velm().parent_path() / home().filename();
+    std::vector<std::string> words = command();
+    words.front() = elsewhere / "velm";
+    fs::create_directory(elsewhere);
+    fs::create_hard_link(velm(), words.front());
+    writeFile("Documents/config.enc", "not a configuration");
+
+    ChildProcess program(words);
+    EXPECT_EQ(program.wait(), EXIT_FAILURE);
+    EXPECT_THAT(program.output(), HasSubstr("velm: There is no readable configuration"));
+    fs::remove_all(elsewhere);
+}
+
+TEST_F(Program, RefusesABadPosition) {
+    constexpr int kUsageStatus = 2;
+    for (const char* position : {"north", "91,0", "gpsd:localhost:port"}) {
+        ChildProcess program(command(position));
+        EXPECT_EQ(program.wait(), kUsageStatus) << position;
+        EXPECT_THAT(program.output(), testing::StartsWith("velm: "));
+    }
+}
+
+TEST_F(Program, ASecondLaunchHandsItsLinkToTheFirst) {
+    start();
+    terminate();
+    ChildProcess first(command());
+    ASSERT_TRUE(first.awaitOutput("active controller is")) << first.output();
+
+    std::vector<std::string> words = command();
+    words.push_back("quorvelgpsvelm://dest?lat=36.97086&lon=-122.020767");
+    ChildProcess second(words);
+    EXPECT_EQ(second.wait(), EXIT_SUCCESS);
+    EXPECT_THAT(second.output(), HasSubstr("is already running"));
+    EXPECT_TRUE(first.awaitOutput("Opening GeoPoint")) << first.output();
+    EXPECT_EQ(first.terminate(), EXIT_SUCCESS) << first.output();
+}
+
+} // namespace
+} // namespace Testing
