@@ -39,6 +39,10 @@ void place(const KTUI::ViewPtr& view, const KTUI::Rect& frame, float offset, uns
 
 } // namespace
 
+bool ScreenTransitions::Move::endsUnderFullTitle() const {
+    return !endsSplit() && target->showFullTitle();
+}
+
 void ScreenTransitions::animateTo(const ScreenPtr& target, Transition transition) {
     Console::print(kLog, "animateToController %s from %s", ScreenStacks::describe(target).c_str(),
                    ScreenStacks::describe(m_shown).c_str());
@@ -85,7 +89,7 @@ void ScreenTransitions::run(const Move& move) {
         }
         addViews(move);
         if (move.transition != Transition::Overlay) {
-            placeTitleViews(0);
+            placeTitleViews(0, 0);
             placeTarget(move, 0, false);
         }
         exchangeStates(move);
@@ -105,7 +109,8 @@ void ScreenTransitions::chooseTitleView(const Move& move) const {
     title().removeContentView(title().splitTitleView());
     if (move.kind != Kind::FullToFull) {
         title().addContentView(title().splitTitleView());
-    } else if (move.target->showFullTitle()) {
+    }
+    if (move.endsUnderFullTitle()) {
         title().addContentView(title().fullTitleView());
     }
 }
@@ -155,16 +160,16 @@ void ScreenTransitions::slide(const Move& move) {
     const ContentGeometry area{title().contentView()->size()};
     const float distance = move.kind == Kind::SameLeftPane ? area.rightPane().width : area.size.width;
     const float start = move.transition == Transition::Forward ? distance : -distance;
-    const bool belowTitleBand = move.kind == Kind::FullToFull && move.target->showFullTitle();
+    const bool belowTitleBand = move.endsUnderFullTitle();
     Animation::without([&] {
         placeOutgoing(move, 0);
         placeTarget(move, start, belowTitleBand);
-        placeTitleViews(move.kind == Kind::FullToSplit ? start : 0);
+        placeTitleViews(move.kind == Kind::FullToSplit ? start : 0, move.kind == Kind::SplitToFull ? start : 0);
     });
     const auto arrive = [&] {
         placeOutgoing(move, -start);
         placeTarget(move, 0, belowTitleBand);
-        placeTitleViews(move.kind == Kind::SplitToFull ? -start : 0);
+        placeTitleViews(move.kind == Kind::SplitToFull ? -start : 0, 0);
     };
     animate(KTUI::Timing::kDefaultSeconds, arrive, [this, move] { complete(move); });
 }
@@ -192,10 +197,10 @@ void ScreenTransitions::placeOutgoing(const Move& move, float offset) const {
     }
 }
 
-void ScreenTransitions::placeTitleViews(float offset) const {
+void ScreenTransitions::placeTitleViews(float splitOffset, float fullOffset) const {
     const ContentGeometry area{title().contentView()->size()};
-    place(title().splitTitleView(), area.titleView(), offset, KTUI::FlexibleWidth);
-    place(title().fullTitleView(), area.titleView(), offset, KTUI::FlexibleWidth);
+    place(title().splitTitleView(), area.titleView(), splitOffset, KTUI::FlexibleWidth);
+    place(title().fullTitleView(), area.titleView(), fullOffset, KTUI::FlexibleWidth);
 }
 
 void ScreenTransitions::complete(const Move& move) {

@@ -33,6 +33,7 @@ private:
         bool isOutOfTurn() const { return transition == Transition::Overlay || transition == Transition::Immediate; }
         bool startsSplit() const { return kind != Kind::FullToFull && kind != Kind::FullToSplit; }
         bool endsSplit() const { return kind != Kind::FullToFull && kind != Kind::SplitToFull; }
+        bool endsUnderFullTitle() const;
     };
 
     struct Request {
@@ -50,7 +51,7 @@ private:
     void slide(const Move& move);
     void placeTarget(const Move& move, float offset, bool belowTitleBand) const;
     void placeOutgoing(const Move& move, float offset) const;
-    void placeTitleViews(float offset) const;
+    void placeTitleViews(float splitOffset, float fullOffset) const;
     void complete(const Move& move);
     void takeAway(const ScreenPtr& screen) const;
     void runParked();

@@ -10,6 +10,8 @@ SearchCategoryViewController::SearchCategoryViewController(KTNav::AddressCategor
         m_category = KTCore::makeRef<KTNav::AddressCategory>();
     }
     m_wantsSplitScreenLayout = isTabletRoot();
+    // A level that the tablet's wheel opens stands alone, and only the full title has a way back.
+    m_showFullTitle = true;
 }
 
 SearchCategoryViewController::SearchCategoryViewController(const std::string& categoryName)

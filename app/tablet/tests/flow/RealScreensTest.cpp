@@ -238,6 +238,8 @@ TEST_F(RealScreens, BackLeadsOutOfEveryDepth) {
     ui.tap("Cancel");
     ASSERT_EQ(inFront(), "FindViewController_ipad") << "Declining to log in leads back";
 
+    expectWayThereAndBack({{"Emergency", kCategories}, {"Hospitals", kResultsMap}});
+    expectWayThereAndBack({{"Categories", kCategories}});
     expectWayThereAndBack({{"wheelTrafficButton", kMap}});
 
     choose("gotoAction");
