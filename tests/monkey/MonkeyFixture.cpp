@@ -67,7 +67,7 @@ void MonkeyFixture::takeStep() {
         {8, &MonkeyFixture::holdAnswers},     {8, &MonkeyFixture::mendServices},
         {4, &MonkeyFixture::changeNetwork},   {12, &MonkeyFixture::openLink},
         {8, &MonkeyFixture::visitBackground}, {3, &MonkeyFixture::plugExternalScreen},
-        {2, &MonkeyFixture::launchAgain},
+        {2, &MonkeyFixture::launchAgain},     {1, &MonkeyFixture::reinstall},
     };
     std::vector<double> weights;
     for (const Habit& habit : kHabits) {

@@ -4,6 +4,7 @@
 #include "tests/monkey/Watchdog.h"
 #include "tests/support/wholeapp/WholeAppFixture.h"
 
+#include <deque>
 #include <map>
 
 namespace Testing {
@@ -39,6 +40,8 @@ private:
     void rotate();
     /// The middle of something that takes a tap, the more likely the less often it was chosen. Notes the choice.
     KTUI::Point chooseControl();
+    /// Counts a choice. One that is made for the first time makes those that led to it more likely again.
+    void remember(const std::string& identity);
     KTUI::Point anyPoint();
 
     // MonkeyWorld.cpp: what happens to the user.
@@ -54,6 +57,7 @@ private:
     void visitBackground();
     void plugExternalScreen();
     void launchAgain();
+    void reinstall();
     /// Like a machine too busy to run the application meanwhile: each timer that is overdue fires once.
     static void skip(int durationMs);
 
@@ -63,6 +67,7 @@ private:
     /// The step at which the answers that the server holds are let go.
     std::optional<int> m_releaseStep;
     std::map<std::string, int> m_timesChosen;
+    std::deque<std::string> m_lastChoices;
     Dice m_dice;
     Watchdog m_watchdog;
 };

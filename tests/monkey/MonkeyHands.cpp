@@ -64,6 +64,17 @@ std::string caption(const View& view) {
     return text;
 }
 
+/// What stays the same when a screen is opened again. Figures are left out, as they change while driving.
+std::string identityOf(const View& view) {
+    std::string text = dynamic_cast<const TextInput*>(&view) ? "" : caption(view);
+    std::erase_if(text, [](unsigned char character) { return std::isdigit(character); });
+    return typeid(view).name() + view.name() + text;
+}
+
+std::string inQuotes(const std::string& text) {
+    return '"' + text + '"';
+}
+
 } // namespace
 
 Point MonkeyFixture::anyPoint() {
@@ -75,14 +86,10 @@ Point MonkeyFixture::chooseControl() {
     const ViewTree tree(ui.window());
     std::vector<const ViewTree::Node*> controls;
     std::vector<double> weights;
-    const auto timesChosen = [this](const View& view) -> int& {
-        const std::string identity = dynamic_cast<const TextInput*>(&view) ? "" : caption(view);
-        return m_timesChosen[typeid(view).name() + view.name() + identity];
-    };
     for (const ViewTree::Node& node : tree.nodes()) {
         if (node.isSeen && invitesTaps(*node.view) && tree.obstacle(*node.view).empty()) {
             controls.push_back(&node);
-            weights.push_back(1.0 / (1 + timesChosen(*node.view)));
+            weights.push_back(1.0 / (1 + m_timesChosen[identityOf(*node.view)]));
         }
     }
     if (controls.empty()) {
@@ -91,9 +98,23 @@ Point MonkeyFixture::chooseControl() {
         return point;
     }
     const ViewTree::Node& chosen = *controls[m_dice.weighted(weights)];
-    ++timesChosen(*chosen.view);
-    note("tap " + PrintToString(caption(*chosen.view)) + ", " + ViewTree::describe(*chosen.view));
+    remember(identityOf(*chosen.view));
+    note("tap " + inQuotes(caption(*chosen.view)) + ", " + ViewTree::describe(*chosen.view));
     return chosen.extent.center();
+}
+
+void MonkeyFixture::remember(const std::string& identity) {
+    constexpr size_t kChoicesRemembered = 5;
+    if (m_timesChosen[identity]++ == 0) {
+        for (const std::string& earlier : m_lastChoices) {
+            int& times = m_timesChosen[earlier];
+            times = std::max(1, times / 2);
+        }
+    }
+    m_lastChoices.push_back(identity);
+    if (m_lastChoices.size() > kChoicesRemembered) {
+        m_lastChoices.pop_front();
+    }
 }
 
 void MonkeyFixture::tapControl() {
@@ -173,7 +194,7 @@ void MonkeyFixture::type() {
     const bool replaces = m_dice.oneIn(2);
     const std::string& text = m_dice.oneOf(kTexts);
     const bool submits = m_dice.oneIn(2);
-    note((replaces ? "type over with " : "type ") + PrintToString(text) + (submits ? " and return" : ""));
+    note((replaces ? "type over with " : "type ") + inQuotes(text) + (submits ? " and return" : ""));
     if (replaces) {
         ui.window().sendKey({Key::SelectAll});
     }

@@ -1,5 +1,6 @@
 #include "KTPlatform/Clock.h"
 #include "KTPlatform/Reachability.h"
+#include "KTPlatform/Storage.h"
 #include "app/core/URLHandler.h"
 #include "tests/monkey/MonkeyFixture.h"
 
@@ -154,6 +155,14 @@ void MonkeyFixture::plugExternalScreen() {
 void MonkeyFixture::launchAgain() {
     note("terminate and launch again");
     relaunch();
+}
+
+void MonkeyFixture::reinstall() {
+    note("terminate, empty the home and launch again");
+    terminate();
+    std::filesystem::remove_all(home());
+    ASSERT_TRUE(KTPlatform::Storage::setHomeDirectory(home()));
+    launch();
 }
 
 } // namespace Testing
