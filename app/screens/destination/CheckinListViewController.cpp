@@ -74,9 +74,14 @@ void List::viewWillAppear(bool animated) {
         hideHeader(false);
     }
     setLabels();
-    if (std::exchange(m_refreshOnReturn, false)) {
+    if (m_logInOffer.screenWillAppear()) {
         refresh();
     }
+}
+
+void List::viewDidDisappear(bool animated) {
+    ManagedViewController::viewDidDisappear(animated);
+    m_logInOffer.screenDidDisappear();
 }
 
 void List::updateLayout() {
@@ -137,14 +142,9 @@ void List::onEvent(int event, long param1, long param2) {
 }
 
 void List::onLogOut() {
-    if (visible()) {
-        flow().back();
-        return;
-    }
-    // Going back would close the screen that is in front, such as the settings in which the user has logged out.
     m_checkins.clear();
     reloadRows();
-    m_refreshOnReturn = true;
+    m_logInOffer.leaveScreen();
 }
 
 // The rows.

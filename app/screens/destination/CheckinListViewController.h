@@ -28,6 +28,7 @@ public:
     void setSort(Sort sort);
 
     void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void updateLayout() override;
     void nextAction() override;
     void backAction() override;
@@ -72,7 +73,6 @@ private:
     CheckinList m_checkins;
     Sort m_sortType = Sort::Date;
     bool m_updating = false;
-    bool m_refreshOnReturn = false;
     int m_failedSearches = 0;
     KTUI::Timer m_retryTimer{this};
     FacebookLogInOffer m_logInOffer;

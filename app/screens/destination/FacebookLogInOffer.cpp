@@ -27,7 +27,7 @@ void FacebookLogInOffer::present() {
 void FacebookLogInOffer::answer(int button) {
     m_asking = false;
     if (button != kLogInButton) {
-        flow().back();
+        leaveScreen();
         return;
     }
     m_loginTimer.once(kLogInDelaySeconds, [this] {
@@ -44,5 +44,18 @@ void FacebookLogInOffer::logInDidFail(bool cancelled) {
     if (!cancelled) {
         KTUI::Alert::present("Facebook error", "Unable to log in to Facebook", {getString("OK")});
     }
-    flow().back();
+    leaveScreen();
+}
+
+void FacebookLogInOffer::leaveScreen() {
+    if (m_isShown) {
+        flow().back();
+    } else {
+        m_startsOverOnReturn = true;
+    }
+}
+
+bool FacebookLogInOffer::screenWillAppear() {
+    m_isShown = true;
+    return std::exchange(m_startsOverOnReturn, false);
 }

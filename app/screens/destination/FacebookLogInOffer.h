@@ -4,7 +4,7 @@
 #include "KTUI/Timer.h"
 
 /// Asks the user of a screen that needs the social network to log in. Declining leaves the screen, and so does a log-in
-/// that fails.
+/// that fails. A screen that the user has moved on from stays where it is, and starts over when they return.
 class FacebookLogInOffer {
 public:
     /// The screen holds the offer. `onAuthorize` is called just before the log-in starts.
@@ -19,6 +19,12 @@ public:
     void logInDidSucceed() { m_waitingForAuthorization = false; }
     void logInDidFail(bool cancelled);
 
+    /// Goes back, unless that would close another screen, which covers this one.
+    void leaveScreen();
+    void screenDidDisappear() { m_isShown = false; }
+    /// Whether the screen is to start over, because it was covered when it should have been left.
+    [[nodiscard]] bool screenWillAppear();
+
 private:
     void answer(int button);
 
@@ -26,5 +32,7 @@ private:
     KTUI::Callback<void()> m_onAuthorize;
     KTUI::Timer m_loginTimer;
     bool m_asking = false;
+    bool m_isShown = false;
+    bool m_startsOverOnReturn = false;
     bool m_waitingForAuthorization = false;
 };

@@ -46,6 +46,18 @@ void List::startSearch() {
     }
 }
 
+void List::viewWillAppear(bool animated) {
+    SearchResultsListViewController::viewWillAppear(animated);
+    if (m_logInOffer.screenWillAppear()) {
+        startSearch();
+    }
+}
+
+void List::viewDidDisappear(bool animated) {
+    SearchResultsListViewController::viewDidDisappear(animated);
+    m_logInOffer.screenDidDisappear();
+}
+
 void List::backAction() {
     app().facebookLayer()->cancelRequests(this);
 }

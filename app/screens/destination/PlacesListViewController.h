@@ -17,6 +17,8 @@ public:
     PlacesListViewController(const KTNav::Address& defaultAddress, CheckinAction action);
 
     void startSearch() override;
+    void viewWillAppear(bool animated) override;
+    void viewDidDisappear(bool animated) override;
     void backAction() override;
     void onEvent(int event, long param1, long param2) override;
     void receivePlaces(const PlaceList& places) override;

@@ -129,6 +129,28 @@ TEST_F(Checkins, LoggingOutElsewhereClosesNoOtherScreen) {
     ui.waitUntil([] { return !active<CheckinListViewController>(); });
 }
 
+TEST_F(Checkins, ALogInThatFailsAfterTheUserHasMovedOnClosesNoOtherScreen) {
+    usePhone();
+    restart();
+    const ScreenPtr first = active();
+    for (const auto open : {+[] { flow().openCheckins(); }, +[] { flow().openSearchResultsPlaces(); }}) {
+        open();
+        ui.tap("OK");
+        ui.waitUntil([this] { return !desktop.openedURLs.empty(); });
+        flow().openSettingsThirdParty();
+        ui.settle();
+        const ScreenPtr settings = active();
+        answerInBrowser("");
+        ASSERT_EQ(active(), settings);
+
+        flow().back();
+        ui.waitFor("Not logged in to Facebook");
+        ui.tap("OK");
+        answerInBrowser("");
+        ASSERT_EQ(active(), first);
+    }
+}
+
 TEST_F(Checkins, TheListGivesUpAfterAFewTriesAndRefreshesWhenPulled) {
     logIn();
     const size_t earlierRequests = server.requests(Service::Social).size();
