@@ -127,18 +127,18 @@ void PositionSharer::onAddressResults(int error, KTNav::AddressResults* results)
         return;
     }
     stopWaiting();
-    share(*(*results)[0]);
+    const KTNav::Address& address = *(*results)[0];
+    share(m_shareType, address, KTCore::makeRef<Destination>(address));
 }
 
-void PositionSharer::share(const KTNav::Address& address) const {
-    const auto here = KTCore::makeRef<Destination>(address);
+void PositionSharer::share(ShareType type, const KTNav::Address& address, Destination* here) {
     const GuidanceLayer& guidance = *app().guidanceLayer();
     const Destination* goal = guidance.isGuidanceActive() ? guidance.finalDestination() : nullptr;
-    if (m_shareType == ShareType::Email) {
+    if (type == ShareType::Email) {
         flow().openShareDestinationEmailComposer(here, true);
-    } else if (m_shareType == ShareType::Tweet) {
+    } else if (type == ShareType::Tweet) {
         TweetComposeViewController::present(URLHandler::shareTwitterTextForDest(here, true),
-                                            URLHandler::mapsURLForDest(goal ? goal : here.get()));
+                                            URLHandler::mapsURLForDest(goal ? goal : here));
     } else if (goal) {
         flow().openSearchResultsPlacesWithDefaultAddress(*goal->getAddress(), CheckinAction::NavigatingTo);
     } else {

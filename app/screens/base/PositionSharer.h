@@ -6,6 +6,8 @@
 #include "app/core/LocationAdapter.h"
 #include "app/core/Utilities.h"
 
+class Destination;
+
 namespace KTNav {
 class Address;
 class AddressResults;
@@ -25,6 +27,9 @@ public:
     void setEnabled(bool enabled);
     void shareAction();
     void tweetAction();
+    /// Checks in at the address, or mails or tweets `here`, the destination that stands for it. During guidance the
+    /// check-in and the link of the tweet are for the goal.
+    static void share(ShareType type, const KTNav::Address& address, Destination* here);
 
     void onEvent(int event, long param1, long param2) override;
 
@@ -38,7 +43,6 @@ private:
     void stopWaiting();
     void fail(const char* messageKey);
     void onAddressResults(int error, KTNav::AddressResults* results);
-    void share(const KTNav::Address& address) const;
 
     KTUI::Outlet<KTUI::Spinner> m_spinner;
     std::function<KTUI::ViewPtr()> m_shareButton;

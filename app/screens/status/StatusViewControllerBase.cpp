@@ -3,11 +3,9 @@
 #include "KTUI/ActionSheet.h"
 #include "KTUI/Alert.h"
 #include "app/core/AppDelegate.h"
-#include "app/core/GuidanceLayer.h"
 #include "app/core/Strings.h"
-#include "app/core/URLHandler.h"
 #include "app/core/UnitFormatter.h"
-#include "app/screens/base/TweetComposeViewController.h"
+#include "app/screens/base/PositionSharer.h"
 #include "app/screens/destination/DestinationActions.h"
 #include "app/stores/DestinationManager.h"
 
@@ -95,7 +93,7 @@ void Screen::onAddressResults(const KTNav::Address* address) {
     m_shareButton->setImage(m_shareIcon);
     const ShareType type = std::exchange(m_pendingShare, ShareType::Unknown);
     if (address && type != ShareType::Unknown) {
-        share(type);
+        PositionSharer::share(type, *m_address, DestinationActions::findOrMake(*m_address));
     }
 }
 
@@ -153,20 +151,4 @@ void Screen::requestAddressShare(ShareType type) {
     m_activityViewShare->startAnimating();
     m_shareButton->setImage({});
     requestAddress();
-}
-
-void Screen::share(ShareType type) const {
-    const Destination::Ref here = DestinationActions::findOrMake(*m_address);
-    const GuidanceLayer& guidance = *app().guidanceLayer();
-    Destination* goal = guidance.isGuidanceActive() ? guidance.finalDestination() : nullptr;
-    if (type == ShareType::Email) {
-        flow().openShareDestinationEmailComposer(here, true);
-    } else if (type == ShareType::Tweet) {
-        TweetComposeViewController::present(URLHandler::shareTwitterTextForDest(here, true),
-                                            URLHandler::mapsURLForDest(goal ? goal : here.get()));
-    } else if (goal) {
-        flow().openSearchResultsPlacesWithDefaultAddress(*goal->getAddress(), CheckinAction::NavigatingTo);
-    } else {
-        flow().openSearchResultsPlacesWithDefaultAddress(*m_address, CheckinAction::At);
-    }
 }

@@ -35,7 +35,6 @@ private:
     void requestAddressShare(ShareType type);
     void setAddress(const KTNav::Address* address);
     void onAddressResults(const KTNav::Address* address);
-    void share(ShareType type) const;
     void refreshAction();
     void saveAction() const;
     void parkingSpotAction();
