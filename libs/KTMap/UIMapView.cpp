@@ -54,13 +54,32 @@ std::shared_ptr<MapViewDelegate> UIMapView::activeView() const {
 // The frame timer and the heading.
 
 void UIMapView::startAnimation() {
-    if (!m_animationTimer.isRunning()) {
+    m_animates = true;
+    updateAnimationTimer();
+}
+
+void UIMapView::stopAnimation() {
+    m_animates = false;
+    updateAnimationTimer();
+}
+
+void UIMapView::updateAnimationTimer() {
+    const bool isAtRest = !is3D() && !isHeadingAnimating() && displayedHeading() == (m_courseUp ? m_heading : 0);
+    if (!m_animates || isAtRest) {
+        m_animationTimer.stop();
+    } else if (!m_animationTimer.isRunning()) {
         m_animationTimer.repeat(kAnimationIntervalSeconds, [this] { animationTic(); });
     }
 }
 
-void UIMapView::stopAnimation() {
-    m_animationTimer.stop();
+void UIMapView::animateHeading(float heading) {
+    m_shownHeading.turnTo(heading);
+    updateAnimationTimer();
+}
+
+void UIMapView::setEnableCourseUp(bool enabled) {
+    m_courseUp = enabled;
+    updateAnimationTimer();
 }
 
 void UIMapView::animationTic() {
@@ -111,6 +130,7 @@ void UIMapView::selectView() {
     view->setMapStyle(m_style, m_context, m_uses3DLabels);
     view->refresh();
     setNeedsDisplay();
+    updateAnimationTimer();
 }
 
 bool UIMapView::bringUp3D() {
@@ -394,6 +414,14 @@ void UIMapView::sortOverlays() {
     std::stable_sort(sorted.begin(), sorted.end(), [](const OverlayPtr& first, const OverlayPtr& second) {
         return stackingOrder(*first) < stackingOrder(*second);
     });
+    // Restacking repaints them all, and a resting map gets here with every location update.
+    const auto isViewOf = [](const OverlayPtr& overlay, const KTUI::ViewPtr& view) {
+        return overlay->getUIView() == view;
+    };
+    if (std::mismatch(sorted.rbegin(), sorted.rend(), subviews().rbegin(), subviews().rend(), isViewOf).first ==
+        sorted.rend()) {
+        return;
+    }
     for (const OverlayPtr& overlay : sorted) {
         bringSubviewToFront(overlay->getUIView());
     }

@@ -85,11 +85,11 @@ public:
 
     /// The flat map follows the heading only while course-up is on.
     void setHeading(float heading, bool animate);
-    void animateHeading(float heading) { m_shownHeading.turnTo(heading); }
+    void animateHeading(float heading);
     bool isHeadingAnimating() const { return m_shownHeading.isRunning(); }
     float displayedHeading() const { return m_shownHeading.current(); }
     bool enableCourseUp() const { return m_courseUp; }
-    void setEnableCourseUp(bool enabled) { m_courseUp = enabled; }
+    void setEnableCourseUp(bool enabled);
     bool shouldRotateOverlays() const { return !m_courseUp; }
 
     // What is drawn on the map.
@@ -193,12 +193,15 @@ private:
     void bringUp2D();
     void rebuild2D(MapStyle style);
     void setOverlaysIn3D(bool in3D);
+    /// The timer rests while a flat map has no turn to make.
+    void updateAnimationTimer();
     bool followsHeading() const { return is3D() || m_courseUp; }
 
     UIMapViewDelegate* m_delegate = nullptr;
     /// Null only while the first one is being made.
     std::shared_ptr<UIMapView2D> m_view2D;
     std::shared_ptr<MapView3DDelegate> m_view3D;
+    bool m_animates = false;
     KTUI::Timer m_animationTimer{this};
 
     MapStyle m_style = MapStyle::Road;

@@ -53,7 +53,11 @@ void PositionMarker::setLocation(const Location& fix, bool poorSignal) {
     const ArrowLook& look = lookOf(fix, poorSignal);
     const auto color = m_mapView->getCurrentPositionOverlayColor();
     m_mapView->setArrowType(look.type);
-    m_arrow->setImage(color ? tintedMarker(look, *color) : KTUI::Image::named(look.image));
+    if (color) {
+        m_arrow->setImage(tintedMarker(look, *color));
+    } else if (m_arrow->image().name() != look.image) {
+        m_arrow->setImage(KTUI::Image::named(look.image));
+    }
     m_mapView->setIndicatorPoint(fix.getPoint());
     m_arrow->setOrigin(fix.getPoint());
     m_cone->setOrigin(fix.getPoint());
