@@ -74,14 +74,9 @@ void List::viewWillAppear(bool animated) {
         hideHeader(false);
     }
     setLabels();
-    if (m_logInOffer.screenWillAppear()) {
+    if (m_logInOffer.shouldStartOver()) {
         refresh();
     }
-}
-
-void List::viewDidDisappear(bool animated) {
-    ManagedViewController::viewDidDisappear(animated);
-    m_logInOffer.screenDidDisappear();
 }
 
 void List::updateLayout() {

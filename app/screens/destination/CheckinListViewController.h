@@ -28,7 +28,6 @@ public:
     void setSort(Sort sort);
 
     void viewWillAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
     void updateLayout() override;
     void nextAction() override;
     void backAction() override;

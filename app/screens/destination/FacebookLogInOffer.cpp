@@ -12,7 +12,7 @@ constexpr double kLogInDelaySeconds = 0.25;
 
 } // namespace
 
-FacebookLogInOffer::FacebookLogInOffer(const KTUI::Owner* screen, KTUI::Callback<void()> onAuthorize)
+FacebookLogInOffer::FacebookLogInOffer(KTUI::ViewController* screen, KTUI::Callback<void()> onAuthorize)
     : m_screen(screen), m_onAuthorize(std::move(onAuthorize)), m_loginTimer(screen) {}
 
 void FacebookLogInOffer::present() {
@@ -48,14 +48,14 @@ void FacebookLogInOffer::logInDidFail(bool cancelled) {
 }
 
 void FacebookLogInOffer::leaveScreen() {
-    if (m_isShown) {
+    // A covered screen is out of the window; one that only waits in the background for the browser is not.
+    if (m_screen->view()->window()) {
         flow().back();
     } else {
         m_startsOverOnReturn = true;
     }
 }
 
-bool FacebookLogInOffer::screenWillAppear() {
-    m_isShown = true;
+bool FacebookLogInOffer::shouldStartOver() {
     return std::exchange(m_startsOverOnReturn, false);
 }

@@ -48,14 +48,9 @@ void List::startSearch() {
 
 void List::viewWillAppear(bool animated) {
     SearchResultsListViewController::viewWillAppear(animated);
-    if (m_logInOffer.screenWillAppear()) {
+    if (m_logInOffer.shouldStartOver()) {
         startSearch();
     }
-}
-
-void List::viewDidDisappear(bool animated) {
-    SearchResultsListViewController::viewDidDisappear(animated);
-    m_logInOffer.screenDidDisappear();
 }
 
 void List::backAction() {

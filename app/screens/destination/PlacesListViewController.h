@@ -18,7 +18,6 @@ public:
 
     void startSearch() override;
     void viewWillAppear(bool animated) override;
-    void viewDidDisappear(bool animated) override;
     void backAction() override;
     void onEvent(int event, long param1, long param2) override;
     void receivePlaces(const PlaceList& places) override;

@@ -146,9 +146,23 @@ TEST_F(Checkins, ALogInThatFailsAfterTheUserHasMovedOnClosesNoOtherScreen) {
         flow().back();
         ui.waitFor("Not logged in to Facebook");
         ui.tap("OK");
+        // Being behind the browser is not moving on.
+        flow().appMovedToBackground();
         answerInBrowser("");
+        flow().appMovedToForeground();
         ASSERT_EQ(active(), first);
     }
+}
+
+TEST_F(Checkins, ALogInThatFailsUnderAnotherPairOfPanesLeavesThatPair) {
+    openList();
+    ui.tap("OK");
+    ui.waitUntil([this] { return !desktop.openedURLs.empty(); });
+    flow().openSearchCategoryName("ROOT");
+    ui.settle();
+    const ScreenPtr categories = active();
+    answerInBrowser("");
+    EXPECT_EQ(active(), categories);
 }
 
 TEST_F(Checkins, TheListGivesUpAfterAFewTriesAndRefreshesWhenPulled) {
