@@ -81,6 +81,8 @@ bool StartSequence::shouldShowRateMe() {
 void StartSequence::doneWithRateMe(bool rate) {
     if (rate) {
         launchReviewURL();
+    } else if (!m_flow.isTablet()) {
+        reviewOptOut();
     }
     startDisclaimer();
 }

@@ -68,6 +68,15 @@ TEST_F(Launch, TheThirdLaunchRemindsOfTheReview) {
     }
 }
 
+TEST_F(Launch, OnThePhoneSkippingTheRatingEndsTheReminders) {
+    usePhone();
+    startWithoutFix();
+    StartSequence::reviewRemind();
+    flowController().openRateMe();
+    ui.tap("skipAction");
+    EXPECT_EQ(PrefsManager::get(PrefIntegerName::ReviewNagLaunchCount), StartSequence::kNeverRemind);
+}
+
 TEST_F(Launch, ALinkSkipsTheDisclaimerAndOpensGoTo) {
     prepareUpdatedInstallation();
     launch("quorvelgpsvelm://dest?lat=47.6&lon=-122.3&name=Pier");
