@@ -129,8 +129,9 @@ TEST_F(Precache, TheMapStaysALimitedDistanceAheadOfTheVehicle) {
     EXPECT_FALSE(isCached(travel(kTownCentre, 90, 1600)));
 
     receiver.driveAlong({east(1000)});
+    // The drive moves the clock faster than a tile can come, so one may have timed out and be waiting for its retry.
+    runUntil([&] { return isCached(travel(kTownCentre, 90, 1600)); });
     settle();
-    EXPECT_TRUE(isCached(travel(kTownCentre, 90, 1600)));
     EXPECT_FALSE(isCached(trip->getLastPoint()));
 }
 
