@@ -2,7 +2,28 @@
 
 #include "KTCore/xml/XMLParser.h"
 
+#include <set>
+#include <vector>
+
 namespace KTNav {
+
+namespace {
+
+bool isOrContains(const AddressCategory& top, const AddressCategory& wanted) {
+    std::set<const AddressCategory*> seen{&top};
+    for (std::vector<const AddressCategory*> open{&top}; !open.empty();) {
+        const AddressCategory* category = open.back();
+        open.pop_back();
+        for (const AddressCategory* below : category->getSubCategories()) {
+            if (seen.insert(below).second) {
+                open.push_back(below);
+            }
+        }
+    }
+    return seen.contains(&wanted);
+}
+
+} // namespace
 
 class CategoryTable::Reader : public KTCore::XMLParser {
 public:
@@ -23,7 +44,7 @@ private:
         if (parent == kList && element == "info") {
             m_table.m_version = static_cast<unsigned>(attributes.getInt32("version"));
         } else if (parent == kCategory && element == "subcategory") {
-            m_current->getSubCategories().add(&m_table.findOrAdd(attributes.getString("id", kMissingId)));
+            addSubCategory(m_table.findOrAdd(attributes.getString("id", kMissingId)));
         }
         return kList;
     }
@@ -35,6 +56,13 @@ private:
         m_current->setSortMethod(attributes.getString("sortby"));
         m_current->setUserStringReq(attributes.getBool("userstrreq"));
         m_current->setUseAltURL(attributes.getBool("usealturl"));
+    }
+
+    /// Categories that list each other would make an endless menu, and never be released.
+    void addSubCategory(AddressCategory& category) {
+        if (!isOrContains(category, *m_current)) {
+            m_current->getSubCategories().add(&category);
+        }
     }
 
     CategoryTable& m_table;
