@@ -2,6 +2,7 @@
 
 #include "KTNav/guidance/GuidanceManager.h"
 
+#include <malloc.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -200,5 +201,7 @@ double AppBenchmark::driveAround(std::chrono::seconds duration) {
         awaitMap();
         audio.clear();
     }
+    // What the allocator keeps free swings by a tenth of the whole from trip to trip, and would drown the trend.
+    malloc_trim(0);
     return residentMegabytes(getpid());
 }
