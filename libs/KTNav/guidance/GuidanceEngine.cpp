@@ -148,6 +148,7 @@ void GuidanceEngine::stopGuidance(EndReason reason, int error) {
     m_info.m_nextManeuver.null();
     m_info.m_route.null();
     m_follower.stopWaitingForSignal();
+    m_follower.stopLostSignalTimer();
     m_recorder.record(&GuidanceLogWriter::writeEnd, reason, error);
     m_recorder.logEnd();
     LocationManager::enableType(Location::Type::Snapped, false);
@@ -165,9 +166,28 @@ void GuidanceEngine::setState(State state) {
     }
     const State oldState = std::exchange(m_state, state);
     m_recorder.record(&GuidanceLogWriter::writeState, state);
-    m_follower.stopLostSignalTimer();
-    m_requester.stopTimers();
+    stopTimersOf(oldState);
     EventManager::broadcastEvent(EVENT_GUIDANCE_STATE_CHANGED, static_cast<long>(state), static_cast<long>(oldState));
+}
+
+/// A weak signal at a stop is still timed after the journey goes on from there.
+void GuidanceEngine::stopTimersOf(State left) {
+    switch (left) {
+    case State::WaitingForSignal:
+        m_requester.stopSignalWait();
+        break;
+    case State::Guiding:
+        m_follower.stopLostSignalTimer();
+        break;
+    case State::Rerouting:
+        m_follower.stopLostSignalTimer();
+        m_requester.stopRetry();
+        break;
+    case State::Idle:
+    case State::Calculating:
+    case State::AtWaypoint:
+        break;
+    }
 }
 
 bool GuidanceEngine::isPedestrian() const {

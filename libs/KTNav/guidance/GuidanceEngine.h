@@ -79,6 +79,7 @@ private:
     void resumeRoute(Route* route);
     void takeStopsFrom(const Route& route);
     void announceFirstRoute();
+    void stopTimersOf(State left);
     Route::Position getManualPosition() const;
 
     KTCore::ObjectRef<KTCore::Config> m_config;

@@ -176,11 +176,6 @@ void RouteRequester::onReachabilityChanged() {
     }
 }
 
-void RouteRequester::stopTimers() {
-    m_signalWaitTimer.stop();
-    m_retryTimer.stop();
-}
-
 void RouteRequester::onTimer_deferredRoute() {
     m_engine.stopGuidance(EndReason::Error, KTCore::ERROR_NO_GPS_SIGNAL);
 }

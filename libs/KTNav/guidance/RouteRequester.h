@@ -19,8 +19,10 @@ public:
 
     void onSignalStrengthChanged(int bars);
     void onReachabilityChanged();
-    /// Each timer belongs to one state of the engine, and ends with it.
-    void stopTimers();
+    /// The wait for a signal before the first route belongs to that state of the engine, and ends with it.
+    void stopSignalWait() { m_signalWaitTimer.stop(); }
+    /// The retry of a failed reroute belongs to that state of the engine, and ends with it.
+    void stopRetry() { m_retryTimer.stop(); }
 
 private:
     void sendFirstRequest();

@@ -24,6 +24,7 @@ constexpr int kTickMs = 1000;
 constexpr float kLongestStepSeconds = 1;
 constexpr double kMphPerMetrePerSecond = 2.2365;
 constexpr double kMphStep = 5;
+constexpr double kStepsPerMph = 1 / kMphStep;
 
 /// Imperial speeds are raised to a round number, as on a speed limit sign.
 double cruisingSpeed(const Maneuver& maneuver) {
@@ -31,7 +32,7 @@ double cruisingSpeed(const Maneuver& maneuver) {
     if (getUnitSystem() != GeoMath::UnitSystem::Imperial) {
         return speed;
     }
-    return std::ceil(speed * kMphPerMetrePerSecond / kMphStep) * kMphStep / kMphPerMetrePerSecond;
+    return std::ceil(speed * kMphPerMetrePerSecond * kStepsPerMph) * kMphStep / kMphPerMetrePerSecond;
 }
 
 bool hasRoad(const Route* route) {

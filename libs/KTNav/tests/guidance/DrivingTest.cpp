@@ -165,6 +165,19 @@ TEST_F(Driving, RestsAtEachStopUntilToldToContinue) {
     EXPECT_THAT(provider->requests(), SizeIs(1));
 }
 
+TEST_F(Driving, SaysNothingOfALostSignalAfterTheJourneyEndsAtAStop) {
+    depart({north(600).toStop("Bakery"), north(600)}, Manager::FlagStopAtWaypoints);
+    drive({north(600)}, kTownSpeed);
+    finishSpeaking();
+    takeWords();
+    ASSERT_EQ(Manager::getState(), State::AtWaypoint);
+
+    loseTheSky(10);
+    Manager::stopGuidance();
+    loseTheSky(30);
+    EXPECT_THAT(takeWords(), IsEmpty());
+}
+
 TEST_F(Driving, DrivesThroughAStopUnlessAskedToRest) {
     depart({north(600).toStop("Bakery"), north(600).toStop("Home")});
     takeEvents({});
