@@ -1,6 +1,6 @@
 #include "KTCore/string/StringTokenizer.h"
 
-#include "KTCore/stream/Stream.h"
+#include "KTCore/stream/BufferedStream.h"
 #include "KTCore/string/Convert.h"
 
 #include <algorithm>
@@ -9,6 +9,8 @@ namespace KTCore {
 namespace {
 
 constexpr unsigned kChunkBytes = 8192;
+/// The stream is read this far ahead on a thread of its own, while the text is being split.
+constexpr int kReadAheadBytes = 10 * static_cast<int>(kChunkBytes);
 /// The longest mark that the scanner looks for: the start or end of a comment.
 constexpr std::size_t kLookAheadBytes = 2;
 
@@ -21,8 +23,8 @@ StringTokenizer::StringTokenizer(const char* text, const char* delimiters, unsig
 
 StringTokenizer::StringTokenizer(Stream* stream, const char* delimiters, unsigned flags)
     : StringTokenizer("", delimiters, flags) {
-    if (has(kChunked)) {
-        m_chunkSource = stream;
+    if (has(kChunked) && stream) {
+        m_chunkSource = makeRef<BufferedStream>(stream, kReadAheadBytes);
     } else if (stream) {
         m_buffer = stream->readToEnd();
         m_buffer.resize(std::min(m_buffer.size(), m_buffer.find('\0')));
