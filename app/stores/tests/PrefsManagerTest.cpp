@@ -46,6 +46,9 @@ TEST_F(Preferences, StartWithTheDefaultsAndAnnounceChanges) {
     EXPECT_EQ(PrefsManager::get(Int::MapZoom), 15);
     EXPECT_EQ(PrefsManager::get(Point::MapCenter), kDefaultPosition);
     EXPECT_EQ(voiceVolume(), 75);
+    // Kept through a reset, but not left without a value before a file sets one.
+    EXPECT_FALSE(PrefsManager::get(Bool::SeenNewVoices));
+    EXPECT_FALSE(PrefsManager::get(Bool::SwitchToZevovuv));
 
     PrefsManager::set(Bool::SoundFX, true);
     PrefsManager::set(static_cast<Bool>(30), true);
