@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "KTCore/stream/MemoryStream.h"
 #include "KTNav/address/AddressManager.h"
 #include "tests/support/nav/NavFixture.h"
 
@@ -56,6 +57,44 @@ TEST_F(AddressTexts, ShowWhateverPartsThereAre) {
         EXPECT_EQ(address.toShortString(true), row.shortText);
         EXPECT_EQ(address.toLongString(true, true), row.longText);
     }
+}
+
+TEST_F(AddressTexts, AreStoredWithoutNoteOrPictureAndTruncatedCoordinates) {
+    Address stored(GeoPoint(36.9733339, -122.0258389));
+    stored.setName("Cafe");
+    stored.setState("CA");
+    stored.setWebsite("example.org");
+    stored.setNote("ring twice");
+    stored.setImgURL("cafe.png");
+    KTCore::MemoryStream stream;
+    ASSERT_EQ(stored.serializeTo(&stream), 0);
+
+    Address read;
+    read.setNote("kept");
+    stream.seekBegin(0);
+    ASSERT_EQ(read.serializeFrom(&stream), 0);
+    EXPECT_EQ(read.toLongString(true, false), "Cafe @ California");
+    EXPECT_STREQ(read.getStateAbbreviation(), "CA");
+    EXPECT_STREQ(read.getWebsite(), "example.org");
+    EXPECT_STREQ(read.getNote(), "kept");
+    EXPECT_STREQ(read.getImgURL(), "");
+    EXPECT_DOUBLE_EQ(read.getLatitude(), 36.97333);
+    EXPECT_DOUBLE_EQ(read.getLongitude(), -122.02583);
+}
+
+TEST_F(AddressTexts, ARecordThatCannotBeWrittenOrReadWholeIsAFailure) {
+    Address stored(GeoPoint(36.5, -122.25));
+    stored.setStreet("1 Elm St");
+    KTCore::MemoryStream whole;
+    ASSERT_EQ(stored.serializeTo(&whole), 0);
+    for (int length = 0; length < whole.getSize(); ++length) {
+        KTCore::MemoryStream cut(std::string_view(whole.view()).substr(0, length));
+        Address read;
+        EXPECT_NE(read.serializeFrom(&cut), 0) << length << " bytes";
+    }
+
+    KTCore::MemoryStream tooSmall(whole.getSize() - 1, 0);
+    EXPECT_NE(stored.serializeTo(&tooSmall), 0);
 }
 
 } // namespace
