@@ -131,6 +131,16 @@ public:
         }
     }
 
+    bool takeError() override {
+        makeCurrent();
+        bool hasFailed = false;
+        // OpenGL keeps one flag for each kind of error, and gives them one at a time.
+        while (glGetError() != GL_NO_ERROR) {
+            hasFailed = true;
+        }
+        return hasFailed;
+    }
+
 private:
     Graphics& m_graphics = Graphics::instance();
     EGLContext m_context;
