@@ -17,6 +17,8 @@ public:
     bool resize(int width, int height);
     /// The last frame, as opaque B8G8R8A8, or null before the first. The next frame of the same size overwrites it.
     KTCore::Image* picture() const { return m_picture; }
+    /// Whether OpenGL has reported an error since the last call. The surface may then need resize() again.
+    bool takeError() { return m_surface->takeError(); }
 
     void beginFrame() override;
     void endFrame() override;

@@ -248,6 +248,10 @@ void UIMapView3D::drawView() {
     }
     drawScene();
     m_renderer->endFrame();
+    if (m_surface->takeError()) {
+        // What the driver refused may have been the surface itself, so the next frame makes it again.
+        m_surfaceSize.zero();
+    }
     m_labelTextures.purge();
     setNeedsDisplay();
     m_host.positionOverlays({}, 0, {});

@@ -131,6 +131,16 @@ public:
         }
     }
 
+    bool takeError() override {
+        makeCurrent();
+        bool hasFailed = false;
+        // OpenGL keeps one flag for each kind of error, and gives them one at a time.
+        while (glGetError() != GL_NO_ERROR) {
+            hasFailed = true;
+        }
+        return hasFailed;
+    }
+
 private:
     Graphics& m_graphics = Graphics::instance();
     EGLContext m_context;
@@ -159,3 +169,11 @@ void GLSurface::endLoading() {
 }
 
 } // namespace KTPlatform
+
+#if __has_feature(address_sanitizer)
+/// The leak checker's record of the blocks that the OpenGL driver's libraries hold for each thread can point at nothing
+/// once a thread that drew has ended, and following it would end the process; what they hold is not ours to check.
+extern "C" __attribute__((used, visibility("default"))) const char* __asan_default_options() {
+    return "intercept_tls_get_addr=0";
+}
+#endif

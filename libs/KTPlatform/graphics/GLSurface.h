@@ -22,6 +22,8 @@ public:
     /// Waits for the drawing and copies out width() x height() opaque pixels of B, G, R, A bytes, top row first,
     /// which is the form that is painted fastest. The memory must be aligned for 32-bit words.
     virtual void readPixels(std::uint8_t* pixels) = 0;
+    /// Whether OpenGL has reported an error in this surface's context since the last call.
+    virtual bool takeError() = 0;
 
     /// Makes the loading context current on this thread, waiting while another thread has it. Does not nest.
     static void beginLoading();

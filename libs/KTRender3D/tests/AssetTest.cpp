@@ -2,6 +2,7 @@
 #include "KTRender3D/fonts/BinPack.h"
 #include "KTRender3D/fonts/Font.h"
 #include "KTRender3D/resources/Mesh.h"
+#include "KTRender3D/resources/VertexBuffer.h"
 #include "KTRender3D/sprites/Sprite.h"
 #include "KTRender3D/sprites/SpriteList.h"
 #include "KTRender3D/tests/RenderFixture.h"
@@ -33,6 +34,16 @@ TEST_F(Assets, AMeshTurnsToOurAxesAndSurvivesTheBinaryFormWholeOrNotAtAll) {
         writeFile("cut.bin", binary.view().substr(0, length));
         EXPECT_FALSE(load<Mesh>("cut")) << length;
     }
+}
+
+TEST(VertexBuffer, AnEmptyBufferHasNoBoundsWhateverItHeldBefore) {
+    const auto buffer = adoptRef(VertexBuffer::create(4, VertexBuffer::Position));
+    EXPECT_EQ(buffer->bounds(), Bounds3f());
+    buffer->add({1, 2, 3});
+    buffer->add({-1, 5, 0});
+    EXPECT_EQ(buffer->bounds(), Bounds3f({-1, 2, 0}, {1, 5, 3}));
+    buffer->clear();
+    EXPECT_EQ(buffer->bounds(), Bounds3f());
 }
 
 TEST_F(Assets, BadMeshesMaterialsAndSpritesDoNotLoad) {

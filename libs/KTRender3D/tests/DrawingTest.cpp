@@ -136,6 +136,17 @@ TEST_F(Drawing, AnUploadThatCannotWorkGivesNoTexture) {
     EXPECT_FALSE(texture(image(ColorRed, 8, 8)));
 }
 
+TEST_F(Drawing, AnErrorOfTheDriverIsToldOnceAndTheSurfaceDrawsAgainAfterResizing) {
+    frame([&] { commands->setRenderState(RENDER_STATE_LINE_WIDTH, -KTXC_ONE); });
+    EXPECT_TRUE(view->takeError());
+    EXPECT_FALSE(view->takeError());
+
+    ASSERT_TRUE(view->resize(kSide, kSide));
+    frame([&] { square(0, 0, kSide); });
+    EXPECT_FALSE(view->takeError());
+    EXPECT_THAT(pixel(8, 8), LooksLike(ColorWhite));
+}
+
 TEST_F(Drawing, APointProjectsToWhereItIsDrawn) {
     Matrix4f projection;
     RenderManager::getFrustumMatrix(-1, 1, -1, 1, 1, 100, &projection);

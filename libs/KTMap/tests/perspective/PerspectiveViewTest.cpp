@@ -4,6 +4,7 @@
 #include "KTMap/perspective/GroundTiles.h"
 #include "KTMap/style/StyleDictionaries.h"
 #include "KTNav/tiles/TiledMapManager.h"
+#include "KTPlatform/Device.h"
 #include "tests/support/nav/RouteBuilder.h"
 
 namespace Testing {
@@ -167,6 +168,33 @@ TEST_F(PerspectiveView, ASignStaysPutUntilAPanelCoversItOrItsStreetIsLeftBehind)
 
     standAt(travel(crossing, kWest, 200), kWest);
     EXPECT_THAT(renderer().labels().all(), Each(Field(&Label::name, Field(&Street::Name::name, Ne("Broadway")))));
+}
+
+TEST_F(PerspectiveView, APanelKeepsSignsOffAtEveryScreenScale) {
+    const auto crossing = SampleTown::kCrossing.as<GeoPoint>();
+    for (const KTUI::Edition edition : {KTUI::Edition::Tablet, KTUI::Edition::Phone}) {
+        SCOPED_TRACE(edition == KTUI::Edition::Tablet ? "tablet" : "phone");
+        constexpr int kScale = 2;
+        map.reset();
+        ui.restart({.edition = edition, .landscape = true});
+        KTPlatform::Device::configure(edition, kScale);
+        ui.window().setScale(float(kScale));
+        showMap();
+        standAt(travel(crossing, 90, 120), kWest);
+        const std::vector<Label> before = drawnLabels();
+        const auto sign =
+            std::find_if(before.begin(), before.end(), [](const Label& label) { return !label.isShield(); });
+        ASSERT_NE(sign, before.end());
+
+        // Panels are placed in points, and labels in the pixels of the surface.
+        const KTCore::Bounds2f covered = sign->rect;
+        map->excludedAreas().emplace_back(covered.min.x / kScale, covered.min.y / kScale, covered.width() / kScale,
+                                          covered.height() / kScale);
+        awaitPicture();
+        for (const Label& label : drawnLabels()) {
+            EXPECT_TRUE(label.isShield() || !label.signRect.intersects(covered)) << label.name.name.c_str();
+        }
+    }
 }
 
 TEST_F(PerspectiveView, WithoutLabelsItShowsRoadTilesAndKeepsItsPlace) {
