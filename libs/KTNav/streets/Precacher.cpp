@@ -7,6 +7,8 @@
 #include "KTNav/route/Route.h"
 #include "KTNav/streets/View.h"
 
+#include <algorithm>
+
 namespace KTNav::RMD {
 
 Precacher* Precacher::alloc(View* source) {
@@ -17,7 +19,9 @@ Precacher::Precacher(View* source) : m_source(source) {
     for (const int event : {EVENT_GUIDANCE_INFO_UPDATED, EVENT_GUIDANCE_END, EVENT_PERSISTENT_CACHE_CLEARED}) {
         KTCore::EventManager::subscribeEvent(this, event);
     }
-    updateRoute();
+    if (updateRoute()) {
+        updateViewBounds();
+    }
 }
 
 Precacher::~Precacher() {
@@ -35,21 +39,22 @@ void Precacher::onEvent(int id, long first, long) {
     }
 }
 
-void Precacher::updateRoute() {
+bool Precacher::updateRoute() {
     Route* route = GuidanceManager::getRoute();
     if (route == m_route) {
-        return;
+        return false;
     }
     m_route = route;
     if (!route) {
         releaseView();
-        return;
+        return false;
     }
     if (!m_view) {
         m_view.consume(View::alloc(m_source->getContextType(), false));
         m_view->contentChangedDelegate = {this, &Precacher::onViewContentChanged};
     }
     m_nextSegment = GuidanceManager::getGuidanceInfo()->getRoutePosition().segment;
+    return true;
 }
 
 void Precacher::releaseView() {
@@ -61,9 +66,10 @@ void Precacher::releaseView() {
 
 void Precacher::onNewGuidanceInfo(const GuidanceInfo& info) {
     const int vehicleSegment = info.getRoutePosition().segment;
-    updateRoute();
-    if (m_nextSegment < vehicleSegment) {
-        m_nextSegment = vehicleSegment;
+    // A new route is walked at once, or nothing would come before the vehicle had left its first segment.
+    const bool isNewRoute = updateRoute();
+    if (isNewRoute || m_nextSegment < vehicleSegment) {
+        m_nextSegment = std::max(m_nextSegment, vehicleSegment);
         updateViewBounds();
     }
 }

@@ -28,7 +28,8 @@ public:
 private:
     explicit Precacher(View* source);
 
-    void updateRoute();
+    /// Whether it took a new route, from the vehicle's segment on.
+    bool updateRoute();
     void releaseView();
     void onNewGuidanceInfo(const GuidanceInfo& info);
     void updateViewBounds();

@@ -144,15 +144,15 @@ TEST_F(Precache, StreetTilesAreLoadedToTheEndOfTheGuidedRoute) {
     EXPECT_FALSE(hasStreetTile(trip->getLastPoint()));
 
     guideAlong(trip);
-    receiver.driveAlong({east(120)});
     settle();
-    EXPECT_TRUE(hasStreetTile(travel(kTownCentre, 90, 1300)));
+    EXPECT_TRUE(hasStreetTile(travel(kTownCentre, 90, 1300))) << "before the vehicle moves";
     EXPECT_TRUE(hasStreetTile(trip->getSegmentStartPoint(trip->getSegmentCount() - 1)));
 
+    receiver.driveAlong({east(120)});
     GuidanceManager::stopGuidance();
     const auto next = route({north(2500)}, receiver.position());
+    EXPECT_FALSE(hasStreetTile(next->getLastPoint()));
     guideAlong(next);
-    receiver.driveAlong({north(120)});
     settle();
     EXPECT_TRUE(hasStreetTile(next->getSegmentStartPoint(next->getSegmentCount() - 1)));
 }
