@@ -149,6 +149,26 @@ TEST_F(FindScreen, ATweetLinksTheDestinationWhileGuiding) {
     EXPECT_EQ(ui.text("tweetLink"), URLHandler::mapsURLForDest(guidance().finalDestination()));
 }
 
+TEST_F(FindScreen, ATweetWhileTheRouteIsStillCalculatedLinksThePosition) {
+    startInTown();
+    ui.tap("Tweet");
+    ui.waitFor("tweetText");
+    const std::string linkToHere = ui.text("tweetLink");
+    ui.tap("Cancel");
+
+    for (const Service routing : {Service::BingRoute, Service::DdsRoute}) {
+        server.inject(routing, Fault::held(), LocalServices::kAlways);
+    }
+    guidance().startGuidance(attemptTo({destinationAt(kHouse)}));
+    ui.settle();
+    ASSERT_TRUE(guidance().isGuidanceActive());
+    ASSERT_FALSE(guidance().finalDestination());
+    // The calculation's notice lies over the wheel.
+    ui.find<KTUI::Button>("Tweet")->sendActions(KTUI::TouchUpInside);
+    ASSERT_TRUE(ui.waitFor("tweetText"));
+    EXPECT_EQ(ui.text("tweetLink"), linkToHere);
+}
+
 TEST_F(FindScreen, SaysWhyItCannotShare) {
     startInTown();
     KTPlatform::Reachability::setOverride(KTPlatform::Reachability::Link::None);
