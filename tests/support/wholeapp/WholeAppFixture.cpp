@@ -65,6 +65,8 @@ void WholeAppFixture::createAccount() {
 
 void WholeAppFixture::screenshotBothWays(const std::string& name) {
     for (const char* suffix : {"", "-turned"}) {
+        // Maps draw their tiles as they arrive.
+        settle();
         ui.screenshot(name + suffix);
         EXPECT_THAT(ui.truncatedTexts(), testing::IsEmpty()) << name << suffix;
         ui.rotate();

@@ -188,10 +188,11 @@ TEST_F(MapOverlays, APickingScreenShowsCoordinatesWithoutAnAddressAndMayGoWhileI
 
 TEST_F(MapOverlays, TheStreetSignAndTheProgressMeterFollowADrive) {
     open(KTUI::Edition::Phone, true);
-    const auto plate = screen->view()->add<KTUI::View>(KTUI::Rect(8, 8, 400, 46));
+    // Below the row of the screen's own buttons.
+    const auto plate = screen->view()->add<KTUI::View>(KTUI::Rect(8, 50, 400, 46));
     plate->applyStyle("panel");
     const auto street = plate->add<StreetView>(KTUI::Rect(12, 0, 0, 46));
-    const auto meter = screen->view()->add<ProgressMeterView>(KTUI::Rect(8, 62, 12, 120));
+    const auto meter = screen->view()->add<ProgressMeterView>(KTUI::Rect(8, 104, 12, 120));
     EXPECT_TRUE(meter->isHidden());
     guideFlat({destinationAt(SampleTown::kShortTrip.to)});
     driveUntil([&] { return meter->progress() > 0.7F; });
@@ -208,6 +209,7 @@ TEST_F(MapOverlays, TheStreetSignAndTheProgressMeterFollowADrive) {
     highway->addName("Coast Freeway");
     street->setStreet(highway);
     street->setMaxWidth(250);
+    settle();
     ui.screenshot("map-street-sign", 2);
     EXPECT_EQ(street->width(), 250);
     EXPECT_THAT(ui.truncatedTexts(), testing::IsEmpty());

@@ -98,6 +98,7 @@ TEST_F(FindScreen, TheWheelOpensItsSearches) {
     ui.tap("wheelTrafficButton");
     ASSERT_TRUE(active<MapScreen>());
     EXPECT_TRUE(active<MapScreen>()->isTrafficView());
+    settle();
     ui.screenshot("tablet-find-traffic");
 }
 
@@ -146,6 +147,26 @@ TEST_F(FindScreen, ATweetLinksTheDestinationWhileGuiding) {
     ui.waitFor("tweetText");
     EXPECT_NE(ui.text("tweetLink"), linkToHere);
     EXPECT_EQ(ui.text("tweetLink"), URLHandler::mapsURLForDest(guidance().finalDestination()));
+}
+
+TEST_F(FindScreen, ATweetWhileTheRouteIsStillCalculatedLinksThePosition) {
+    startInTown();
+    ui.tap("Tweet");
+    ui.waitFor("tweetText");
+    const std::string linkToHere = ui.text("tweetLink");
+    ui.tap("Cancel");
+
+    for (const Service routing : {Service::BingRoute, Service::DdsRoute}) {
+        server.inject(routing, Fault::held(), LocalServices::kAlways);
+    }
+    guidance().startGuidance(attemptTo({destinationAt(kHouse)}));
+    ui.settle();
+    ASSERT_TRUE(guidance().isGuidanceActive());
+    ASSERT_FALSE(guidance().finalDestination());
+    // The calculation's notice lies over the wheel.
+    ui.find<KTUI::Button>("Tweet")->sendActions(KTUI::TouchUpInside);
+    ASSERT_TRUE(ui.waitFor("tweetText"));
+    EXPECT_EQ(ui.text("tweetLink"), linkToHere);
 }
 
 TEST_F(FindScreen, SaysWhyItCannotShare) {
