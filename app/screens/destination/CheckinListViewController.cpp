@@ -63,7 +63,11 @@ void List::setUpTable() {
     m_tableView->setAlwaysBouncesVertically(true);
     m_tableView->rowCount = [this] { return static_cast<int>(m_checkins.size()); };
     m_tableView->cellForRow = [this](int row) { return cellForRow(row); };
-    m_tableView->onSelectRow = [this](int row) { selectCheckin(row); };
+    m_tableView->onSelectRow = [this](int row) {
+        if (hasRow(row)) {
+            selectCheckin(row);
+        }
+    };
     m_tableView->onScroll = [this] { setLabels(); };
     m_tableView->onDidEndDragging = [this](bool willDecelerate) { draggingDidEnd(willDecelerate); };
 }
@@ -145,6 +149,9 @@ void List::onLogOut() {
 // The rows.
 
 std::shared_ptr<KTUI::TableCell> List::cellForRow(int row) {
+    if (!hasRow(row)) {
+        return m_tableView->dequeue<KTUI::TableCell>("BlankCell");
+    }
     const auto cell = m_tableView->dequeue<CheckinCell>("CheckinCell");
     cell->setCheckin(*m_checkins[row]);
     cell->snapHeading(m_locationAdapter.getHeading());

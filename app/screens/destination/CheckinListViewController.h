@@ -41,6 +41,7 @@ protected:
 private:
     void setUpTable();
     void onLogOut();
+    bool hasRow(int row) const { return row >= 0 && row < std::ssize(m_checkins); }
     std::shared_ptr<KTUI::TableCell> cellForRow(int row);
     void sortAction();
     void reloadRows();

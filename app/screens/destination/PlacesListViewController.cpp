@@ -116,7 +116,9 @@ void List::onSearchFailed(const FacebookError* error) {
 }
 
 void List::didSelectRow(int row) {
-    playButtonSound();
-    flow().openPublishCheckinWithAction(m_action, m_places[row]);
+    if (row >= 0 && row < std::ssize(m_places)) {
+        playButtonSound();
+        flow().openPublishCheckinWithAction(m_action, m_places[row]);
+    }
     KTUI::send(m_delegate, &SearchResultsListViewControllerDelegate::listItemWasSelected);
 }

@@ -110,8 +110,9 @@ void PrecacheSection::onPrecacheProgress(float completion) {
 void PrecacheSection::onPrecacheActivity(PrecacheActivity activity) {
     m_stopPreloadingButton->setText(PrecacheStatus::buttonText());
     if (activity != PrecacheActivity::None) {
-        showStatus(PrecacheStatus::title(activity));
+        m_preloadingProgressLabel->setTitle(PrecacheStatus::title(activity));
     }
+    m_form.updateLayout();
 }
 
 void PrecacheSection::onPrecacheError(PrecacheError error) {
