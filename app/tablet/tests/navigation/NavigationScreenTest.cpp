@@ -72,8 +72,11 @@ TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) 
     startByDay();
     guideShortTrip();
     EXPECT_EQ(ui.text("timeRemainingTitle"), "Arrival");
+    // Standing still, the receiver knows no direction, which is not north.
+    EXPECT_EQ(ui.text("heading"), "---");
     driveFor(3);
     EXPECT_EQ(ui.text("timeRemainingTitle"), "Time Left");
+    EXPECT_NE(ui.text("heading"), "---");
     EXPECT_EQ(ui.find("maneuverPane")->frame(), Rect(512, 0, 512, 350));
     EXPECT_EQ(ui.find("maneuverListPane")->frame(), Rect(512, 350, 512, 350));
 
