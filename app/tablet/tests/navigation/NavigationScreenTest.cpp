@@ -1,6 +1,7 @@
 #include "KTAudio/AudioManager.h"
 #include "KTNav/KTNav.h"
 #include "app/stores/PrefsManager.h"
+#include "app/tablet/navigation/RemainingTripView.h"
 #include "app/tablet/navigation/SpeedSigns.h"
 #include "app/tablet/navigation/StreetLanePanel.h"
 #include "tests/support/wholeapp/DrivingFixture.h"
@@ -71,6 +72,7 @@ TEST(Lanes, OnlyThoseBeyondTheValidOnesTurnToo) {
 TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) {
     startByDay();
     guideShortTrip();
+    const std::shared_ptr<RemainingTripView> remaining = ui.find<RemainingTripView>("remainingView");
     EXPECT_EQ(ui.text("timeRemainingTitle"), "Arrival");
     // Standing still, the receiver knows no direction, which is not north.
     EXPECT_EQ(ui.text("heading"), "---");
@@ -104,6 +106,12 @@ TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) 
 
     // Without fixes the numbers are no longer known.
     withoutFrames([this] { ui.waitUntil([this] { return ui.text("speedLimitLabel") == "-"; }); });
+
+    // Stopped short of the destination, the trip has no time left to count down.
+    ASSERT_TRUE(remaining->isCycling());
+    ui.tap("navButton");
+    ui.tap("Stop Nav");
+    EXPECT_FALSE(remaining->isCycling());
 }
 
 TEST_F(NavigationScreen, AFlatMapTurnsWithTheCentreButtonAndRemembersIt) {
