@@ -1,5 +1,7 @@
 #include "KTAudio/AudioManager.h"
+#include "KTCore/event/EventManager.h"
 #include "KTNav/KTNav.h"
+#include "KTNav/NavEvents.h"
 #include "app/stores/PrefsManager.h"
 #include "app/tablet/navigation/RemainingTripView.h"
 #include "app/tablet/navigation/SpeedSigns.h"
@@ -112,6 +114,18 @@ TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) 
     ui.tap("navButton");
     ui.tap("Stop Nav");
     EXPECT_FALSE(remaining->isCycling());
+}
+
+TEST_F(NavigationScreen, AManeuverThatTheListLacksIsShownWithoutMovingTheSelection) {
+    startByDay();
+    guideShortTrip();
+    const int row = selectedRow();
+    const auto stranger = KTCore::makeRef<Maneuver>();
+    stranger->setType(Maneuver::Type::UTurn);
+    KTCore::EventManager::broadcastEvent(KTNav::EVENT_MANEUVER_CHANGED, KTCore::toParam(stranger.get()));
+    ui.settle();
+    EXPECT_EQ(ui.text("maneuverDescription"), "Next: Make a U-turn");
+    EXPECT_EQ(selectedRow(), row);
 }
 
 TEST_F(NavigationScreen, AFlatMapTurnsWithTheCentreButtonAndRemembersIt) {
