@@ -12,6 +12,7 @@ public:
     /// Starts with the time of arrival.
     void startCycle();
     void stopCycle() { m_cycleTimer.stop(); }
+    bool isCycling() const { return m_cycleTimer.isRunning(); }
     /// Shows what the guidance engine knows now.
     void update();
 

@@ -1,5 +1,6 @@
 #include "app/screens/guidance/LowSignalDialog.h"
 #include "KTCore/event/EventManager.h"
+#include "KTNav/address/AddressManager.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
 #include "tests/support/wholeapp/WholeAppFixture.h"
@@ -67,6 +68,15 @@ TEST_F(LowSignal, ShowsCoordinatesWithoutAServerAndIsCancelledByTheTitleBar) {
     ui.tap("mapButton");
     EXPECT_FALSE(ui.has("Weak GPS Signal"));
     EXPECT_FALSE(guidance().isGuidanceActive());
+}
+
+TEST_F(LowSignal, ALookupThatIsRefusedShowsTheCoordinatesAtOnce) {
+    startWithoutFix();
+    KTNav::AddressManager::setGeocodeContext(KTNav::Context::Type::None);
+    ask(kHouse.point.as<GeoPoint>());
+    EXPECT_EQ(ui.text("lastKnownAddressLabel"), "36.9709° N\n122.0208° W");
+    EXPECT_FALSE(ui.has("lastKnownAddressActivity"));
+    EXPECT_TRUE(ui.find<KTUI::Button>("lastKnownGPSFixButton")->isEnabled());
 }
 
 TEST_F(LowSignal, WithoutALastFixTheOtherChoicesRemain) {

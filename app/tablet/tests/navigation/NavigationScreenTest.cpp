@@ -1,6 +1,9 @@
 #include "KTAudio/AudioManager.h"
+#include "KTCore/event/EventManager.h"
 #include "KTNav/KTNav.h"
+#include "KTNav/NavEvents.h"
 #include "app/stores/PrefsManager.h"
+#include "app/tablet/navigation/RemainingTripView.h"
 #include "app/tablet/navigation/SpeedSigns.h"
 #include "app/tablet/navigation/StreetLanePanel.h"
 #include "tests/support/wholeapp/DrivingFixture.h"
@@ -71,9 +74,13 @@ TEST(Lanes, OnlyThoseBeyondTheValidOnesTurnToo) {
 TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) {
     startByDay();
     guideShortTrip();
+    const std::shared_ptr<RemainingTripView> remaining = ui.find<RemainingTripView>("remainingView");
     EXPECT_EQ(ui.text("timeRemainingTitle"), "Arrival");
+    // Standing still, the receiver knows no direction, which is not north.
+    EXPECT_EQ(ui.text("heading"), "---");
     driveFor(3);
     EXPECT_EQ(ui.text("timeRemainingTitle"), "Time Left");
+    EXPECT_NE(ui.text("heading"), "---");
     EXPECT_EQ(ui.find("maneuverPane")->frame(), Rect(512, 0, 512, 350));
     EXPECT_EQ(ui.find("maneuverListPane")->frame(), Rect(512, 350, 512, 350));
 
@@ -101,6 +108,24 @@ TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) 
 
     // Without fixes the numbers are no longer known.
     withoutFrames([this] { ui.waitUntil([this] { return ui.text("speedLimitLabel") == "-"; }); });
+
+    // Stopped short of the destination, the trip has no time left to count down.
+    ASSERT_TRUE(remaining->isCycling());
+    ui.tap("navButton");
+    ui.tap("Stop Nav");
+    EXPECT_FALSE(remaining->isCycling());
+}
+
+TEST_F(NavigationScreen, AManeuverThatTheListLacksIsShownWithoutMovingTheSelection) {
+    startByDay();
+    guideShortTrip();
+    const int row = selectedRow();
+    const auto stranger = KTCore::makeRef<Maneuver>();
+    stranger->setType(Maneuver::Type::UTurn);
+    KTCore::EventManager::broadcastEvent(KTNav::EVENT_MANEUVER_CHANGED, KTCore::toParam(stranger.get()));
+    ui.settle();
+    EXPECT_EQ(ui.text("maneuverDescription"), "Next: Make a U-turn");
+    EXPECT_EQ(selectedRow(), row);
 }
 
 TEST_F(NavigationScreen, AFlatMapTurnsWithTheCentreButtonAndRemembersIt) {

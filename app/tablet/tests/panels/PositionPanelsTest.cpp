@@ -1,5 +1,6 @@
 #include "KTCore/event/EventManager.h"
 #include "KTNav/NavEvents.h"
+#include "KTNav/address/AddressManager.h"
 #include "KTNav/location/LocationManager.h"
 #include "KTPlatform/Reachability.h"
 #include "KTPlatform/position/Compass.h"
@@ -100,6 +101,18 @@ TEST_F(PositionPanels, TheShareChooserSurvivesARotationAndSharingNeedsANetwork) 
     ui.tap("refreshButton");
     ui.waitFor(getString("UnknownLocationString"));
     EXPECT_FALSE(ui.find<KTUI::Button>("saveButton")->isEnabled());
+}
+
+TEST_F(PositionPanels, AStatusLookupThatIsRefusedLeavesRoomForTheNext) {
+    using KTNav::AddressManager;
+    start();
+    AddressManager::setGeocodeContext(KTNav::Context::Type::None);
+    showStatus();
+    awaitAddress();
+    EXPECT_EQ(ui.text("locationCombined"), getString("UnknownLocationString"));
+    AddressManager::setGeocodeContext(KTNav::Context::Type::Bing);
+    ui.tap("refreshButton");
+    EXPECT_TRUE(ui.waitUntil([this] { return ui.shows("Main Street"); }));
 }
 
 TEST_F(PositionPanels, WithoutAFixNothingIsMadeUp) {
