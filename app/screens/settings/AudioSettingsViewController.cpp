@@ -149,12 +149,13 @@ int AudioSettingsViewController::activeVoiceIndex() const {
 
 void AudioSettingsViewController::selectVoice(size_t index) {
     playButtonSound();
+    const bool isSynthesized = index != kStandardVoiceIndex;
+    PrefsManager::set(Pref::TTS, isSynthesized);
     if (index >= m_voices.size()) {
+        syncButtons();
         return;
     }
     const VoicePtr voice = m_voices[index];
-    const bool isSynthesized = index != kStandardVoiceIndex;
-    PrefsManager::set(Pref::TTS, isSynthesized);
     if (isSynthesized) {
         PrefsManager::set(PrefStringName::VoiceId, voice->identifier.c_str());
     }

@@ -22,12 +22,20 @@ namespace {
 constexpr const char* kUser = "ada.lovelace@example.org";
 constexpr const char* kPassword = "analytical";
 
+/// Notes which account modal it is asked for.
+class AccountFlow : public Testing::StackFlow {
+public:
+    void openIdFrontPage() override { calls.emplace_back("front page"); }
+    void openLogin(bool /*backIsPop*/) override { calls.emplace_back("sign in"); }
+};
+
 /// The account screens in the phone's layouts, for a user whose account has two other devices.
 class PhoneAccount : public Testing::ScreenFixture {
 protected:
     AppDelegate::Parts makeParts() override {
         AppDelegate::Parts parts = ScreenFixture::makeParts();
         parts.services = std::make_unique<OnlineServices>();
+        parts.createFlowController = [] { return std::make_shared<AccountFlow>(); };
         return parts;
     }
 
@@ -104,13 +112,33 @@ TEST_F(PhoneAccount, AFormOutlastsARotationAndReturnPutsTheKeyboardAway) {
     form->view()->removeFromSuperview();
 }
 
-TEST_F(PhoneAccount, SigningOutEmptiesTheDeviceList) {
+TEST_F(PhoneAccount, TheListOfTwoDevicesScrollsOnlyWhenTurned) {
+    push(std::make_shared<DeviceListSettingsViewController>());
+    ASSERT_TRUE(ui.waitFor("Tablet"));
+    const auto shadow = [this] { return ui.find<KTUI::ImageView>("dropShadow")->image().name(); };
+    EXPECT_EQ(shadow(), "background_dropshadow_none.png");
+    ui.rotate();
+    EXPECT_EQ(shadow(), "background_dropshadow.png");
+}
+
+TEST_F(PhoneAccount, SigningOutEmptiesTheDeviceListAndAsksForAnotherAccount) {
     push(std::make_shared<DeviceListSettingsViewController>());
     ASSERT_TRUE(ui.waitFor("Tablet"));
     ui.tap("signOutButton");
     ui.tap("Sign out");
     EXPECT_TRUE(ui.has("Not Signed In"));
     EXPECT_FALSE(ui.has("Tablet"));
+    EXPECT_THAT(stackFlow().calls, testing::ElementsAre("sign in"));
+
+    flow().back();
+    SubscriptionManager::sharedInstance().addDeviceToAccountWithUsername(kUser, kPassword);
+    ASSERT_TRUE(ui.waitUntil([] { return SubscriptionManager::sharedInstance().hasAccountCredentials(); }));
+    push(std::make_shared<IdSettingsViewController>());
+    EXPECT_TRUE(ui.shows(kUser));
+    ui.tap("signOutButton");
+    ui.tap("Sign out");
+    EXPECT_TRUE(ui.has("Not Signed In"));
+    EXPECT_THAT(stackFlow().calls, testing::ElementsAre("sign in", "front page"));
 }
 
 } // namespace
