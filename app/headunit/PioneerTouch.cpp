@@ -45,10 +45,19 @@ constexpr size_t kPointLength = 1 + 2 * kCoordinateLength;
 constexpr int kMostPoints = 2;
 constexpr std::uint32_t kLargestCoordinate = 32767;
 
-/// Where the marker is, or else where the search has to go on when more bytes have come.
+/// Where the next marker of any kind is, passing over doubled data bytes; a lone escape at the end may become one.
+size_t findMarker(std::span<const std::uint8_t> bytes, size_t at) {
+    while (at < bytes.size() && !(bytes[at] == kEscape && (at + 1 == bytes.size() || bytes[at + 1] != kEscape))) {
+        at += bytes[at] == kEscape ? kMarkerLength : 1;
+    }
+    return at;
+}
+
+/// Where that marker is, or else where the search has to go on when more bytes have come.
 size_t findMarker(std::span<const std::uint8_t> bytes, size_t at, std::uint8_t marker) {
-    while (at < bytes.size() && !(bytes[at] == kEscape && (at + 1 == bytes.size() || bytes[at + 1] == marker))) {
-        at += bytes[at] == kEscape && bytes[at + 1] == kEscape ? 2 : 1;
+    at = findMarker(bytes, at);
+    while (at + 1 < bytes.size() && bytes[at + 1] != marker) {
+        at = findMarker(bytes, at + kMarkerLength);
     }
     return at;
 }
@@ -90,9 +99,18 @@ void PioneerTouch::stop() {
 }
 
 HeadUnitLink::Frame PioneerTouch::findFrame(Bytes received) const {
-    const size_t start = findMarker(received, 0, kStart);
-    const size_t end = findMarker(received, start + kMarkerLength, kEnd) + kMarkerLength;
-    return {start, end <= received.size() ? end - start : 0};
+    size_t start = findMarker(received, 0, kStart);
+    for (size_t marker = findMarker(received, start + kMarkerLength); marker + 1 < received.size();
+         marker = findMarker(received, marker + kMarkerLength)) {
+        if (received[marker + 1] == kEnd) {
+            return {start, marker + kMarkerLength - start};
+        }
+        // Data never holds a start: the frame before it was cut off.
+        if (received[marker + 1] == kStart) {
+            start = marker;
+        }
+    }
+    return {start};
 }
 
 void PioneerTouch::processFrame(Bytes frame) {

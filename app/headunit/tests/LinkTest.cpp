@@ -150,13 +150,25 @@ TEST_F(Link, AJVCHasGoodTouchesAcknowledgedAndHearsOfTheVoice) {
                                Bytes{0xFE, 0, 1, 1, 0, 0, 0, 6, 0x90, 2, 0, 0, 0, 0, 0, 0, 0xFC}));
 }
 
-TEST_F(Link, AJVCFrameThatIsCutOffTakesNoCoordinatesFromTheNext) {
-    constexpr size_t kHeaderLength = 8;
-    const Peer peer(Make::JVC);
+/// A make whose frames show where they begin.
+struct MarkedMake {
+    Make make;
+    /// The bytes that it takes to show it.
+    size_t headerLength;
+    /// Not after the escape of a Pioneer's end marker, which is then indistinguishable from a doubled byte.
+    size_t lastCut;
+};
+struct CutOffFrame : Link, testing::WithParamInterface<MarkedMake> {};
+INSTANTIATE_TEST_SUITE_P(, CutOffFrame, testing::Values(MarkedMake{Make::Pioneer, 2, 2}, MarkedMake{Make::JVC, 8, 1}));
+
+TEST_P(CutOffFrame, TakesNoCoordinatesFromTheNext) {
+    const auto [make, headerLength, lastCut] = GetParam();
+    const Peer peer(make);
+    peer.authenticate();
     peer.send(peer.touchFrame(Phase::Down, 100, 100));
     heard();
     const Bytes lost = peer.touchFrame(Phase::Move, 200, 100);
-    for (size_t cut = kHeaderLength; cut < lost.size(); ++cut) {
+    for (size_t cut = headerLength; cut <= lost.size() - lastCut; ++cut) {
         peer.send(Bytes(lost.begin(), lost.begin() + cut) + peer.touchFrame(Phase::Move, 300, 100));
         EXPECT_THAT(heard(), ElementsAre("move 300,100")) << cut;
     }

@@ -21,7 +21,8 @@ void PreloadMapsViewController::viewDidLoad() {
     m_origin.load();
 }
 
-void PreloadMapsViewController::viewWillAppear(bool /*animated*/) {
+void PreloadMapsViewController::viewWillAppear(bool animated) {
+    ManagedViewController::viewWillAppear(animated);
     // A screen on another stack may have taken the manager's reports meanwhile.
     m_preload.followManager();
 }

@@ -175,7 +175,11 @@ void AccessoryManager::serve() {
 // Waiting for the main thread each time keeps a device that talks too fast from filling the memory.
 bool AccessoryManager::readFrom(const std::shared_ptr<Connection>& connection) {
     std::array<std::uint8_t, kReadBytes> buffer;
-    const ssize_t length = recv(connection->socket(), buffer.data(), buffer.size(), 0);
+    const ssize_t length = recv(connection->socket(), buffer.data(), buffer.size(), MSG_DONTWAIT);
+    if (length < 0 && (errno == EINTR || errno == EAGAIN)) {
+        // Nothing was read: the device is still there, and poll() will say when it has more.
+        return true;
+    }
     if (length <= 0) {
         RunLoop::callAndWait([&] {
             if (std::erase(m_connected, connection) != 0) {
