@@ -110,6 +110,7 @@ TEST_F(RouteDrawing, AUTurnArrowRunsBesideTheRoadBothWays) {
     EXPECT_TRUE(isRouteBlue(colorAt(onTheWayBack)));
     EXPECT_EQ(ui.pixel(placeOf(onTheWayBack) + leg), Color::white());
     EXPECT_EQ(ui.pixel(placeOf(onTheWayBack) - leg), Color::white());
+    ui.screenshot("flat-u-turn");
 }
 
 TEST_F(RouteDrawing, BesideTrafficTheLineNarrowsWhenTheMapShowsMuch) {
