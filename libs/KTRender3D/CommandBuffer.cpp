@@ -158,7 +158,10 @@ void CommandBuffer::matrixSet(const KTCore::Matrix4f& matrix) {
 }
 
 void CommandBuffer::matrixIdentity() {
-    matrixSet(KTCore::Matrix4f());
+    const KTCore::Matrix4f floats;
+    KTCore::Matrix4x identity;
+    std::transform(floats.elements.begin(), floats.elements.end(), identity.elements.begin(), KTX_FTOX);
+    add(MatrixSet<KTCore::Matrix4x>{identity});
 }
 
 void CommandBuffer::matrixPush() {

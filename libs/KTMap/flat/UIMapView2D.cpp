@@ -287,8 +287,9 @@ Vector2i UIMapView2D::worldToView(const GeoPoint& point) const {
     if (!m_tiles) {
         return {};
     }
-    const Vector2i fromCenter = m_tiles->worldToView(point) - m_tiles->getSize() / 2;
-    return truncated(toPoint(fromCenter) * m_scale + bounds().center());
+    // Halves of an odd size keep their fraction, as the screen's do.
+    const Point fromCenter = toPoint(m_tiles->worldToView(point)) - toPoint(m_tiles->getSize()) * 0.5F;
+    return truncated(fromCenter * m_scale + bounds().center());
 }
 
 Vector2i UIMapView2D::worldToViewRotated(const GeoPoint& point) const {

@@ -98,6 +98,9 @@ TEST_F(Assets, ASpriteListKeepsTheLastEntryOfEachName) {
     EXPECT_EQ(entries.at("ok").imageName, "ok");
     EXPECT_EQ(entries.at("ok").rectangle, Bounds2i({2, 4}, {18, 12}));
     EXPECT_FALSE(entries.at("ok").hasGuides);
+
+    writeFile("loose.xml", R"(<sheet><sprite name="ok"><texture/></sprite></sheet>)");
+    EXPECT_THAT(load<SpriteList>("loose")->entries(), testing::IsEmpty());
 }
 
 TEST(BinPack, FillsTheTightestGapAndRefusesWhatDoesNotFit) {

@@ -98,6 +98,60 @@ TEST_F(Drawing, AMaterialGlowsAndDoesNotOutlastItsUnbinding) {
     EXPECT_THAT(pixel(40, 8), LooksLike(ColorWhite));
 }
 
+TEST_F(Drawing, ASettingAlreadyInForceIsNotRecordedAgain) {
+    const auto recorded = [&](const std::function<void()>& record) {
+        const int before = commands->getCount();
+        record();
+        return commands->getCount() - before;
+    };
+    const auto red = texture(image(ColorRed, 4, 4));
+    const auto material = makeRef<Shader>(red.get());
+
+    // White and the three textures off.
+    EXPECT_EQ(commands->getCount(), 4);
+    EXPECT_EQ(recorded([&] { commands->beginFrame(); }), 1);
+    EXPECT_EQ(recorded([&] {
+                  square(0, 0, 1);
+                  square(0, 0, 1);
+              }),
+              2);
+    EXPECT_EQ(recorded([&] {
+                  commands->pushColor(ColorRed);
+                  square(0, 0, 1);
+              }),
+              2);
+    commands->popColor();
+    commands->popColor();
+    EXPECT_EQ(commands->getColor(), ColorWhite);
+    EXPECT_EQ(recorded([&] {
+                  commands->bindTexture(red);
+                  commands->bindTexture(red);
+              }),
+              1);
+    EXPECT_EQ(recorded([&] {
+                  commands->bindShader(material);
+                  commands->bindShader(material);
+              }),
+              3);
+    // The material's further textures stop first.
+    EXPECT_EQ(recorded([&] { commands->bindTexture(red); }), 3);
+    EXPECT_EQ(recorded([&] {
+                  commands->setRenderState(RENDER_STATE_TEXTURE0, red.get());
+                  commands->bindTexture(red);
+              }),
+              2);
+
+    frame([&] {
+        Matrix4f moved;
+        moved.translate(kSide / 2, 0, 0);
+        commands->matrixSet(moved);
+        commands->matrixIdentity();
+        square(0, 0, kSide / 4);
+    });
+    EXPECT_THAT(pixel(8, 8), LooksLike(ColorWhite));
+    EXPECT_THAT(pixel(40, 8), LooksLike(ColorBlue));
+}
+
 TEST_F(Drawing, AShadowFallsAlongTheLightAndReplacesTheObject) {
     frame([&] {
         commands->add(Command::SetRenderStateValue{RENDER_STATE_LIGHT_DIRECTION, {KTXC_ONE, KTXC_ZERO, KTXC_ONE}});

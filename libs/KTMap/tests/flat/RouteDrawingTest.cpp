@@ -7,6 +7,7 @@ namespace {
 
 using namespace KTNav;
 using KTUI::Color;
+using KTUI::Point;
 
 bool isRouteBlue(Color color) {
     return color.blue > 0.85F && color.red < 0.45F;
@@ -88,6 +89,59 @@ TEST_F(RouteDrawing, AllTurnsCanHaveArrowsWithTheCurrentOneInItsOwnColour) {
     EXPECT_EQ(colorAt(travel(tour->getManeuver(2)->getPoint(), 180, 30)), Color::white());
     EXPECT_TRUE(isRouteBlue(colorAt(travel(tour->getFirstPoint(), 0, 20))));
     ui.screenshot("flat-arrows");
+}
+
+TEST_F(RouteDrawing, AUTurnArrowRunsBesideTheRoadBothWays) {
+    constexpr float kLineWidth = 10;
+    // At the largest zoom an arrow has its full size.
+    useStyle(
+        false,
+        {{"ZoomMax", std::to_string(kZoom)}, {"RouteLineWidth", std::to_string(kLineWidth)}, {"ManeuverScale", "1"}});
+    const auto back = route({north(400), south(300)}, kTownCentre);
+    const Maneuver* uTurn = back->getManeuver(1);
+    ASSERT_EQ(uTurn->getType(), Maneuver::Type::UTurn);
+    map->setRoute(back);
+    map->setManeuver(back->getManeuver(1));
+    map->setCenterPoint(uTurn->getPoint());
+
+    const GeoPoint onTheWayBack = travel(uTurn->getPoint(), 180, 25);
+    // Each leg keeps 1.7 line widths from the road.
+    const Point leg(kLineWidth * 1.7F, 0);
+    EXPECT_TRUE(isRouteBlue(colorAt(onTheWayBack)));
+    EXPECT_EQ(ui.pixel(placeOf(onTheWayBack) + leg), Color::white());
+    EXPECT_EQ(ui.pixel(placeOf(onTheWayBack) - leg), Color::white());
+    ui.screenshot("flat-u-turn");
+}
+
+TEST_F(RouteDrawing, BesideTrafficTheLineNarrowsWhenTheMapShowsMuch) {
+    const auto northward = route({north(3000)}, kTownCentre);
+    map->setCenterPoint(travel(kTownCentre, 0, 1500));
+    // Pixels of a row across the line that the line changes.
+    const auto lineWidth = [&](int zoom, bool traffic) {
+        useStyle(false, {{"ShowTraffic", traffic ? "true" : "false"}});
+        map->setZoom(zoom);
+        const auto row = [&] {
+            settle();
+            std::vector<Color> pixels;
+            for (float x = kMiddle.x - 40; x < kMiddle.x + 40; ++x) {
+                pixels.push_back(ui.pixel({x, kMiddle.y}));
+            }
+            return pixels;
+        };
+        map->setRoute(nullptr);
+        const std::vector<Color> bare = row();
+        map->setRoute(northward);
+        const std::vector<Color> drawn = row();
+        int changed = 0;
+        for (size_t index = 0; index < bare.size(); ++index) {
+            changed += difference(bare[index], drawn[index]) > 0.05 ? 1 : 0;
+        }
+        return changed;
+    };
+    const int thirteen = lineWidth(13, false);
+    EXPECT_NEAR(lineWidth(13, true), thirteen / 2.0, 2);
+    EXPECT_NEAR(lineWidth(14, true), lineWidth(14, false), 1);
+    EXPECT_GT(thirteen, 8);
 }
 
 TEST_F(RouteDrawing, TheTownByDayAndNight) {
