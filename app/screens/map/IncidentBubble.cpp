@@ -50,6 +50,7 @@ constexpr Font kExternalTextFont = Font::bold(22);
 constexpr Font kExternalTimeFont = Font::regular(18);
 
 void logSelection(const KTNav::TrafficIncident& incident) {
+    KTCore::Console::print(nullptr, "Selected incident %s", incident.m_description.c_str());
     KTCore::Console::print("App", "Selected Incident Details:desc:\n%s\nalert C:\n%d\n", incident.m_description.c_str(),
                            incident.m_eventCode);
 }

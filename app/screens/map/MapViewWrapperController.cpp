@@ -19,6 +19,8 @@
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
 
+#include <algorithm>
+
 namespace {
 
 using KTNav::GuidanceManager;
@@ -404,7 +406,8 @@ void MapViewWrapperController::watchRouteIncidents() {
 }
 
 size_t MapViewWrapperController::routeIncidentCount() const {
-    return m_incidentSigns->onRoute(GuidanceManager::getRoute()).size();
+    return std::min<size_t>(m_incidentSigns->onRoute(GuidanceManager::getRoute()).size(),
+                            RouteIncidentPanel::kMostIncidents);
 }
 
 void MapViewWrapperController::updateIncidentButton() {

@@ -173,6 +173,7 @@ protected:
     virtual void refreshTrafficView() {}
     /// Such a screen calls this; updateIncidentButton() follows whenever the count may have changed.
     void watchRouteIncidents();
+    /// The incidents that the route-incident panel lists, at most its five.
     size_t routeIncidentCount() const;
     virtual void zoomLevelChanged() {}
     /// The button click, which an external display goes without.

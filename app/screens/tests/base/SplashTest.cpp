@@ -16,6 +16,8 @@ TEST_F(Splash, ReportsOnceOnThePhoneAndNeverOnTheTablet) {
         EXPECT_THAT(stackFlow().calls, testing::IsEmpty());
         advance(1000);
         EXPECT_THAT(stackFlow().calls, testing::ElementsAre("splash done"));
+        EXPECT_EQ(ui.find<KTUI::ImageView>("backgroundImage")->image().name(),
+                  landscape ? "Default-Landscape.png" : "Default-Portrait.png");
         ui.screenshot(landscape ? "splash-landscape" : "splash-portrait");
         splash->close();
         EXPECT_FALSE(ui.has("versionNumber"));

@@ -5,6 +5,7 @@
 #include "KTNav/traffic/TrafficManager.h"
 #include "app/screens/map/IncidentBubble.h"
 #include "app/screens/map/IncidentSigns.h"
+#include "app/screens/map/RouteIncidentPanel.h"
 
 namespace Testing {
 namespace {
@@ -109,6 +110,7 @@ TEST_F(MapIncidents, SignsShowOnlyOnATrafficMapThatIsCloseEnough) {
 
 TEST_F(MapIncidents, ATapOpensTheBubbleOverTheSignAndInsideTheMap) {
     const auto roadWorks = SampleTown::kRoadWorks.as<GeoPoint>();
+    const LogCapture log;
     lookAtEverywhere("map-incident", [&] {
         showTraffic(15);
         ui.drag("mapView", Point(30, 100) - placeOf(roadWorks));
@@ -122,6 +124,7 @@ TEST_F(MapIncidents, ATapOpensTheBubbleOverTheSignAndInsideTheMap) {
     });
     ui.tapAt({20, 400});
     EXPECT_FALSE(ui.has("incidentDetailsContainer"));
+    EXPECT_THAT(log.text(), testing::HasSubstr("\nSelected incident Road works on Broadway between"));
 }
 
 TEST_F(MapIncidents, AGroupIsPagedUnlessZoomingInWouldSplitIt) {
@@ -176,6 +179,7 @@ TEST_F(MapIncidents, ThePanelSwipesThroughTheNearestFive) {
     reportIncidents(7, travel(SampleTown::kCentre.as<GeoPoint>(), 270, 300), 40);
     guide(attemptTo({destinationAt(SampleTown::kShortTrip.to)}));
     showTraffic(15);
+    EXPECT_EQ(screen->routeIncidentCount(), RouteIncidentPanel::kMostIncidents);
     screen->incidentAction();
     const auto swipe = [&](float points) { ui.swipe("routeIncidentSwipeScrollView", {points, 0}); };
     swipe(100);

@@ -34,6 +34,7 @@ public:
     using MapViewWrapperController::m_mapOrientation;
     using MapViewWrapperController::m_useNightAssets;
     using MapViewWrapperController::m_zibZibAddress;
+    using MapViewWrapperController::routeIncidentCount;
 };
 
 /// The application by day, with a PlainMapScreen on top once open() is called.
