@@ -4,6 +4,7 @@
 #include "app/flow/FlowControllerBase.h"
 
 class CategoryViewController;
+class SearchCategoryViewController;
 class ScreenTransitions;
 class SearchResultsViewController_ipad;
 class SwipePager;
@@ -53,7 +54,8 @@ public:
     /// Shows the list beside a map of its results.
     void pushSearchResults(const std::shared_ptr<SearchResultsViewController_ipad>& list);
     /// Shows the top level of the categories with that row chosen, and a category's level beside it.
-    void pushCategoryPair(KTNav::AddressCategory* root, int row, KTNav::AddressCategory* category);
+    void pushCategoryPair(KTNav::AddressCategory* root, int row,
+                          const std::shared_ptr<SearchCategoryViewController>& level);
 
     // openers/DestinationOpeners.cpp
     /// From a map above a destination screen, goes back and has that screen show it.

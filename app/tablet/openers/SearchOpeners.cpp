@@ -1,4 +1,5 @@
 #include "KTNav/address/AddressManager.h"
+#include "app/screens/destination/DestinationFullViewController.h"
 #include "app/screens/destination/UserPosition.h"
 #include "app/screens/search/AddressBookViewController.h"
 #include "app/screens/search/AddressViewController.h"
@@ -15,6 +16,7 @@
 using KTNav::AddressCategory;
 using KTNav::AddressManager;
 using Provider = KTNav::Context::Type;
+using DestinationScreen = DestinationFullViewController;
 
 namespace {
 
@@ -63,21 +65,24 @@ void FlowController_ipad::openSearchCategory(AddressCategory* category) {
     } else if (category->getSubCategories().isEmpty()) {
         pushSearchResults(SearchResultsViewController_ipad::withCategory(category, userPosition()));
     } else if (identifier == kRootId) {
-        pushCategoryPair(category, kFirstRow, category->getSubCategories().first());
+        pushCategoryPair(category, kFirstRow,
+                         std::make_shared<SearchCategoryViewController>(category->getSubCategories().first()));
     } else if (identifier == "FOOD" && !activeAs<SearchCategoryViewController>()) {
-        pushCategoryPair(AddressManager::findCategory(kRootId), kFoodRow, category);
+        const auto food = std::make_shared<SearchCategoryViewController>(category);
+        food->setShowBackButton(false);
+        pushCategoryPair(AddressManager::findCategory(kRootId), kFoodRow, food);
     } else {
         push<SearchCategoryViewController>(category);
     }
 }
 
-void FlowController_ipad::pushCategoryPair(AddressCategory* root, int row, AddressCategory* category) {
+void FlowController_ipad::pushCategoryPair(AddressCategory* root, int row,
+                                           const std::shared_ptr<SearchCategoryViewController>& level) {
     const auto left = std::make_shared<SearchCategoryViewController>(root);
     left->setShowBackButton(false);
     left->setListItemToSelect(row);
-    const auto right = std::make_shared<SearchCategoryViewController>(category);
-    right->setWantsTitleBarShadow(true);
-    pushLeftController(left, right);
+    level->setWantsTitleBarShadow(true);
+    pushLeftController(left, level);
 }
 
 void FlowController_ipad::openAddressMenu() {
@@ -108,10 +113,7 @@ void FlowController_ipad::openHomeSelection() {
 }
 
 void FlowController_ipad::openOriginSelection() {
-    const auto menu = std::make_shared<SelectOriginViewController>();
-    pushWithoutAnimation(menu);
-    menu->setPopOnResume(true);
-    openCurrentLocation();
+    pushLeftController(std::make_shared<SelectOriginViewController>(), DestinationScreen::withCurrentLocation());
 }
 
 void FlowController_ipad::selectDestination(Destination* destination) {

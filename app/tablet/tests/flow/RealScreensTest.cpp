@@ -285,6 +285,14 @@ TEST_F(RealScreens, OnlyTheThreeGuidancePagesAreSwipedAndOnlyByAWholePage) {
     ui.tap("fullTitleBackButton");
     ui.swipe("swipeContainer", {-300, 0});
     EXPECT_EQ(tablet().stacks().active(), STACK_MANEUVER);
+
+    // The menu over a page neither keeps the pages from being swiped nor ends up beneath them after a turn.
+    ui.tap("menuButton");
+    EXPECT_TRUE(ui.has("swipeContainer"));
+    ui.rotate();
+    EXPECT_TRUE(ui.has("swipeContainer"));
+    ui.tap("listAction");
+    EXPECT_EQ(tablet().stacks().active(), STACK_LIST);
 }
 
 TEST_F(RealScreens, TheExternalDisplayIsTakenUpOnAReturnAndGivenUpWhenUnplugged) {

@@ -56,6 +56,18 @@ TEST_F(Stacks, APairStandsSideBySideEitherWayRoundAndLeavesTogether) {
     EXPECT_FALSE(isOnScreen(splitTitle()));
 }
 
+TEST_F(Stacks, AScreenWithTheFullTitleGetsItBackWhenAPairAboveItLeaves) {
+    push<Probe>("full", Probe::FullTitle);
+    pushPair("menu", "pane");
+    EXPECT_FALSE(isOnScreen(flow().titleViewController().fullTitleView()));
+    ui.tap("splitTitleBackButton");
+    EXPECT_EQ(frameOf("full"), Rect(0, 48, 1024, 652));
+    EXPECT_TRUE(isOnScreen(flow().titleViewController().fullTitleView()));
+    EXPECT_FALSE(isOnScreen(splitTitle()));
+    ui.tap("fullTitleBackButton");
+    EXPECT_TRUE(active<FindViewController_ipad>());
+}
+
 TEST_F(Stacks, OnlyTheRightPaneSlidesBesideTheSameMenu) {
     pushPair("menu", "pane");
     const auto menu = leftPane();

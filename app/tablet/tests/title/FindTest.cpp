@@ -1,4 +1,5 @@
 #include "KTPlatform/Reachability.h"
+#include "KTUI/TableView.h"
 #include "app/core/Strings.h"
 #include "app/core/URLHandler.h"
 #include "app/flow/MapScreen.h"
@@ -94,6 +95,12 @@ TEST_F(FindScreen, TheWheelOpensItsSearches) {
         ui.settle();
         ASSERT_TRUE(active<FindViewController_ipad>()) << button;
     }
+    // Food stands beside the top level of the categories, where it is the second row.
+    ui.tap("Food");
+    EXPECT_EQ(leftPane()->title(), "All Categories");
+    EXPECT_EQ(leftPane()->view()->find("tableView")->shared<KTUI::TableView>()->selectedRow(), 1);
+    flow().back();
+    ui.settle();
 
     ui.tap("wheelTrafficButton");
     ASSERT_TRUE(active<MapScreen>());

@@ -1,3 +1,4 @@
+#include "KTNav/address/AddressCategory.h"
 #include "KTUI/Button.h"
 #include "KTUI/TextField.h"
 #include "app/screens/base/ModalWebPageViewController.h"
@@ -45,6 +46,24 @@ TEST_F(SearchScreen, WaitsForATextAndForgetsTypingThatWasNotCommitted) {
     ui.tap("Load more results");
     EXPECT_EQ(ui.text("searchText"), "coffee");
     EXPECT_FALSE(KTUI::View::firstResponder());
+}
+
+TEST_F(SearchScreen, ACategoryThatNeedsATextWaitsForItAndAnAirportAsksForItsIdentifier) {
+    start();
+    for (const std::string title : {"Airports", "Airfields"}) {
+        const auto category = KTCore::makeRef<KTNav::AddressCategory>();
+        category->setId("TRAVEL_AIRPORT");
+        category->setTitle(title.c_str());
+        category->setUserStringReq(true);
+        flow().openSearchCategory(category);
+        ui.settle();
+        EXPECT_EQ(ui.text("splitTitleLeftTitle"), title);
+        const auto field = ui.find<KTUI::TextField>("searchText");
+        EXPECT_TRUE(field->isFirstResponder()) << title;
+        EXPECT_EQ(field->placeholder() == "Enter Airport Identifier", title == "Airports");
+        ui.tap("splitTitleBackButton");
+    }
+    EXPECT_THAT(server.requests(Service::BingSearch), IsEmpty());
 }
 
 TEST_F(SearchScreen, SearchesNearANamedPlaceAndRemembersIt) {
