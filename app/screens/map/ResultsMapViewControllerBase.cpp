@@ -111,12 +111,17 @@ void Screen::centerOnPoint(const KTNav::GeoPoint& point) {
 }
 
 void Screen::mapViewProcessTap(KTNav::UIMapView& /*mapView*/, const KTUI::Touch& touch) {
-    // Of overlapping flags, the one added last lies on top.
-    const auto isTouched = [&touch](const Result& result) { return result.flag->contains(touch); };
-    const auto touched = std::find_if(m_results.rbegin(), m_results.rend(), isTouched);
-    if (touched != m_results.rend()) {
-        const Destination::Ref destination = touched->destination;
-        playButtonSound();
-        flow().selectDestination(destination);
+    // Of overlapping flags, the one drawn on top: the map stacks the selected flag above the others, and the others
+    // by how low they stand.
+    const std::vector<KTUI::ViewPtr>& backToFront = m_mapView->subviews();
+    for (auto drawn = backToFront.rbegin(); drawn != backToFront.rend(); ++drawn) {
+        for (const Result& result : m_results) {
+            if (result.flag->view() == *drawn && result.flag->contains(touch)) {
+                const Destination::Ref destination = result.destination;
+                playButtonSound();
+                flow().selectDestination(destination);
+                return;
+            }
+        }
     }
 }

@@ -80,5 +80,27 @@ TEST_F(ResultsMap, FitsItsFlagsAndBringsTheSelectedOneIntoSight) {
     EXPECT_FALSE(ui.has("Next") || ui.has("errorView"));
 }
 
+TEST_F(ResultsMap, ATouchOnOverlappingFlagsTakesTheOneDrawnOnTop) {
+    ui.tap("Search");
+    const Destination::Ref chosen = destinationAt(SampleTown::kCafe);
+    const SampleTown::Point justSouth{SampleTown::kCafe.point.latitude - 0.0001, SampleTown::kCafe.point.longitude};
+    const Destination::Ref lower = destinationAt(justSouth);
+    screen()->addDestination(chosen);
+    screen()->addDestination(lower);
+    flow().selectDestination(chosen);
+    ui.settle();
+    screen()->mapView()->refreshNow();
+    const KTUI::Rect chosenFlag = frameOfFlag(chosen);
+    const KTUI::Rect lowerFlag = frameOfFlag(lower);
+    ASSERT_TRUE(lowerFlag.contains(chosenFlag.center()) && lowerFlag.bottom() > chosenFlag.bottom());
+
+    ui.tapAt(chosenFlag.center());
+    EXPECT_EQ(flow().getSelectedDestination(), chosen.get());
+    ui.tapAt({lowerFlag.center().x, lowerFlag.bottom() - 1});
+    EXPECT_EQ(flow().getSelectedDestination(), lower.get());
+    ui.tapAt(lowerFlag.center());
+    EXPECT_EQ(flow().getSelectedDestination(), lower.get());
+}
+
 } // namespace
 } // namespace Testing
