@@ -31,12 +31,24 @@
 #include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 using KTCore::EventManager;
 using Provider = KTNav::Context::Type;
 
 constexpr std::chrono::milliseconds kConfigCheckInterval = std::chrono::days(1);
+
+using ModelList = std::initializer_list<std::string_view>;
+constexpr ModelList kFirstPhoneModels = {"iPhone1,1", "iPhone1,2"};
+/// Besides the first phones, these cannot drive a second screen.
+constexpr ModelList kOlderModelsWithoutExternalDisplay = {"iPhone2,1", "iPod1,1", "iPod2,1", "iPod3,1"};
+
+bool isModelAmong(ModelList models) {
+    return std::ranges::find(models, KTPlatform::Device::model()) != models.end();
+}
 
 AppDelegate* running = nullptr;
 
@@ -248,6 +260,14 @@ bool AppDelegate::isTablet() {
 
 bool AppDelegate::isDeviceRetina() {
     return KTPlatform::Device::isRetina();
+}
+
+bool AppDelegate::isiPhone3G() {
+    return isModelAmong(kFirstPhoneModels);
+}
+
+bool AppDelegate::deviceSupportsExternalDisplay() {
+    return !isTablet() && !isModelAmong(kFirstPhoneModels) && !isModelAmong(kOlderModelsWithoutExternalDisplay);
 }
 
 std::string AppDelegate::deviceIDReplacement() {

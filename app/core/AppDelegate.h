@@ -76,7 +76,10 @@ public:
 
     static bool isTablet();
     static bool isDeviceRetina();
-    static bool deviceSupportsExternalDisplay() { return !isTablet(); }
+    /// Whether the device is one of the two oldest phone models.
+    static bool isiPhone3G();
+    /// Never on the tablet, whose own screen shows everything.
+    static bool deviceSupportsExternalDisplay();
     static std::string deviceIDReplacement();
     static constexpr bool isBackgroundSupported() { return true; }
     static constexpr bool isEnterprise() { return false; }

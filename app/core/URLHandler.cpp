@@ -155,7 +155,13 @@ std::string URLHandler::mapsURLForDest(const Destination* destination) {
     std::string link = app().getConfig()->getString("Application", "WebMapURL", kDefaultWebMap);
     link += "?t=m&z=15&ll=" + coordinates + "&q=" + (address.empty() ? coordinates : address);
     if (name != address) {
-        link += "%28" + name + "%29";
+        link += "(" + name + ")";
+    }
+    // The parameters are encoded already; this reaches the parentheses of the query term, and any in the base.
+    for (const auto& [parenthesis, escaped] : {std::pair("(", "%28"), std::pair(")", "%29")}) {
+        for (size_t at = link.find(parenthesis); at != std::string::npos; at = link.find(parenthesis, at)) {
+            link.replace(at, 1, escaped);
+        }
     }
     // OpenStreetMap knows none of the parameters above, and places its marker by these.
     if (link.starts_with(kDefaultWebMap)) {

@@ -93,6 +93,9 @@ TEST_F(Links, ASharedLinkLeadsBackToThePlace) {
     const Destination::Ref town = destinationAt(kCityCentre);
     town->getAddress()->setCity(kCity);
     EXPECT_THAT(URLHandler::mapsURLForDest(town), Not(HasSubstr("%28")));
+
+    app().getConfig()->setString("Application", "WebMapURL", "https://maps.example/(day)/");
+    EXPECT_THAT(URLHandler::mapsURLForDest(town), StartsWith("https://maps.example/%28day%29/?t=m"));
 }
 
 TEST_F(Links, MailsDescribeThePlaceOrTheJourney) {
