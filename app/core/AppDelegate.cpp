@@ -18,6 +18,7 @@
 #include "KTPlatform/Http.h"
 #include "KTPlatform/Reachability.h"
 #include "KTPlatform/Storage.h"
+#include "KTUI/ImageView.h"
 #include "app/core/AudioLayer.h"
 #include "app/core/ConfigFile.h"
 #include "app/core/ConfigUpdateFetcher.h"
@@ -268,6 +269,18 @@ bool AppDelegate::isiPhone3G() {
 
 bool AppDelegate::deviceSupportsExternalDisplay() {
     return !isTablet() && !isModelAmong(kFirstPhoneModels) && !isModelAmong(kOlderModelsWithoutExternalDisplay);
+}
+
+void AppDelegate::setContentScalingOnButtonBackground(KTUI::View* button) {
+    const KTUI::Rect kGrowingPart{0.1F, 0, 0.8F, 1};
+    if (!button) {
+        return;
+    }
+    for (const KTUI::ViewPtr& subview : button->subviews()) {
+        if (auto* imageView = dynamic_cast<KTUI::ImageView*>(subview.get())) {
+            imageView->setImage(imageView->image().stretchedIn(kGrowingPart));
+        }
+    }
 }
 
 std::string AppDelegate::deviceIDReplacement() {

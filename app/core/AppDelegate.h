@@ -84,6 +84,8 @@ public:
     static constexpr bool isBackgroundSupported() { return true; }
     static constexpr bool isEnterprise() { return false; }
     static constexpr bool enableWaypoints() { return true; }
+    /// Lets only the middle of the art of the view's image views grow, so that their ends keep their shape.
+    static void setContentScalingOnButtonBackground(KTUI::View* button);
 
 private:
     void initialize();
