@@ -18,6 +18,7 @@
 #include "KTPlatform/Http.h"
 #include "KTPlatform/Reachability.h"
 #include "KTPlatform/Storage.h"
+#include "KTUI/ImageView.h"
 #include "app/core/AudioLayer.h"
 #include "app/core/ConfigFile.h"
 #include "app/core/ConfigUpdateFetcher.h"
@@ -31,12 +32,24 @@
 #include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
 
+#include <algorithm>
+#include <string_view>
+
 namespace {
 
 using KTCore::EventManager;
 using Provider = KTNav::Context::Type;
 
 constexpr std::chrono::milliseconds kConfigCheckInterval = std::chrono::days(1);
+
+using ModelList = std::initializer_list<std::string_view>;
+constexpr ModelList kFirstPhoneModels = {"iPhone1,1", "iPhone1,2"};
+/// Besides the first phones, these cannot drive a second screen.
+constexpr ModelList kOlderModelsWithoutExternalDisplay = {"iPhone2,1", "iPod1,1", "iPod2,1", "iPod3,1"};
+
+bool isModelAmong(ModelList models) {
+    return std::ranges::find(models, KTPlatform::Device::model()) != models.end();
+}
 
 AppDelegate* running = nullptr;
 
@@ -248,6 +261,26 @@ bool AppDelegate::isTablet() {
 
 bool AppDelegate::isDeviceRetina() {
     return KTPlatform::Device::isRetina();
+}
+
+bool AppDelegate::isiPhone3G() {
+    return isModelAmong(kFirstPhoneModels);
+}
+
+bool AppDelegate::deviceSupportsExternalDisplay() {
+    return !isTablet() && !isModelAmong(kFirstPhoneModels) && !isModelAmong(kOlderModelsWithoutExternalDisplay);
+}
+
+void AppDelegate::setContentScalingOnButtonBackground(KTUI::View* button) {
+    const KTUI::Rect kGrowingPart{0.1F, 0, 0.8F, 1};
+    if (!button) {
+        return;
+    }
+    for (const KTUI::ViewPtr& subview : button->subviews()) {
+        if (auto* imageView = dynamic_cast<KTUI::ImageView*>(subview.get())) {
+            imageView->setImage(imageView->image().stretchedIn(kGrowingPart));
+        }
+    }
 }
 
 std::string AppDelegate::deviceIDReplacement() {

@@ -76,11 +76,16 @@ public:
 
     static bool isTablet();
     static bool isDeviceRetina();
-    static bool deviceSupportsExternalDisplay() { return !isTablet(); }
+    /// Whether the device is one of the two oldest phone models.
+    static bool isiPhone3G();
+    /// Never on the tablet, whose own screen shows everything.
+    static bool deviceSupportsExternalDisplay();
     static std::string deviceIDReplacement();
     static constexpr bool isBackgroundSupported() { return true; }
     static constexpr bool isEnterprise() { return false; }
     static constexpr bool enableWaypoints() { return true; }
+    /// Lets only the middle of the art of the view's image views grow, so that their ends keep their shape.
+    static void setContentScalingOnButtonBackground(KTUI::View* button);
 
 private:
     void initialize();

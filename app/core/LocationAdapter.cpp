@@ -8,7 +8,6 @@
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
 
-#include <algorithm>
 #include <chrono>
 #include <numbers>
 
@@ -119,7 +118,8 @@ void LocationAdapter::dropSimulatedLocation() {
 
 void LocationAdapter::store(const KTNav::Location& location) {
     m_currentLocation = location;
-    m_gpsRadians = std::max(location.getHeading(), 0.0F) * kRadiansPerDegree;
+    // A fix without a course keeps its kNoHeading, a degree west of north.
+    m_gpsRadians = location.getHeading() * kRadiansPerDegree;
     m_simulated = location.isSimulated();
 }
 

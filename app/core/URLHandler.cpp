@@ -48,23 +48,30 @@ double degrees(const Query& query, const char* key, double limit) {
     return std::abs(value) <= limit ? value : 0;
 }
 
-GeoPoint pointOf(const Query& query) {
+GeoPoint pointOf(const Query& query, const std::string& suffix = {}) {
     constexpr double kLatitudeLimit = 90;
     constexpr double kLongitudeLimit = 180;
-    return {degrees(query, "lat", kLatitudeLimit), degrees(query, "lon", kLongitudeLimit)};
+    return {degrees(query, ("lat" + suffix).c_str(), kLatitudeLimit),
+            degrees(query, ("lon" + suffix).c_str(), kLongitudeLimit)};
 }
 
 bool hasPoint(const Query& query) {
     return query.contains("lat") && query.contains("lon");
 }
 
-void openDestination(const Query& query) {
-    const auto address = KTCore::makeRef<Address>(pointOf(query));
+/// The keys of a stop end in the suffix, the number of a route's stop.
+KTCore::ObjectRef<Address> addressOf(const Query& query, const std::string& suffix = {}) {
+    const auto address = KTCore::makeRef<Address>(pointOf(query, suffix));
     for (const TextField& field : kTextFields) {
-        if (query.contains(field.key)) {
-            (address.get()->*field.set)(query.at(field.key).c_str());
+        if (const auto value = query.find(field.key + suffix); value != query.end()) {
+            (address.get()->*field.set)(value->second.c_str());
         }
     }
+    return address;
+}
+
+void openDestination(const Query& query) {
+    const KTCore::ObjectRef<Address> address = addressOf(query);
     KTCore::EventManager::broadcastEvent(EVENT_URL_DESTINATION, reinterpret_cast<long>(address.get()));
     if (hasPoint(query)) {
         flow().openDestinationWithGeoPointSearch(address->getPoint(), address->getName(), true);
@@ -108,8 +115,27 @@ bool URLHandler::openUrl(const std::string& url) {
     if (String::icmp(command.c_str(), "search") == 0) {
         openSearch(query);
     }
-    // "navigateroute" is accepted like any other link, and has no effect.
+    // The stops of "navigateroute" are read, and nothing is done with them: no route is guided from a link.
+    if (String::icmp(command.c_str(), "navigateroute") == 0) {
+        routeStops(query);
+    }
     return false;
+}
+
+std::vector<KTCore::ObjectRef<Address>> URLHandler::routeStops(const std::map<std::string, std::string>& query) {
+    constexpr int kMostStops = 256;
+    std::vector<KTCore::ObjectRef<Address>> stops;
+    if (query.contains("gpx")) {
+        return stops;
+    }
+    for (int number = 1; number <= kMostStops; ++number) {
+        const std::string suffix = std::to_string(number);
+        if (!query.contains("street" + suffix) && !query.contains("lat" + suffix) && !query.contains("lon" + suffix)) {
+            break;
+        }
+        stops.push_back(addressOf(query, suffix));
+    }
+    return stops;
 }
 
 Query URLHandler::queryDictionary(std::string_view query) {
@@ -155,7 +181,13 @@ std::string URLHandler::mapsURLForDest(const Destination* destination) {
     std::string link = app().getConfig()->getString("Application", "WebMapURL", kDefaultWebMap);
     link += "?t=m&z=15&ll=" + coordinates + "&q=" + (address.empty() ? coordinates : address);
     if (name != address) {
-        link += "%28" + name + "%29";
+        link += "(" + name + ")";
+    }
+    // The parameters are encoded already; this reaches the parentheses of the query term, and any in the base.
+    for (const auto& [parenthesis, escaped] : {std::pair("(", "%28"), std::pair(")", "%29")}) {
+        for (size_t at = link.find(parenthesis); at != std::string::npos; at = link.find(parenthesis, at)) {
+            link.replace(at, 1, escaped);
+        }
     }
     // OpenStreetMap knows none of the parameters above, and places its marker by these.
     if (link.starts_with(kDefaultWebMap)) {

@@ -1,10 +1,16 @@
 #pragma once
 
+#include "KTCore/object/ObjectRef.h"
+
 #include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
+namespace KTNav {
+class Address;
+}
 class Destination;
 
 /// Carries out the commands that other programs send as links ("dest", "search", "navigateroute"), and writes the
@@ -22,6 +28,9 @@ public:
 
     /// Pairs are separated by "&" or ";", and malformed ones skipped. A value loses its outer quotes; "+" stays.
     static std::map<std::string, std::string> queryDictionary(std::string_view query);
+    /// The stops of a "navigateroute" link, numbered from 1 on ("street1", "lat1", "lon1" …), up to the first number
+    /// that has none of those three. Nothing is geocoded.
+    static std::vector<KTCore::ObjectRef<KTNav::Address>> routeStops(const std::map<std::string, std::string>& query);
 
     /// A "dest" link without its scheme.
     static std::string urlForDest(const Destination* destination);

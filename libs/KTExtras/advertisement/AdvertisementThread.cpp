@@ -43,14 +43,18 @@ std::optional<AdvertisementList> readList(KTCore::Stream* stream) {
     return list;
 }
 
-void deleteImagesNoLongerListed(const AdvertisementList& cached, const AdvertisementList& listed) {
-    for (const Advertisement* old : cached) {
-        const auto isSame = [old](const Advertisement* other) {
-            return KTCore::String::icmp(old->getId(), other->getId()) == 0;
+/// Each listed advertisement takes the place of the first cached one of its id; the images of the others go.
+void deleteImagesNoLongerListed(AdvertisementList cached, const AdvertisementList& listed) {
+    for (const Advertisement* advertisement : listed) {
+        const auto isSame = [advertisement](const Advertisement* old) {
+            return KTCore::String::icmp(old->getId(), advertisement->getId()) == 0;
         };
-        if (std::none_of(listed.begin(), listed.end(), isSame)) {
-            File::unlink(File::Root::Caches, old->getFilename());
+        if (const auto same = std::find_if(cached.begin(), cached.end(), isSame); same != cached.end()) {
+            cached.removeAt(static_cast<int>(same - cached.begin()));
         }
+    }
+    for (const Advertisement* old : cached) {
+        File::unlink(File::Root::Caches, old->getFilename());
     }
 }
 

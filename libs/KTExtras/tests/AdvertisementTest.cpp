@@ -93,6 +93,13 @@ TEST_F(Advertisements, TheCacheFollowsTheServer) {
     EXPECT_THAT(fetch(), ElementsAre("a"));
     EXPECT_THAT(server.requests(Service::Advertisements), SizeIs(requests.size() + 1));
     EXPECT_FALSE(hasImage("d"));
+
+    // A cached list that names one twice keeps only one of them in step with the server.
+    writeFile(home() / kCachedList, "<ads><ad id='a'/><ad id='A'/><ad id='a'/></ads>");
+    offer("<ad id='A'/>", {"A"});
+    EXPECT_THAT(fetch(), ElementsAre("A"));
+    EXPECT_FALSE(hasImage("a"));
+    EXPECT_TRUE(hasImage("A"));
 }
 
 TEST_F(Advertisements, TheCacheServesWhenTheServerDoesNot) {

@@ -15,6 +15,7 @@ using testing::EndsWith;
 using testing::HasSubstr;
 using testing::IsEmpty;
 using testing::Not;
+using testing::SizeIs;
 using testing::StartsWith;
 
 class Links : public AppFixture {
@@ -32,6 +33,31 @@ TEST(LinkQueries, AreSplitUnescapedAndUnquoted) {
     EXPECT_EQ(
         URLHandler::queryDictionary("&a=1;;b=x+y%20z&c=\"q\"&d='&a=2&none&two=x=y&bad=%zz&cut=%4&zero=%00&half=%C3"),
         (Query{{"a", "2"}, {"b", "x+y z"}, {"c", "q"}, {"d", ""}}));
+}
+
+TEST(LinkQueries, NameTheStopsOfARouteUpToTheFirstGap) {
+    const auto streetsOf = [](std::string_view query) {
+        std::vector<std::string> streets;
+        for (const auto& stop : URLHandler::routeStops(URLHandler::queryDictionary(query))) {
+            streets.emplace_back(stop->getStreet());
+        }
+        return streets;
+    };
+    EXPECT_THAT(streetsOf("street1=Main%20Street&lat2=1&lon2=2&name2=Pier&street4=Oak"),
+                ElementsAre("Main Street", ""));
+    EXPECT_THAT(streetsOf("street1=Main&gpx=track"), IsEmpty());
+    EXPECT_THAT(streetsOf("name1=Pier&street2=Main"), IsEmpty()) << "A stop is known by its street or its point";
+
+    std::string manyStops;
+    for (int stop = 1; stop <= 1000; ++stop) {
+        manyStops += "&lat" + std::to_string(stop) + "=1";
+    }
+    EXPECT_THAT(streetsOf(manyStops), SizeIs(256));
+
+    const auto stops = URLHandler::routeStops(URLHandler::queryDictionary("lat1=36.5&lon1=-122.25&name1=Pier"));
+    ASSERT_THAT(stops, SizeIs(1));
+    EXPECT_STREQ(stops[0]->getName(), "Pier");
+    EXPECT_EQ(stops[0]->getPoint(), KTNav::GeoPoint(36.5, -122.25));
 }
 
 TEST_F(Links, CarryOutTheirCommands) {
@@ -93,6 +119,9 @@ TEST_F(Links, ASharedLinkLeadsBackToThePlace) {
     const Destination::Ref town = destinationAt(kCityCentre);
     town->getAddress()->setCity(kCity);
     EXPECT_THAT(URLHandler::mapsURLForDest(town), Not(HasSubstr("%28")));
+
+    app().getConfig()->setString("Application", "WebMapURL", "https://maps.example/(day)/");
+    EXPECT_THAT(URLHandler::mapsURLForDest(town), StartsWith("https://maps.example/%28day%29/?t=m"));
 }
 
 TEST_F(Links, MailsDescribeThePlaceOrTheJourney) {

@@ -161,6 +161,9 @@ TEST_F(Adapter, DeliversAtItsOwnPaceWhileSwitchedOn) {
 
     adapter.setUpdateInterval(0.1f);
     adapter.setEnableHeadingUpdates(true);
+    receiver.report(kCrossing.as<GeoPoint>());
+    adapter.sendUpdates();
+    EXPECT_NEAR(headingDegrees, KTNav::kNoHeading, 0.01) << "No course yet, and none is made up";
     adapter.setEnableLocationUpdates(true);
     receiver.report(kCrossing.as<GeoPoint>(), 10, 270);
     EXPECT_THAT(points, SizeIs(1));

@@ -1,6 +1,8 @@
 #include <gmock/gmock.h>
 
 #include "KTUI/ActionSheet.h"
+#include "KTUI/Button.h"
+#include "app/core/AppDelegate.h"
 #include "app/core/Utilities.h"
 #include "app/stores/PrefsManager.h"
 #include "app/stores/tests/StoresFixture.h"
@@ -18,6 +20,16 @@ TEST_F(SharedHelpers, TheSimulationSpeedGoesRound) {
         EXPECT_EQ(PrefsManager::get(PrefFloatName::PreflightSpeed), expected);
     }
     PrefsManager::shutdown();
+}
+
+TEST_F(SharedHelpers, AButtonsArtGrowsOnlyInTheMiddle) {
+    const KTUI::Image art = KTUI::Image::named("turn_left.png");
+    KTUI::Button button;
+    button.setImage(art);
+    AppDelegate::setContentScalingOnButtonBackground(&button);
+    EXPECT_EQ(button.imageView()->image(), art.stretchedIn({0.1F, 0, 0.8F, 1}));
+    EXPECT_NE(button.imageView()->image(), art);
+    AppDelegate::setContentScalingOnButtonBackground(nullptr);
 }
 
 TEST_F(SharedHelpers, TheShareSheetsButtonsNameTheirTypes) {
