@@ -88,6 +88,7 @@ Trips::Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres
     m_events.on(EVENT_ROUTE_CHANGED, [this](long, long isReroute) {
         m_wasRerouted = isReroute;
         m_announced.clear();
+        traceRoute();
     });
 }
 
@@ -270,9 +271,24 @@ void Trips::traceFix(const GeoPoint& point) const {
                  point.getLatitude(), point.getLongitude(), point.calcDistance(info.m_location.getPoint()),
                  info.m_location.getSpeed(), info.m_location.getHeading(), info.isOnRoute() ? "on" : "off",
                  info.getRoute()->getHeading(info.m_snappedPosition), info.m_leadDistance);
-    std::fprintf(stderr, "%.0f m to maneuver %d (%s), %.0f m to go\n", info.getDistanceToManeuver(),
-                 info.getRoute()->getManeuverIndex(info.getManeuver()), info.getManeuver()->getText(),
-                 info.getDistanceToDestination());
+    std::fprintf(stderr, "%.0f m to maneuver %d (%s), %.0f m to go, guided %.0f m from the car\n",
+                 info.getDistanceToManeuver(), info.getRoute()->getManeuverIndex(info.getManeuver()),
+                 info.getManeuver()->getText(), info.getDistanceToDestination(), point.calcDistance(info.m_routePoint));
+}
+
+void Trips::traceRoute() const {
+    const Route* route = Manager::getRoute();
+    if (m_tally.trips != m_tracedTrip || !route) {
+        return;
+    }
+    for (int index = 0; index < route->getManeuverCount(); ++index) {
+        const Maneuver& maneuver = *route->getManeuver(index);
+        std::fprintf(
+            stderr,
+            "  maneuver %d: type %d, flags 0x%02x, turn %4.0f, %6.0f m after the one before, at %.5f,%.5f, %s\n", index,
+            int(maneuver.getType()), maneuver.getFlags(), maneuver.getTurnAngle(), maneuver.getTotalDistance(),
+            maneuver.getPoint().getLatitude(), maneuver.getPoint().getLongitude(), maneuver.getText());
+    }
 }
 
 void Trips::hear(const std::string& words) {
@@ -307,6 +323,7 @@ void Trips::checkAnnounced(const Maneuver& maneuver) {
 }
 
 void Trips::describeMiss(const std::string& what) const {
-    std::fprintf(stderr, "trip %d at %.5f,%.5f: %s; last words: %s\n", m_tally.trips, m_position.getLatitude(),
-                 m_position.getLongitude(), what.c_str(), m_lastWords.c_str());
+    std::fprintf(stderr, "trip %d at %.5f,%.5f, %.0f m from the destination: %s; last words: %s\n", m_tally.trips,
+                 m_position.getLatitude(), m_position.getLongitude(), m_position.calcDistance(m_destination),
+                 what.c_str(), m_lastWords.c_str());
 }

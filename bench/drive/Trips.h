@@ -28,7 +28,7 @@ public:
 
     /// On every fourth trip the car leaves its route once, along other roads, if it finds a way off.
     void drive(int count);
-    /// Prints each fix and prompt of the trip with this number, counted from 1, on standard error.
+    /// Prints each route, fix and prompt of the trip with this number, counted from 1, on standard error.
     void trace(int trip) { m_tracedTrip = trip; }
     const Tally& tally() const { return m_tally; }
 
@@ -50,6 +50,7 @@ private:
     std::optional<Detour> findDetour();
     void reportFix(const KTNav::GeoPoint& point, double metresPerSecond, double headingDegrees);
     void traceFix(const KTNav::GeoPoint& point) const;
+    void traceRoute() const;
     void hear(const std::string& words);
     void checkAnnounced(const KTNav::Maneuver& maneuver);
     void describeMiss(const std::string& what) const;
