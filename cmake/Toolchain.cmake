@@ -16,6 +16,11 @@ if(VELM_SANITIZERS)
          -fsanitize=${VELM_SANITIZERS} -fno-sanitize-recover=all -fno-omit-frame-pointer)
     add_link_options(-fsanitize=${VELM_SANITIZERS})
 endif()
+# What the tests run under, and the programs they start.
+set(VELM_TEST_ENVIRONMENT)
+if(VELM_SANITIZERS MATCHES "thread")
+    list(APPEND VELM_TEST_ENVIRONMENT TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/ThreadSanitizer.supp)
+endif()
 add_compile_options(${VELM_COMPILE_OPTIONS})
 add_link_options(-pthread -fuse-ld=mold LINKER:--as-needed)
 

@@ -3,6 +3,7 @@
 #include "server/map/Map.h"
 #include "server/tests/Client.h"
 #include "server/tests/DrawnMap.h"
+#include "server/tiles/Canvas.h"
 #include "server/tiles/LabelLayout.h"
 
 #include <QImage>
@@ -10,6 +11,7 @@
 #include <QTransform>
 
 #include <numbers>
+#include <thread>
 
 using namespace Services;
 using namespace Testing;
@@ -135,6 +137,29 @@ TEST_F(Tiles, ArticlesComeInPagesWithAPictureAndAPage) {
     EXPECT_THAT(server.get(targetOf(first["//url"])).body, HasSubstr(first["//text"]));
     EXPECT_EQ(search(4)["/results/@more"], "false");
     EXPECT_EQ(search(4).all("//result").size(), kArticleCount - 4U);
+}
+
+// Under the thread sanitizer this also shows that handing a picture to a painter and back is ordered.
+TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
+    constexpr int kCallers = 6;
+    constexpr int kRounds = 20;
+    std::vector<std::string> painted(kCallers);
+    std::vector<std::thread> callers;
+    for (int caller = 0; caller < kCallers; ++caller) {
+        callers.emplace_back([caller, &painted] {
+            for (int round = 0; round < kRounds; ++round) {
+                const std::string prepared = std::to_string(caller) + '/' + std::to_string(round);
+                painted[caller] += Canvas::onPainterThread([&prepared] { return prepared + ' '; });
+            }
+        });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    for (int caller = 0; caller < kCallers; ++caller) {
+        EXPECT_THAT(painted[caller], StartsWith(std::to_string(caller) + "/0 "));
+        EXPECT_THAT(painted[caller], EndsWith(std::to_string(caller) + '/' + std::to_string(kRounds - 1) + ' '));
+    }
 }
 
 TEST(Labels, NeverCollideAndAreKnownToEveryTileThatTheyReach) {

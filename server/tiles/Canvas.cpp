@@ -7,13 +7,16 @@
 #include <QLoggingCategory>
 #include <QPainter>
 #include <QPainterPath>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <clocale>
+#include <condition_variable>
+#include <deque>
 #include <future>
 #include <map>
+#include <mutex>
 #include <stdexcept>
+#include <thread>
 
 namespace Services {
 namespace {
@@ -36,6 +39,46 @@ constexpr Colour kShieldInk = 0x3A3F45;
 constexpr Colour kWhite = 0xFFFFFF;
 constexpr double kIconRadiusPixels = 8;
 constexpr int kIconGlyphPixels = 11;
+
+/// A few threads that paint in turn. Its own lock hands each task over, so that the painter sees all the
+/// caller wrote before, and the caller all the painter wrote.
+class PainterPool {
+public:
+    explicit PainterPool(int threads) {
+        for (int i = 0; i < threads; ++i) {
+            std::thread([this] { work(); }).detach();
+        }
+    }
+
+    std::string run(const std::function<std::string()>& paint) {
+        std::packaged_task<std::string()> task(paint);
+        std::future<std::string> result = task.get_future();
+        {
+            const std::lock_guard lock(m_mutex);
+            m_tasks.push_back(std::move(task));
+        }
+        m_queued.notify_one();
+        return result.get();
+    }
+
+private:
+    [[noreturn]] void work() {
+        for (;;) {
+            std::packaged_task<std::string()> task;
+            {
+                std::unique_lock lock(m_mutex);
+                m_queued.wait(lock, [this] { return !m_tasks.empty(); });
+                task = std::move(m_tasks.front());
+                m_tasks.pop_front();
+            }
+            task();
+        }
+    }
+
+    std::mutex m_mutex;
+    std::condition_variable m_queued;
+    std::deque<std::packaged_task<std::string()>> m_tasks;
+};
 
 struct TextStyle {
     int pixels;
@@ -176,16 +219,9 @@ void Canvas::prepareFonts() {
 }
 
 std::string Canvas::onPainterThread(const std::function<std::string()>& paint) {
-    static QThreadPool* const painters = [] {
-        auto* pool = new QThreadPool;
-        pool->setMaxThreadCount(kPainterThreads);
-        pool->setExpiryTimeout(-1);
-        return pool;
-    }();
-    const auto task = std::make_shared<std::packaged_task<std::string()>>(paint);
-    std::future<std::string> result = task->get_future();
-    painters->start([task] { (*task)(); });
-    return result.get();
+    // Never deleted: its threads wait for work until the process ends.
+    static PainterPool* const painters = new PainterPool(kPainterThreads);
+    return painters->run(paint);
 }
 
 void Canvas::measure(Label& label) {
