@@ -44,6 +44,10 @@ UIMapView::~UIMapView() {
     m_view2D->teardown();
 }
 
+bool UIMapView::isLoadingTiles() const {
+    return !is3D() && m_view2D->isLoadingTiles();
+}
+
 std::shared_ptr<MapViewDelegate> UIMapView::activeView() const {
     if (m_view3D) {
         return m_view3D;

@@ -47,6 +47,8 @@ public:
     Context::Type getContext() const { return m_context; }
     /// Whether the three-dimensional view is the one that shows.
     bool is3D() const { return m_view3D != nullptr; }
+    /// Whether the flat map shows and still waits for some of its tiles.
+    bool isLoadingTiles() const;
     /// Keeps a reference to the style dictionary, hands it to both views and applies its zoom limits.
     void setConfig(KTCore::Dictionary* config);
     KTCore::Dictionary* config() const { return m_config; }

@@ -58,6 +58,8 @@ void DeviceListViewController::onEvent(int event, long param1, long param2) {
 
 void DeviceListViewController::showDevices() {
     m_devices = SubscriptionManager::sharedInstance().accountDevices();
+    // Without another device there is nothing to remove, and an empty table would only be a blank box.
+    m_tableView->setHidden(m_devices.empty());
     m_tableView->reloadData();
 }
 

@@ -82,7 +82,10 @@ void UIMapView2D::registerTiledMapViewDelegates() {
         m_grid->setTile(corner->x, corner->y, tile ? *static_cast<KTUI::Image*>(tile) : KTUI::Image());
     };
     m_tiles->viewChangedDelegate = {this, &UIMapView2D::onViewChanged};
-    m_tiles->activityChangedDelegate = {&m_host, &UIMapView::onActivityChanged};
+    m_tiles->activityChangedDelegate = [this](bool loading) {
+        m_loadingTiles = loading;
+        m_host.onActivityChanged(loading);
+    };
 }
 
 int UIMapView2D::createMapTile(KTCore::Stream* data, void** tile) const {

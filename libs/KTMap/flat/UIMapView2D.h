@@ -30,6 +30,8 @@ public:
 
     MapStyle getStyle() const { return m_style; }
     Context::Type getContext() const { return m_context; }
+    /// Whether some tile of the grid has not arrived yet.
+    bool isLoadingTiles() const { return m_tiles && m_loadingTiles; }
     void setConfig(KTCore::Dictionary* config) override;
     /// A new mode reloads every tile.
     void setNightMode(NightMode mode) override;
@@ -134,6 +136,7 @@ private:
     std::atomic<NightMode> m_nightMode = NightMode::None;
     /// Null for a provider without tiles, and after teardown(); the host is used only while there is one.
     KTCore::ObjectRef<TiledMapView> m_tiles;
+    bool m_loadingTiles = false;
     std::shared_ptr<TileGridView> m_grid;
     std::shared_ptr<MapDrawView> m_drawView;
     RouteLook m_look;

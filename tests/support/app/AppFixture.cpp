@@ -2,10 +2,30 @@
 
 #include "KTCore/Core.h"
 #include "KTCore/stream/MemoryStream.h"
+#include "KTMap/UIMapView.h"
+#include "KTPlatform/RunLoop.h"
 #include "KTPlatform/Storage.h"
 #include "tools/config/ConfigCipher.h"
 
+#include <algorithm>
+#include <chrono>
+
 namespace Testing {
+namespace {
+
+bool showsMapStillLoading(const KTUI::View& view) {
+    if (view.isHidden()) {
+        return false;
+    }
+    if (const auto* map = dynamic_cast<const KTNav::UIMapView*>(&view); map && map->isLoadingTiles()) {
+        return true;
+    }
+    const auto& subviews = view.subviews();
+    return std::any_of(subviews.begin(), subviews.end(),
+                       [](const auto& subview) { return showsMapStillLoading(*subview); });
+}
+
+} // namespace
 
 using KTNav::GeoPoint;
 using KTNav::GuidanceManager;
@@ -132,6 +152,19 @@ bool AppFixture::driveUntil(const Condition& condition, double metresPerSecond) 
 
 bool AppFixture::driveUntil(GuidanceLayerState state) {
     return driveUntil([state] { return guidance().state() == state; });
+}
+
+void AppFixture::awaitTiles() {
+    // It ends as soon as the tiles are in: an answer still under way, such as a route, is not waited for.
+    constexpr std::chrono::seconds kTilePatience{10};
+    constexpr int kLookIntervalMs = 5;
+    settle();
+    const auto giveUp = std::chrono::steady_clock::now() + kTilePatience;
+    while (showsMapStillLoading(ui.window()) && std::chrono::steady_clock::now() < giveUp) {
+        if (!KTPlatform::RunLoop::runPending()) {
+            KTPlatform::RunLoop::waitForWork(kLookIntervalMs);
+        }
+    }
 }
 
 } // namespace Testing

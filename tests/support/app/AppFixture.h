@@ -56,6 +56,8 @@ protected:
     /// Follows the guided route with a fix a second until the condition holds; fails when the route ends first.
     bool driveUntil(const Condition& condition, double metresPerSecond = TestReceiver::kTownSpeedMetresPerSecond);
     bool driveUntil(GuidanceLayerState state);
+    /// Settles, then waits until every map in sight has all its tiles, so that a picture shows them.
+    void awaitTiles();
 
     /// Of the following launches.
     KTUI::Application::Options launchOptions;

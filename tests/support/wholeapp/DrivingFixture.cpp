@@ -71,6 +71,7 @@ void DrivingFixture::awaitMap() {
         settle();
     }
     ui.settle();
+    awaitTiles();
 }
 
 void DrivingFixture::shoot(const std::string& name) {

@@ -65,8 +65,7 @@ void WholeAppFixture::createAccount() {
 
 void WholeAppFixture::screenshotBothWays(const std::string& name) {
     for (const char* suffix : {"", "-turned"}) {
-        // Maps draw their tiles as they arrive.
-        settle();
+        awaitTiles();
         ui.screenshot(name + suffix);
         EXPECT_THAT(ui.truncatedTexts(), testing::IsEmpty()) << name << suffix;
         ui.rotate();

@@ -50,7 +50,7 @@ protected:
 
     void look(const std::string& name) {
         for (const char* suffix : {"-portrait", "-landscape"}) {
-            settle();
+            awaitTiles();
             ui.screenshot("phone-" + name + suffix);
             EXPECT_THAT(ui.truncatedTexts(), IsEmpty()) << name << suffix;
             ui.rotate();

@@ -71,7 +71,7 @@ protected:
                     name + (flow().isTablet() ? "-tablet" : "-phone") + (landscape ? "-landscape" : "-portrait");
                 SCOPED_TRACE(picture);
                 show();
-                settle();
+                awaitTiles();
                 ui.screenshot(picture);
                 EXPECT_THAT(ui.truncatedTexts(), testing::IsEmpty());
             }

@@ -105,7 +105,7 @@ TEST_F(FindScreen, TheWheelOpensItsSearches) {
     ui.tap("wheelTrafficButton");
     ASSERT_TRUE(active<MapScreen>());
     EXPECT_TRUE(active<MapScreen>()->isTrafficView());
-    settle();
+    awaitTiles();
     ui.screenshot("tablet-find-traffic");
 }
 

@@ -82,6 +82,7 @@ TEST_F(SearchScreen, SearchesNearANamedPlaceAndRemembersIt) {
     EXPECT_THAT(resolved, testing::StartsWith(kCityWithApostrophe));
     EXPECT_EQ(std::string(PrefsManager::get(PrefStringName::SearchLocationString)), resolved);
     EXPECT_STREQ(flow().getSelectedDestination()->getAddress()->getCity(), kCityWithApostrophe);
+    awaitTiles();
     ui.screenshot("tablet-search-elsewhere");
 
     ui.tap("splitTitleBackButton");

@@ -152,7 +152,7 @@ TEST_F(TitleBar, TheMapButtonsWorkOnTheMapThatIsShown) {
         ui.tap("middleBarMap_mapOptionsButton");
         EXPECT_EQ(ui.find<Button>("middleBarMap_mapOptionsButton")->isSelected(), opens);
     }
-    settle();
+    awaitTiles();
     ui.screenshot("tablet-full-title");
     ui.tap("fullTitleBackButton");
     EXPECT_NE(active(), map);
