@@ -56,4 +56,5 @@ for name, length in ("incident_blue_line", 174), ("incident_blue_line_landscape"
     ticks = "".join(f"M{length * third / 3 - 1} 1 V11 " for third in (1, 2, 3))
     picture(name, length, 12, rect(0, 4, length, 4, 2, fill=ACCENT), line(ticks, ACCENT))
 
-picture("map_credit", 40, 18, plate(40, 18, BACKGROUND, 4, fill_opacity=0.7), text("© Map", 20, 9, 11, bold=False))
+picture("map_credit", 100, 18, plate(100, 18, BACKGROUND, 4, fill_opacity=0.7),
+        text("© OpenStreetMap", 50, 9, 11, bold=False))
