@@ -78,6 +78,20 @@ void drawGround(const UIMapView3D& view, float heading) {
     view.renderer()->endFrame();
 }
 
+/// Paints what changed once, as the window on the screen does: a view that changed reports where it was and where it
+/// is, which are mostly the same place.
+void paintDamage(KTUI::Window& window, KTUI::Canvas& screen) {
+    const std::vector<KTUI::Rect> damage = window.takeDamage();
+    if (damage.empty()) {
+        return;
+    }
+    KTUI::Rect area = damage.front();
+    for (const KTUI::Rect& rect : damage) {
+        area = area.united(rect);
+    }
+    window.paint(screen, area);
+}
+
 std::shared_ptr<UIMapView> addMap(KTUI::Window& window) {
     const auto map = window.add<UIMapView>(window.bounds());
     map->setConfig(StyleDictionaries::newDayConfigWithExternal(false));
@@ -105,6 +119,7 @@ void measure() {
 
     std::vector<double> frames;
     std::vector<double> grounds;
+    std::vector<double> compositions;
     double labelCount = 0;
     for (Route::Position at(1); route->distanceFromPositionToDestination(at) > kMetresPerFrame;
          at = route->getRelativePosition(at, kMetresPerFrame)) {
@@ -117,12 +132,12 @@ void measure() {
         ground->setCenterPoint(route->getPoint(at));
         awaitTiles();
 
+        double composing = 0;
         frames.push_back(millisecondsOf([&] {
             map->animationTic();
-            for (const KTUI::Rect& area : window->takeDamage()) {
-                window->paint(screen, area);
-            }
+            composing = millisecondsOf([&] { paintDamage(*window, screen); });
         }));
+        compositions.push_back(composing);
         grounds.push_back(millisecondsOf([&] { drawGround(viewOf(*ground), heading); }));
         const auto& labels = viewOf(*map).renderer()->labels().all();
         labelCount += std::count_if(labels.begin(), labels.end(), [](const Label& label) { return label.wasDrawn; });
@@ -131,6 +146,8 @@ void measure() {
     std::printf("labels_per_frame %.1f\n", labelCount / static_cast<double>(frames.size()));
     std::printf("frame_ms %.2f\n", quantile(frames, kMedian));
     std::printf("frame_p99_ms %.2f\n", quantile(frames, kNearlyAll));
+    std::printf("compose_ms %.2f\n", quantile(compositions, kMedian));
+    std::printf("ground_ms %.2f\n", quantile(grounds, kMedian));
     std::printf("frame_ratio %.2f\n", quantile(frames, kMedian) / quantile(grounds, kMedian));
 }
 
