@@ -13,6 +13,8 @@ namespace {
 constexpr const char* kGroupElement = "group";
 constexpr const char* kValueElement = "value";
 constexpr const char* kNameAttribute = "name";
+/// The document's element and a value's own stand around the groups.
+constexpr size_t kDeepestGroup = XMLParser::kMaxDepth - 2;
 
 class Parser : public XMLParser {
 public:
@@ -96,11 +98,17 @@ bool readXML(Stream& stream, Config::Groups& groups) {
 }
 
 bool writeXML(const Config::Groups& groups, Stream& stream) {
+    const std::vector<String> names = sortedNames(groups);
+    // A file that could not be read back would lose every setting in it.
+    if (std::any_of(names.begin(), names.end(),
+                    [](const String& name) { return levelsOf(name.view()).size() > kDeepestGroup; })) {
+        return false;
+    }
     XMLWriter writer;
     writer.open(XMLWriter::Indented, &stream);
     writer.writeStartElement("config");
     std::vector<StringIgnoreCase> openGroups;
-    for (const String& name : sortedNames(groups)) {
+    for (const String& name : names) {
         moveToGroup(writer, openGroups, levelsOf(name.view()));
         for (const auto& [key, value] : *groups.access(name)) {
             writer.writeStartElement(kValueElement);

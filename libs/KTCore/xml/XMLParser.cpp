@@ -20,8 +20,6 @@ constexpr std::string_view kAttributeNameDelimiters = " \t\r\n=";
 constexpr size_t kMaxNameLength = 127;
 constexpr size_t kMaxMessageLength = 1023;
 constexpr size_t kMaxQuotedTextLength = 64;
-/// Elements are read by recursion, and a server's reply must not be able to exhaust the stack.
-constexpr int kMaxDepth = 256;
 
 /// In the order of XMLParser::Error.
 constexpr std::array kMessages{

@@ -56,6 +56,8 @@ public:
     static constexpr int kDocument = 0;
     /// What onStartElement() returns to stop the parse with an error.
     static constexpr int kReject = -1;
+    /// Elements are read by recursion, and a server's reply must not be able to exhaust the stack.
+    static constexpr int kMaxDepth = 256;
 
     virtual ~XMLParser() = default;
 

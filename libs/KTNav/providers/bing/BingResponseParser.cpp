@@ -5,6 +5,7 @@
 #include "KTNav/providers/AddressReader.h"
 
 #include <optional>
+#include <utility>
 
 namespace KTNav {
 
@@ -98,6 +99,7 @@ private:
     void onEnter(int element, const KTCore::Dictionary&) override {
         if (element == kItem) {
             m_maneuver = KTCore::makeRef<Maneuver>();
+            m_isListed = false;
             m_text.empty();
         }
     }
@@ -141,7 +143,10 @@ private:
         m_maneuver->setType(type);
         // An item's summary follows its type and times the road after it, so this is the leg that ends here.
         m_maneuver->setTotalTime(m_lastSeconds);
-        m_maneuvers.add(m_maneuver);
+        // An item that names its type twice is still one maneuver.
+        if (!std::exchange(m_isListed, true)) {
+            m_maneuvers.add(m_maneuver);
+        }
 
         const Maneuver::Type second = BingResponseParser::parseCompoundType(name);
         if (second != Maneuver::Type::Continue && second != BingResponseParser::kNoManeuver) {
@@ -169,6 +174,7 @@ private:
     Route::ManeuverList& m_maneuvers;
     GeoPoint m_point;
     KTCore::ObjectRef<Maneuver> m_maneuver;
+    bool m_isListed = false;
     std::optional<Maneuver::Type> m_secondType;
     KTCore::String m_text;
     int m_lastSeconds = 0;
