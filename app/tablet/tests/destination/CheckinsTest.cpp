@@ -199,6 +199,42 @@ TEST_F(Checkins, TheListGivesUpAfterAFewTriesAndRefreshesWhenPulled) {
     EXPECT_TRUE(ui.has(getString("NoConnection")));
 }
 
+TEST_F(Checkins, SharingThePositionChecksInWhereTheUserIsOrIsGoing) {
+    logIn();
+    for (const bool guiding : {false, true}) {
+        if (guiding) {
+            receiver.standAt(SampleTown::kCentre.as<KTNav::GeoPoint>());
+            guide(attemptTo({destinationAt(SampleTown::kHouse)}));
+        }
+        flow().selectFind();
+        ui.waitFor("Port Alder, CA");
+        settle();
+        ui.tap(guiding ? "wheelCompactShareButton" : "wheelShareButton");
+        ui.tap("Facebook");
+        ui.waitFor("checkinButton");
+        ASSERT_TRUE(active<PublishCheckinViewController>());
+        EXPECT_EQ(active<PublishCheckinViewController>()->action(),
+                  guiding ? CheckinAction::NavigatingTo : CheckinAction::At);
+        EXPECT_TRUE(ui.has(guiding ? "I'm navigating to" : "I'm at")) << guiding;
+        if (guiding) {
+            EXPECT_EQ(ui.text("nameLabel"), SampleTown::kHouse.streetLine);
+        } else {
+            EXPECT_NE(ui.text("nameLabel"), SampleTown::kHouse.streetLine);
+            EXPECT_FALSE(ui.text("nameLabel").empty());
+            EXPECT_FALSE(ui.has("hairline"));
+            ui.tap("Add Comment");
+            ui.type("Busy");
+            ui.tap("Done");
+            EXPECT_TRUE(ui.has("hairline") && ui.has("Edit Comment"));
+            // Another place drops the comment meant for the first.
+            ui.tap(SampleTown::kPizzeria.name);
+            EXPECT_EQ(ui.text("nameLabel"), SampleTown::kPizzeria.name);
+            EXPECT_TRUE(ui.has("Add Comment") && !ui.has("hairline"));
+            EXPECT_TRUE(ui.has("I'm at"));
+        }
+    }
+}
+
 TEST_F(Checkins, SharingSurvivesACancelledLogInAndACancelledWait) {
     open(destinationAt(SampleTown::kHouse));
     ui.tap("shareButton");

@@ -73,6 +73,13 @@ TEST_F(FindScreen, EachPointOfTheWheelBelongsToThePieceDrawnThere) {
     EXPECT_EQ(titleAt({200, 200}), "nothing");
 }
 
+TEST_F(FindScreen, WithoutGuidanceTheGoShortcutOpensTheTurns) {
+    startInTown();
+    EXPECT_EQ(ui.text("wheelResumeNavLabel"), "Resume Nav");
+    ui.tap("wheelResumeNavButton");
+    EXPECT_EQ(flowController().stacks().active(), STACK_MANEUVER);
+}
+
 TEST_F(FindScreen, TheWheelOpensItsSearches) {
     start();
     const std::pair<const char*, std::string> rows[] = {
