@@ -90,6 +90,37 @@ TEST(StreetWalk, AdvancesAlongAFeatureAndStopsAtItsEnds) {
     EXPECT_EQ(tile->getConnectorPointId(feature, ahead), tile->getTailPointId(feature));
 }
 
+TEST(StreetWalk, AStepOfExactlyASegmentStartsTheNextOne) {
+    const auto tile = drawTile({{"Elm", {{10, 10}, {40, 10}, {40, 130}}}});
+    const Feature* feature = tile->getFeature(0);
+    ASSERT_EQ(feature->segmentCount, 3);
+    Position position{tile, feature, tile->getSegment(feature, 0)};
+    ASSERT_TRUE(Tile::advancePosition(position, position.segment->length));
+    EXPECT_EQ(position.segment, tile->getSegment(feature, 1));
+    EXPECT_EQ(position.t, 0);
+
+    ASSERT_FALSE(Tile::advancePosition(position, position.segment->length));
+    EXPECT_EQ(position.segment, tile->getSegment(feature, 2));
+    EXPECT_EQ(position.t, 0);
+}
+
+TEST(StreetWalk, RecordsBeyondTheTileAndConnectorsAtNeitherEndGiveNothing) {
+    const auto tile =
+        drawTile({{"Elm", {{10, 50}, {30, 50}}}, {"Oak", {{60, 20}, {60, 80}}}, {"Ash", {{60, 20}, {90, 20}}}});
+    ASSERT_EQ(tile->getFeatureCount(), 3);
+    EXPECT_EQ(tile->getFeature(3), nullptr);
+    EXPECT_EQ(tile->getStitch(EDGE_EAST, 0), nullptr);
+
+    const Feature* elm = tailOf(*tile, "Elm").feature;
+    const Feature* oak = tailOf(*tile, "Oak").feature;
+    const std::uint16_t oakEnd = tile->getHeadConnectorId(oak);
+    ASSERT_NE(oakEnd, 0);
+    EXPECT_EQ(tile->getOppositeConnectorId(elm, oakEnd), 0);
+    EXPECT_EQ(tile->getConnectorPointId(elm, oakEnd), 0);
+    EXPECT_EQ(tile->getOppositeConnectorId(oak, oakEnd), tile->getTailConnectorId(oak));
+    EXPECT_EQ(tile->getFeatureState(nullptr), 0);
+}
+
 TEST(NearestStreet, WeighsDistanceHeadingAndOneWayStreets) {
     const auto tile = drawTile({{"Eastbound", {{20, 52}, {80, 52}}, kOneWay},
                                 {"Westbound", {{80, 48}, {50, 48}, {20, 48}}, kOneWay},
