@@ -7,6 +7,7 @@
 #include "app/screens/search/AddressViewController.h"
 #include "app/screens/search/IntersectionViewController.h"
 #include "app/tablet/FindViewController_ipad.h"
+#include "app/tablet/navigation/NavigationViewController_ipad.h"
 #include "tests/support/wholeapp/WholeAppFixture.h"
 
 #include <gmock/gmock.h>
@@ -217,6 +218,26 @@ TEST_F(FindScreen, ARetryAfterATimeOutGetsItsAnswer) {
     server.clearFaults();
     EXPECT_TRUE(ui.waitFor("tweetText"));
     EXPECT_FALSE(ui.has("OK"));
+}
+
+TEST_F(FindScreen, StaysInFrontWhileGuidanceRestsAtAStopAndResumesFromThere) {
+    startInTown();
+    guide(attemptTo({destinationAt(kShortTrip.to), destinationAt(kHouse)}));
+    ASSERT_TRUE(driveUntil(GUIDANCE_LAYER_PAUSED_AT_WAYPOINT));
+    flow().selectFind();
+    ui.settle();
+    // The receiver goes on reporting while the car waits at the stop.
+    receiver.standAt(kShortTrip.to.as<KTNav::GeoPoint>(), 10);
+    ui.settle();
+    ASSERT_TRUE(active<FindViewController_ipad>());
+    EXPECT_TRUE(guidance().isGuidancePausedAtWaypoint());
+    EXPECT_EQ(ui.text("wheelCompactResumeNavLabel"), "Resume Nav");
+
+    ui.tap("wheelCompactResumeNavButton");
+    EXPECT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
+    // Going on to the next stop brings the map to the front again.
+    ui.settle();
+    EXPECT_TRUE(active<NavigationViewController_ipad>());
 }
 
 } // namespace
