@@ -76,6 +76,8 @@ void drawGround(const UIMapView3D& view, float heading) {
     view.renderer()->beginFrame(rad2deg(heading), view.style().clearFillColor);
     view.renderer()->drawTiles(nullptr);
     view.renderer()->endFrame();
+    // The map's frame is read back as it is painted; the ground's is read back here.
+    view.surface()->picture();
 }
 
 /// Paints what changed once, as the window on the screen does: a view that changed reports where it was and where it

@@ -67,11 +67,13 @@ CommandBuffer* CommandBuffer::create() {
 
 void CommandBuffer::clear() {
     m_commands.clear();
+    m_executed = 0;
     recordDefaults();
 }
 
 void CommandBuffer::beginFrame() {
     m_commands.assign({BeginFrame{}});
+    m_executed = 0;
     recordDefaults();
 }
 
@@ -195,6 +197,12 @@ int CommandBuffer::drawMesh(Mesh* mesh, Shader* material, unsigned flags) {
 void CommandBuffer::execute(OpenGLDriver& driver) const {
     for (const Record& command : m_commands) {
         std::visit(Replay{driver}, command);
+    }
+}
+
+void CommandBuffer::executeNew(OpenGLDriver& driver) {
+    for (; m_executed < m_commands.size(); ++m_executed) {
+        std::visit(Replay{driver}, m_commands[m_executed]);
     }
 }
 

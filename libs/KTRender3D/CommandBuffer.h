@@ -55,7 +55,10 @@ public:
     void add(const Command::Record& command) { m_commands.push_back(command); }
 
     int getCount() const { return static_cast<int>(m_commands.size()); }
+    /// Replays every command.
     void execute(OpenGLDriver& driver) const;
+    /// Replays the commands recorded since beginFrame(), clear() or the last call.
+    void executeNew(OpenGLDriver& driver);
 
 private:
     /// What the replay will have set.
@@ -72,6 +75,8 @@ private:
 
     State m_state;
     std::vector<Command::Record> m_commands;
+    /// How many of the commands executeNew() has replayed.
+    size_t m_executed = 0;
     std::vector<KTCore::Color> m_colorStack;
 };
 

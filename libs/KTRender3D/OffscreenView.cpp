@@ -12,7 +12,26 @@ std::unique_ptr<OffscreenView> OffscreenView::create(int width, int height) {
 }
 
 bool OffscreenView::resize(int width, int height) {
+    m_hasFrame = false;
     return m_surface->resize(width, height);
+}
+
+KTCore::Image* OffscreenView::picture() {
+    if (!m_hasFrame || m_isPictureRead) {
+        return m_picture;
+    }
+    if (!m_picture || m_picture->getWidth() != width() || m_picture->getHeight() != height()) {
+        m_picture.consume(Image::create(KTCore::ColorBlack, width(), height(), Image::B8G8R8A8));
+    }
+    if (m_picture) {
+        readFrame(m_picture->getBuffer());
+        m_isPictureRead = true;
+    }
+    return m_picture;
+}
+
+void OffscreenView::readFrame(std::uint8_t* pixels) {
+    m_surface->readPixels(pixels);
 }
 
 void OffscreenView::beginFrame() {
@@ -20,12 +39,9 @@ void OffscreenView::beginFrame() {
 }
 
 void OffscreenView::endFrame() {
-    if (!m_picture || m_picture->getWidth() != m_surface->width() || m_picture->getHeight() != m_surface->height()) {
-        m_picture.consume(Image::create(KTCore::ColorBlack, m_surface->width(), m_surface->height(), Image::B8G8R8A8));
-    }
-    if (m_picture) {
-        m_surface->readPixels(m_picture->getBuffer());
-    }
+    m_surface->flush();
+    m_hasFrame = true;
+    m_isPictureRead = false;
 }
 
 void OffscreenView::setCurrentContext() {

@@ -8,15 +8,22 @@
 
 namespace KTRender3D {
 
-/// A view that draws off screen and presents each frame as an image in memory. Use on the main thread.
+/// A view that draws off screen and presents each frame as pixels in memory, read from the driver when they are first
+/// asked for. Use on the main thread.
 class OffscreenView : public OpenGLIPhoneAdapter {
 public:
     /// Sizes are in pixels. Null when the machine has no usable OpenGL driver.
     static std::unique_ptr<OffscreenView> create(int width, int height);
 
     bool resize(int width, int height);
+    int width() const { return m_surface->width(); }
+    int height() const { return m_surface->height(); }
+    /// Whether a frame has been drawn since the surface last changed size.
+    bool hasFrame() const { return m_hasFrame; }
     /// The last frame, as opaque B8G8R8A8, or null before the first. The next frame of the same size overwrites it.
-    KTCore::Image* picture() const { return m_picture; }
+    KTCore::Image* picture();
+    /// Reads the last frame, as opaque B, G, R, A bytes top row first, into width() × height() pixels.
+    void readFrame(std::uint8_t* pixels);
     /// Whether OpenGL has reported an error since the last call. The surface may then need resize() again.
     bool takeError() { return m_surface->takeError(); }
 
@@ -32,6 +39,9 @@ private:
 
     std::unique_ptr<KTPlatform::GLSurface> m_surface;
     KTCore::ObjectRef<KTCore::Image> m_picture;
+    bool m_hasFrame = false;
+    /// Whether m_picture holds the last frame.
+    bool m_isPictureRead = false;
 };
 
 } // namespace KTRender3D

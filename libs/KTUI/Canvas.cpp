@@ -154,6 +154,16 @@ void Canvas::multiplyAlpha(float alpha) {
     m_painter->setOpacity(m_painter->opacity() * alpha);
 }
 
+float Canvas::alpha() const {
+    return static_cast<float>(m_painter->opacity());
+}
+
+Transform Canvas::toPixels() const {
+    const QTransform device = m_painter->deviceTransform();
+    return {static_cast<float>(device.m11()), static_cast<float>(device.m12()), static_cast<float>(device.m21()),
+            static_cast<float>(device.m22()), static_cast<float>(device.dx()),  static_cast<float>(device.dy())};
+}
+
 void Canvas::setBlendMode(BlendMode mode) {
     constexpr std::array kModes{QPainter::CompositionMode_SourceOver, QPainter::CompositionMode_Source,
                                 QPainter::CompositionMode_Multiply};
@@ -223,6 +233,30 @@ void Canvas::drawImage(const Image& image, const Rect& rect) {
 
 void Canvas::drawPixels(const uint8_t* bgra, int width, int height, const Rect& rect) {
     m_painter->drawImage(snapped(*m_painter, toQt(rect)), QImage(bgra, width, height, QImage::Format_RGB32));
+}
+
+bool Canvas::writePixels(int width, int height, const Rect& rect, const std::function<void(uint8_t* bgra)>& write) {
+    QPaintDevice* device = m_painter->device();
+    if (!device || device->devType() != QInternal::Image || m_painter->opacity() < 1 ||
+        m_painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
+        m_painter->deviceTransform().type() > QTransform::TxTranslate) {
+        return false;
+    }
+    auto& image = *static_cast<QImage*>(device);
+    const bool holdsBGRAWords =
+        image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32;
+    const QRect target = m_painter->deviceTransform().mapRect(snapped(*m_painter, toQt(rect))).toRect();
+    if (!holdsBGRAWords || !image.isDetached() || target != QRect(0, target.top(), image.width(), target.height()) ||
+        target.width() != width || target.height() != height || target.top() < 0 || target.bottom() >= image.height() ||
+        image.bytesPerLine() != width * Bitmap::kBytesPerPixel) {
+        return false;
+    }
+    if (m_painter->hasClipping() &&
+        !(QRegion(target) - m_painter->deviceTransform().map(m_painter->clipRegion())).isEmpty()) {
+        return false;
+    }
+    write(image.bits() + static_cast<qsizetype>(target.top()) * image.bytesPerLine());
+    return true;
 }
 
 void Canvas::drawText(std::string_view text, Point topLeft, const Font& font, Color color) {

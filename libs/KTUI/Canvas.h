@@ -6,6 +6,8 @@
 #include "KTUI/Image.h"
 #include "KTUI/Path.h"
 
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <string_view>
 
@@ -53,6 +55,10 @@ public:
     void clip(const Rect& rect, float cornerRadius = 0);
     void multiplyAlpha(float alpha);
     void setBlendMode(BlendMode mode);
+    /// What alpha() multiplied so far.
+    float alpha() const;
+    /// From the coordinates drawn in now to the canvas's pixels.
+    Transform toPixels() const;
 
     void fillRect(const Rect& rect, Color color, float cornerRadius = 0);
     /// The line lies inside the rectangle.
@@ -68,6 +74,10 @@ public:
     void drawImage(const Image& image, const Rect& rect);
     /// Scales opaque pixels of B, G, R, A bytes, top row first, to the rectangle, without making a copy of them.
     void drawPixels(const uint8_t* bgra, int width, int height, const Rect& rect);
+    /// Where `rect` covers exactly `width` × `height` pixels of the canvas, whole rows of them, with nothing scaled,
+    /// clipped, faded or blended on the way, has `write` put opaque B, G, R, A bytes, top row first, straight into
+    /// them, and returns true. Otherwise returns false and leaves the canvas as it was, to be drawn on instead.
+    bool writePixels(int width, int height, const Rect& rect, const std::function<void(uint8_t* bgra)>& write);
     /// Draws one line; `topLeft` is the corner of the box that Font::measure() gives.
     void drawText(std::string_view text, Point topLeft, const Font& font, Color color);
     /// Draws as many lines as fit the rectangle, and at least one, from its top.

@@ -229,6 +229,10 @@ void View::setNeedsDisplay() {
     requestFrame();
 }
 
+bool View::isOpaque() const {
+    return shownPose().background.alpha >= 1 && m_cornerRadius <= 0;
+}
+
 void View::requestFrame() const {
     if (Window* root = window()) {
         root->setNeedsFrame();

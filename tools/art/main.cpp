@@ -1,6 +1,7 @@
 // velm-art PICTURES.json FOLDER [SHEET.png]
 // Renders the pictures that art.py described, each at 1x and 2x, and optionally a contact sheet of them all.
 
+#include <algorithm>
 #include <cstdio>
 #include <stdexcept>
 #include <vector>
@@ -82,9 +83,21 @@ QImage render(QSvgRenderer& renderer, int scale) {
     return image;
 }
 
+/// A picture that hides whatever lies beneath it is saved without alpha, so that it is drawn without blending.
+QImage withoutNeedlessAlpha(const QImage& image) {
+    constexpr int kOpaque = 255;
+    for (int y = 0; y < image.height(); ++y) {
+        const auto* row = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        if (std::any_of(row, row + image.width(), [](QRgb pixel) { return qAlpha(pixel) != kOpaque; })) {
+            return image;
+        }
+    }
+    return image.convertToFormat(QImage::Format_RGB32);
+}
+
 void save(const QImage& image, const QString& path) {
     QFileInfo(path).dir().mkpath(".");
-    if (!image.save(path, "PNG")) {
+    if (!withoutNeedlessAlpha(image).save(path, "PNG")) {
         fail("cannot write " + path);
     }
 }

@@ -333,9 +333,21 @@ void UIMapView3D::drawMesh(const GeoPoint& point, KTRender3D::Mesh* mesh, KTRend
 }
 
 void UIMapView3D::draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) {
-    if (const KTCore::Image* picture = m_surface ? m_surface->picture() : nullptr) {
+    if (!m_surface) {
+        return;
+    }
+    // A map that spans the screen has its frame read from the driver straight onto it, sparing a copy a frame.
+    if (m_surface->hasFrame() && canvas.writePixels(m_surface->width(), m_surface->height(), bounds,
+                                                    [this](uint8_t* pixels) { m_surface->readFrame(pixels); })) {
+        return;
+    }
+    if (const KTCore::Image* picture = m_surface->picture()) {
         canvas.drawPixels(picture->getBuffer(), picture->getWidth(), picture->getHeight(), bounds);
     }
+}
+
+bool UIMapView3D::isOpaque() const {
+    return m_surface && m_surface->hasFrame();
 }
 
 } // namespace KTNav

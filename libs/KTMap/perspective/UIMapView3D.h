@@ -60,6 +60,8 @@ public:
     void animationTic() override { drawView(); }
     void layoutSubviews() override { drawView(); }
     void draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) override;
+    /// Once a frame has been drawn, it fills the view.
+    bool isOpaque() const override;
 
     void touchesEnded(const KTUI::TouchEvent& event) override { reportTap(event.touches); }
     void externalTouchesEnded(const Touches& touches) override { reportTap(touches); }
@@ -68,6 +70,8 @@ public:
     /// Both are null for a provider without tiles, and after forceGLRelease().
     TiledMapView* tiledMapView() const { return m_view; }
     Render3DTiledMapRenderer* renderer() const { return m_renderer; }
+    /// Null without a driver.
+    KTRender3D::OffscreenView* surface() const { return m_surface.get(); }
 
 private:
     void rebuild();

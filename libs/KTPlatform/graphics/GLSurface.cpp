@@ -120,6 +120,11 @@ public:
 
     bool makeCurrent() final { return m_graphics.makeCurrent(m_context); }
 
+    void flush() override {
+        makeCurrent();
+        glFlush();
+    }
+
     void readPixels(std::uint8_t* pixels) override {
         makeCurrent();
         glReadPixels(0, 0, m_width, m_height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);

@@ -19,6 +19,8 @@ public:
     /// Sizes are in pixels, at least 1. The picture is lost. False when the driver refuses the size.
     virtual bool resize(int width, int height) = 0;
     virtual bool makeCurrent() = 0;
+    /// Starts the driver on what has been drawn, without waiting for it.
+    virtual void flush() = 0;
     /// Waits for the drawing and copies out width() x height() opaque pixels of B, G, R, A bytes, top row first,
     /// which is the form that is painted fastest. The memory must be aligned for 32-bit words.
     virtual void readPixels(std::uint8_t* pixels) = 0;

@@ -142,6 +142,10 @@ void OpenGLDriver::beginFrame() {
     glClear(GL_DEPTH_BUFFER_BIT);
 }
 
+void OpenGLDriver::flush() {
+    glFlush();
+}
+
 void OpenGLDriver::clear(Color color) {
     const auto [red, green, blue, alpha] = fractions(color);
     glClearColor(red, green, blue, alpha);

@@ -30,6 +30,8 @@ public:
     /// Render states and matrices last from frame to frame.
     void beginFrame();
     void clear(KTCore::Color color);
+    /// Starts the drawing of what came so far, without waiting for it.
+    void flush();
 
     void setRenderState(ktRenderState state, long value);
     void setDrawColor(KTCore::Color color);

@@ -2,7 +2,49 @@
 
 #include "KTUI/internal/Animator.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace KTUI {
+namespace {
+
+/// Less than this of a pixel is not counted as touched.
+constexpr float kPixelDust = 1e-3F;
+
+bool isUpright(const Transform& transform) {
+    return transform.b == 0 && transform.c == 0;
+}
+
+/// Whether a fill of `cover`, whose edges move to the nearest whole pixels, paints every pixel that `area` touches.
+bool coversPixels(const Rect& cover, const Rect& area) {
+    return std::round(cover.x) <= std::floor(area.x + kPixelDust) &&
+           std::round(cover.y) <= std::floor(area.y + kPixelDust) &&
+           std::round(cover.right()) >= std::ceil(area.right() - kPixelDust) &&
+           std::round(cover.bottom()) >= std::ceil(area.bottom() - kPixelDust);
+}
+
+/// Whether `view` leaves nothing of `area`, in its superview's coordinates, to be seen beneath it.
+bool hides(const View& view, const Transform& superviewToPixels, const Rect& area) {
+    const Pose pose = view.shownPose();
+    const Transform toSuperview = pose.toSuperview();
+    const Transform toPixels = toSuperview.then(superviewToPixels);
+    // Turned, a view's bounds no longer fill the box around them.
+    if (view.isHidden() || pose.alpha < 1 || !isUpright(toPixels)) {
+        return false;
+    }
+    const bool fillsArea = coversPixels(toPixels.apply(pose.bounds()), superviewToPixels.apply(area));
+    if (fillsArea && view.isOpaque()) {
+        return true;
+    }
+    if (view.clipsToBounds() && (!fillsArea || view.cornerRadius() > 0)) {
+        return false;
+    }
+    const Rect inside = toSuperview.inverted().apply(area);
+    return std::ranges::any_of(view.subviews(),
+                               [&](const ViewPtr& subview) { return hides(*subview, toPixels, inside); });
+}
+
+} // namespace
 
 std::vector<Rect> DisplayList::update(const View& root) {
     auto previous = std::exchange(m_entries, {});
@@ -59,17 +101,30 @@ void DisplayList::paint(View& view, Canvas& canvas, const Rect& area) {
     canvas.save();
     canvas.concat(toSuperview);
     canvas.multiplyAlpha(pose.alpha);
-    if (isTouched) {
+    Rect inside = toSuperview.inverted().apply(area);
+    if (view.clipsToBounds()) {
+        inside = inside.intersection(bounds);
+    }
+    // What an opaque subview covers is not painted: neither this view's content nor the subviews beneath.
+    const std::vector<ViewPtr> subviews(view.subviews());
+    size_t firstShown = 0;
+    bool isCovered = false;
+    if (canvas.alpha() >= 1 && !inside.isEmpty()) {
+        const Transform toPixels = canvas.toPixels();
+        for (size_t index = subviews.size(); index > 0 && !isCovered; --index) {
+            isCovered = hides(*subviews[index - 1], toPixels, inside);
+            firstShown = isCovered ? index - 1 : 0;
+        }
+    }
+    if (isTouched && !isCovered) {
         paintContent(view, canvas, pose);
     }
-    Rect inside = toSuperview.inverted().apply(area);
     canvas.save();
     if (view.clipsToBounds()) {
         canvas.clip(bounds, view.cornerRadius());
-        inside = inside.intersection(bounds);
     }
-    for (const ViewPtr& subview : std::vector(view.subviews())) {
-        paint(*subview, canvas, inside);
+    for (size_t index = firstShown; index < subviews.size(); ++index) {
+        paint(*subviews[index], canvas, inside);
     }
     canvas.restore();
     if (isTouched) {

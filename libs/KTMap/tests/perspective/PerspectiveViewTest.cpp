@@ -83,6 +83,24 @@ TEST_F(PerspectiveView, APointProjectsToWhereItsTileShowsIt) {
     }
 }
 
+TEST_F(PerspectiveView, TheWindowShowsTheWholeFrameWhetherReadStraightOntoItOrCopied) {
+    const KTUI::Rect window = ui.window().bounds();
+    // A map as wide as the window is read onto it; a narrower one is copied from its picture.
+    for (const float left : {0.0F, window.width / 4}) {
+        map->setFrame({left, 0, window.width - left, window.height});
+        standAt(kTownCentre, kWest);
+        const KTUI::Bitmap screen = ui.window().snapshot().bitmap();
+        const Image& frame = *view().surface()->picture();
+        ASSERT_EQ(frame.getWidth(), static_cast<int>(window.width - left));
+        for (const auto& [x, y] : {std::pair{0, 0},
+                                   {frame.getWidth() / 2, frame.getHeight() / 3},
+                                   {frame.getWidth() - 1, frame.getHeight() - 1}}) {
+            EXPECT_EQ(screen.colorAt(static_cast<int>(left) + x, y), Color::rgba(frame.getPixel(x, y).getRaw()))
+                << left << ": " << x << ", " << y;
+        }
+    }
+}
+
 TEST_F(PerspectiveView, TheRouteLiesOnItsRoadWithTheArrowAtItsTurnAndTheCarAtTheBottom) {
     const auto route = calculate(SampleTown::kShortTrip);
     approach(route, 1, 100);

@@ -1,5 +1,7 @@
 #include "KTUI/tests/unit/ToolkitFixture.h"
 
+#include <algorithm>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -53,6 +55,56 @@ TEST_F(Drawing, ImagesAreRecolouredWithoutLosingTheirShape) {
     EXPECT_EQ(canvas.bitmap().colorAt(0, 0), kBlue);
     EXPECT_EQ(canvas.bitmap().colorAt(0, 1), kRed);
     EXPECT_FALSE(Image::fromData(blueOverRed));
+}
+
+TEST_F(Drawing, PixelsAreWrittenStraightInOnlyWhereTheyWouldBeDrawnUnchanged) {
+    struct Row {
+        const char* name;
+        float scale;
+        Rect rect;
+        std::function<void(Canvas&)> prepare;
+        bool isWritten;
+    };
+    const std::vector<Row> rows{
+        {"whole rows", 1, {0, 2, 4, 2}, [](Canvas&) {}, true},
+        {"part of a row", 1, {1, 2, 3, 2}, [](Canvas&) {}, false},
+        {"scaled", 2, {0, 1, 4, 1}, [](Canvas&) {}, false},
+        {"faded", 1, {0, 2, 4, 2}, [](Canvas& canvas) { canvas.multiplyAlpha(0.5F); }, false},
+        {"clipped",
+         1,
+         {0, 2, 4, 2},
+         [](Canvas& canvas) {
+             canvas.clip({0, 0, 4, 3});
+         },
+         false},
+        {"inside a clip",
+         1,
+         {0, 2, 4, 2},
+         [](Canvas& canvas) {
+             canvas.clip({0, 1, 4, 3});
+         },
+         true},
+        {"moved down", 1, {0, 1, 4, 2}, [](Canvas& canvas) { canvas.concat(Transform::translation(0, 1)); }, true},
+        {"blended", 1, {0, 2, 4, 2}, [](Canvas& canvas) { canvas.setBlendMode(BlendMode::Multiply); }, false},
+    };
+    std::vector<uint8_t> blue;
+    for (int pixel = 0; pixel < 4 * 2; ++pixel) {
+        blue.insert(blue.end(), {255, 0, 0, 255});
+    }
+    for (const auto& [name, scale, rect, prepare, isWritten] : rows) {
+        Canvas canvas({4, 5}, scale);
+        canvas.fillRect({0, 0, 4, 5}, kRed);
+        canvas.save();
+        prepare(canvas);
+        const bool wrote =
+            canvas.writePixels(4, 2, rect, [&](uint8_t* bgra) { std::copy(blue.begin(), blue.end(), bgra); });
+        canvas.restore();
+        EXPECT_EQ(wrote, isWritten) << name;
+        const Bitmap pixels = canvas.bitmap();
+        EXPECT_EQ(pixels.colorAt(0, 1), kRed) << name;
+        EXPECT_EQ(pixels.colorAt(3, 3), isWritten ? kBlue : kRed) << name;
+        EXPECT_EQ(pixels.colorAt(0, 4), kRed) << name;
+    }
 }
 
 TEST_F(Drawing, NeighboursMeetWithoutASeamAtAnyScale) {

@@ -1,6 +1,7 @@
 #include "KTCore/event/EventManager.h"
 #include "KTUI/tests/unit/ToolkitFixture.h"
 
+#include <functional>
 #include <numbers>
 
 namespace {
@@ -73,6 +74,62 @@ TEST_F(Views, OnlyWhatChangedIsPaintedAndNothingAtRest) {
     EXPECT_THAT(window.takeDamage(), IsEmpty());
     EXPECT_THAT(events, IsEmpty());
     window.onNeedsFrame = nullptr;
+}
+
+/// Counts the times it is drawn.
+struct Probe : View {
+    using View::View;
+    void draw(Canvas& /*canvas*/, const Rect& /*bounds*/) override { ++draws; }
+    int draws = 0;
+};
+
+TEST_F(Views, WhatAnOpaqueViewCoversIsNotPaintedAndTheCoverShowsWhole) {
+    struct Row {
+        const char* name;
+        std::function<void(View& holder, View& cover)> change;
+        bool isCovered;
+    };
+    const std::vector<Row> rows{
+        {"opaque", [](View&, View&) {}, true},
+        {"within half a pixel",
+         [](View&, View& cover) {
+             cover.setFrame({0.4F, 0, 100, 100});
+         },
+         true},
+        {"short of a pixel",
+         [](View&, View& cover) {
+             cover.setFrame({0.6F, 0, 100, 100});
+         },
+         false},
+        {"translucent", [](View&, View& cover) { cover.setBackgroundColor(kRed.withAlpha(0.5F)); }, false},
+        {"faded", [](View&, View& cover) { cover.setAlpha(0.5F); }, false},
+        {"rounded", [](View&, View& cover) { cover.setCornerRadius(4); }, false},
+        {"turned", [](View&, View& cover) { cover.setTransform(Transform::rotation(0.1F)); }, false},
+        {"hidden", [](View&, View& cover) { cover.setHidden(true); }, false},
+        {"holder faded", [](View& holder, View&) { holder.setAlpha(0.5F); }, false},
+        {"holder clips it short",
+         [](View& holder, View&) {
+             holder.setClipsToBounds(true);
+             holder.setFrame({0, 0, 100, 90});
+         },
+         false},
+    };
+    for (const auto& [name, change, isCovered] : rows) {
+        Window window({100, 100});
+        const auto probe = window.add<Probe>(window.bounds());
+        const auto holder = window.add<View>(window.bounds());
+        const auto cover = holder->add<View>(window.bounds());
+        cover->setBackgroundColor(kRed);
+        change(*holder, *cover);
+        Canvas canvas(window.size());
+        window.paint(canvas, window.bounds());
+        EXPECT_EQ(probe->draws, isCovered ? 0 : 1) << name;
+        if (isCovered) {
+            const Bitmap pixels = canvas.bitmap();
+            EXPECT_EQ(pixels.colorAt(0, 0), kRed) << name;
+            EXPECT_EQ(pixels.colorAt(99, 99), kRed) << name;
+        }
+    }
 }
 
 /// Notes the fingers that it is given.
