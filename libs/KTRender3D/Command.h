@@ -17,6 +17,7 @@ struct SetColor { KTCore::Color color; };
 struct Clear { KTCore::Color color; };
 struct BeginFrame {};
 struct EndFrame {};
+struct Flush {};
 using DrawPrimatives = OpenGLDriver::Draw;
 /// In window pixels from the top left; right and bottom are cut to the window.
 struct SetScissor { int left, right, top, bottom; };
@@ -37,7 +38,7 @@ struct ExecuteBuffer { const CommandBuffer* buffer; };
 using Record = std::variant<None, SetColor, Clear, BeginFrame, EndFrame, DrawPrimatives, SetScissor, ClearScissor,
                             MatrixPush, MatrixPop, MatrixSet<KTCore::Matrix4x>, MatrixMultiply<KTCore::Matrix4x>,
                             MatrixSet<KTCore::Matrix4f>, MatrixMultiply<KTCore::Matrix4f>, SetRenderState,
-                            SetRenderStateValue, SetFrustum, SetOrthographic, ExecuteBuffer>;
+                            SetRenderStateValue, SetFrustum, SetOrthographic, ExecuteBuffer, Flush>;
 
 } // namespace Command
 } // namespace KTRender3D

@@ -17,6 +17,7 @@ struct Replay {
     void operator()(SetColor command) const { driver.setDrawColor(command.color); }
     void operator()(Clear command) const { driver.clear(command.color); }
     void operator()(EndFrame) const { driver.endFrame(); }
+    void operator()(Flush) const { driver.flush(); }
     void operator()(const DrawPrimatives& draw) const { driver.drawPrimatives(draw); }
     void operator()(ClearScissor) const { driver.clearScissorRect(); }
     void operator()(MatrixPush) const { driver.matrixPush(); }
@@ -67,13 +68,11 @@ CommandBuffer* CommandBuffer::create() {
 
 void CommandBuffer::clear() {
     m_commands.clear();
-    m_executed = 0;
     recordDefaults();
 }
 
 void CommandBuffer::beginFrame() {
     m_commands.assign({BeginFrame{}});
-    m_executed = 0;
     recordDefaults();
 }
 
@@ -102,6 +101,10 @@ Color CommandBuffer::getColor() const {
 
 void CommandBuffer::clear(Color color) {
     add(Clear{color});
+}
+
+void CommandBuffer::flush() {
+    add(Flush{});
 }
 
 void CommandBuffer::add(Color color, bool force) {
@@ -197,12 +200,6 @@ int CommandBuffer::drawMesh(Mesh* mesh, Shader* material, unsigned flags) {
 void CommandBuffer::execute(OpenGLDriver& driver) const {
     for (const Record& command : m_commands) {
         std::visit(Replay{driver}, command);
-    }
-}
-
-void CommandBuffer::executeNew(OpenGLDriver& driver) {
-    for (; m_executed < m_commands.size(); ++m_executed) {
-        std::visit(Replay{driver}, m_commands[m_executed]);
     }
 }
 

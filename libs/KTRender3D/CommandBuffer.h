@@ -27,6 +27,8 @@ public:
     KTCore::Color getColor() const;
     /// Fills the surface.
     void clear(KTCore::Color color);
+    /// Has the replay hand what came before to the driver at once, which then draws it while the rest is replayed.
+    void flush();
 
     /// Null draws without textures.
     void bindShader(Shader* material);
@@ -55,10 +57,7 @@ public:
     void add(const Command::Record& command) { m_commands.push_back(command); }
 
     int getCount() const { return static_cast<int>(m_commands.size()); }
-    /// Replays every command.
     void execute(OpenGLDriver& driver) const;
-    /// Replays the commands recorded since beginFrame(), clear() or the last call.
-    void executeNew(OpenGLDriver& driver);
 
 private:
     /// What the replay will have set.
@@ -75,8 +74,6 @@ private:
 
     State m_state;
     std::vector<Command::Record> m_commands;
-    /// How many of the commands executeNew() has replayed.
-    size_t m_executed = 0;
     std::vector<KTCore::Color> m_colorStack;
 };
 

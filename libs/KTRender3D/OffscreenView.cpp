@@ -12,6 +12,8 @@ std::unique_ptr<OffscreenView> OffscreenView::create(int width, int height) {
 }
 
 bool OffscreenView::resize(int width, int height) {
+    // The last frame may have gone only to the screen so far; the picture keeps it while there is no new one.
+    picture();
     m_hasFrame = false;
     return m_surface->resize(width, height);
 }

@@ -95,13 +95,6 @@ void RenderContext::execute(const CommandBuffer* buffer) {
     buffer->execute(*m_driver);
 }
 
-void RenderContext::submit(CommandBuffer* buffer) {
-    // Something recorded since the last part may have made another context current.
-    m_driver->makeCurrent();
-    buffer->executeNew(*m_driver);
-    m_driver->flush();
-}
-
 Vector3f RenderContext::worldToScreen(const Vector3f& point, const Matrix4f& projection,
                                       const Matrix4f& modelview) const {
     const auto [x, y, z, w] = transform(projection, transform(modelview, {point.x, point.y, point.z, 1}));

@@ -25,11 +25,7 @@ public:
     void shutdown();
 
     void setViewport(int x, int y, int width, int height);
-    /// Replays the whole of `buffer`.
     void execute(const CommandBuffer* buffer);
-    /// Replays what `buffer` has recorded since its frame began or since the last submit, and starts the driver on
-    /// it: a frame handed over in parts is drawn while its next part is recorded.
-    void submit(CommandBuffer* buffer);
     KTCore::AssetManager* assets() { return &m_assets; }
     OpenGLDriver* driver() const { return m_driver.get(); }
 

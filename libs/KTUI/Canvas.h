@@ -55,7 +55,7 @@ public:
     void clip(const Rect& rect, float cornerRadius = 0);
     void multiplyAlpha(float alpha);
     void setBlendMode(BlendMode mode);
-    /// What alpha() multiplied so far.
+    /// What multiplyAlpha() has made of the alpha so far.
     float alpha() const;
     /// From the coordinates drawn in now to the canvas's pixels.
     Transform toPixels() const;

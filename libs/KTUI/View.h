@@ -171,7 +171,8 @@ public:
     virtual void draw(Canvas& /*canvas*/, const Rect& /*bounds*/) {}
     virtual void drawOverSubviews(Canvas& /*canvas*/, const Rect& /*bounds*/) {}
     /// Whether the view paints each pixel of its bounds, moved onto whole pixels, in an opaque colour, so that nothing
-    /// beneath it shows. By default, a view of square corners over an opaque background.
+    /// beneath it shows, and the views beneath are not drawn at all. By default, a view of square corners over an
+    /// opaque background.
     virtual bool isOpaque() const;
     /// The pixels a point at which the view is shown.
     float contentScale() const;

@@ -336,9 +336,11 @@ void UIMapView3D::draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) {
     if (!m_surface) {
         return;
     }
-    // A map that spans the screen has its frame read from the driver straight onto it, sparing a copy a frame.
-    if (m_surface->hasFrame() && canvas.writePixels(m_surface->width(), m_surface->height(), bounds,
-                                                    [this](uint8_t* pixels) { m_surface->readFrame(pixels); })) {
+    // A map that spans the screen has its frame read from the driver straight onto it, sparing a copy a frame. In the
+    // background, where no frames are drawn, the picture serves.
+    if (m_surface->hasFrame() && !m_host.inBackground() &&
+        canvas.writePixels(m_surface->width(), m_surface->height(), bounds,
+                           [this](uint8_t* pixels) { m_surface->readFrame(pixels); })) {
         return;
     }
     if (const KTCore::Image* picture = m_surface->picture()) {
@@ -347,7 +349,7 @@ void UIMapView3D::draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) {
 }
 
 bool UIMapView3D::isOpaque() const {
-    return m_surface && m_surface->hasFrame();
+    return m_surface && m_surface->hasFrame() && cornerRadius() <= 0;
 }
 
 } // namespace KTNav

@@ -151,7 +151,7 @@ void Render3DTiledMapRenderer::endFrame() {
     m_labels.endFrame();
     setOrthographic(false);
     m_commandBuffer->endFrame();
-    m_renderContext->submit(m_commandBuffer);
+    m_renderContext->execute(m_commandBuffer);
 }
 
 void Render3DTiledMapRenderer::loadProjection() {
@@ -192,8 +192,8 @@ void Render3DTiledMapRenderer::drawTiles(Texture* defaultTile) {
     m_defaultTile = defaultTile;
     m_view->drawTiles();
     m_defaultTile = nullptr;
-    // The ground is most of a frame's drawing: the driver starts on it while the rest of the frame is laid out.
-    m_renderContext->submit(m_commandBuffer);
+    // The ground is most of a frame's drawing: the driver starts on it while the rest of the frame is replayed.
+    m_commandBuffer->flush();
 }
 
 void Render3DTiledMapRenderer::drawTile(void* tile, const Vector2i* position, const Vector2i* size) {

@@ -201,6 +201,22 @@ TEST_F(Drawing, AnErrorOfTheDriverIsToldOnceAndTheSurfaceDrawsAgainAfterResizing
     EXPECT_THAT(pixel(8, 8), LooksLike(ColorWhite));
 }
 
+TEST_F(Drawing, AFrameHandedOverEarlyAndReadOnlyOntoTheScreenStaysThePictureThroughAResize) {
+    frame([&] {
+        square(0, 0, kSide / 2);
+        commands->flush();
+        square(kSide / 2, kSide / 2, kSide / 2);
+    });
+    std::vector<uint8_t> screen(size_t{kSide} * kSide * KTCore::Image::getStride(KTCore::Image::B8G8R8A8));
+    view->readFrame(screen.data());
+    ASSERT_TRUE(view->resize(kSide / 2, kSide / 2));
+    ASSERT_NE(view->picture(), nullptr);
+    EXPECT_EQ(view->picture()->getWidth(), kSide);
+    EXPECT_THAT(pixel(8, 8), LooksLike(ColorWhite));
+    EXPECT_THAT(pixel(kSide - 8, kSide - 8), LooksLike(ColorWhite));
+    EXPECT_THAT(pixel(kSide - 8, 8), LooksLike(ColorBlue));
+}
+
 TEST_F(Drawing, APointProjectsToWhereItIsDrawn) {
     Matrix4f projection;
     RenderManager::getFrustumMatrix(-1, 1, -1, 1, 1, 100, &projection);

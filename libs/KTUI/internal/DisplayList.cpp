@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace KTUI {
 namespace {
@@ -42,6 +43,20 @@ bool hides(const View& view, const Transform& superviewToPixels, const Rect& are
     const Rect inside = toSuperview.inverted().apply(area);
     return std::ranges::any_of(view.subviews(),
                                [&](const ViewPtr& subview) { return hides(*subview, toPixels, inside); });
+}
+
+/// The front-most of the subviews that hides the whole of `area`, in their superview's coordinates, if one does.
+std::optional<size_t> frontCover(const std::vector<ViewPtr>& subviews, const Canvas& canvas, const Rect& area) {
+    if (canvas.alpha() < 1 || area.isEmpty()) {
+        return std::nullopt;
+    }
+    const Transform toPixels = canvas.toPixels();
+    for (size_t index = subviews.size(); index > 0; --index) {
+        if (hides(*subviews[index - 1], toPixels, area)) {
+            return index - 1;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -107,23 +122,15 @@ void DisplayList::paint(View& view, Canvas& canvas, const Rect& area) {
     }
     // What an opaque subview covers is not painted: neither this view's content nor the subviews beneath.
     const std::vector<ViewPtr> subviews(view.subviews());
-    size_t firstShown = 0;
-    bool isCovered = false;
-    if (canvas.alpha() >= 1 && !inside.isEmpty()) {
-        const Transform toPixels = canvas.toPixels();
-        for (size_t index = subviews.size(); index > 0 && !isCovered; --index) {
-            isCovered = hides(*subviews[index - 1], toPixels, inside);
-            firstShown = isCovered ? index - 1 : 0;
-        }
-    }
-    if (isTouched && !isCovered) {
+    const std::optional<size_t> cover = frontCover(subviews, canvas, inside);
+    if (isTouched && !cover) {
         paintContent(view, canvas, pose);
     }
     canvas.save();
     if (view.clipsToBounds()) {
         canvas.clip(bounds, view.cornerRadius());
     }
-    for (size_t index = firstShown; index < subviews.size(); ++index) {
+    for (size_t index = cover.value_or(0); index < subviews.size(); ++index) {
         paint(*subviews[index], canvas, inside);
     }
     canvas.restore();

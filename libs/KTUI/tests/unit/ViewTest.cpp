@@ -113,6 +113,19 @@ TEST_F(Views, WhatAnOpaqueViewCoversIsNotPaintedAndTheCoverShowsWhole) {
              holder.setFrame({0, 0, 100, 90});
          },
          false},
+        {"holder clips its corners",
+         [](View& holder, View&) {
+             holder.setClipsToBounds(true);
+             holder.setCornerRadius(4);
+         },
+         false},
+        {"a level deeper",
+         [](View& holder, View&) {
+             const ViewPtr cover = holder.subviews().front();
+             cover->removeFromSuperview();
+             holder.add<View>(holder.bounds())->addSubview(cover);
+         },
+         true},
     };
     for (const auto& [name, change, isCovered] : rows) {
         Window window({100, 100});
