@@ -2,6 +2,7 @@
 
 #include "KTCore/event/EventManager.h"
 #include "KTCore/system/Console.h"
+#include "KTUI/TextInput.h"
 #include "KTUI/Theme.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
@@ -17,7 +18,18 @@ namespace {
 
 using KTCore::EventManager;
 
-constexpr float kStatusStripHeight = 20;
+KTUI::TextInput* firstField(const KTUI::View& view) {
+    for (const KTUI::ViewPtr& subview : view.subviews()) {
+        auto* field = dynamic_cast<KTUI::TextInput*>(subview.get());
+        if (field && field->isShowing() && field->isEnabled()) {
+            return field;
+        }
+        if (KTUI::TextInput* below = firstField(*subview)) {
+            return below;
+        }
+    }
+    return nullptr;
+}
 
 bool isGuiding() {
     return app().guidanceLayer()->isGuidanceActive();
@@ -31,6 +43,7 @@ FlowControllerBase::FlowControllerBase()
 FlowControllerBase::~FlowControllerBase() {
     retire();
     if (const auto* application = KTUI::Application::shared()) {
+        application->mainWindow()->onKeyCommand = nullptr;
         application->mainWindow()->setRootViewController(nullptr);
     }
     m_title.reset();
@@ -42,10 +55,23 @@ void FlowControllerBase::startSplash() {
     window->setBackgroundColor(KTUI::Theme::kBackground);
     m_title = createTitle();
     const KTUI::ViewPtr view = m_title->view();
-    view->setFrame({0, kStatusStripHeight, window->width(), window->height() - kStatusStripHeight});
+    view->setFrame(window->bounds());
     view->setAutoresizingMask(KTUI::FlexibleSize);
     window->addSubview(view);
     window->setRootViewController(m_title);
+    window->onKeyCommand = [this](const KTUI::KeyEvent& event) { return keyCommand(event); };
+}
+
+bool FlowControllerBase::keyCommand(const KTUI::KeyEvent& event) {
+    if (!event.isText("f") || !event.control || m_stacks.active() == STACK_NONE) {
+        return false;
+    }
+    selectFind();
+    if (m_activeController) {
+        m_activeController->view()->layoutIfNeeded();
+        send(firstField(*m_activeController->view()), &KTUI::View::becomeFirstResponder);
+    }
+    return true;
 }
 
 void FlowControllerBase::initialize() {

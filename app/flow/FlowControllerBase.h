@@ -227,6 +227,8 @@ private:
 
     void restoreStack();
     void rememberStack() const;
+    /// The desktop's commands that no screen took: Ctrl+F opens the search, with the keyboard in its field.
+    bool keyCommand(const KTUI::KeyEvent& event);
     void askForAccount();
     void openPickedContact(KTNav::Address* address);
 

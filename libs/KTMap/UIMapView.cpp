@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
 #include <utility>
 
 namespace KTNav {
@@ -525,6 +526,48 @@ void UIMapView::reportTap(const Touches& ended) {
     if (ended.size() == 1 && ended.front().tapCount > 0) {
         send(m_delegate, &UIMapViewDelegate::mapViewProcessTap, *this, ended.front());
     }
+}
+
+bool UIMapView::keyCommand(const KTUI::KeyEvent& event) {
+    constexpr float kPanShare = 0.25F;
+    using KTUI::Key;
+    const bool zoomsIn = event.isText("+") || event.isText("=");
+    if (zoomsIn || event.isText("-")) {
+        const int step = zoomsIn ? 1 : -1;
+        if (zoomsIn ? canZoomIn() : canZoomOut()) {
+            is3D() ? setZoom3D(zoom3D() + step) : setZoom(zoom() + step);
+            send(m_delegate, &UIMapViewDelegate::mapViewUserChangedZoom, *this,
+                 static_cast<float>(is3D() ? zoom3D() : zoom()));
+        }
+        return true;
+    }
+    const float across = width() * kPanShare;
+    const float down = height() * kPanShare;
+    const std::map<Key, KTUI::Point> moves{
+        {Key::Left, {-across, 0}}, {Key::Right, {across, 0}}, {Key::Up, {0, -down}}, {Key::Down, {0, down}}};
+    const auto move = moves.find(event.key);
+    if (event.control || move == moves.end()) {
+        return false;
+    }
+    setCenterPoint(getGeoPointFromBaseGeoPoint(m_centerPoint, move->second.x, move->second.y));
+    send(m_delegate, &UIMapViewDelegate::mapViewUserChangedCenter, *this, m_centerPoint);
+    send(m_delegate, &UIMapViewDelegate::mapViewUserChangedCenterDone, *this, m_centerPoint);
+    return true;
+}
+
+bool UIMapView::scrollByWheel(KTUI::Point delta) {
+    // As many points as a notch of the wheel gives.
+    constexpr float kPointsPerLevel = 60;
+    if (!is3D()) {
+        return false;
+    }
+    m_wheelTurn -= delta.y;
+    while (std::abs(m_wheelTurn) >= kPointsPerLevel) {
+        const bool zoomsIn = m_wheelTurn > 0;
+        m_wheelTurn -= zoomsIn ? kPointsPerLevel : -kPointsPerLevel;
+        keyCommand({KTUI::Key::None, zoomsIn ? "+" : "-"});
+    }
+    return true;
 }
 
 void UIMapView::onActivityChanged(bool loading) {

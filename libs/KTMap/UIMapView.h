@@ -184,6 +184,11 @@ public:
 
     /// Tells the delegate when the ended touches are the tap of one finger.
     void reportTap(const Touches& ended);
+    /// The desktop's keys: + and - (or =) zoom a level, the arrows move the map by a quarter of the view; the delegate
+    /// hears of it as of a pinch or a drag.
+    bool keyCommand(const KTUI::KeyEvent& event) override;
+    /// The wheel steps the three-dimensional map's zoom, a level a notch; the flat map takes it as a pinch.
+    bool scrollByWheel(KTUI::Point delta) override;
     void onActivityChanged(bool loading);
     void onCenterMoved(const GeoPoint& center) { m_centerPoint = center; }
 
@@ -219,6 +224,8 @@ private:
     GeoPoint m_centerPoint;
     KTCore::Vector2i m_centerOffset;
     int m_previous3DZoom = 0;
+    /// The wheel's turn towards the next level of the three-dimensional map.
+    float m_wheelTurn = 0;
     float m_heading = 0;
     HeadingAnimation m_shownHeading;
     bool m_courseUp = false;

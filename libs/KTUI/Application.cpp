@@ -74,7 +74,8 @@ int Application::run(ApplicationDelegate& delegate) {
 
 void Application::showMainWindow() {
     m_desktopMain =
-        std::make_unique<DesktopWindow>(m_mainWindow, DesktopWindow::Options{m_options.title, m_options.fullscreen});
+        std::make_unique<DesktopWindow>(m_mainWindow, DesktopWindow::Options{m_options.title, screenSize(m_options.edition),
+                                                                      m_options.fullscreen, false, true});
     m_desktopMain->onClose = [this] { quit(); };
     m_desktopMain->onMinimise = [this](bool minimised) { minimised ? enterBackground() : enterForeground(); };
 }
@@ -85,7 +86,7 @@ void Application::showExternalWindow() {
         return;
     }
     m_desktopExternal =
-        std::make_unique<DesktopWindow>(m_externalWindow, DesktopWindow::Options{m_options.title, false, true});
+        std::make_unique<DesktopWindow>(m_externalWindow, DesktopWindow::Options{m_options.title, kExternalScreen, false, true});
     // Later, because it destroys the window that is handling the event.
     m_desktopExternal->onClose = [this] { m_mainWindow->after(0, [this] { setExternalScreenConnected(false); }); };
 }

@@ -4,9 +4,31 @@
 #include "KTUI/internal/Alignment.h"
 #include "KTUI/internal/Autoresizer.h"
 
+#include <cctype>
+
 namespace KTUI {
 
 namespace {
+
+/// "middleBar_zoomInButton" and "zoomInAction" are "Zoom in".
+std::string wordsOfName(std::string name) {
+    name = name.substr(name.rfind('_') + 1);
+    for (const std::string_view suffix : {"Button", "Action"}) {
+        if (name.ends_with(suffix) && name.size() > suffix.size()) {
+            name.resize(name.size() - suffix.size());
+        }
+    }
+    std::string words;
+    for (const char letter : name) {
+        const bool startsWord = std::isupper(static_cast<unsigned char>(letter)) && !words.empty();
+        words += startsWord ? std::string{' ', static_cast<char>(std::tolower(static_cast<unsigned char>(letter)))}
+                            : std::string{letter};
+    }
+    if (!words.empty()) {
+        words.front() = static_cast<char>(std::toupper(static_cast<unsigned char>(words.front())));
+    }
+    return words;
+}
 
 constexpr float kDisabledAlpha = 0.4F;
 constexpr float kPressedAlpha = 0.55F;
@@ -61,6 +83,14 @@ Button::Button(const Rect& frame)
     m_titleLabel->setTextAlignment(TextAlignment::Center);
 }
 
+std::string Button::toolTip() const {
+    if (std::string set = Control::toolTip(); !set.empty()) {
+        return set;
+    }
+    const bool onlyImage = currentTitle().empty() && !(m_images.empty() && m_backgroundImages.empty());
+    return onlyImage ? wordsOfName(name()) : std::string();
+}
+
 std::string Button::title(unsigned state) const {
     return valueFor(m_titles, state);
 }
@@ -107,6 +137,11 @@ void Button::stretchBackgroundImages(float leftCap, float topCap) {
         image = image.stretchable(leftCap, topCap);
     }
     setNeedsDisplay();
+}
+
+bool Button::looksPrimary() const {
+    const auto fill = m_fillColors.find(Normal);
+    return fill != m_fillColors.end() && fill->second == Theme::kPrimary && !currentTitle().empty();
 }
 
 void Button::setFillColor(Color color, unsigned state) {

@@ -32,6 +32,8 @@ public:
     void stretchBackgroundImages(float leftCap, float topCap = 0);
     /// A flat background with the view's corner radius, for buttons without art.
     void setFillColor(Color color, unsigned state = Normal);
+    /// A button with a title in the primary colour is what Return presses on a screen that has one such button.
+    bool looksPrimary() const;
     void setFont(const Font& font);
 
     /// For the font, line count, shrinking and shadow offset; the button sets text and colours.
@@ -59,6 +61,8 @@ public:
     Size sizeThatFits(Size limit) const override;
     void draw(Canvas& canvas, const Rect& bounds) override;
     std::string shownText() const override { return currentTitle(); }
+    /// The one set, or for a button that shows only an image, words made of its name: "zoomInButton" is "Zoom in".
+    std::string toolTip() const override;
 
 protected:
     void stateDidChange() override;

@@ -1,6 +1,39 @@
 #include "KTUI/Control.h"
 
+#include "KTUI/Canvas.h"
+#include "KTUI/Window.h"
+
 namespace KTUI {
+
+namespace {
+
+constexpr float kFocusRingWidth = 2;
+
+} // namespace
+
+bool Control::isKeyboardFocused() const {
+    const Window* root = window();
+    return root && root->focusedControl() == this;
+}
+
+bool Control::keyCommand(const KeyEvent& event) {
+    const bool presses = event.key == Key::Return || event.isText(" ");
+    if (!presses || !isKeyboardFocused() || primaryEvent() != TouchUpInside) {
+        return false;
+    }
+    if (isEnabled()) {
+        sendActions(TouchUpInside);
+    }
+    return true;
+}
+
+void Control::drawOverSubviews(Canvas& canvas, const Rect& bounds) {
+    if (isKeyboardFocused()) {
+        const float inset = kFocusRingWidth / 2;
+        canvas.strokeRect(bounds.inset(inset, inset), Theme::kText, kFocusRingWidth,
+                          std::max(cornerRadius(), Theme::kCornerRadius / 2));
+    }
+}
 
 void Control::addAction(unsigned events, Callback<void()> action) {
     m_actions.push_back({events, std::move(action)});

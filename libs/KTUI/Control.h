@@ -49,6 +49,16 @@ public:
     void touchesEnded(const TouchEvent& event) override;
     void touchesCancelled(const TouchEvent& event) override;
 
+    /// Tab gives the keyboard focus to each enabled control in turn, which shows a ring; Return or Space then presses
+    /// it as a tap would.
+    bool isKeyboardFocused() const;
+    bool keyCommand(const KeyEvent& event) override;
+    void drawOverSubviews(Canvas& canvas, const Rect& bounds) override;
+
+    /// Shown when the pointer rests on the control. Without one, an icon-only button is known by its name.
+    void setToolTip(std::string toolTip) { m_toolTip = std::move(toolTip); }
+    std::string toolTip() const override { return m_toolTip; }
+
 protected:
     virtual void stateDidChange() { setNeedsDisplay(); }
 
@@ -62,6 +72,7 @@ private:
     bool isNear(const Touch& touch) const;
 
     std::vector<Action> m_actions;
+    std::string m_toolTip;
     unsigned m_state = Normal;
     bool m_tracking = false;
 };

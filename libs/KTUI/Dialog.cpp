@@ -46,6 +46,30 @@ int Dialog::addButton(const std::string& title) {
     return static_cast<int>(m_buttons.size()) - 1;
 }
 
+int Dialog::defaultButton() const {
+    const int count = static_cast<int>(m_buttons.size());
+    const bool hasCancel = m_cancelButton >= 0 && m_cancelButton < count;
+    if (count == 1) {
+        return 0;
+    }
+    if (count == 2 && hasCancel) {
+        return 1 - m_cancelButton;
+    }
+    return kNoButton;
+}
+
+bool Dialog::keyCommand(const KeyEvent& event) {
+    const int count = static_cast<int>(m_buttons.size());
+    const int button = event.key == Key::Return   ? defaultButton()
+                       : event.key == Key::Escape ? (m_cancelButton < count ? m_cancelButton : kNoButton)
+                                                  : kNoButton;
+    if (!m_visible || button == kNoButton) {
+        return false;
+    }
+    press(button);
+    return true;
+}
+
 void Dialog::show(const Owner* owner) {
     if (m_visible || !Application::shared()) {
         return;

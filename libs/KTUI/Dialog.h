@@ -6,7 +6,7 @@ namespace KTUI {
 
 /// What Alert and ActionSheet share: a question over the main window, with buttons numbered from 0 in the order
 /// given. Showing never blocks, and the dialog keeps itself alive until it has gone. When several are up, the latest
-/// is the one seen. Escape does nothing.
+/// is the one seen. Escape presses the cancel button, and Return the default one.
 class Dialog : public View {
 public:
     static constexpr int kNoButton = -1;
@@ -24,6 +24,11 @@ public:
     /// The button that looks less inviting than the others.
     int cancelButton() const { return m_cancelButton; }
     void setCancelButton(int button) { m_cancelButton = button; }
+    /// The one button that is not the cancel button, or the cancel button when it is the only one; else none, for
+    /// then Return would have to guess between choices.
+    int defaultButton() const;
+
+    bool keyCommand(const KeyEvent& event) override;
 
     /// With an owner, the callbacks are skipped once it has gone. Without an application nothing is shown.
     void show(const Owner* owner = nullptr);

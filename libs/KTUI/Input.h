@@ -62,6 +62,10 @@ struct KeyEvent {
     Key key = Key::None;
     std::string text = {};
     bool shift = false;
+    /// With Ctrl held: a command, such as Ctrl+F, whose text is the key's own letter in lower case.
+    bool control = false;
+
+    bool isText(std::string_view typed) const { return key == Key::None && text == typed; }
 };
 
 } // namespace KTUI

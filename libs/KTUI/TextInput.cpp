@@ -16,16 +16,6 @@ namespace {
 constexpr float kDisabledAlpha = 0.5F;
 constexpr float kFocusRingWidth = 2;
 
-void collectInputs(const View& view, std::vector<TextInput*>& inputs) {
-    for (const ViewPtr& subview : view.subviews()) {
-        auto* input = dynamic_cast<TextInput*>(subview.get());
-        if (input && input->isShowing() && input->isEnabled()) {
-            inputs.push_back(input);
-        }
-        collectInputs(*subview, inputs);
-    }
-}
-
 } // namespace
 
 TextInput::TextInput(const Rect& frame, bool multiline)
@@ -144,7 +134,7 @@ void TextInput::keyPressed(const KeyEvent& event) {
         resignFirstResponder();
         break;
     case Key::Tab:
-        focusNeighbour(event.shift);
+        send(window(), &Window::moveFocus, event.shift);
         break;
     case Key::Backspace:
     case Key::Delete:
@@ -204,17 +194,6 @@ void TextInput::useClipboard(Key key) {
         if (key == Key::Cut) {
             insert({});
         }
-    }
-}
-
-void TextInput::focusNeighbour(bool backwards) {
-    std::vector<TextInput*> inputs;
-    if (const Window* root = window()) {
-        collectInputs(*root, inputs);
-    }
-    const auto here = static_cast<size_t>(std::find(inputs.begin(), inputs.end(), this) - inputs.begin());
-    if (here < inputs.size()) {
-        inputs[(here + (backwards ? inputs.size() - 1 : 1)) % inputs.size()]->becomeFirstResponder();
     }
 }
 
@@ -302,7 +281,7 @@ Size TextInput::sizeThatFits(Size) const {
 
 void TextInput::draw(Canvas& canvas, const Rect& bounds) {
     canvas.drawImage(m_backgroundImage, bounds);
-    if (isFirstResponder() && cornerRadius() > 0) {
+    if (isFirstResponder()) {
         canvas.strokeRect(bounds, Theme::kAccent, kFocusRingWidth, cornerRadius());
     }
     const Rect room = bounds.inset(m_padding);

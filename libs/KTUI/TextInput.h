@@ -85,7 +85,6 @@ private:
     Point textOrigin() const;
     void erase(bool forwards);
     void useClipboard(Key key);
-    void focusNeighbour(bool backwards);
     void revealCaret();
     void scrollTo(Point offset);
 

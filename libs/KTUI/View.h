@@ -197,6 +197,10 @@ public:
     virtual bool keepsTouches() const { return false; }
     /// Offers a turn of the wheel, as a change of content offset; false passes it to the superview.
     virtual bool scrollByWheel(Point /*delta*/) { return false; }
+    /// Offers a key that neither a field nor the focused control took; false lets the views behind have it.
+    virtual bool keyCommand(const KeyEvent& /*event*/) { return false; }
+    /// What an icon-only control is, as the desktop shows it when the pointer rests on it; empty for no tooltip.
+    virtual std::string toolTip() const { return {}; }
     void addGestureRecognizer(std::shared_ptr<GestureRecognizer> recognizer);
     void removeGestureRecognizer(const std::shared_ptr<GestureRecognizer>& recognizer);
     const std::vector<std::shared_ptr<GestureRecognizer>>& gestureRecognizers() const { return m_recognizers; }

@@ -1,5 +1,8 @@
 #include "KTUI/Window.h"
 
+#include "KTUI/Button.h"
+#include "KTUI/Dialog.h"
+#include "KTUI/Label.h"
 #include "KTUI/Popover.h"
 #include "KTUI/RotationPolicy.h"
 #include "KTUI/TextInput.h"
@@ -13,6 +16,41 @@ namespace KTUI {
 namespace {
 
 constexpr double kRotationSeconds = 0.3;
+/// Below the pointer's tip, clear of the arrow.
+constexpr float kToolTipDrop = 20;
+constexpr float kToolTipRadius = 4;
+
+/// Whether a click on the middle of the view would reach it, rather than a screen that lies over it.
+bool isUncovered(const View& view) {
+    Window* window = view.window();
+    if (!window) {
+        return false;
+    }
+    const View* hit = window->hitTest(view.convertTo(view.bounds().center(), nullptr));
+    return hit && (hit == &view || hit->isDescendantOf(&view));
+}
+
+bool takesFocus(const View& view) {
+    if (!view.isShowing() || !view.isUserInteractionEnabled() || !isUncovered(view)) {
+        return false;
+    }
+    if (const auto* input = dynamic_cast<const TextInput*>(&view)) {
+        return input->isEnabled();
+    }
+    const auto* control = dynamic_cast<const Control*>(&view);
+    return control && control->isEnabled() && control->primaryEvent() == TouchUpInside;
+}
+
+/// In the order of the views, which is that of reading in a layout. A control's own parts are not stops of their own.
+void collectFocusStops(const View& view, std::vector<ViewPtr>& stops) {
+    for (const ViewPtr& subview : view.subviews()) {
+        if (takesFocus(*subview)) {
+            stops.push_back(subview);
+        } else if (!subview->isHidden() && subview->isUserInteractionEnabled()) {
+            collectFocusStops(*subview, stops);
+        }
+    }
+}
 
 } // namespace
 
@@ -24,6 +62,15 @@ Window::Window(Size size)
     m_overlays->setAutoresizingMask(FlexibleSize);
     m_overlays->setPassesTouchesThrough(true);
     addSubview(m_overlays);
+    m_toolTip = add<Label>();
+    m_toolTip->setHidden(true);
+    m_toolTip->setUserInteractionEnabled(false);
+    m_toolTip->setFont(Theme::kCaptionFont);
+    m_toolTip->setTextColor(Theme::kText);
+    m_toolTip->setBackgroundColor(Theme::kSurface);
+    m_toolTip->setBorder(Theme::kSecondaryText);
+    m_toolTip->setCornerRadius(kToolTipRadius);
+    m_toolTip->setTextAlignment(TextAlignment::Center);
 }
 
 Window::~Window() {
@@ -48,21 +95,45 @@ Orientation Window::orientation() const {
 }
 
 void Window::rotateTo(Orientation target) {
+    if (isLandscape(target) != isLandscape(orientation())) {
+        resize({height(), width()}, true);
+    }
+}
+
+bool Window::resize(Size newSize, bool animated) {
     const Orientation old = orientation();
+    const Orientation target = newSize.width > newSize.height ? Orientation::LandscapeRight : Orientation::Portrait;
+    if (isLandscape(target) == isLandscape(old)) {
+        if (newSize != size()) {
+            Animation::without([&] {
+                setSize(newSize);
+                layoutIfNeeded();
+            });
+        }
+        return true;
+    }
     const auto* policy = dynamic_cast<const RotationPolicy*>(m_rootViewController.get());
-    if (isLandscape(target) == isLandscape(old) || (policy && !policy->allowsOrientation(target))) {
-        return;
+    if (policy && !policy->allowsOrientation(target)) {
+        return false;
     }
     cancelTouches();
     send(m_rootViewController, &ViewController::willRotateToInterfaceOrientation, target);
     const auto turn = [&] {
-        setSize({height(), width()});
+        setSize(newSize);
         orientLayouts(*this);
         send(m_rootViewController, &ViewController::willAnimateRotationToInterfaceOrientation, target);
         layoutIfNeeded();
     };
-    animate(kRotationSeconds, turn,
-            [this, old] { send(m_rootViewController, &ViewController::didRotateFromInterfaceOrientation, old); });
+    const auto done = [this, old] {
+        send(m_rootViewController, &ViewController::didRotateFromInterfaceOrientation, old);
+    };
+    if (animated) {
+        animate(kRotationSeconds, turn, done);
+    } else {
+        Animation::without(turn);
+        done();
+    }
+    return true;
 }
 
 void Window::setScale(float scale) {
@@ -84,17 +155,62 @@ View* Window::topOverlay() const {
     return overlays.empty() ? nullptr : overlays.back().get();
 }
 
+View* Window::modalOverlay() const {
+    const std::vector<ViewPtr>& overlays = m_overlays->subviews();
+    for (auto overlay = overlays.rbegin(); overlay != overlays.rend(); ++overlay) {
+        // A dialog that is fading away has been answered.
+        const auto* dialog = dynamic_cast<const Dialog*>(overlay->get());
+        if (!dialog || dialog->isVisible()) {
+            return overlay->get();
+        }
+    }
+    return nullptr;
+}
+
 void Window::subviewsDidChange() {
     if (!m_reordering) {
         m_reordering = true;
         bringSubviewToFront(m_overlays);
+        if (m_toolTip) {
+            bringSubviewToFront(m_toolTip);
+        }
         m_reordering = false;
     }
+}
+
+bool Window::showToolTip(Point pointer) {
+    const std::string text = toolTipAt(pointer);
+    if (text.empty()) {
+        hideToolTip();
+        return false;
+    }
+    Animation::without([&] {
+        m_toolTip->setText(text);
+        const Size fits = m_toolTip->sizeThatFits({width() / 2, kUnlimited});
+        const Size size(fits.width + 2 * Theme::kGrid, fits.height + Theme::kGrid);
+        const float x = std::clamp(pointer.x - size.width / 2, 0.0F, std::max(0.0F, width() - size.width));
+        const float below = pointer.y + kToolTipDrop;
+        const float y = below + size.height <= height() ? below : std::max(0.0F, pointer.y - size.height - Theme::kGrid);
+        m_toolTip->setFrame({x, y, size.width, size.height});
+        m_toolTip->setHidden(false);
+    });
+    return true;
+}
+
+void Window::hideToolTip() {
+    if (!m_toolTip->isHidden()) {
+        m_toolTip->setHidden(true);
+    }
+}
+
+std::string Window::shownToolTip() const {
+    return m_toolTip->isHidden() ? std::string() : m_toolTip->text();
 }
 
 void Window::sendTouch(int id, TouchPhase phase, Point point) {
     if (phase == TouchPhase::Began) {
         layoutIfNeeded();
+        setFocusedControl(nullptr);
     }
     m_touches->send(id, phase, point);
 }
@@ -110,18 +226,103 @@ void Window::sendWheel(Point point, Point delta) {
 
 TextInput* Window::focusedInput() const {
     auto* input = dynamic_cast<TextInput*>(firstResponder());
-    const View* modal = topOverlay();
+    const View* modal = modalOverlay();
     return input && input->isShowing() && input->isDescendantOf(modal ? modal : this) ? input : nullptr;
 }
 
 void Window::sendKey(const KeyEvent& event) {
     layoutIfNeeded();
-    auto* popover = dynamic_cast<Popover*>(topOverlay());
+    View* modal = modalOverlay();
+    auto* popover = dynamic_cast<Popover*>(modal);
     if (popover && event.key == Key::Escape) {
         popover->dismissByUser();
-    } else {
-        send(focusedInput(), &TextInput::keyPressed, event);
+    } else if (TextInput* input = focusedInput(); input && !(event.control && event.key == Key::None)) {
+        input->keyPressed(event);
+    } else if (Control* control = focusedControl(); control && control->keyCommand(event)) {
+    } else if (event.key == Key::Tab) {
+        moveFocus(event.shift);
+    } else if (modal ? !offerKey(*modal, event) : !notify(onKeyCommand, event) && !offerKey(*this, event)) {
+        if (event.key == Key::Return) {
+            pressDefaultButton();
+        }
     }
+}
+
+void Window::pressDefaultButton() {
+    std::vector<ViewPtr> stops;
+    collectFocusStops(focusScope(), stops);
+    std::erase_if(stops, [](const ViewPtr& stop) {
+        const auto* button = dynamic_cast<const Button*>(stop.get());
+        return !button || !button->looksPrimary();
+    });
+    if (stops.size() == 1) {
+        static_cast<Button&>(*stops.front()).sendActions(TouchUpInside);
+    }
+}
+
+bool Window::offerKey(View& view, const KeyEvent& event) {
+    if (!view.isShowing() || !view.isUserInteractionEnabled()) {
+        return false;
+    }
+    const std::vector<ViewPtr> subviews = view.subviews();
+    for (auto subview = subviews.rbegin(); subview != subviews.rend(); ++subview) {
+        if (offerKey(**subview, event)) {
+            return true;
+        }
+    }
+    return isUncovered(view) && view.keyCommand(event);
+}
+
+Control* Window::focusedControl() const {
+    const ViewPtr control = m_focusedControl.lock();
+    const bool isInScope = control && control->isShowing() && control->isDescendantOf(&focusScope());
+    return isInScope ? static_cast<Control*>(control.get()) : nullptr;
+}
+
+const View& Window::focusScope() const {
+    const View* modal = modalOverlay();
+    return modal ? *modal : *this;
+}
+
+void Window::setFocusedControl(const ViewPtr& control) {
+    if (const ViewPtr old = m_focusedControl.lock()) {
+        old->setNeedsDisplay();
+    }
+    m_focusedControl = control;
+    send(control, &View::setNeedsDisplay);
+}
+
+void Window::moveFocus(bool backwards) {
+    layoutIfNeeded();
+    std::vector<ViewPtr> stops;
+    const View& scope = focusScope();
+    collectFocusStops(scope, stops);
+    if (stops.empty()) {
+        return;
+    }
+    const View* here = focusedInput() ? static_cast<View*>(focusedInput()) : focusedControl();
+    const auto found = std::find_if(stops.begin(), stops.end(), [here](const ViewPtr& stop) { return stop.get() == here; });
+    const size_t count = stops.size();
+    const size_t index = found == stops.end() ? (backwards ? count - 1 : 0)
+                                              : (static_cast<size_t>(found - stops.begin()) + (backwards ? count - 1 : 1)) % count;
+    const ViewPtr& next = stops[index];
+    if (auto* input = dynamic_cast<TextInput*>(next.get())) {
+        setFocusedControl(nullptr);
+        input->becomeFirstResponder();
+    } else {
+        dismissKeyboard();
+        setFocusedControl(next);
+    }
+}
+
+std::string Window::toolTipAt(Point point) {
+    layoutIfNeeded();
+    for (const View* view = hitTest(point); view; view = view->superview()) {
+        if (std::string tip = view->toolTip(); !tip.empty()) {
+            return tip;
+        }
+    }
+    return {};
 }
 
 void Window::setNeedsFrame() {

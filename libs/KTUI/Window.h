@@ -5,7 +5,9 @@
 
 namespace KTUI {
 
+class Control;
 class DisplayList;
+class Label;
 class TextInput;
 class TouchDispatcher;
 class ViewController;
@@ -24,6 +26,10 @@ public:
     Orientation orientation() const;
     /// Exchanges width and height if that is what it takes, with the three rotation callbacks.
     void rotateTo(Orientation orientation);
+    /// Takes a new size, turning with the three rotation callbacks when its shape turns: the turn is animated like
+    /// rotateTo(), or at once as when the desktop window changes its shape. False, with nothing changed, when the root
+    /// controller refuses that turn.
+    bool resize(Size size, bool animated = false);
     /// Pixels a point.
     float scale() const { return m_scale; }
     void setScale(float scale);
@@ -31,6 +37,8 @@ public:
     /// Puts a dialog or popover above everything else, filling the window. Keys stop while there is one.
     void addOverlay(const ViewPtr& overlay);
     View* topOverlay() const;
+    /// The overlay that keys go to: the top one, less dialogs that have been answered and are fading away.
+    View* modalOverlay() const;
 
     /// A change of one finger, at a point of the window.
     void sendTouch(int id, TouchPhase phase, Point point);
@@ -39,7 +47,22 @@ public:
     void sendWheel(Point point, Point delta);
     /// The field that keys go to: the first responder, if it can be seen and no dialog covers it.
     TextInput* focusedInput() const;
+    /// A key goes to the field with the keyboard, or else to the focused control, or else Tab moves the focus; what
+    /// is left goes to the top dialog, or without one to onKeyCommand and then to the views, the front-most first.
     void sendKey(const KeyEvent& event);
+    /// Hears the keys that no field or control took while no dialog is up, such as Ctrl+F; true when it took one.
+    Callback<bool(const KeyEvent&)> onKeyCommand;
+    /// The control that Tab gave the keyboard focus to, or null; a touch takes the focus away.
+    Control* focusedControl() const;
+    /// Gives the keyboard to the next field or enabled control in the top dialog, or in the window without one.
+    void moveFocus(bool backwards);
+    /// What the control under a point of the window would be called in a tooltip; empty for none.
+    std::string toolTipAt(Point point);
+    /// Shows the tooltip of the control under the pointer beneath it, above everything; false when there is none.
+    bool showToolTip(Point pointer);
+    void hideToolTip();
+    /// The tooltip's text while one is shown, else empty.
+    std::string shownToolTip() const;
 
     /// Called once when something has changed since the last takeDamage().
     Callback<void()> onNeedsFrame;
@@ -55,10 +78,18 @@ protected:
     void subviewsDidChange() override;
 
 private:
+    const View& focusScope() const;
+    void setFocusedControl(const ViewPtr& control);
+    bool offerKey(View& view, const KeyEvent& event);
+    /// Return on a screen or dialog with one primary button presses it.
+    void pressDefaultButton();
+
     std::shared_ptr<ViewController> m_rootViewController;
     ViewPtr m_overlays;
+    std::shared_ptr<Label> m_toolTip;
     std::unique_ptr<TouchDispatcher> m_touches;
     std::unique_ptr<DisplayList> m_displayList;
+    std::weak_ptr<View> m_focusedControl;
     float m_scale = 1;
     bool m_needsFrame = false;
     bool m_reordering = false;

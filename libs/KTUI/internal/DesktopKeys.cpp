@@ -50,11 +50,25 @@ std::optional<KeyEvent> translateKey(const QKeyEvent& event) {
             return KeyEvent{key};
         }
     }
+    const bool shift = event.modifiers().testFlag(Qt::ShiftModifier);
+    const bool control = event.modifiers().testFlag(Qt::ControlModifier);
     if (keys.contains(event.key())) {
-        return KeyEvent{keys.at(event.key()), {}, event.modifiers().testFlag(Qt::ShiftModifier)};
+        return KeyEvent{keys.at(event.key()), {}, shift, control};
+    }
+    if (control) {
+        // With Ctrl the text is a control character or nothing: the command is named by its key.
+        static const std::map<int, std::string> signs{
+            {Qt::Key_Plus, "+"}, {Qt::Key_Equal, "="}, {Qt::Key_Minus, "-"}, {Qt::Key_Underscore, "-"}};
+        if (event.key() >= Qt::Key_A && event.key() <= Qt::Key_Z) {
+            return KeyEvent{Key::None, std::string(1, static_cast<char>('a' + (event.key() - Qt::Key_A))), shift, true};
+        }
+        if (signs.contains(event.key())) {
+            return KeyEvent{Key::None, signs.at(event.key()), shift, true};
+        }
+        return std::nullopt;
     }
     const QString text = event.text();
-    if (text.isEmpty() || text.front().category() == QChar::Other_Control || event.modifiers() == Qt::ControlModifier) {
+    if (text.isEmpty() || text.front().category() == QChar::Other_Control) {
         return std::nullopt;
     }
     return KeyEvent{Key::None, text.toStdString()};

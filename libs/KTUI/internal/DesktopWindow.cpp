@@ -6,6 +6,7 @@
 #include "KTUI/internal/Animator.h"
 #include "KTUI/internal/DesktopKeys.h"
 #include "KTUI/internal/QtBridge.h"
+#include "KTUI/internal/WindowPlace.h"
 
 #include <QBackingStore>
 #include <QElapsedTimer>
@@ -22,6 +23,8 @@ namespace KTUI {
 namespace {
 
 constexpr int kFrameMs = 16;
+/// How long the pointer rests on a control before its tooltip shows.
+constexpr int kToolTipDelayMs = 600;
 constexpr int kMouseId = -1;
 /// A notch of the wheel is 120 units.
 constexpr float kPointsPerWheelUnit = 0.5F;
@@ -36,12 +39,37 @@ QScreen* monitorFor(bool external) {
     return external && screens.size() > 1 ? screens[1] : QGuiApplication::primaryScreen();
 }
 
-QSize initialSize(Size points, const QScreen& monitor) {
+Size turned(Size landscape, bool toLandscape) {
+    return toLandscape ? landscape : Size(landscape.height, landscape.width);
+}
+
+/// As large as the screen would be shown at its own size and shape, up to what the monitor has room for.
+QSize comfortableSize(Size points, const QScreen& monitor) {
     const QSizeF size(points.width, points.height);
     const QSizeF comfortable =
         size * std::max(1.0, std::round(kComfortableLength / std::max(size.width(), size.height())));
     const QSizeF room = QSizeF(monitor.availableSize()) * kLargestShareOfMonitor;
     return size.scaled(comfortable.boundedTo(room), Qt::KeepAspectRatio).toSize();
+}
+
+/// A kept place whose middle lies on no monitor any more is moved onto this one, and one too large is made smaller.
+QRect keptGeometry(const QRect& kept, const QScreen& monitor) {
+    const QScreen* home = QGuiApplication::screenAt(kept.center());
+    const QRect room = (home ? home : &monitor)->availableGeometry();
+    QRect geometry({}, kept.size().boundedTo(room.size()));
+    geometry.moveCenter(home ? kept.center() : room.center());
+    geometry.moveLeft(std::clamp(geometry.left(), room.left(), room.right() - geometry.width() + 1));
+    geometry.moveTop(std::clamp(geometry.top(), room.top(), room.bottom() - geometry.height() + 1));
+    return geometry;
+}
+
+/// A new window takes the shape of its monitor and lies in the middle of it.
+QRect initialGeometry(Size screen, const QScreen& monitor) {
+    const QRect room = monitor.availableGeometry();
+    const QSize size = comfortableSize(turned(screen, room.width() >= room.height()), monitor);
+    QRect geometry({}, size);
+    geometry.moveCenter(room.center());
+    return geometry;
 }
 
 } // namespace
@@ -50,7 +78,7 @@ class DesktopWindow::Surface : public QWindow {
 public:
     Surface(DesktopWindow& owner, std::shared_ptr<KTUI::Window> window, const Options& options)
         : QWindow(monitorFor(options.external)), m_owner(owner), m_window(std::move(window)), m_store(this),
-          m_external(options.external) {
+          m_screen(options.screen), m_external(options.external), m_remembersPlace(options.remembersPlace) {
         m_frameTimer.setSingleShot(true);
         m_frameTimer.setTimerType(Qt::PreciseTimer);
         m_frameTimer.callOnTimeout([this] { paintFrame(); });
@@ -58,18 +86,33 @@ public:
         m_window->onNeedsFrame = [this] { scheduleFrame(); };
         connect(this, &QWindow::windowStateChanged, [this](Qt::WindowState state) { stateDidChange(state); });
         setTitle(toQt(options.title));
+        m_toolTipTimer.setSingleShot(true);
+        m_toolTipTimer.callOnTimeout([this] { m_window->showToolTip(m_pointer); });
+        const std::optional<WindowPlace> kept = m_remembersPlace ? WindowPlace::load() : std::nullopt;
         const bool hasOwnMonitor = m_external && screen() != QGuiApplication::primaryScreen();
-        if (hasOwnMonitor || (options.fullscreen && !m_external)) {
+        if (kept) {
+            m_normalGeometry = keptGeometry(toQt(kept->frame).toRect(), *screen());
+        }
+        if (hasOwnMonitor || (options.fullscreen && !m_external) || (kept && kept->fullscreen)) {
             setGeometry(screen()->geometry());
             showFullScreen();
+        } else if (kept) {
+            setGeometry(m_normalGeometry);
+            showNormal();
+        } else if (m_external) {
+            resize(comfortableSize(m_screen, *screen()));
+            showNormal();
         } else {
-            resize(initialSize(m_window->size(), *screen()));
+            setGeometry(initialGeometry(m_screen, *screen()));
             showNormal();
         }
         fitContent();
     }
 
     ~Surface() override {
+        if (m_remembersPlace) {
+            rememberPlace();
+        }
         m_window->onNeedsFrame = nullptr;
         disconnect(this, &QWindow::windowStateChanged, nullptr, nullptr);
     }
@@ -81,6 +124,9 @@ protected:
             event->ignore();
             m_owner.onClose();
             return true;
+        case QEvent::Leave:
+            hideToolTip();
+            return QWindow::event(event);
         case QEvent::InputMethodQuery:
             answer(*static_cast<QInputMethodQueryEvent*>(event));
             return true;
@@ -97,18 +143,28 @@ protected:
         paintFrame();
     }
 
-    void resizeEvent(QResizeEvent*) override { fitContent(); }
+    void resizeEvent(QResizeEvent*) override {
+        followNormalGeometry();
+        fitContent();
+    }
+    void moveEvent(QMoveEvent*) override { followNormalGeometry(); }
     void focusInEvent(QFocusEvent*) override { scheduleFrame(); }
 
     void mousePressEvent(QMouseEvent* event) override {
+        hideToolTip();
         if (event->button() == Qt::LeftButton) {
             m_window->sendTouch(kMouseId, TouchPhase::Began, toPoints(event->position()));
         }
     }
 
     void mouseMoveEvent(QMouseEvent* event) override {
+        if (event->buttons() == Qt::NoButton) {
+            restThePointer(toPoints(event->position()));
+            return;
+        }
         m_window->sendTouch(kMouseId, TouchPhase::Moved, toPoints(event->position()));
     }
+
 
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) {
@@ -139,12 +195,59 @@ protected:
     }
 
     void keyPressEvent(QKeyEvent* event) override {
-        if (const std::optional<KeyEvent> key = translateKey(*event)) {
+        hideToolTip();
+        if (event->matches(QKeySequence::Quit)) {
+            m_owner.onClose();
+        } else if (event->key() == Qt::Key_F11 && !m_external) {
+            toggleFullScreen();
+        } else if (const std::optional<KeyEvent> key = translateKey(*event)) {
             m_window->sendKey(*key);
         }
     }
 
 private:
+    void restThePointer(Point point) {
+        if (point != m_pointer) {
+            m_pointer = point;
+            if (!m_window->shownToolTip().empty()) {
+                m_window->showToolTip(point);
+            } else {
+                m_toolTipTimer.start(kToolTipDelayMs);
+            }
+        }
+    }
+
+    /// Also without a window manager, which would otherwise leave the frame as it was.
+    void toggleFullScreen() {
+        if (windowState() == Qt::WindowFullScreen) {
+            showNormal();
+            if (m_normalGeometry.isValid()) {
+                setGeometry(m_normalGeometry);
+            }
+        } else {
+            followNormalGeometry();
+            showFullScreen();
+            setGeometry(screen()->geometry());
+        }
+    }
+
+    void hideToolTip() {
+        m_toolTipTimer.stop();
+        m_window->hideToolTip();
+    }
+
+    /// Full screen and maximised are states of their own, which the next launch takes up again from the plain frame.
+    void followNormalGeometry() {
+        if (windowState() == Qt::WindowNoState && isVisible()) {
+            m_normalGeometry = geometry();
+        }
+    }
+
+    void rememberPlace() const {
+        const QRect frame = m_normalGeometry.isValid() ? m_normalGeometry : geometry();
+        WindowPlace{fromQt(QRectF(frame)), windowState() == Qt::WindowFullScreen}.save();
+    }
+
     /// From the window's points to Qt's coordinates: as large as fits, and centred.
     Transform toSurface() const {
         const Size points = m_window->size();
@@ -157,9 +260,21 @@ private:
 
     Point toPoints(QPointF position) const { return toSurface().inverted().apply(Point(position.x(), position.y())); }
 
+    /// The Window's size in points that fills this window, at the scale at which the edition's screen would just fit.
+    Size fillingSize(bool landscape) const {
+        const Size screen = turned(m_screen, landscape);
+        const float scale = std::min(width() / screen.width, height() / screen.height);
+        return scale > 0 ? Size(std::round(width() / scale), std::round(height() / scale)) : screen;
+    }
+
     void followShape() {
-        if (!m_external) {
-            m_window->rotateTo(height() > width() ? Orientation::Portrait : Orientation::LandscapeRight);
+        if (m_external) {
+            return;
+        }
+        const bool landscape = width() > height();
+        if (!m_window->resize(fillingSize(landscape))) {
+            // The content may not turn: it keeps its own shape, in the middle.
+            m_window->resize(turned(m_screen, !landscape));
         }
     }
 
@@ -216,7 +331,7 @@ private:
         {
             QPainter painter(m_store.paintDevice());
             painter.setClipRegion(region);
-            painter.fillRect(region.boundingRect(), Qt::black);
+            painter.fillRect(region.boundingRect(), toQt(m_window->backgroundColor()));
             Canvas canvas(painter);
             canvas.concat(toSurface());
             m_window->paint(canvas, toSurface().inverted().apply(fromQt(region.boundingRect())));
@@ -265,7 +380,12 @@ private:
     QRegion m_damage;
     /// Only ever compared.
     const TextInput* m_lastInput = nullptr;
+    Size m_screen;
     bool m_external;
+    bool m_remembersPlace;
+    QRect m_normalGeometry;
+    QTimer m_toolTipTimer;
+    Point m_pointer;
     Size m_fittedSize;
     bool m_minimised = false;
 };

@@ -4,19 +4,26 @@
 
 namespace KTUI {
 
-/// Shows a Window on the desktop, scaled to fit, and passes mouse, touch and keyboard to it.
+/// Shows a Window on the desktop and passes mouse, touch and keyboard to it. The Window takes the desktop window's
+/// shape, at the scale at which its edition's screen would just fit, so that it fills the desktop window; only a
+/// Window that may not turn, or the second screen, keeps its size and lies in the middle on its own background.
 class DesktopWindow {
 public:
     struct Options {
         std::string title;
+        /// The edition's screen in landscape, in points.
+        Size screen;
         bool fullscreen = false;
         /// The second screen goes to a second monitor, and keeps its orientation whatever its shape.
         bool external = false;
+        /// Opens where the window was when it last closed, and remembers where it is when it closes.
+        bool remembersPlace = false;
     };
 
     DesktopWindow(std::shared_ptr<Window> window, const Options& options);
     ~DesktopWindow();
 
+    /// The close button, and Ctrl+Q.
     Callback<void()> onClose;
     Callback<void(bool minimised)> onMinimise;
 

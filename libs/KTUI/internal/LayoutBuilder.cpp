@@ -137,7 +137,10 @@ void settleInPlace(View& view) {
         return;
     }
     const Size landscape = Application::screenSize(KTPlatform::Device::edition());
-    const Size screen = isLandscape(Application::orientation()) ? landscape : Size(landscape.height, landscape.width);
+    const Application* application = Application::shared();
+    const Size screen = application                                 ? application->mainWindow()->size()
+                        : isLandscape(Application::orientation()) ? landscape
+                                                                  : Size(landscape.height, landscape.width);
     Autoresizer::setFrame(view, Autoresizer::frameWithin(view, screen));
 }
 

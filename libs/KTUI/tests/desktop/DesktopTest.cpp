@@ -1,9 +1,11 @@
+#include "KTPlatform/Storage.h"
 #include "KTUI/KTUI.h"
 
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 
 #include <unistd.h>
 
@@ -11,16 +13,45 @@ namespace {
 
 using namespace KTUI;
 
-/// A virtual display that ends when its last client has gone; empty when there is no such program.
-std::string startDisplay() {
-    if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
-        return {};
+/// A virtual portrait monitor, one for the process, that ends with the process; false when there is no such program.
+bool startDisplay() {
+    static const bool started = [] {
+        if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
+            return false;
+        }
+        const std::string command = "timeout 300 Xvfb -displayfd 3 -screen 0 1200x1600x24 -terminate 3>&1 >/dev/null 2>&1 &";
+        FILE* server = popen(command.c_str(), "r");
+        int number = -1;
+        const bool found = std::fscanf(server, "%d", &number) == 1;
+        pclose(server);
+        if (found) {
+            setenv("DISPLAY", (':' + std::to_string(number)).c_str(), 1);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            // The window's place is kept in the documents of a home of the test's own.
+            const std::filesystem::path home = std::filesystem::temp_directory_path() /
+                                               ("velm-desktop-" + std::to_string(getpid()));
+            KTPlatform::Storage::setHomeDirectory(home);
+        }
+        return found;
+    }();
+    return started;
+}
+
+/// What xdotool says of the test's window: "x y width height".
+std::string windowGeometry() {
+    FILE* output = popen("xdotool search --name Toolkit getwindowgeometry --shell %1", "r");
+    std::map<std::string, std::string> values;
+    char line[128];
+    while (output && std::fgets(line, sizeof line, output)) {
+        const std::string text(line);
+        if (const size_t equals = text.find('='); equals != std::string::npos) {
+            values[text.substr(0, equals)] = text.substr(equals + 1, text.find_last_not_of("\n") - equals);
+        }
     }
-    FILE* server = popen("timeout 120 Xvfb -displayfd 3 -screen 0 1600x1200x24 -terminate 3>&1 >/dev/null 2>&1 &", "r");
-    int number = -1;
-    const bool started = std::fscanf(server, "%d", &number) == 1;
-    pclose(server);
-    return started ? ':' + std::to_string(number) : std::string();
+    if (output) {
+        pclose(output);
+    }
+    return values["X"] + ' ' + values["Y"] + ' ' + values["WIDTH"] + ' ' + values["HEIGHT"];
 }
 
 /// Works a real window from outside, each step when the one before has had its effect.
@@ -69,12 +100,9 @@ struct PaintCounter : View {
 };
 
 TEST(Desktop, ARealWindowTakesAClickADragTextAResizeAndASignal) {
-    const std::string display = startDisplay();
-    if (display.empty()) {
+    if (!startDisplay()) {
         GTEST_SKIP() << "Xvfb and xdotool are needed";
     }
-    setenv("DISPLAY", display.c_str(), 1);
-    setenv("QT_QPA_PLATFORM", "xcb", 1);
     Application application({.title = "Toolkit"});
     Window& window = *application.mainWindow();
     const auto corner = window.add<PaintCounter>(Rect(700, 0, 50, 50));
@@ -88,7 +116,8 @@ TEST(Desktop, ARealWindowTakesAClickADragTextAResizeAndASignal) {
     list->setPagingEnabled(true);
 
     RemoteUser user;
-    user.steps = {{"show", "", [&] { return corner->paints > 0; }},
+    // On a portrait monitor the window opens in portrait.
+    user.steps = {{"show", "", [&] { return corner->paints > 0 && window.size() == Size(768, 1024); }},
                   {"click", "windowfocus mousemove --window %1 50 50 click 1",
                    [&] { return clicks == 1 && (firstPaints = corner->paints); }},
                   {"drag",
@@ -98,14 +127,79 @@ TEST(Desktop, ARealWindowTakesAClickADragTextAResizeAndASignal) {
                   {"wheel", "click 5", [&] { return list->contentOffset().y == 800; }},
                   {"type", "mousemove --window %1 200 50 click 1 key --window 0 shift+r o a d x BackSpace",
                    [&] { return field->text() == "Road" && corner->paints == firstPaints; }},
+                  // Half size, and as tall as the window, with no margin.
                   {"resize", "windowsize %1 384 600",
-                   [&] { return window.size() == Size(768, 1024) && corner->paints > firstPaints; }},
-                  // Half size, under a margin of 44 pixels.
-                  {"scaled click", "mousemove --window %1 45 90 click 1", [&] { return clicks == 2; }}};
+                   [&] { return window.size() == Size(768, 1200) && corner->paints > firstPaints; }},
+                  {"scaled click", "mousemove --window %1 45 45 click 1", [&] { return clicks == 2; }},
+                  // A landscape window turns the content, at the scale at which the tablet's screen would fit.
+                  {"turn", "windowsize %1 700 500", [&] { return window.size() == Size(1075, 768); }}};
 
     EXPECT_EQ(application.run(user), EXIT_SUCCESS);
-    EXPECT_EQ(user.steps.empty() ? "" : user.steps.front().name, "") << "This step had no effect";
+    EXPECT_EQ(user.steps.empty() ? "" : user.steps.front().name, "")
+        << "This step had no effect: " << field->text() << ' ' << corner->paints << ' ' << firstPaints;
     EXPECT_FALSE(application.isQuitting());
+    EXPECT_EQ(user.terminations, 1);
+}
+
+TEST(Desktop, ARealWindowOpensWhereItWasLeft) {
+    if (!startDisplay()) {
+        GTEST_SKIP() << "Xvfb and xdotool are needed";
+    }
+    std::string before;
+    {
+        Application application({.title = "Toolkit"});
+        RemoteUser user;
+        user.steps = {{"show", "", [&] { return application.mainWindow()->width() > 0; }},
+                      {"move", "windowmove %1 100 150 windowsize %1 700 500",
+                       [&] { return (before = windowGeometry()) == "100 150 700 500"; }}};
+        EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+        EXPECT_EQ(user.steps.empty() ? "" : user.steps.front().name, "") << "This step had no effect";
+    }
+    Application application({.title = "Toolkit"});
+    RemoteUser user;
+    user.steps = {{"show", "", [&] { return windowGeometry() == before; }}};
+    EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+    EXPECT_EQ(user.steps.empty() ? "" : user.steps.front().name, "") << "The window opened at " << windowGeometry();
+    EXPECT_EQ(application.mainWindow()->size(), Size(1075, 768));
+}
+
+TEST(Desktop, TheKeyboardReachesDialogsButtonsAndTheWindowAndTheMouseFindsTooltips) {
+    if (!startDisplay()) {
+        GTEST_SKIP() << "Xvfb and xdotool are needed";
+    }
+    Application application({.title = "Toolkit"});
+    Window& window = *application.mainWindow();
+    const auto zoom = window.add<Button>(Rect(0, 0, 100, 100));
+    zoom->setName("zoomInButton");
+    zoom->setImage(Image::icon("add"));
+    const auto later = window.add<Button>(Rect(0, 200, 100, 100));
+    std::vector<std::string> pressed;
+    zoom->onAction([&] { pressed.push_back("zoom"); });
+    later->onAction([&] { pressed.push_back("later"); });
+    const auto ask = [&] {
+        Alert::present("Download?", "", {"Later", "Download"}, nullptr,
+                       [&](int button) { pressed.push_back("alert " + std::to_string(button)); });
+        return true;
+    };
+    const auto fullscreen = [] { return windowGeometry() == "0 0 1200 1600"; };
+    std::string normal;
+
+    RemoteUser user;
+    user.steps = {{"show", "", [&] { return window.width() > 0 && ask(); }},
+                  {"escape", "windowfocus --sync %1 key Escape", [&] { return pressed.size() == 1 && ask(); }},
+                  {"return", "key Return", [&] { return pressed.size() == 2; }},
+                  {"tab", "key Tab Tab Return", [&] { return pressed.size() == 3; }},
+                  {"space", "key shift+Tab space", [&] { return pressed.size() == 4; }},
+                  {"rest", "mousemove --window %1 50 50", [&] { return window.shownToolTip() == "Zoom in"; }},
+                  {"leave", "mousemove --window %1 50 500",
+                   [&] { return window.shownToolTip().empty() && !(normal = windowGeometry()).empty(); }},
+                  {"full screen", "key F11", fullscreen},
+                  {"back", "key F11", [&] { return windowGeometry() == normal; }},
+                  {"quit", "key ctrl+q", [] { return false; }}};
+    EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+    EXPECT_EQ(user.steps.size() == 1 ? "" : user.steps.front().name, "") << "This step had no effect";
+    EXPECT_THAT(pressed, testing::ElementsAre("alert 0", "alert 1", "later", "zoom"));
+    EXPECT_TRUE(application.isQuitting());
     EXPECT_EQ(user.terminations, 1);
 }
 

@@ -123,25 +123,100 @@ TEST_F(TextEntry, CallbacksFollowTheUserAndFocusDropsWithTheView) {
     EXPECT_THAT(events, ElementsAre("end"));
 }
 
-TEST_F(Dialogs, AlertsStackUpBlockTheScreenAndIgnoreEscape) {
+TEST_F(Dialogs, AlertsStackUpBlockTheScreenAndTakeEscapeAndReturn) {
     showLayout("<column><field name='field'/></column>");
     ui.tap("field");
     const std::weak_ptr first = Alert::present("First", "", {"Cancel", "OK"}, nullptr, noteNumber("first"));
     first.lock()->onDismiss = noteNumber("first gone");
     Alert::present("Second", "", {"OK"}, nullptr, noteNumber("second"));
     ui.window().add<View>(ui.window().bounds());
-    ui.press(Key::Escape);
     ui.window().sendKey({Key::None, "x"});
     ui.tapAt({5, 5});
     EXPECT_FALSE(ui.has("First"));
     EXPECT_EQ(ui.front<Alert>()->title(), "Second");
 
-    ui.tap("OK");
-    const auto button = ui.find("OK");
-    ui.tapAt(button->convertTo(button->bounds().center(), nullptr), 2);
+    ui.press(Key::Escape);
+    ui.press(Key::Return);
     EXPECT_THAT(events, ElementsAre("second 0", "first 1", "first gone 1"));
     EXPECT_TRUE(first.expired());
     EXPECT_EQ(ui.text("field"), "");
+
+    // Return has no default to choose among three; Escape still cancels.
+    Alert::present("Third", "", {"Later", "No", "Yes"}, nullptr, noteNumber("third"));
+    ui.press(Key::Return);
+    EXPECT_TRUE(ui.has("Third"));
+    ui.press(Key::Escape);
+    EXPECT_THAT(takeEvents(), ElementsAre("second 0", "first 1", "first gone 1", "third 0"));
+}
+
+TEST_F(Dialogs, TabReachesEveryFieldAndButtonInOrderAndReturnOrSpacePressesThem) {
+    showLayout("<column><field name='user'/><field name='password'/>"
+               "<button name='forgotButton' text='Forgot'/><button name='helpButton' image='icon:help'/>"
+               "<button name='signIn' style='primary' text='Sign in'/></column>");
+    const auto password = ui.find<TextField>("password");
+    password->onReturn = note("password return");
+    for (const char* name : {"forgotButton", "helpButton", "signIn"}) {
+        ui.find<Button>(name)->onAction(note(name));
+    }
+    const auto focused = [this]() -> std::string {
+        const View* view = ui.window().focusedInput() ? static_cast<View*>(ui.window().focusedInput())
+                                                      : ui.window().focusedControl();
+        return view ? view->name() : "";
+    };
+    std::vector<std::string> stops;
+    for (int step = 0; step < 6; ++step) {
+        ui.press(Key::Tab);
+        stops.push_back(focused());
+    }
+    EXPECT_THAT(stops, ElementsAre("user", "password", "forgotButton", "helpButton", "signIn", "user"));
+    ui.press(Key::Tab, true);
+    EXPECT_EQ(focused(), "signIn");
+    EXPECT_TRUE(ui.find<Button>("signIn")->isKeyboardFocused());
+    ui.press(Key::Tab, true);
+    ui.window().sendKey({Key::None, " "});
+    // Return in the last field does what the form's field says; without a field or a focused control, the one
+    // primary button takes it.
+    ui.tap("password");
+    ui.press(Key::Return);
+    ui.press(Key::Tab);
+    ui.tapAt({5, ui.window().height() - 5});
+    View::dismissKeyboard();
+    EXPECT_EQ(focused(), "");
+    EXPECT_FALSE(ui.find<Button>("helpButton")->isKeyboardFocused());
+    ui.press(Key::Return);
+    EXPECT_THAT(takeEvents(), ElementsAre("helpButton", "password return", "signIn"));
+}
+
+TEST_F(Dialogs, AnIconOnlyButtonHasATooltipWithItsName) {
+    showLayout("<column><button name='middleBarMap_zoomInButton' image='icon:add' height='44'/>"
+               "<button name='markButton' image='icon:place' height='44'/>"
+               "<button name='titled' image='icon:map' text='Map' height='44'/>"
+               "<label name='plain' text='Nothing' height='44'/></column>");
+    const auto centre = [this](const std::string& name) {
+        const auto view = ui.find(name);
+        return view->convertTo(view->bounds().center(), nullptr);
+    };
+    EXPECT_EQ(ui.window().toolTipAt(centre("middleBarMap_zoomInButton")), "Zoom in");
+    EXPECT_EQ(ui.window().toolTipAt(centre("markButton")), "Mark");
+    EXPECT_EQ(ui.window().toolTipAt(centre("titled")), "");
+    EXPECT_EQ(ui.window().toolTipAt(centre("plain")), "");
+    ui.find<Button>("titled")->setToolTip("Show the map");
+    EXPECT_EQ(ui.window().toolTipAt(centre("titled")), "Show the map");
+
+    // Near the bottom edge it rises above the pointer, and it stays in the window.
+    const Point low(ui.window().width() - 2, ui.window().height() - 2);
+    const auto corner = ui.window().add<Button>(Rect(low.x - 40, low.y - 40, 42, 42));
+    corner->setName("markButton");
+    corner->setImage(Image::icon("place"));
+    ASSERT_TRUE(ui.window().showToolTip(low));
+    EXPECT_EQ(ui.window().shownToolTip(), "Mark");
+    ui.settle();
+    const auto tip = ui.find("Mark");
+    const Rect tipFrame = tip->convertTo(tip->bounds(), nullptr);
+    EXPECT_TRUE(tipFrame.x >= 0 && tipFrame.y >= 0 && tipFrame.right() <= ui.window().width());
+    EXPECT_LT(tipFrame.bottom(), low.y);
+    EXPECT_FALSE(ui.window().showToolTip(centre("plain")));
+    EXPECT_EQ(ui.window().shownToolTip(), "");
 }
 
 TEST_F(Dialogs, ALongAlertKeepsItsButtonsOnASmallScreen) {
