@@ -66,7 +66,7 @@ bool FlowControllerBase::keyCommand(const KTUI::KeyEvent& event) {
     if (!event.isText("f") || !event.control || m_stacks.active() == STACK_NONE) {
         return false;
     }
-    selectFind();
+    openSearch();
     if (m_activeController) {
         m_activeController->view()->layoutIfNeeded();
         send(firstField(*m_activeController->view()), &KTUI::View::becomeFirstResponder);

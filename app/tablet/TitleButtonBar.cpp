@@ -128,6 +128,7 @@ void TitleButtonBar::followActiveScreen() {
 void TitleButtonBar::updateNavButton() {
     m_navButton->setImage(
         Image::named(isGuidanceActive() ? "mapbuttons_stopnav_ipad.png" : "mapbuttons_startnav_ipad.png"));
+    m_navButton->setToolTip(isGuidanceActive() ? getString("Menu_StopNav") : "Navigate");
 }
 
 bool TitleButtonBar::updateGlobe() {

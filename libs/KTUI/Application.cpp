@@ -73,9 +73,9 @@ int Application::run(ApplicationDelegate& delegate) {
 }
 
 void Application::showMainWindow() {
-    m_desktopMain =
-        std::make_unique<DesktopWindow>(m_mainWindow, DesktopWindow::Options{m_options.title, screenSize(m_options.edition),
-                                                                      m_options.fullscreen, false, true});
+    m_desktopMain = std::make_unique<DesktopWindow>(
+        m_mainWindow,
+        DesktopWindow::Options{m_options.title, screenSize(m_options.edition), m_options.fullscreen, false, true});
     m_desktopMain->onClose = [this] { quit(); };
     m_desktopMain->onMinimise = [this](bool minimised) { minimised ? enterBackground() : enterForeground(); };
 }
@@ -85,8 +85,8 @@ void Application::showExternalWindow() {
     if (!m_desktopMain || !m_externalWindow) {
         return;
     }
-    m_desktopExternal =
-        std::make_unique<DesktopWindow>(m_externalWindow, DesktopWindow::Options{m_options.title, kExternalScreen, false, true});
+    m_desktopExternal = std::make_unique<DesktopWindow>(
+        m_externalWindow, DesktopWindow::Options{m_options.title, kExternalScreen, false, true});
     // Later, because it destroys the window that is handling the event.
     m_desktopExternal->onClose = [this] { m_mainWindow->after(0, [this] { setExternalScreenConnected(false); }); };
 }

@@ -59,10 +59,9 @@ int Dialog::defaultButton() const {
 }
 
 bool Dialog::keyCommand(const KeyEvent& event) {
-    const int count = static_cast<int>(m_buttons.size());
-    const int button = event.key == Key::Return   ? defaultButton()
-                       : event.key == Key::Escape ? (m_cancelButton < count ? m_cancelButton : kNoButton)
-                                                  : kNoButton;
+    const bool escapes = event.key == Key::Escape && !m_escapeChoosesNothing;
+    const int cancel = m_cancelButton < static_cast<int>(m_buttons.size()) ? m_cancelButton : kNoButton;
+    const int button = event.key == Key::Return ? defaultButton() : escapes ? cancel : kNoButton;
     if (!m_visible || button == kNoButton) {
         return false;
     }

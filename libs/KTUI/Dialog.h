@@ -6,7 +6,8 @@ namespace KTUI {
 
 /// What Alert and ActionSheet share: a question over the main window, with buttons numbered from 0 in the order
 /// given. Showing never blocks, and the dialog keeps itself alive until it has gone. When several are up, the latest
-/// is the one seen. Escape presses the cancel button, and Return the default one.
+/// is the one seen. Escape presses the cancel button, unless it is a choice that does something, and Return the default
+/// one.
 class Dialog : public View {
 public:
     static constexpr int kNoButton = -1;
@@ -24,6 +25,8 @@ public:
     /// The button that looks less inviting than the others.
     int cancelButton() const { return m_cancelButton; }
     void setCancelButton(int button) { m_cancelButton = button; }
+    /// For a question whose cancel button is one of two things to do, rather than leaving things as they are.
+    void setEscapeChoosesNothing() { m_escapeChoosesNothing = true; }
     /// The one button that is not the cancel button, or the cancel button when it is the only one; else none, for
     /// then Return would have to guess between choices.
     int defaultButton() const;
@@ -59,6 +62,7 @@ private:
     ViewPtr m_card;
     OwnerLink m_listener;
     bool m_visible = false;
+    bool m_escapeChoosesNothing = false;
 };
 
 } // namespace KTUI

@@ -190,7 +190,8 @@ bool Window::showToolTip(Point pointer) {
         const Size size(fits.width + 2 * Theme::kGrid, fits.height + Theme::kGrid);
         const float x = std::clamp(pointer.x - size.width / 2, 0.0F, std::max(0.0F, width() - size.width));
         const float below = pointer.y + kToolTipDrop;
-        const float y = below + size.height <= height() ? below : std::max(0.0F, pointer.y - size.height - Theme::kGrid);
+        const float y =
+            below + size.height <= height() ? below : std::max(0.0F, pointer.y - size.height - Theme::kGrid);
         m_toolTip->setFrame({x, y, size.width, size.height});
         m_toolTip->setHidden(false);
     });
@@ -237,7 +238,12 @@ void Window::sendKey(const KeyEvent& event) {
     if (popover && event.key == Key::Escape) {
         popover->dismissByUser();
     } else if (TextInput* input = focusedInput(); input && !(event.control && event.key == Key::None)) {
+        // Return in the last field of a form, which lets go of the keyboard, sends the form as its button would.
+        const bool ends = event.key == Key::Return && !input->isMultiline() && input->returnKey() == ReturnKey::Done;
         input->keyPressed(event);
+        if (ends && !focusedInput()) {
+            pressDefaultButton();
+        }
     } else if (Control* control = focusedControl(); control && control->keyCommand(event)) {
     } else if (event.key == Key::Tab) {
         moveFocus(event.shift);
@@ -301,10 +307,12 @@ void Window::moveFocus(bool backwards) {
         return;
     }
     const View* here = focusedInput() ? static_cast<View*>(focusedInput()) : focusedControl();
-    const auto found = std::find_if(stops.begin(), stops.end(), [here](const ViewPtr& stop) { return stop.get() == here; });
+    const auto found =
+        std::find_if(stops.begin(), stops.end(), [here](const ViewPtr& stop) { return stop.get() == here; });
     const size_t count = stops.size();
-    const size_t index = found == stops.end() ? (backwards ? count - 1 : 0)
-                                              : (static_cast<size_t>(found - stops.begin()) + (backwards ? count - 1 : 1)) % count;
+    const size_t index = found == stops.end()
+                             ? (backwards ? count - 1 : 0)
+                             : (static_cast<size_t>(found - stops.begin()) + (backwards ? count - 1 : 1)) % count;
     const ViewPtr& next = stops[index];
     if (auto* input = dynamic_cast<TextInput*>(next.get())) {
         setFocusedControl(nullptr);

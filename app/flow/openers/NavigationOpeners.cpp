@@ -41,4 +41,6 @@ void FlowControllerBase::openWaypointChoice(Destination* destination) {
         getString("AddWaypointAlertTitle"), getString("AddWaypointAlertMsg"),
         {getString("AddWaypointAlertNewDestination"), getString("AddWaypointAlertAddToRoute")}, this,
         [stop = Destination::Ref(destination)](int button) { answerWaypointChoice(stop, button); });
+    // Both answers change the route, so neither is what Escape means.
+    m_addWaypointAlert.lock()->setEscapeChoosesNothing();
 }

@@ -165,7 +165,6 @@ protected:
         m_window->sendTouch(kMouseId, TouchPhase::Moved, toPoints(event->position()));
     }
 
-
     void mouseReleaseEvent(QMouseEvent* event) override {
         if (event->button() == Qt::LeftButton) {
             m_window->sendTouch(kMouseId, TouchPhase::Ended, toPoints(event->position()));

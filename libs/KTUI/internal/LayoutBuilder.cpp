@@ -138,7 +138,7 @@ void settleInPlace(View& view) {
     }
     const Size landscape = Application::screenSize(KTPlatform::Device::edition());
     const Application* application = Application::shared();
-    const Size screen = application                                 ? application->mainWindow()->size()
+    const Size screen = application                               ? application->mainWindow()->size()
                         : isLandscape(Application::orientation()) ? landscape
                                                                   : Size(landscape.height, landscape.width);
     Autoresizer::setFrame(view, Autoresizer::frameWithin(view, screen));

@@ -21,13 +21,14 @@ std::optional<WindowPlace> WindowPlace::load() {
     if (!KTCore::File::doesExist(KTCore::File::Root::Documents, kFileName)) {
         return std::nullopt;
     }
-    const auto config = KTCore::adoptRef(KTCore::Config::create(KTCore::Path(KTCore::File::Root::Documents, kFileName)));
+    const auto config =
+        KTCore::adoptRef(KTCore::Config::create(KTCore::Path(KTCore::File::Root::Documents, kFileName)));
     if (!config) {
         return std::nullopt;
     }
-    const Rect frame(static_cast<float>(config->getInt32(kGroup, "x")), static_cast<float>(config->getInt32(kGroup, "y")),
-                     static_cast<float>(config->getInt32(kGroup, "width")),
-                     static_cast<float>(config->getInt32(kGroup, "height")));
+    const Rect frame(
+        static_cast<float>(config->getInt32(kGroup, "x")), static_cast<float>(config->getInt32(kGroup, "y")),
+        static_cast<float>(config->getInt32(kGroup, "width")), static_cast<float>(config->getInt32(kGroup, "height")));
     if (frame.width <= 0 || frame.height <= 0) {
         return std::nullopt;
     }

@@ -57,6 +57,7 @@ TEST_F(Questions, APlaceChosenWhileGuidingBecomesAStopOrTheNewDestination) {
     flow().openWaypointChoice(destinationAt(Town::kCentre));
     flow().openWaypointChoice(stop);
     ui.settle();
+    // Both answers change the route: Escape chooses neither.
     ui.press(KTUI::Key::Escape);
     ui.tap("Add to Route");
     EXPECT_FALSE(ui.front<Alert>());

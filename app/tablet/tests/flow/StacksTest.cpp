@@ -18,9 +18,9 @@ protected:
 
 TEST_F(Stacks, ScreensComeAndGoInOrder) {
     const auto first = push<Probe>("first");
-    EXPECT_EQ(frameOf("first"), Rect(0, 0, 1024, 700));
+    EXPECT_EQ(frameOf("first"), Rect(0, 0, 1024, 720));
     std::weak_ptr<Probe> second = push<Probe>("second", Probe::FullTitle);
-    EXPECT_EQ(frameOf("second"), Rect(0, 48, 1024, 652));
+    EXPECT_EQ(frameOf("second"), Rect(0, 48, 1024, 672));
     EXPECT_TRUE(isOnScreen(flow().titleViewController().fullTitleView()));
     EXPECT_THAT(first->calls, ElementsAre("will appear", "did appear", "will disappear", "did disappear"));
 
@@ -37,16 +37,16 @@ TEST_F(Stacks, ScreensComeAndGoInOrder) {
 TEST_F(Stacks, APairStandsSideBySideEitherWayRoundAndLeavesTogether) {
     pushPair("menu", "pane");
     push<Probe>("detail");
-    EXPECT_EQ(frameOf("menu"), Rect(0, 48, 309, 652));
-    EXPECT_EQ(frameOf("detail"), Rect(309, 48, 715, 652));
+    EXPECT_EQ(frameOf("menu"), Rect(0, 48, 309, 672));
+    EXPECT_EQ(frameOf("detail"), Rect(309, 48, 715, 672));
     EXPECT_FALSE(ui.has("pane view"));
     EXPECT_TRUE(leftPane()->active());
 
     ui.rotate();
-    EXPECT_EQ(frameOf("menu"), Rect(0, 48, 309, 908));
-    EXPECT_EQ(frameOf("detail"), Rect(309, 48, 459, 908));
+    EXPECT_EQ(frameOf("menu"), Rect(0, 48, 309, 928));
+    EXPECT_EQ(frameOf("detail"), Rect(309, 48, 459, 928));
     ui.tap("splitTitleBackButton");
-    EXPECT_EQ(frameOf("pane"), Rect(309, 48, 459, 908));
+    EXPECT_EQ(frameOf("pane"), Rect(309, 48, 459, 928));
 
     const auto menu = leftPane();
     ui.tap("splitTitleBackButton");
@@ -61,7 +61,7 @@ TEST_F(Stacks, AScreenWithTheFullTitleGetsItBackWhenAPairAboveItLeaves) {
     pushPair("menu", "pane");
     EXPECT_FALSE(isOnScreen(flow().titleViewController().fullTitleView()));
     ui.tap("splitTitleBackButton");
-    EXPECT_EQ(frameOf("full"), Rect(0, 48, 1024, 652));
+    EXPECT_EQ(frameOf("full"), Rect(0, 48, 1024, 672));
     EXPECT_TRUE(isOnScreen(flow().titleViewController().fullTitleView()));
     EXPECT_FALSE(isOnScreen(splitTitle()));
     ui.tap("fullTitleBackButton");
@@ -133,8 +133,8 @@ TEST_F(Stacks, OfFastTapsOnlyTheLatestWaitsItsTurn) {
 TEST_F(Stacks, TurningOrEndingInTheMiddleOfASlideDoesNoHarm) {
     tablet().pushLeftController(probe("menu", Probe::Menu), probe("pane"));
     ui.rotate();
-    EXPECT_EQ(frameOf("menu"), Rect(0, 48, 309, 908));
-    EXPECT_EQ(frameOf("pane"), Rect(309, 48, 459, 908));
+    EXPECT_EQ(frameOf("menu"), Rect(0, 48, 309, 928));
+    EXPECT_EQ(frameOf("pane"), Rect(309, 48, 459, 928));
 
     const std::weak_ptr<ManagedViewController> leaving = active();
     flow().back();

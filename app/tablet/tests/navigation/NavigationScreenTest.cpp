@@ -81,8 +81,8 @@ TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) 
     driveFor(3);
     EXPECT_EQ(ui.text("timeRemainingTitle"), "Time Left");
     EXPECT_NE(ui.text("heading"), "---");
-    EXPECT_EQ(ui.find("maneuverPane")->frame(), Rect(512, 0, 512, 350));
-    EXPECT_EQ(ui.find("maneuverListPane")->frame(), Rect(512, 350, 512, 350));
+    EXPECT_EQ(ui.find("maneuverPane")->frame(), Rect(512, 0, 512, 360));
+    EXPECT_EQ(ui.find("maneuverListPane")->frame(), Rect(512, 360, 512, 360));
 
     // A tap on the list neither moves the selection nor brings back the distance of the whole stretch.
     const std::string distance = ui.text("maneuverDistanceString");

@@ -50,13 +50,13 @@ TEST_F(FindScreen, NamesThePlaceAndMakesRoomForGuidance) {
     flow().selectFind();
     ui.settle();
     screenshotBothWays("tablet-find-guiding");
-    EXPECT_EQ(ui.find("container")->frame(), KTUI::Rect(0, 58, 1024, 642));
+    EXPECT_EQ(ui.find("container")->frame(), KTUI::Rect(0, 58, 1024, 662));
     EXPECT_FALSE(ui.has("wheelHomeButton"));
     EXPECT_EQ(ui.text("wheelCompactResumeNavLabel"), "Stop Nav");
 
     ui.tap("wheelCompactResumeNavButton");
     ui.tap("Stop Nav");
-    EXPECT_EQ(ui.find("container")->frame(), KTUI::Rect(0, 0, 1024, 700));
+    EXPECT_EQ(ui.find("container")->frame(), KTUI::Rect(0, 0, 1024, 720));
     EXPECT_EQ(ui.text("wheelResumeNavLabel"), "Resume Nav");
 }
 

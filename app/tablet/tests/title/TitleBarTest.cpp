@@ -76,7 +76,7 @@ TEST_F(TitleBar, DescribesASplitPairAlsoUnderTheMenuAndPassesOnBackAndNext) {
     form->setUsesRedNextButton(true);
     dynamic_cast<FlowController_ipad&>(flow()).pushLeftController(std::make_shared<FormScreen>("Places", true), form);
     ui.settle();
-    EXPECT_EQ(title().contentView()->size(), KTUI::Size(1024, 700));
+    EXPECT_EQ(title().contentView()->size(), KTUI::Size(1024, 720));
     EXPECT_EQ(ui.text("splitTitleLeftTitle"), "Places");
     EXPECT_THAT(ui.find<Button>("Save")->backgroundImage().name(), testing::HasSubstr("red"));
     EXPECT_EQ(title().contentView()->hitTest({600, 56}), form->view().get()) << "The shadow takes no touches";
@@ -156,6 +156,46 @@ TEST_F(TitleBar, TheMapButtonsWorkOnTheMapThatIsShown) {
     ui.screenshot("tablet-full-title");
     ui.tap("fullTitleBackButton");
     EXPECT_NE(active(), map);
+}
+
+/// The showing buttons that show only an image and have no tooltip to say what they are.
+void collectNamelessIcons(const KTUI::View& view, std::vector<std::string>& found) {
+    for (const KTUI::ViewPtr& subview : view.subviews()) {
+        const auto* button = dynamic_cast<const Button*>(subview.get());
+        if (button && button->isShowing() && button->currentTitle().empty() && button->toolTip().empty() &&
+            button->image()) {
+            found.push_back(button->name());
+        }
+        collectNamelessIcons(*subview, found);
+    }
+}
+
+TEST_F(TitleBar, EveryIconButtonHasATooltipAndTheMapAndTheSearchAnswerTheKeys) {
+    start();
+    ui.tap("wheelTrafficButton");
+    std::vector<std::string> nameless;
+    collectNamelessIcons(ui.window(), nameless);
+    EXPECT_THAT(nameless, testing::IsEmpty());
+    EXPECT_EQ(ui.find<Button>("middleBarMap_zoomInButton")->toolTip(), "Zoom in");
+
+    const auto map = active<MapViewWrapperController>();
+    const int zoom = map->mapView()->zoom();
+    const auto press = [this](const KTUI::KeyEvent& key) {
+        ui.window().sendKey(key);
+        ui.settle();
+    };
+    press({KTUI::Key::None, "-"});
+    EXPECT_EQ(map->mapView()->zoom(), zoom - 1);
+    press({KTUI::Key::None, "+", false, true});
+    EXPECT_EQ(map->mapView()->zoom(), zoom);
+    const KTNav::GeoPoint before = map->mapView()->centerPoint();
+    press({KTUI::Key::Right});
+    EXPECT_GT(map->mapView()->centerPoint().getLongitude(), before.getLongitude());
+    EXPECT_FALSE(ui.find<Button>("middleBarMap_autoCenterButton")->isSelected());
+
+    press({KTUI::Key::None, "f", false, true});
+    EXPECT_EQ(flowController().stacks().active(), STACK_FIND);
+    EXPECT_TRUE(ui.window().focusedInput());
 }
 
 TEST_F(TitleBar, ShowsTheStateOfTheMapAndTheSignal) {

@@ -19,7 +19,8 @@ bool startDisplay() {
         if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
             return false;
         }
-        const std::string command = "timeout 300 Xvfb -displayfd 3 -screen 0 1200x1600x24 -terminate 3>&1 >/dev/null 2>&1 &";
+        const std::string command =
+            "timeout 300 Xvfb -displayfd 3 -screen 0 1200x1600x24 -terminate 3>&1 >/dev/null 2>&1 &";
         FILE* server = popen(command.c_str(), "r");
         int number = -1;
         const bool found = std::fscanf(server, "%d", &number) == 1;
@@ -28,8 +29,8 @@ bool startDisplay() {
             setenv("DISPLAY", (':' + std::to_string(number)).c_str(), 1);
             setenv("QT_QPA_PLATFORM", "xcb", 1);
             // The window's place is kept in the documents of a home of the test's own.
-            const std::filesystem::path home = std::filesystem::temp_directory_path() /
-                                               ("velm-desktop-" + std::to_string(getpid()));
+            const std::filesystem::path home =
+                std::filesystem::temp_directory_path() / ("velm-desktop-" + std::to_string(getpid()));
             KTPlatform::Storage::setHomeDirectory(home);
         }
         return found;

@@ -154,13 +154,17 @@ TEST_F(Dialogs, TabReachesEveryFieldAndButtonInOrderAndReturnOrSpacePressesThem)
                "<button name='forgotButton' text='Forgot'/><button name='helpButton' image='icon:help'/>"
                "<button name='signIn' style='primary' text='Sign in'/></column>");
     const auto password = ui.find<TextField>("password");
-    password->onReturn = note("password return");
+    password->setReturnKey(ReturnKey::Done);
+    password->onReturn = [&] {
+        events.push_back("password return");
+        password->resignFirstResponder();
+    };
     for (const char* name : {"forgotButton", "helpButton", "signIn"}) {
         ui.find<Button>(name)->onAction(note(name));
     }
     const auto focused = [this]() -> std::string {
-        const View* view = ui.window().focusedInput() ? static_cast<View*>(ui.window().focusedInput())
-                                                      : ui.window().focusedControl();
+        const View* view =
+            ui.window().focusedInput() ? static_cast<View*>(ui.window().focusedInput()) : ui.window().focusedControl();
         return view ? view->name() : "";
     };
     std::vector<std::string> stops;
@@ -184,7 +188,7 @@ TEST_F(Dialogs, TabReachesEveryFieldAndButtonInOrderAndReturnOrSpacePressesThem)
     EXPECT_EQ(focused(), "");
     EXPECT_FALSE(ui.find<Button>("helpButton")->isKeyboardFocused());
     ui.press(Key::Return);
-    EXPECT_THAT(takeEvents(), ElementsAre("helpButton", "password return", "signIn"));
+    EXPECT_THAT(takeEvents(), ElementsAre("helpButton", "password return", "signIn", "signIn"));
 }
 
 TEST_F(Dialogs, AnIconOnlyButtonHasATooltipWithItsName) {
