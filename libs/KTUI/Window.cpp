@@ -239,7 +239,8 @@ void Window::sendKey(const KeyEvent& event) {
         popover->dismissByUser();
     } else if (TextInput* input = focusedInput(); input && !(event.control && event.key == Key::None)) {
         // Return in the last field of a form, which lets go of the keyboard, sends the form as its button would.
-        const bool ends = event.key == Key::Return && !input->isMultiline() && input->returnKey() == ReturnKey::Done;
+        const bool ends = event.key == Key::Return && !input->isMultiline() && input->returnKey() == ReturnKey::Done &&
+                          isLastField(*input);
         input->keyPressed(event);
         if (ends && !focusedInput()) {
             pressDefaultButton();
@@ -252,6 +253,14 @@ void Window::sendKey(const KeyEvent& event) {
             pressDefaultButton();
         }
     }
+}
+
+bool Window::isLastField(const TextInput& input) const {
+    std::vector<ViewPtr> stops;
+    collectFocusStops(focusScope(), stops);
+    const auto last = std::find_if(stops.rbegin(), stops.rend(),
+                                   [](const ViewPtr& stop) { return dynamic_cast<TextInput*>(stop.get()); });
+    return last != stops.rend() && last->get() == &input;
 }
 
 void Window::pressDefaultButton() {

@@ -81,6 +81,7 @@ private:
     const View& focusScope() const;
     void setFocusedControl(const ViewPtr& control);
     bool offerKey(View& view, const KeyEvent& event);
+    bool isLastField(const TextInput& input) const;
     /// Return on a screen or dialog with one primary button presses it.
     void pressDefaultButton();
 

@@ -38,8 +38,8 @@ protected:
 
     void submitNewAccount(const std::string& user, const std::string& password, const std::string& confirmation) {
         ui.fill("emailText", user);
+        // Return in the last field sends the form, as its button would.
         ui.type("\n" + password + "\n" + confirmation + "\n");
-        ui.tap("createAccountButton");
     }
 
     /// The service turns the next request about the account away. Requests about voices go to the same place, and
