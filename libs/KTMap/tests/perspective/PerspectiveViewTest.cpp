@@ -233,6 +233,29 @@ TEST_F(PerspectiveView, WithoutLabelsItShowsRoadTilesAndKeepsItsPlace) {
     EXPECT_EQ(view().getZoomMin(), 13);
 }
 
+TEST_F(PerspectiveView, TheWheelAndThePlusAndMinusKeysStepTheZoomWithinItsRange) {
+    standAt(kTownCentre, kWest);
+    const int zoomMax = view().getZoomMax();
+    map->setZoom3D(zoomMax - 1);
+    const KTUI::Point middle = map->convertTo(map->bounds().center(), nullptr);
+    // A notch away from the user zooms in; half a notch does nothing yet.
+    ui.window().sendWheel(middle, {0, -60});
+    EXPECT_EQ(map->zoom3D(), zoomMax);
+    ui.window().sendWheel(middle, {0, -60});
+    EXPECT_EQ(map->zoom3D(), zoomMax);
+    ui.window().sendWheel(middle, {0, 30});
+    EXPECT_EQ(map->zoom3D(), zoomMax);
+    ui.window().sendWheel(middle, {0, 30});
+    EXPECT_EQ(map->zoom3D(), zoomMax - 1);
+    ui.window().sendKey({KTUI::Key::None, "-"});
+    ui.window().sendKey({KTUI::Key::None, "-", false, true});
+    EXPECT_EQ(map->zoom3D(), zoomMax - 3);
+    ui.window().sendKey({KTUI::Key::None, "-"});
+    EXPECT_EQ(map->zoom3D(), zoomMax - 3);
+    ui.window().sendKey({KTUI::Key::None, "+"});
+    EXPECT_EQ(map->zoom3D(), zoomMax - 2);
+}
+
 TEST_F(PerspectiveView, WithoutTilesOrAfterItsReleaseItDrawsNothingAndComesToNoHarm) {
     standAt(kTownCentre, 0);
     const int zoom = map->zoom3D();
