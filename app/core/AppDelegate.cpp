@@ -26,6 +26,7 @@
 #include "app/core/LocationLayer.h"
 #include "app/core/MapPrecacheManager.h"
 #include "app/core/PowerMonitor.h"
+#include "app/core/SaveFailureNotice.h"
 #include "app/core/StorageLayout.h"
 #include "app/core/URLHandler.h"
 #include "app/stores/AppEvents.h"
@@ -105,6 +106,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::initialize() {
     m_events.on(EVENT_CONFIG_UPDATE_RECEIVED,
                 [this](long update, long) { acceptConfigUpdate(*reinterpret_cast<KTCore::Stream*>(update)); });
+    m_saveFailureNotice = std::make_unique<SaveFailureNotice>();
     m_guidanceLayer = std::make_unique<GuidanceLayer>();
     m_locationLayer = std::make_unique<LocationLayer>();
     m_audioLayer = std::make_unique<AudioLayer>(m_config);
@@ -145,6 +147,8 @@ void AppDelegate::applicationWillTerminate() {
     }
     m_initializeStep.stop();
     EventManager::broadcastEvent(EVENT_APP_TERMINATE);
+    // Nobody would read a notice now.
+    m_saveFailureNotice.reset();
     if (m_initialized) {
         MapPrecacheManager::sharedInstance().suspend();
         MapPrecacheManager::sharedInstance().save();

@@ -132,8 +132,12 @@ int DestinationManager::saveState() const {
     for (const Destination::Ref& destination : m_destinations) {
         records.push_back({destination, destination == m_home, destination == m_origin});
     }
-    return replaceXMLFile(DestinationsFilename,
-                          [&records](KTCore::XMLWriter& writer) { DestinationFile::write(writer, records); });
+    const int result = replaceXMLFile(
+        DestinationsFilename, [&records](KTCore::XMLWriter& writer) { DestinationFile::write(writer, records); });
+    if (result != KTCore::ERROR_NONE) {
+        KTCore::EventManager::broadcastEvent(EVENT_SAVE_FAILED, static_cast<long>(SavedData::Destinations));
+    }
+    return result;
 }
 
 Destination* DestinationManager::findOrAddDestination(Destination* destination) {

@@ -1,6 +1,7 @@
 #include "KTCore/event/EventManager.h"
 #include "KTPlatform/Clock.h"
 #include "KTPlatform/Storage.h"
+#include "KTUI/Alert.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
@@ -58,6 +59,33 @@ TEST_F(LifeCycle, KeepsPreferencesAndDestinationsAndSurvivesTheirDamage) {
     EXPECT_NE(DestinationManager::get()->findDestination(*destinationAt(kHouse)->getAddress()), nullptr);
     EXPECT_EQ(readFile(documentsDirectory() + "/Destinations.xml.damaged-1"), cutShort);
     guide(attemptTo({destinationAt(kHouse)}));
+}
+
+TEST_F(LifeCycle, TellsOnceWhenWhatTheUserKeepsCannotBeSaved) {
+    const LogCapture quiet;
+    launch();
+    ui.settle();
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
+    {
+        const FullDisk full(100);
+        DestinationManager::get()->findOrAddDestination(destinationAt(kHouse));
+        EXPECT_NE(DestinationManager::get()->saveState(), 0);
+        PrefsManager::saveState();
+        ui.settle();
+    }
+    const auto alert = ui.front<KTUI::Alert>();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(ui.shows("Changes Are Not Being Saved"));
+    EXPECT_TRUE(ui.shows("Free some space"));
+    alert->dismiss(0);
+    ui.settle();
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
+    {
+        const FullDisk full(100);
+        PrefsManager::saveState();
+        ui.settle();
+    }
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
 }
 
 TEST_F(LifeCycle, MovesTheFilesOfEarlierVersionsToWhereTheyBelong) {
