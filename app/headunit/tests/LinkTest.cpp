@@ -157,6 +157,10 @@ TEST_F(Link, ConnectionsThatNeverSayWhatTheyAreAreFewAndSoonClosed) {
 
 TEST_F(Link, AcceptingWaitsWhileNoDescriptorIsLeftAndThenGoesOn) {
     const Testing::LogCapture quiet;
+    // Every path of the listener's thread has run once before the descriptors run out: the sanitizers' own checks
+    // need a descriptor the first time that they meet a type.
+    std::make_unique<Peer>(Make::JVC).reset();
+    ASSERT_TRUE(waitUntil([&] { return !link; }));
     rlimit usual{};
     getrlimit(RLIMIT_NOFILE, &usual);
     std::vector<Stranger> strangers;
