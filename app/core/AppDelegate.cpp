@@ -20,6 +20,7 @@
 #include "KTPlatform/Storage.h"
 #include "KTUI/ImageView.h"
 #include "app/core/AudioLayer.h"
+#include "KTCore/system/Console.h"
 #include "app/core/ConfigFile.h"
 #include "app/core/ConfigUpdateFetcher.h"
 #include "app/core/GuidanceLayer.h"
@@ -242,8 +243,13 @@ void AppDelegate::externalScreenDidChange() {
 
 void AppDelegate::acceptConfigUpdate(KTCore::Stream& update) {
     m_nextConfigCheckMs = KTPlatform::Clock::monotonicMs() + kConfigCheckInterval.count();
-    const KTCore::ObjectRef<KTCore::Config> config = ConfigFile::loadEncryptedConfig(update);
-    if (!config || ConfigFile::version(*config) <= ConfigFile::version(*m_config)) {
+    std::string refusal;
+    const KTCore::ObjectRef<KTCore::Config> config = ConfigFile::loadEncryptedConfig(update, &refusal);
+    if (!config) {
+        KTCore::Console::printError("App", "Refusing the configuration update: %s", refusal.c_str());
+        return;
+    }
+    if (ConfigFile::version(*config) <= ConfigFile::version(*m_config)) {
         return;
     }
     m_config = config;
