@@ -72,6 +72,26 @@ TEST_F(Files, RootsLieInAPrivateHomeAndBesideTheProgram) {
     EXPECT_TRUE(File::doesExist(Root::Documents, ""));
 }
 
+TEST_F(Files, TheHomeAndTheUsersOwnFilesAreTheOwnersAloneWhoeverMadeTheHome) {
+    namespace fs = std::filesystem;
+    const fs::path shared = home() / "shared";
+    fs::create_directories(shared / "Documents");
+    fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
+                                fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(shared / "Documents", fs::perms::all);
+    ASSERT_TRUE(KTPlatform::Storage::setHomeDirectory(shared));
+
+    ASSERT_EQ(AtomicFile::replace(Path(Root::Documents, "Destinations.xml"), "<Destinations/>"), ERROR_NONE);
+    KTPlatform::Device::identifier();
+    for (const char* folder : {"", "Documents", "Library", "Library/Caches"}) {
+        EXPECT_EQ(fs::status(shared / folder).permissions(), fs::perms::owner_all) << folder;
+    }
+    for (const char* file : {"Documents/Destinations.xml", "Library/identifier"}) {
+        EXPECT_EQ(fs::status(shared / file).permissions(), fs::perms::owner_read | fs::perms::owner_write) << file;
+    }
+    KTPlatform::Storage::setHomeDirectory(home());
+}
+
 TEST_F(Files, AreCreatedAppendedListedMovedAndDeleted) {
     ASSERT_EQ(File::createDirectory(Root::Caches, "server\\xml"), ERROR_NONE);
     EXPECT_EQ(File::createDirectory(Root::Caches, "server/xml"), ERROR_NONE);
