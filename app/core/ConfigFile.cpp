@@ -1,11 +1,11 @@
 #include "app/core/ConfigFile.h"
 
+#include "KTAudio/AudioManager.h"
 #include "KTCore/Errors.h"
 #include "KTCore/file/ArchiveManager.h"
 #include "KTCore/file/AtomicFile.h"
 #include "KTCore/stream/MemoryStream.h"
 #include "KTCore/system/Console.h"
-#include "KTAudio/AudioManager.h"
 #include "KTExtras/advertisement/AdvertisementConfig.h"
 #include "KTNav/log/GuidanceLogManager.h"
 #include "KTNav/providers/bing/BingConfig.h"

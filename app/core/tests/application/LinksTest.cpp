@@ -1,5 +1,5 @@
-#include "app/core/URLHandler.h"
 #include "KTUI/Alert.h"
+#include "app/core/URLHandler.h"
 #include "app/stores/DestinationManager.h"
 #include "tests/support/app/AppFixture.h"
 
@@ -111,12 +111,12 @@ TEST_F(Links, ImpossiblePlacesAndOverlongLinksAreRefusedWithAMessage) {
     launch();
     settle();
     const std::string longest = "quorvelgpsvelm://dest?lat=1&lon=2&name=";
-    for (const std::string& url : {std::string("quorvelgpsvelm://dest?lat=1e308&lon=2"),
-                                   std::string("quorvelgpsvelm://dest?lat=nan&lon=inf"),
-                                   std::string("quorvelgpsvelm://DEST?lat=91&lon=-inf&name=%FF%FE"),
-                                   std::string("quorvelgpsvelm://search?search=fuel&lat=1&lon=-180.5"),
-                                   std::string("quorvelgpsvelm://navigateroute?lat1=1&lon1=2&lat2=NaN&lon2=0"),
-                                   longest + std::string(URLHandler::kLongestLinkBytes, 'x')}) {
+    for (const std::string& url :
+         {std::string("quorvelgpsvelm://dest?lat=1e308&lon=2"), std::string("quorvelgpsvelm://dest?lat=nan&lon=inf"),
+          std::string("quorvelgpsvelm://DEST?lat=91&lon=-inf&name=%FF%FE"),
+          std::string("quorvelgpsvelm://search?search=fuel&lat=1&lon=-180.5"),
+          std::string("quorvelgpsvelm://navigateroute?lat1=1&lon1=2&lat2=NaN&lon2=0"),
+          longest + std::string(URLHandler::kLongestLinkBytes, 'x')}) {
         EXPECT_EQ(opened(url), "") << url.substr(0, 60);
         settle();
         const auto alert = ui.front<KTUI::Alert>();

@@ -1,5 +1,5 @@
-#include "KTPlatform/RunLoop.h"
 #include "KTPlatform/desktop/ApplicationBus.h"
+#include "KTPlatform/RunLoop.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

@@ -8,8 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <filesystem>
-#include <unistd.h>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 namespace KTPlatform {
 namespace {
