@@ -67,7 +67,8 @@ bool createPrivateFolder(const fs::path& folder) {
     if (error) {
         return false;
     }
-    fs::permissions(folder, fs::perms::owner_all, error);
+    // What its owner may do there stays as the owner chose: a home may be read-only on purpose.
+    fs::permissions(folder, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, error);
     return true;
 }
 
