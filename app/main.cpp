@@ -3,6 +3,7 @@
 #include "KTPlatform/Storage.h"
 #include "KTPlatform/desktop/Credentials.h"
 #include "KTPlatform/desktop/SingleInstance.h"
+#include "KTPlatform/graphics/QtRuntime.h"
 #include "KTPlatform/position/PositionArgument.h"
 #include "app/Assembly.h"
 #include "app/core/URLHandler.h"
@@ -96,6 +97,10 @@ void preparePlatform(const Arguments& arguments) {
 }
 
 int run(const Arguments& arguments) {
+    if (!KTPlatform::hasDisplay()) {
+        throw LaunchError("there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set). Run "
+                          "it from a desktop, or on a virtual screen: xvfb-run -a velm");
+    }
     preparePlatform(arguments);
     const auto instance =
         KTPlatform::SingleInstance::claim([](const std::string& url) { KTUI::Application::shared()->openURL(url); });

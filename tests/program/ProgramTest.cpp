@@ -235,6 +235,14 @@ TEST_F(Program, EndsWithAMessageWithoutAReadableConfiguration) {
     fs::remove_all(elsewhere);
 }
 
+TEST_F(Program, SaysWhyItCannotStartWithoutADisplay) {
+    std::vector<std::string> words = command();
+    words.insert(words.begin(), {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+    ChildProcess program(words);
+    EXPECT_EQ(program.wait(), EXIT_FAILURE);
+    EXPECT_THAT(program.output(), HasSubstr("velm: there is no display to open a window on"));
+}
+
 TEST_F(Program, RefusesABadPosition) {
     constexpr int kUsageStatus = 2;
     for (const char* position : {"north", "91,0", "gpsd:localhost:port"}) {
