@@ -3,6 +3,7 @@
 #include "KTAudio/AudioManager.h"
 #include "KTCore/Core.h"
 #include "KTCore/event/EventManager.h"
+#include "KTCore/system/Console.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/address/AddressManager.h"
 #include "KTNav/guidance/GuidanceManager.h"
@@ -246,8 +247,13 @@ void AppDelegate::externalScreenDidChange() {
 
 void AppDelegate::acceptConfigUpdate(KTCore::Stream& update) {
     m_nextConfigCheckMs = KTPlatform::Clock::monotonicMs() + kConfigCheckInterval.count();
-    const KTCore::ObjectRef<KTCore::Config> config = ConfigFile::loadEncryptedConfig(update);
-    if (!config || ConfigFile::version(*config) <= ConfigFile::version(*m_config)) {
+    std::string refusal;
+    const KTCore::ObjectRef<KTCore::Config> config = ConfigFile::loadEncryptedConfig(update, &refusal);
+    if (!config) {
+        KTCore::Console::printError("App", "Refusing the configuration update: %s", refusal.c_str());
+        return;
+    }
+    if (ConfigFile::version(*config) <= ConfigFile::version(*m_config)) {
         return;
     }
     m_config = config;

@@ -7,6 +7,7 @@
 #include "app/stores/PrefsManager.h"
 #include "tests/support/app/AppFixture.h"
 #include "tests/support/core/FullDisk.h"
+#include "tools/config/ConfigCipher.h"
 
 #include <gmock/gmock.h>
 
@@ -167,6 +168,39 @@ TEST_F(LifeCycle, IgnoresAnUpdateThatIsNotNewerOrNotReadable) {
         EXPECT_FALSE(std::filesystem::exists(storedUpdate()));
         terminate();
     }
+}
+
+TEST_F(LifeCycle, RefusesWholeAConfigurationThatIsCutShortOrWouldReachOutsideItsFolders) {
+    const std::filesystem::path victim = home() / "victim";
+    writeFile(victim / "letter.txt", "keep");
+    configure("navigation/cache/session", "clear", "true");
+    configure("navigation/cache/session", "path", "../../victim");
+    const std::string escaping = configNamed("update", 3);
+    configure("navigation/cache/session", "path", "session");
+    const std::string xml = *ConfigCipher::decipher(configNamed("update", 3));
+    const std::string cutShort = ConfigCipher::encipher(xml.substr(0, xml.find('>', xml.size() / 2) + 1));
+
+    for (const std::string& answer : {escaping, cutShort}) {
+        serveUpdate(answer);
+        configNamed("shipped", 2);
+        launch();
+        const LogCapture log;
+        settle();
+        goAwayAndComeBack();
+        EXPECT_EQ(activeName(), "shipped");
+        EXPECT_FALSE(ui.application().isQuitting());
+        EXPECT_FALSE(std::filesystem::exists(storedUpdate()));
+        EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr("Refusing the configuration update")).Times(1));
+        EXPECT_THAT(log.lines(), SizeIs(1));
+        terminate();
+    }
+
+    server.stop();
+    writeFile(storedUpdate(), escaping);
+    launch();
+    EXPECT_EQ(activeName(), "shipped");
+    terminate();
+    EXPECT_EQ(readFile(victim / "letter.txt"), "keep");
 }
 
 TEST_F(LifeCycle, DoesNotEndForAnUpdateThatCouldNotBeStored) {
