@@ -16,6 +16,7 @@
 #include <sys/prctl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <climits>
 #include <fstream>
 #include <random>
@@ -33,6 +34,7 @@ const fs::path kPreferences = "Documents/preferences.xml";
 const fs::path kDestinations = "Documents/Destinations.xml";
 const fs::path kRoute = "Library/Caches/current.route";
 const char* const kDriverName = "Ada Driver";
+const char* const kWindowName = "Quorvel GPS Velm";
 constexpr size_t kDestinationCount = 200;
 
 fs::path velm() {
@@ -74,6 +76,139 @@ private:
     alignas(inotify_event) char m_buffer[sizeof(inotify_event) + NAME_MAX + 1];
     size_t m_size = 0;
     size_t m_offset = 0;
+};
+
+/// What a monitor shows, one 0xRRGGBB value a pixel, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<uint32_t> pixels;
+
+    /// The share of the pixels, from 0 to 1, that differ.
+    double differenceFrom(const Picture& other) const {
+        if (other.pixels.size() != pixels.size() || pixels.empty()) {
+            return 1;
+        }
+        size_t differing = 0;
+        for (size_t index = 0; index < pixels.size(); ++index) {
+            differing += pixels[index] != other.pixels[index] ? 1 : 0;
+        }
+        return static_cast<double>(differing) / static_cast<double>(pixels.size());
+    }
+
+    /// Whether a whole row or column at the edge is black, as a bar or the bare monitor around a window is.
+    bool hasBlackEdge() const {
+        const auto blackRow = [this](int y) {
+            return std::all_of(&pixels[y * width], &pixels[(y + 1) * width], [](uint32_t pixel) { return pixel == 0; });
+        };
+        const auto blackColumn = [this](int x) {
+            for (int y = 0; y < height; ++y) {
+                if (pixels[y * width + x] != 0) {
+                    return false;
+                }
+            }
+            return true;
+        };
+        return pixels.empty() || blackRow(0) || blackRow(height - 1) || blackColumn(0) || blackColumn(width - 1);
+    }
+};
+
+/// A virtual monitor of a test's own, whose picture the test reads from the file that the server draws into.
+class Monitor {
+public:
+    Monitor(int width, int height) {
+        if (ChildProcess({"/bin/sh", "-c", "command -v Xvfb && command -v xdotool"}).wait() != EXIT_SUCCESS) {
+            return;
+        }
+        fs::create_directories(m_folder);
+        // The server picks a free display and tells its number.
+        const std::string screen = std::to_string(width) + 'x' + std::to_string(height) + "x24";
+        m_server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-fbdir", m_folder,
+                                                  "-nolisten", "tcp", "-nolisten", "unix"});
+        if (m_server->awaitOutput("\n")) {
+            std::istringstream words(m_server->output());
+            int number = -1;
+            if (words >> number) {
+                m_display = ':' + std::to_string(number);
+            }
+        }
+    }
+    ~Monitor() {
+        if (m_server) {
+            m_server->terminate();
+        }
+        fs::remove_all(m_folder);
+    }
+
+    /// Empty when there is no monitor.
+    const std::string& display() const { return m_display; }
+
+    /// Runs xdotool on this monitor's program window, which it awaits first, and then these commands.
+    bool xdotool(const std::vector<std::string>& commands) const {
+        std::vector<std::string> words{"DISPLAY=" + m_display, "xdotool", "search", "--sync", "--name", kWindowName,
+                                       "windowfocus",          "--sync",  "%1"};
+        words.insert(words.end(), commands.begin(), commands.end());
+        ChildProcess xdotool(words);
+        return xdotool.wait() == EXIT_SUCCESS;
+    }
+
+    Picture picture() const {
+        // The server's picture is a window dump: a header of big-endian words, a colour map, then the pixels.
+        constexpr size_t kHeaderWords = 25;
+        constexpr size_t kColourBytes = 12;
+        constexpr uint32_t kRGB = 0xFFFFFF;
+        std::ifstream file(m_folder / "Xvfb_screen0", std::ios::binary);
+        const std::string bytes((std::istreambuf_iterator<char>(file)), {});
+        const auto word = [&bytes](size_t at, bool bigEndian = true) {
+            uint32_t value = 0;
+            for (size_t index = 0; index < 4; ++index) {
+                const auto byte = static_cast<uint8_t>(bytes[at + (bigEndian ? index : 3 - index)]);
+                value = value << 8 | byte;
+            }
+            return value;
+        };
+        if (bytes.size() < kHeaderWords * 4) {
+            return {};
+        }
+        enum Field { kHeaderSize = 0, kWidth = 4, kHeight = 5, kByteOrder = 7, kBitsPerPixel = 11, kBytesPerLine = 12 };
+        constexpr size_t kColours = 19;
+        const auto field = [&word](size_t index) { return word(index * 4); };
+        Picture picture{static_cast<int>(field(kWidth)), static_cast<int>(field(kHeight)), {}};
+        const size_t start = field(kHeaderSize) + field(kColours) * kColourBytes;
+        const size_t line = field(kBytesPerLine);
+        if (field(kBitsPerPixel) != 32 || start + line * picture.height > bytes.size()) {
+            return {};
+        }
+        picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
+        for (int y = 0; y < picture.height; ++y) {
+            for (int x = 0; x < picture.width; ++x) {
+                picture.pixels.push_back(word(start + y * line + x * 4, field(kByteOrder) != 0) & kRGB);
+            }
+        }
+        return picture;
+    }
+
+    /// The picture once only what always moves, such as the position's pulse, has moved for a while; the last one
+    /// after half a minute.
+    Picture settledPicture() const {
+        constexpr auto kLookInterval = std::chrono::milliseconds(250);
+        constexpr int kMostLooks = 120;
+        constexpr int kCalmLooks = 3;
+        constexpr double kStillShare = 0.002;
+        Picture last = picture();
+        for (int look = 0, calm = 0; look < kMostLooks && calm < kCalmLooks; ++look) {
+            std::this_thread::sleep_for(kLookInterval);
+            Picture next = picture();
+            calm = next.differenceFrom(last) < kStillShare ? calm + 1 : 0;
+            last = std::move(next);
+        }
+        return last;
+    }
+
+private:
+    fs::path m_folder = fs::temp_directory_path() / ("velm-monitor-" + std::to_string(getpid()));
+    std::optional<ChildProcess> m_server;
+    std::string m_display;
 };
 
 /// The built program, in a home that the fixture's own application has prepared. Its notes come to its terminal, where
@@ -289,6 +424,54 @@ TEST_F(Program, KeepsItsNotesInALogAndShowsTheTerminalOnlyWhatToActOn) {
     EXPECT_THAT(program.output(), Not(HasSubstr("Flow:")));
     EXPECT_THAT(program.output(), Not(HasSubstr("ALSA lib")));
     EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+}
+
+TEST_F(Program, TakesTheDesktopsKeysInARealWindow) {
+    // Enough for a card in the middle, and for the map to look otherwise once a screen covers it.
+    constexpr double kAlertShare = 0.02;
+    constexpr double kScreenShare = 0.2;
+    const std::string refusedLink = "quorvelgpsvelm://dest?lat=91&lon=0";
+    start();
+    terminate();
+    const Monitor monitor(1280, 800);
+    if (monitor.display().empty()) {
+        GTEST_SKIP() << "Xvfb and xdotool are needed";
+    }
+    std::vector<std::string> words = command();
+    words.insert(words.begin(), {"DISPLAY=" + monitor.display(), "QT_QPA_PLATFORM=xcb"});
+    words.push_back(refusedLink);
+    ChildProcess program(words);
+    ASSERT_TRUE(program.awaitOutput("active controller is")) << program.output();
+
+    // A window leaves some of the monitor bare; full screen, none, whatever its shape.
+    EXPECT_TRUE(monitor.settledPicture().hasBlackEdge());
+    ASSERT_TRUE(monitor.xdotool({"key", "F11"}));
+    Picture refused = monitor.settledPicture();
+    EXPECT_FALSE(refused.hasBlackEdge());
+
+    // Escape takes the alert's only answer, and the one that a second link brings looks the same; Return takes it too.
+    ASSERT_TRUE(monitor.xdotool({"key", "Escape"}));
+    const Picture map = monitor.settledPicture();
+    EXPECT_GT(map.differenceFrom(refused), kAlertShare);
+    EXPECT_FALSE(map.hasBlackEdge());
+    std::vector<std::string> again = command();
+    again.push_back(refusedLink);
+    EXPECT_EQ(ChildProcess(again).wait(), EXIT_SUCCESS);
+    EXPECT_LT(monitor.settledPicture().differenceFrom(refused), kAlertShare);
+    ASSERT_TRUE(monitor.xdotool({"key", "Return"}));
+    EXPECT_LT(monitor.settledPicture().differenceFrom(map), kAlertShare);
+
+    ASSERT_TRUE(monitor.xdotool({"key", "ctrl+f"}));
+    EXPECT_TRUE(program.awaitOutput("push SearchResultsViewController_ipad")) << program.output();
+    EXPECT_GT(monitor.settledPicture().differenceFrom(map), kScreenShare);
+
+    // Quitting saves what a user set, here the screen that was last open, and the window's frame.
+    const auto longAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(home() / kPreferences, longAgo);
+    ASSERT_TRUE(monitor.xdotool({"key", "ctrl+q"}));
+    EXPECT_EQ(program.wait(), EXIT_SUCCESS) << program.output();
+    EXPECT_GT(fs::last_write_time(home() / kPreferences), longAgo);
+    EXPECT_TRUE(fs::exists(home() / "Documents/window.ini"));
 }
 
 } // namespace
