@@ -50,8 +50,10 @@ void PreloadControls::preloadAction() {
     } else if (std::exchange(m_hasShownDialog, true)) {
         startPreload();
     } else {
-        KTUI::Alert::present("", getString("PreloadMaps_Explanation"), {getString("OK")}, &m_screen,
-                             [this](int) { startPreload(); });
+        // Its one button starts the download, so Escape must not press it.
+        KTUI::Alert::present("", getString("PreloadMaps_Explanation"), {getString("OK")}, &m_screen, [this](int) {
+            startPreload();
+        })->setEscapeChoosesNothing();
     }
 }
 

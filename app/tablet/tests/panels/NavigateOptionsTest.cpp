@@ -74,6 +74,9 @@ TEST_F(NavigateOptions, PreloadsAfterOneExplanationAndTellsItsOwnRouteFromAnothe
 
     ui.tap("Start Pre-Loading");
     EXPECT_EQ(preload().state(), PrecacheState::Idle);
+    // Its one button starts the download, which Escape is not a way to ask for.
+    ui.press(KTUI::Key::Escape);
+    EXPECT_EQ(preload().state(), PrecacheState::Idle);
     ui.tap("OK");
     receiver.report(SampleTown::kCrossing.as<KTNav::GeoPoint>());
     ui.waitFor("Pre-loading maps...");
