@@ -75,6 +75,9 @@ void TitleViewController::layOutContent(const ManagedViewController& screen) {
     const Rect area = view()->bounds().inset({showsStrip ? kStripHeight : 0, 0, 0, 0});
     m_content->setFrame(area);
     m_topContent->setFrame(area);
+    // Until the next layout they follow the window, whose shape a desktop user may change without turning it.
+    m_content->setAutoresizingMask(FlexibleSize);
+    m_topContent->setAutoresizingMask(FlexibleSize);
     m_topContent->setHidden(!screen.isTopView());
 
     m_strip->setHidden(!showsStrip);

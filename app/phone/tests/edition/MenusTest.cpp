@@ -42,6 +42,18 @@ TEST_F(Phone, TheMenuLiesOverAScreenAndLeadsToTheStacks) {
     EXPECT_TRUE(active<FindViewController>());
 }
 
+TEST_F(Phone, TheFindListFillsAWindowOfAnotherShape) {
+    startByDay();
+    ui.rotate();
+    // A desktop window as wide as a monitor of 16:10, and then one wider still.
+    for (const KTUI::Size size : {KTUI::Size(512, 320), KTUI::Size(569, 320)}) {
+        ASSERT_TRUE(ui.window().resize(size));
+        ui.settle();
+        const KTUI::ViewPtr list = ui.find("tableView");
+        EXPECT_EQ(list->convertTo(list->bounds(), nullptr).right(), size.width) << size.width;
+    }
+}
+
 TEST_F(Phone, OfScreensAskedForDuringASlideOnlyTheLastBecomesActive) {
     startByDay();
     const ScreenPtr find = active();
