@@ -99,7 +99,8 @@ struct Picture {
     /// Whether a whole row or column at the edge is black, as a bar or the bare monitor around a window is.
     bool hasBlackEdge() const {
         const auto blackRow = [this](int y) {
-            return std::all_of(&pixels[y * width], &pixels[(y + 1) * width], [](uint32_t pixel) { return pixel == 0; });
+            const auto row = pixels.begin() + static_cast<ptrdiff_t>(y) * width;
+            return std::all_of(row, row + width, [](uint32_t pixel) { return pixel == 0; });
         };
         const auto blackColumn = [this](int x) {
             for (int y = 0; y < height; ++y) {
