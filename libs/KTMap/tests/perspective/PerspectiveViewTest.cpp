@@ -306,6 +306,12 @@ TEST(GroundTile, NightChangesOnlyTheBaseAndABrokenLayerIsSkipped) {
     };
 
     EXPECT_EQ(compose(white, nullptr, NightMode::Inverted), 0x0000);
+    // Forest green stays a green, only dark.
+    const auto forest = streamOf(KTCore::Color(0xB3, 0xDA, 0xA4));
+    const int night = compose(forest, nullptr, NightMode::Inverted).value_or(0);
+    EXPECT_NEAR(night >> 11, 0x34 >> 3, 1);
+    EXPECT_NEAR((night >> 5) & 0x3F, 0x5B >> 2, 2);
+    EXPECT_NEAR(night & 0x1F, 0x25 >> 3, 1);
     EXPECT_EQ(compose(white, &broken, NightMode::HalfBrightness), 0x7BEF);
     EXPECT_THAT(compose(white, red, NightMode::Inverted), Optional(AnyOf(0xF800, 0xF000)));
     EXPECT_EQ(compose(&broken, red, NightMode::None), std::nullopt);
