@@ -92,6 +92,55 @@ TEST_P(RealMap, RoutesBetweenRandomPointsAreWholeAndLawful) {
     }
 }
 
+TEST_P(RealMap, BothEndsOfARoundaboutShowWhereItLeads) {
+    const RoadNetwork& network = world->router.network();
+    const auto isRoundabout = [&](Arc arc) { return network.roadOf(arc).isRoundabout; };
+    const auto drivable = [&](Arc arc) { return network.allows(arc, Mode::Driving) && !isRoundabout(arc); };
+    std::vector<Arc> approaches;
+    std::vector<Arc> exits;
+    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+        const std::span<const Arc> onward = network.arcsAfter(arc);
+        if (drivable(arc) && std::any_of(onward.begin(), onward.end(), isRoundabout)) {
+            approaches.push_back(arc);
+        }
+        if (isRoundabout(arc)) {
+            std::copy_if(onward.begin(), onward.end(), std::back_inserter(exits), drivable);
+        }
+    }
+    const auto middleOf = [&](Arc arc) { return pointAlong(network.pointsOf(arc), network.metresOf(arc) / 2); };
+    int passages = 0;
+    for (const Arc approach : approaches) {
+        for (const Arc exit : exits) {
+            const LatLon from = middleOf(approach);
+            const LatLon to = middleOf(exit);
+            if (metresBetween(from, to) > 200 || network.metresOf(approach) < 30 || network.metresOf(exit) < 30) {
+                continue;
+            }
+            const Itinerary legs = planItinerary(world->router, {.origin = from, .stops = {to}});
+            for (size_t i = 1; i + 1 < legs.size(); ++i) {
+                const Leg& before = legs[i - 1];
+                if (!legs[i].road->isRoundabout || legs[i + 1].road->isRoundabout || before.stop) {
+                    continue;
+                }
+                // The road's own directions over its last and first few metres at the roundabout.
+                constexpr double kSightMetres = 20;
+                const Line& in = before.points;
+                const Line& out = legs[i + 1].points;
+                const double turn =
+                    turnBetween(bearingBetween(pointAlong(in, std::max(0.0, lengthOf(in) - kSightMetres)), in.back()),
+                                bearingBetween(out.front(), pointAlong(out, kSightMetres)));
+                SCOPED_TRACE(format("%f,%f to %f,%f", from.lat, from.lon, to.lat, to.lon));
+                EXPECT_NEAR(before.maneuver.angle, turn, 30) << "on entering";
+                EXPECT_NEAR(legs[i].maneuver.angle, turn, 30) << "on leaving";
+                ++passages;
+            }
+        }
+    }
+    if (std::string(GetParam()) == "monaco" || std::string(GetParam()) == "washington-dc") {
+        EXPECT_GT(passages, 10);
+    }
+}
+
 TEST_P(RealMap, AddressesGeocodeToTheirPlaceAndBack) {
     int houses = 0;
     for (const Address& mapped : world->map.addresses) {

@@ -179,6 +179,24 @@ TEST(Itinerary, CountsRoundaboutExitsButNotEntrances) {
     }
 }
 
+TEST(Itinerary, TheEntryAndTheExitOfARoundaboutShowTheTurnThroughIt) {
+    const Drawn town(R"(
+            n
+            c
+        w-d   b-e
+            a
+            s )",
+                     {{"abcda", "junction=roundabout"}, {"sa"}, {"eb"}, {"cn"}, {"dw"}});
+    // Straight on, left, and right, although each way round bends right on the way in and on the way out.
+    for (const auto& [trip, degrees] :
+         std::map<std::string, double>{{"sn", 0}, {"sw", -90}, {"es", -90}, {"se", 90}, {"wn", -90}}) {
+        const Itinerary legs = town.plan(trip);
+        ASSERT_EQ(legs.size(), 3U) << trip;
+        EXPECT_NEAR(legs[0].maneuver.angle, degrees, 1) << trip << " on entering";
+        EXPECT_NEAR(legs[1].maneuver.angle, degrees, 1) << trip << " on leaving";
+    }
+}
+
 TEST(Itinerary, NamesTheLanesForEachTurnFromTheRight) {
     const Drawn town(
         "   n\nw--a--e\n   s",
