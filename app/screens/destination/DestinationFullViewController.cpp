@@ -31,7 +31,7 @@ constexpr float kPhoneLandscapePanelHeight = 174;
 constexpr float kPhoneArticleHeight = 160;
 constexpr float kPhonePanelHeight = 150;
 constexpr float kTabletGap = 2;
-constexpr float kBarHeight = 34;
+constexpr float kBarHeight = 44;
 constexpr float kBarMargin = 2;
 
 } // namespace
