@@ -15,7 +15,8 @@ for look, strips in STRIPS.items():
             picture(name + look + edition, STRIP, STRIP, rect(0, 0, STRIP, STRIP, fill=fill),
                     rect(0, STRIP - 1, STRIP, 1, fill=rule), *mark)
 picture("list_arrow", 16, 16, line("M6 3 L11 8 L6 13", "#7A828C"))
-picture("results_direction_arrow", 16, 16, path("M8 1 L13.5 14.5 L8 11.5 L2.5 14.5 Z", fill=ACCENT))
+# A head on a stem, so that at this size it cannot be read the wrong way round as a notched head alone can.
+picture("results_direction_arrow", 16, 16, path("M8 0.5 L15 8.5 H9.5 V15.5 H6.5 V8.5 H1 Z", fill=ACCENT))
 
 
 def bar_button(up, down, fill, pressed):
