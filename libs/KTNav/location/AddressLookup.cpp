@@ -31,6 +31,7 @@ void AddressLookup::updateAddress(Location& fix) {
     fix.setAddress(m_address);
     if (isLookupDue(fix)) {
         m_lastLookupMs = monotonicMs();
+        m_lookupPoint = fix.getPoint();
         AddressManager::reverseGeocode(fix.getPoint(), {this, &AddressLookup::onReverseGeocode});
     }
 }
@@ -40,7 +41,9 @@ bool AddressLookup::isLookupDue(const Location& fix) const {
         AddressManager::isWaitingForResults(KTCore::DelegateFilter(this))) {
         return false;
     }
-    if (m_lastLookupMs && monotonicMs() - *m_lastLookupMs < kLookupIntervalMs) {
+    const bool isFarFromLastLookup =
+        m_lookupPoint.isValid() && fix.getPoint().calcDistance(m_lookupPoint) >= kLookupDistanceMetres;
+    if (m_lastLookupMs && monotonicMs() - *m_lastLookupMs < kLookupIntervalMs && !isFarFromLastLookup) {
         return false;
     }
     return !m_address || fix.getPoint().calcDistance(m_address->getPoint()) >= kLookupDistanceMetres;

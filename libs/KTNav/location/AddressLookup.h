@@ -9,7 +9,8 @@ namespace KTNav {
 
 class AddressResults;
 
-/// Keeps the address of the current position, asking the geocoder again at most once a minute and a mile.
+/// Keeps the address of the current position, asking the geocoder again at most once a minute and a mile; at once when
+/// the position is a mile from where it last asked, as when the first fix lands far from the remembered position.
 class AddressLookup {
 public:
     /// An address that arrives is set on the sensor's fix, which must outlive this object.
@@ -28,6 +29,7 @@ private:
     Location& m_sensorFix;
     KTCore::ObjectRef<Address> m_address;
     std::optional<int64_t> m_lastLookupMs;
+    GeoPoint m_lookupPoint;
 };
 
 } // namespace KTNav
