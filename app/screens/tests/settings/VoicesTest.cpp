@@ -85,6 +85,10 @@ TEST_F(Voices, TheVolumesAndTheSwitchesAreHeard) {
 
 TEST_F(Voices, OneIsPreviewedDownloadedChosenAndDeleted) {
     openStore();
+    // Each voice has its own row, which names it.
+    EXPECT_THAT(ui.find<KTUI::Picker>("picker")->rows(),
+                ElementsAre("American English – Zevovuv", "American English – Walker", "British English – Imogen",
+                            "British English – Angus"));
     checkPreview("Preview");
 
     openStore();
