@@ -107,7 +107,7 @@ void VoiceProductListViewController::buildList() {
         for (const VoiceFilePtr& file : package->voiceFiles) {
             m_items.push_back({package, file});
             titles.push_back(isOneOfSeveral && !file->title.empty() ? package->title + " – " + file->title
-                                                                     : package->title);
+                                                                    : package->title);
         }
     }
     if (titles != m_picker->rows()) {

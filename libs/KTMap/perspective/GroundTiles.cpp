@@ -25,7 +25,9 @@ Pixel inNightColour(Pixel pixel) {
     const int green = ((pixel >> kGreenShift) & kSixBits) * kFullLevel / kSixBits;
     const int blue = (pixel & kFiveBits) * kFullLevel / kFiveBits;
     const int shift = nightLightnessShift(red, green, blue, kFullLevel);
-    const auto level = [shift](int channel, int most) { return ((channel + shift) * most + kFullLevel / 2) / kFullLevel; };
+    const auto level = [shift](int channel, int most) {
+        return ((channel + shift) * most + kFullLevel / 2) / kFullLevel;
+    };
     return static_cast<Pixel>(level(red, kFiveBits) << kRedShift | level(green, kSixBits) << kGreenShift |
                               level(blue, kFiveBits));
 }

@@ -218,7 +218,8 @@ std::vector<std::pair<double, double>> arrowsAndBearings(KTUI::TableView& table,
     for (const auto& cell : table.visibleCells<NameDistanceCell>()) {
         const KTUI::View& arrow = *cell->directionArrow().subviews().front();
         const KTUI::Point tip = arrow.transform().apply(KTUI::Point(0, -1));
-        const double shown = KTNav::GeoMath::radiansToDegrees(std::atan2(tip.x, -tip.y)) + KTNav::GeoMath::radiansToDegrees(cell->heading());
+        const double shown = KTNav::GeoMath::radiansToDegrees(std::atan2(tip.x, -tip.y)) +
+                             KTNav::GeoMath::radiansToDegrees(cell->heading());
         const Destination* place = list.results()[table.rowOf(cell.get())];
         const double bearing = KTNav::GeoMath::calcHeading(user, place->getAddress()->getPoint());
         found.emplace_back(shown, bearing);

@@ -124,7 +124,8 @@ TEST_F(FlatView, AtNightEveryColourKeepsItsFamily) {
     for (const Color day : days) {
         KTCore::MemoryStream base(plainTile(day));
         KTCore::Stream* layers[kMaxMapLayers] = {&base};
-        const Color night = composeTileImage(mapLayerMask(MapLayer::Base), layers, NightMode::Inverted).bitmap().colorAt(9, 9);
+        const Color night =
+            composeTileImage(mapLayerMask(MapLayer::Base), layers, NightMode::Inverted).bitmap().colorAt(9, 9);
         const Hsl before = hslOf(day);
         const Hsl after = hslOf(night);
         const std::string change = testing::PrintToString(day) + " became " + testing::PrintToString(night);

@@ -41,7 +41,8 @@ protected:
         // As light as the day was dark, in the same family of colours.
         const Color night = ui.pixel({3, 3});
         const auto lightness = [](Color color) {
-            return (std::max({color.red, color.green, color.blue}) + std::min({color.red, color.green, color.blue})) / 2;
+            return (std::max({color.red, color.green, color.blue}) + std::min({color.red, color.green, color.blue})) /
+                   2;
         };
         EXPECT_NEAR(lightness(night), 1 - lightness(corner), 0.02);
         ui.screenshot("flat-" + place + "-night");
