@@ -235,11 +235,7 @@ class JourneyThroughARoundabout : public Journey, public testing::WithParamInter
 protected:
     JourneyThroughARoundabout() : Journey(mapFile()) {}
 
-    static std::filesystem::path mapFile() {
-        const char* data = std::getenv("VELM_TEST_DATA");
-        return data ? std::filesystem::path(data) / "maps" / (GetParam().first + std::string(".osm.pbf"))
-                    : std::filesystem::path();
-    }
+    static std::filesystem::path mapFile() { return realMapFile(GetParam().first); }
 };
 
 TEST_P(JourneyThroughARoundabout, ThePanelAndTheListShowTheTurnThroughIt) {

@@ -73,10 +73,7 @@ class EntryFormsInMonaco : public EntryForms {
 protected:
     EntryFormsInMonaco() : EntryForms(mapFile()) {}
 
-    static std::filesystem::path mapFile() {
-        const char* data = std::getenv("VELM_TEST_DATA");
-        return data ? std::filesystem::path(data) / "maps" / "monaco.osm.pbf" : std::filesystem::path();
-    }
+    static std::filesystem::path mapFile() { return realMapFile("monaco"); }
 };
 
 TEST_F(EntryFormsInMonaco, ACityWithoutAStateIsOfferedByItsNameAlone) {

@@ -263,10 +263,7 @@ protected:
     ResultsListInMonaco() : ResultsList(mapFile()) {}
     void SetUp() override {}
 
-    static std::filesystem::path mapFile() {
-        const char* data = std::getenv("VELM_TEST_DATA");
-        return data ? std::filesystem::path(data) / "maps" / "monaco.osm.pbf" : std::filesystem::path();
-    }
+    static std::filesystem::path mapFile() { return realMapFile("monaco"); }
 };
 
 TEST_F(ResultsListInMonaco, EveryArrowPointsFromTheUserToItsPlace) {

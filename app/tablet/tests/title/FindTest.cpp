@@ -247,10 +247,7 @@ class FindScreenInMonaco : public FindScreen {
 protected:
     FindScreenInMonaco() : FindScreen(mapFile()) {}
 
-    static std::filesystem::path mapFile() {
-        const char* data = std::getenv("VELM_TEST_DATA");
-        return data ? std::filesystem::path(data) / "maps" / "monaco.osm.pbf" : std::filesystem::path();
-    }
+    static std::filesystem::path mapFile() { return realMapFile("monaco"); }
 };
 
 TEST_F(FindScreenInMonaco, NamesThePlaceAtOnceAfterAStartFarFromTheLastPosition) {
