@@ -88,9 +88,12 @@ void serve(const Options& options) {
         add(endpoints, sources);
     }
     FaultInjector injector(endpoints);
-    HttpServer server(options.port, [&](const Request& request) {
-        return options.isTesting ? injector.answer(request) : endpoints.answer(request);
-    });
+    HttpServer server(
+        options.port,
+        [&](const Request& request) {
+            return options.isTesting ? injector.answer(request) : endpoints.answer(request);
+        },
+        [&](const Request& head) { return options.isTesting ? injector.refusal(head) : endpoints.refusal(head); });
     const LatLon centre = world.map.bounds.centre();
     std::printf("listening on %s\nmap centre %.6f,%.6f\n", server.origin().c_str(), centre.lat, centre.lon);
     std::fflush(stdout);
