@@ -1,6 +1,7 @@
 #include "server/http/FaultInjector.h"
 #include "server/http/HttpServer.h"
 #include "server/protocols/Protocols.h"
+#include "server/tiles/MapCentre.h"
 #include "server/tiles/TileRenderer.h"
 
 #include <cstdio>
@@ -94,7 +95,7 @@ void serve(const Options& options) {
             return options.isTesting ? injector.answer(request) : endpoints.answer(request);
         },
         [&](const Request& head) { return options.isTesting ? injector.refusal(head) : endpoints.refusal(head); });
-    const LatLon centre = world.map.bounds.centre();
+    const LatLon centre = roadCentreOf(world.map);
     std::printf("listening on %s\nmap centre %.6f,%.6f\n", server.origin().c_str(), centre.lat, centre.lon);
     std::fflush(stdout);
     server.run();
