@@ -1,5 +1,6 @@
 #include "server/base/Digests.h"
 #include "server/base/Text.h"
+#include "server/http/HttpServer.h"
 #include "server/tests/Client.h"
 
 #include <arpa/inet.h>
@@ -9,6 +10,7 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <future>
 #include <thread>
 
 using namespace Services;
@@ -183,6 +185,29 @@ TEST_F(Http, KeepsAConnectionForTheNextRequestAndReadsRequestsSentTogether) {
     EXPECT_THAT(rest, StartsWith("HTTP/1.1 200 OK"));
     EXPECT_THAT(rest, Not(HasSubstr("</html>")));
     EXPECT_THAT(rest, HasSubstr("HTTP/1.1 404 Not Found"));
+}
+
+TEST(HttpServer, TellsTheHandlerWhenItsClientHasGone) {
+    auto stopped = std::make_shared<std::promise<bool>>();
+    // Its thread answers until the process ends, so the server is never deleted.
+    auto* const server = new Services::HttpServer(0, [stopped](const Request& request) {
+        const Clock::time_point end = Clock::now() + 10s;
+        while (!request.abandoned.stop_requested() && Clock::now() < end) {
+            std::this_thread::sleep_for(10ms);
+        }
+        stopped->set_value(request.abandoned.stop_requested());
+        return Response::text("too late");
+    });
+    std::thread([server] { server->run(); }).detach();
+    const int port = std::stoi(server->origin().substr(server->origin().rfind(':') + 1));
+    {
+        RawClient client(port);
+        client.send("GET /tile HTTP/1.1\r\n\r\n");
+        std::this_thread::sleep_for(100ms);
+    }
+    std::future<bool> result = stopped->get_future();
+    ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(result.get());
 }
 
 } // namespace
