@@ -2,10 +2,10 @@
 
 #include <functional>
 #include <map>
-#include <stdexcept>
-#include <string>
 #include <optional>
+#include <stdexcept>
 #include <stop_token>
+#include <string>
 #include <string_view>
 #include <vector>
 

@@ -37,8 +37,8 @@ int hexDigit(char c) {
 std::optional<std::string> decodedPath(std::string_view path) {
     std::string decoded;
     for (size_t i = 0; i < path.size(); ++i) {
-        const bool isEscape = path[i] == '%' && i + 2 < path.size() && hexDigit(path[i + 1]) >= 0 &&
-                              hexDigit(path[i + 2]) >= 0;
+        const bool isEscape =
+            path[i] == '%' && i + 2 < path.size() && hexDigit(path[i + 1]) >= 0 && hexDigit(path[i + 2]) >= 0;
         if (isEscape) {
             decoded += static_cast<char>(hexDigit(path[i + 1]) * 16 + hexDigit(path[i + 2]));
             i += 2;
@@ -326,8 +326,8 @@ bool readMultipart(Request& request, std::string_view contentType) {
         std::string name;
         for (const std::string& line : split(body.substr(at, headEnd - at), "\r\n")) {
             const size_t colon = line.find(':');
-            if (colon != line.npos && lowerCase(trimmed(std::string_view(line).substr(0, colon))) ==
-                                          "content-disposition") {
+            if (colon != line.npos &&
+                lowerCase(trimmed(std::string_view(line).substr(0, colon))) == "content-disposition") {
                 name = parameterOf(std::string_view(line).substr(colon + 1), "name");
             }
         }

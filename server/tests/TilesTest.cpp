@@ -43,8 +43,7 @@ public:
         std::string highway = "residential";
     };
 
-    explicit WorldMap(const std::vector<Way>& ways)
-        : m_file(std::filesystem::path(testing::TempDir()) / "world.osm") {
+    explicit WorldMap(const std::vector<Way>& ways) : m_file(std::filesystem::path(testing::TempDir()) / "world.osm") {
         std::ofstream out(m_file);
         out << "<osm version='0.6'>\n";
         int node = 0;
@@ -279,7 +278,8 @@ TEST(WorldSpanningMaps, StandTheUserOnTheRoadNearestTheMiddle) {
     };
     const std::vector<Case> cases = {
         {"roads round a forest, and a path through it",
-         {{{{47.10, 9.50}, {47.10, 9.60}, {47.20, 9.60}}}, {{{47.19, 9.51}, {47.20, 9.50}}},
+         {{{{47.10, 9.50}, {47.10, 9.60}, {47.20, 9.60}}},
+          {{{47.19, 9.51}, {47.20, 9.50}}},
           {{{47.15, 9.549}, {47.15, 9.551}}, "footway"}},
          {47.19, 9.51}},
         {"roads on both sides of the date line",

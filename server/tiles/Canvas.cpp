@@ -24,6 +24,7 @@ namespace {
 /// Points closer together than this add nothing to the picture.
 constexpr double kFinestDetailPixels = 0.8;
 constexpr double kHaloPixels = 2.8;
+constexpr double kThinnestRoundJoinPixels = 4;
 /// Beyond the picture, so that no clipped edge or end shows in it.
 constexpr double kClipMarginPixels = 4;
 constexpr double kDashInWidths = 2.5;
@@ -129,7 +130,9 @@ bool isShield(const Label& label) {
 }
 
 QPen penOf(Colour colour, double pixels) {
-    return {QColor(colour), pixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin};
+    // A round join on a thin line looks no different, and costs most of the time of painting a street grid.
+    return {QColor(colour), pixels, Qt::SolidLine, Qt::RoundCap,
+            pixels < kThinnestRoundJoinPixels ? Qt::BevelJoin : Qt::RoundJoin};
 }
 
 QPolygonF polygonOf(LineView line, const View& view) {
@@ -164,10 +167,12 @@ QPolygonF clippedRing(const QPolygonF& ring, const QRectF& bounds) {
         }
     };
     const auto atX = [](double x) {
-        return [x](QPointF a, QPointF b) { return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x())); };
+        return
+            [x](QPointF a, QPointF b) { return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x())); };
     };
     const auto atY = [](double y) {
-        return [y](QPointF a, QPointF b) { return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y); };
+        return
+            [y](QPointF a, QPointF b) { return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y); };
     };
     clipBy([&](QPointF p) { return p.x() >= bounds.left(); }, atX(bounds.left()));
     clipBy([&](QPointF p) { return p.x() <= bounds.right(); }, atX(bounds.right()));
@@ -317,8 +322,7 @@ void Canvas::drawClipped(const QPolygonF& line, QPen pen) {
         pixels.push_back({point.x(), point.y()});
     }
     const QRectF bounds = boundsWithin(width + kClipMarginPixels);
-    for (const ClippedPiece& piece :
-         clipLine(pixels, {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()})) {
+    for (const ClippedPiece& piece : clipLine(pixels, {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()})) {
         if (pen.style() == Qt::CustomDashLine) {
             // So that the dashes lie where they would on the whole line, and meet those of the next tile.
             pen.setDashOffset(piece.startPixels / width);

@@ -141,7 +141,9 @@ class Placer {
 public:
     Placer(const MapIndex& index, Scale scale, const LabelLayout::Measure& measure, const PixelBox& region)
         : m_index(index), m_map(index.map()), m_scale(scale), m_measure(measure), m_region(region),
-          m_box(View{scale, {region.left, region.top}, static_cast<int>(region.right - region.left),
+          m_box(View{scale,
+                     {region.left, region.top},
+                     static_cast<int>(region.right - region.left),
                      static_cast<int>(region.bottom - region.top)}
                     .box(kClearancePixels)) {}
 

@@ -23,7 +23,7 @@ public:
         std::vector<const Label*> labels;
     };
 
-    static constexpr double kRegionPixels = 2048;
+    static constexpr double kRegionPixels = 1024;
 
     /// The index must outlive the layout.
     LabelLayout(const MapIndex& index, Scale scale, Measure measure);

@@ -15,8 +15,8 @@ Box pointBox(LatLon point) {
 
 MapIndex::MapIndex(const Map& map)
     : m_map(map), m_areas(BoxIndex::of(map.scenery.areas, [](const Scenery::Area& area) { return area.box; })),
-      m_strands(BoxIndex::of(map.scenery.strands,
-                             [](const Scenery::Strand& strand) { return Box::of(strand.points); })),
+      m_strands(
+          BoxIndex::of(map.scenery.strands, [](const Scenery::Strand& strand) { return Box::of(strand.points); })),
       m_places(BoxIndex::of(map.places, [](const Place& place) { return pointBox(place.address.point); })),
       m_settlements(BoxIndex::of(map.settlements, [](const Settlement& place) { return pointBox(place.point); })),
       m_bays(BoxIndex::of(map.scenery.bays, [](const Scenery::Bay& bay) { return pointBox(bay.point); })) {

@@ -41,8 +41,8 @@ void throwIfStopped(const std::stop_token& stop) {
 } // namespace
 
 /// Paints roads of one level: every casing before any surface, so that they run into each other at junctions.
-void TileRenderer::paintLevel(Canvas& canvas, std::span<const ShownRoad* const> roads, int zoom,
-                              const Palette& palette, const std::stop_token& stop) {
+void TileRenderer::paintLevel(Canvas& canvas, std::span<const ShownRoad* const> roads, int zoom, const Palette& palette,
+                              const std::stop_token& stop) {
     for (const ShownRoad* shown : roads) {
         throwIfStopped(stop);
         const Road* road = shown->road;

@@ -4,8 +4,8 @@
 
 #include <optional>
 #include <span>
-#include <vector>
 #include <string_view>
+#include <vector>
 
 namespace Services {
 
