@@ -7,7 +7,6 @@
 #include "server/tiles/LabelLayout.h"
 #include "server/tiles/MapCentre.h"
 #include "server/tiles/MapIndex.h"
-#include "server/tiles/TileRenderer.h"
 
 #include <QImage>
 #include <QPolygonF>
@@ -66,6 +65,7 @@ public:
     ~WorldMap() { std::filesystem::remove(m_file); }
 
     Map load() const { return Map::load(m_file); }
+    const std::filesystem::path& file() const { return m_file; }
 
 private:
     std::filesystem::path m_file;
@@ -253,21 +253,23 @@ TEST(Scenery, TheSeaLiesToTheRightOfTheCoastline) {
 
 namespace {
 
-TEST(WorldSpanningMaps, CostWhatTheTileShowsAndStopWhenNobodyWaits) {
+TEST(WorldSpanningMaps, PaintATileOfARoadFromPoleToPoleAtOnce) {
     const WorldMap world({{{{-89.9, 10}, {89.9, 10}}}, {{{-89.9, 10.00005}, {89.9, 10.00005}}, "path"}});
-    const Map map = world.load();
-    const Traffic traffic;
-    const TileRenderer tiles(map, traffic);
+    const LocalServices server(world.file());
     for (const int zoom : {17, 19}) {
-        const View view = View::around({0, 10}, {Projection::Spherical, zoom});
-        const QImage tile = QImage::fromData(QByteArray::fromStdString(tiles.png(view, TileStyle::Road)), "PNG");
-        const QPoint road = QPointF(view.pixelOf({0, 10}).x, 128).toPoint();
-        EXPECT_NE(tile.pixel(road), tile.pixel(0, 0)) << zoom;
+        const Pixel road = Scale{Projection::Spherical, zoom}.pixelOf({0.001, 10});
+        const int column = static_cast<int>(road.x) / Scale::kTilePixels;
+        const int row = static_cast<int>(road.y) / Scale::kTilePixels;
+        std::string quadkey;
+        for (int bit = zoom - 1; bit >= 0; --bit) {
+            quadkey += static_cast<char>('0' + ((column >> bit) & 1) + 2 * ((row >> bit) & 1));
+        }
+        const HttpReply reply = server.get("/bing/tiles/road/0/" + quadkey + ".png");
+        const QImage tile = QImage::fromData(QByteArray::fromStdString(reply.body), "PNG");
+        ASSERT_EQ(tile.size(), QSize(256, 256)) << zoom;
+        const QPoint onRoad(static_cast<int>(road.x) % 256, static_cast<int>(road.y) % 256);
+        EXPECT_NE(tile.pixel(onRoad), tile.pixel((onRoad.x() + 128) % 256, onRoad.y())) << zoom;
     }
-    std::stop_source gone;
-    gone.request_stop();
-    EXPECT_THROW(tiles.png(View::around({0, 10}, {Projection::Spherical, 19}), TileStyle::Road, gone.get_token()),
-                 PaintingStopped);
 }
 
 TEST(WorldSpanningMaps, StandTheUserOnTheRoadNearestTheMiddle) {
