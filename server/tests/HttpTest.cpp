@@ -177,14 +177,18 @@ TEST_F(Http, AnswersARangeOnlyWhenItCanBeServed) {
 TEST_F(Http, KeepsAConnectionForTheNextRequestAndReadsRequestsSentTogether) {
     RawClient client(server.port());
     client.send("GET /support HTTP/1.1\r\n\r\nHEAD /support HTTP/1.1\r\n\r\n");
-    const std::string first = client.answer();
-    EXPECT_THAT(first, StartsWith("HTTP/1.1 200 OK"));
-    EXPECT_THAT(first, HasSubstr("</html>"));
+    std::string answers = client.answer();
     client.send("GET /nothing HTTP/1.1\r\nConnection: close\r\n\r\n");
-    const std::string rest = client.answer();
-    EXPECT_THAT(rest, StartsWith("HTTP/1.1 200 OK"));
-    EXPECT_THAT(rest, Not(HasSubstr("</html>")));
-    EXPECT_THAT(rest, HasSubstr("HTTP/1.1 404 Not Found"));
+    while (!client.isClosed()) {
+        answers += client.answer();
+    }
+    const size_t head = answers.find("HTTP/1.1 200 OK", 1);
+    const size_t refusal = answers.find("HTTP/1.1 404 Not Found");
+    EXPECT_THAT(answers, StartsWith("HTTP/1.1 200 OK"));
+    ASSERT_NE(head, answers.npos);
+    EXPECT_THAT(answers.substr(0, head), HasSubstr("</html>"));
+    ASSERT_NE(refusal, answers.npos);
+    EXPECT_THAT(answers.substr(head, refusal - head), Not(HasSubstr("</html>")));
 }
 
 TEST(HttpServer, TellsTheHandlerWhenItsClientHasGone) {
