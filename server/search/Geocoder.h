@@ -22,10 +22,11 @@ class Geocoder {
 public:
     Geocoder(const Map& map, const Localities& localities);
 
-    /// The best matches first. A city, state or postal code that is not on the map matches nothing.
-    std::vector<Address> find(const AddressQuery& query) const;
+    /// The best matches first. A city, state or postal code that is not on the map matches nothing. A house number
+    /// that cannot be placed gives its street, and says so.
+    std::vector<Geocoded> find(const AddressQuery& query) const;
     /// The same for a whole address in one line, with or without commas.
-    std::vector<Address> find(std::string_view text) const;
+    std::vector<Geocoded> find(std::string_view text) const;
 
     /// The nearest house or street. Far from all of them the street line is the point's coordinates.
     Address describe(LatLon point) const;
@@ -39,11 +40,11 @@ private:
     };
 
     std::vector<Query> readingsOf(Words words) const;
-    std::vector<Address> find(const Query& query) const;
-    std::vector<Address> findStreetLine(const Words& words) const;
-    std::vector<Address> findCrossings(const Words& words) const;
-    std::vector<Address> findOnStreets(const std::string& number, const Words& name) const;
-    std::vector<Address> findPlaces(const Words& name) const;
+    std::vector<Geocoded> find(const Query& query) const;
+    std::vector<Geocoded> findStreetLine(const Words& words) const;
+    std::vector<Geocoded> findCrossings(const Words& words) const;
+    std::vector<Geocoded> findOnStreets(const std::string& number, const Words& name) const;
+    std::vector<Geocoded> findPlaces(const Words& name) const;
     std::optional<Address> nearestStreet(LatLon point) const;
 
     const Map& m_map;

@@ -3,6 +3,7 @@
 #include "server/base/Text.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <unordered_set>
 
 namespace Services {
@@ -13,6 +14,8 @@ constexpr double kFarthestNeighboursMetres = 1500;
 /// Divided roads meet in several nodes, which are one crossing.
 constexpr double kOneCrossingMetres = 150;
 constexpr size_t kShortestPrefix = 3;
+/// House numbers run by the hundred from one crossing to the next.
+constexpr int kNumbersInBlock = 100;
 
 enum class Likeness { None, LastWordBegun, HasAllWords };
 
@@ -37,7 +40,7 @@ int numberOf(const Address* house) {
 }
 
 /// Between the nearest lower and higher numbers: those on the same side of the street if there are such.
-std::optional<LatLon> interpolated(const Street& street, int number) {
+std::optional<LatLon> between(const Street& street, int number) {
     for (const bool sameSideOnly : {true, false}) {
         const Address* lower = nullptr;
         const Address* higher = nullptr;
@@ -59,6 +62,34 @@ std::optional<LatLon> interpolated(const Street& street, int number) {
         }
     }
     return std::nullopt;
+}
+
+/// Beyond the first or last number that the map knows of its block, the nearest of them is the best guess: on the
+/// same side of the street if it can be.
+std::optional<LatLon> besideBlockNeighbour(const Street& street, int number) {
+    for (const bool sameSideOnly : {true, false}) {
+        const Address* nearest = nullptr;
+        for (const Address* house : street.houses) {
+            const int other = numberOf(house);
+            const bool isCandidate = other > 0 && other / kNumbersInBlock == number / kNumbersInBlock &&
+                                     (!sameSideOnly || other % 2 == number % 2);
+            if (isCandidate && (!nearest || std::abs(other - number) < std::abs(numberOf(nearest) - number))) {
+                nearest = house;
+            }
+        }
+        if (nearest) {
+            return nearest->point;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<LatLon> interpolated(const Street& street, int number) {
+    if (number <= 0) {
+        return std::nullopt;
+    }
+    const std::optional<LatLon> point = between(street, number);
+    return point ? point : besideBlockNeighbour(street, number);
 }
 
 } // namespace
@@ -96,8 +127,8 @@ std::vector<const Street*> Streets::named(const Words& name) const {
     return byLikeness.empty() ? std::vector<const Street*>() : byLikeness.rbegin()->second;
 }
 
-std::vector<Address> Streets::houses(const Street& street, const std::string& number) const {
-    std::vector<Address> found;
+std::vector<Geocoded> Streets::houses(const Street& street, const std::string& number) const {
+    std::vector<Geocoded> found;
     for (const Address* house : street.houses) {
         if (join(plainWords(house->number), "") != number) {
             continue;
@@ -105,14 +136,15 @@ std::vector<Address> Streets::houses(const Street& street, const std::string& nu
         const Address address = m_localities.completed(*house);
         if (std::none_of(found.begin(), found.end(),
                          [&](const Address& other) { return other.city == address.city; })) {
-            found.push_back(address);
+            found.push_back({address, Match::Exact});
         }
     }
     if (!found.empty()) {
         return found;
     }
     if (const std::optional<LatLon> point = interpolated(street, leadingInteger(number).value_or(0))) {
-        found.push_back(m_localities.completed({.number = upperCase(number), .street = street.name, .point = *point}));
+        const Address house{.number = upperCase(number), .street = street.name, .point = *point};
+        found.push_back({m_localities.completed(house), Match::Interpolated});
     }
     return found;
 }

@@ -14,7 +14,7 @@ using namespace testing;
 
 namespace {
 
-std::vector<std::string> linesOf(const std::vector<Services::Address>& addresses) {
+std::vector<std::string> linesOf(const std::vector<Geocoded>& addresses) {
     std::vector<std::string> lines;
     for (const Services::Address& address : addresses) {
         lines.push_back(address.oneLine());
@@ -87,6 +87,50 @@ TEST(Geocoding, DescribesAnyPointAndBorrowsTheNearestLocality) {
     EXPECT_EQ(world.geocoder.describe({-89.5, 179}).oneLine(), "-89.50000, 179.00000");
 }
 
+TEST(Geocoding, HousesWithoutACityLieInTheTownWhoseBoundaryHoldsThem) {
+    // Lindale is mapped only by its boundary; the village of Brook, outside it, is the nearest named place.
+    const DrawnMap map(R"(
+a---------------b
+  c  d   e       f
+k---------------l
+h---------------i   p)",
+                       {{"abiha", "boundary=administrative,admin_level=8,name=Lindale"},
+                        {"kl", "name=West Burnside Street"},
+                        {"c", "addr:housenumber=1001,addr:street=West Burnside Street"},
+                        {"d", "addr:housenumber=1009,addr:street=West Burnside Street"},
+                        {"e", "addr:housenumber=1021,addr:street=West Burnside Street"},
+                        {"f", "addr:housenumber=1100,addr:street=West Burnside Street"},
+                        {"p", "place=village,name=Brook,is_in:state_code=OR"}});
+    const World world(map.file());
+    struct Case {
+        const char* asked;
+        const char* city;
+        std::string found;
+        Match match;
+        LatLon near;
+    };
+    const LatLon between = interpolate(map['c'], map['d'], 0.5);
+    const std::string street = "West Burnside Street, Lindale, OR";
+    for (const Case& test : {
+             Case{"1009 W Burnside St", "Lindale", "1009 " + street, Match::Exact, map['d']},
+             Case{"1005 W Burnside St", "Lindale", "1005 " + street, Match::Interpolated, between},
+             Case{"1005 West Burnside Street, Lindale, Oregon", "", "1005 " + street, Match::Interpolated, between},
+             Case{"1005 w. burnside st.", "", "1005 " + street, Match::Interpolated, between},
+             Case{"1025 W Burnside Street", "", "1025 " + street, Match::Interpolated, map['e']},
+             Case{"99999 W Burnside St", "Lindale", street, Match::StreetOnly, interpolate(map['k'], map['l'], 0.5)},
+             Case{"W Burnside St", "Lindale", street, Match::Exact, interpolate(map['k'], map['l'], 0.5)},
+         }) {
+        SCOPED_TRACE(test.asked);
+        const std::vector<Geocoded> found = world.geocoder.find(AddressQuery{test.asked, test.city, "", ""});
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_EQ(found[0].oneLine(), test.found);
+        EXPECT_EQ(found[0].match, test.match);
+        EXPECT_LT(metresBetween(found[0].point, test.near), 25);
+    }
+    EXPECT_EQ(world.geocoder.describe(map['e']).oneLine(), "1021 " + street);
+    EXPECT_EQ(world.geocoder.describe(map['p']).city, "Brook");
+}
+
 class Search : public ServerTest {
 protected:
     Xml search(const std::string& keyword, const std::string& filters, int start = 0) const {
@@ -145,6 +189,7 @@ TEST_F(Search, BothGeocodersAnswerInTheirOwnForms) {
                                               "<Place type='Municipality'>O&apos;Fallon</Place></Address>");
     EXPECT_EQ(forward["//GeocodedAddress/Point/pos"], "36.977838 -122.003910");
     EXPECT_EQ(forward["//Building/@number"], "204");
+    EXPECT_EQ(forward["//GeocodeMatchCode/@matchType"], "Exact");
     EXPECT_THAT(forward.all("//Place"), ElementsAre(kState, kCityWithApostrophe));
     EXPECT_EQ(dds("ReverseGeocodeRequest", "<pos>" + text(kCentre) + "</pos>")["//ReverseGeocodedLocation//Street"],
               "Main Street");
@@ -153,6 +198,18 @@ TEST_F(Search, BothGeocodersAnswerInTheirOwnForms) {
               kCrossingName);
     EXPECT_EQ(bing("geocode", "Geocode", "<Address><PostalCode>95091</PostalCode></Address>")["//Locality"],
               kCityWithApostrophe);
+    // A number that the map lacks is placed between its neighbours, or else answered with its street, which says so.
+    const auto geocode = [&](const std::string& line) {
+        return bing("geocode", "Geocode", "<Address><AddressLine>" + line + "</AddressLine></Address>");
+    };
+    EXPECT_EQ(geocode("415 Cedar St")["//MatchCodes/string"], "Good");
+    EXPECT_EQ(geocode("413 Cedar St")["//GeocodeLocation/CalculationMethod"], "Interpolation");
+    const Xml street = geocode("9999 Cedar St");
+    EXPECT_EQ(street["//AddressLine"], "Cedar Street");
+    EXPECT_EQ(street["//MatchCodes/string"], "UpHierarchy");
+    EXPECT_EQ(dds("GeocodeRequest", "<Address><StreetNameAndNumber>9999 Cedar St</StreetNameAndNumber></Address>")
+                  ["//GeocodeMatchCode/@matchType"],
+              "Street");
     const Xml reverse = bing("geocode", "ReverseGeocode",
                              "<Location><Latitude>36.97086</Latitude><Longitude>-122.02077</Longitude></Location>");
     EXPECT_EQ(reverse["//Results/GeocodeResult/DisplayName"], "415 Cedar Street, Port Alder, CA 95080");
