@@ -64,7 +64,11 @@ Geocoder::Geocoder(const Map& map, const Localities& localities)
     : m_map(map), m_localities(localities), m_streets(map, localities),
       m_houses(BoxIndex::of(map.addresses, [](const Address& address) {
           return address.number.empty() || address.street.empty() ? Box() : Box::around(address.point, 0);
-      })) {}
+      })) {
+    for (const Place& place : map.places) {
+        m_placesByName[wordsOfLine(place.name)].push_back(&place);
+    }
+}
 
 std::vector<Geocoded> Geocoder::find(const AddressQuery& query) const {
     const std::string postalCode = query.postalCode.substr(0, query.postalCode.find('-'));
@@ -176,9 +180,9 @@ std::vector<Geocoded> Geocoder::findOnStreets(const std::string& number, const W
 
 std::vector<Geocoded> Geocoder::findPlaces(const Words& name) const {
     std::vector<Geocoded> found;
-    for (const Place& place : m_map.places) {
-        if (wordsOfLine(place.name) == name) {
-            found.push_back({m_localities.completed(place.address)});
+    if (const auto named = m_placesByName.find(name); named != m_placesByName.end()) {
+        for (const Place* place : named->second) {
+            found.push_back({m_localities.completed(place->address)});
         }
     }
     return found;

@@ -2,6 +2,7 @@
 
 #include "server/search/Streets.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -51,6 +52,8 @@ private:
     const Localities& m_localities;
     Streets m_streets;
     BoxIndex m_houses;
+    /// The places of the map by the address words of their names.
+    std::map<Words, std::vector<const Place*>> m_placesByName;
 };
 
 } // namespace Services

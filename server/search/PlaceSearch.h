@@ -4,6 +4,8 @@
 
 #include <functional>
 #include <limits>
+#include <map>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -48,9 +50,21 @@ private:
         Words all;
     };
 
+    using Ranked = std::vector<std::tuple<bool, double, const Place*>>;
+
+    /// Whether the place passes the query, and where it ranks if it does.
+    void rank(const PlaceQuery& query, const Words& wanted, uint32_t index, Ranked& ranked) const;
+    Ranked withText(const PlaceQuery& query, const Words& wanted) const;
+    /// Nearest first, searching outwards until the page and one more are found.
+    Ranked near(const PlaceQuery& query) const;
+
     /// With their addresses completed.
     std::vector<Place> m_places;
     std::vector<Keywords> m_keywords;
+    /// Each word of a place's keywords, with the places that have it, in order.
+    std::map<std::string, std::vector<uint32_t>> m_placesByWord;
+    BoxIndex m_index;
+    Box m_bounds;
 };
 
 } // namespace Services

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <unordered_set>
 
 namespace Services {
@@ -110,6 +111,38 @@ Streets::Streets(const Map& map, const Localities& localities) : m_localities(lo
         }
     }
     m_streets.erase(Words());
+    for (const Entry& entry : m_streets) {
+        for (const std::string& word : std::set<std::string>(entry.first.begin(), entry.first.end())) {
+            m_streetsByWord[word].push_back(&entry);
+        }
+    }
+}
+
+std::vector<const Streets::Entry*> Streets::candidatesFor(const Words& name) const {
+    const auto withWord = [this](const std::string& word) {
+        const auto found = m_streetsByWord.find(word);
+        return found == m_streetsByWord.end() ? std::vector<const Entry*>() : found->second;
+    };
+    if (name.size() > 1) {
+        // Every word but the last must be whole, so the rarest of them is enough to start from.
+        std::vector<const Entry*> fewest = withWord(name.front());
+        for (size_t i = 1; i + 1 < name.size() && !fewest.empty(); ++i) {
+            if (std::vector<const Entry*> others = withWord(name[i]); others.size() < fewest.size()) {
+                fewest = std::move(others);
+            }
+        }
+        return fewest;
+    }
+    const std::string& last = name.back();
+    if (last.size() < kShortestPrefix) {
+        return withWord(last);
+    }
+    std::set<const Entry*> begun;
+    for (auto word = m_streetsByWord.lower_bound(last); word != m_streetsByWord.end() && word->first.starts_with(last);
+         ++word) {
+        begun.insert(word->second.begin(), word->second.end());
+    }
+    return {begun.begin(), begun.end()};
 }
 
 std::vector<const Street*> Streets::named(const Words& name) const {
@@ -119,9 +152,11 @@ std::vector<const Street*> Streets::named(const Words& name) const {
     if (name.empty()) {
         return {};
     }
+    std::vector<const Entry*> candidates = candidatesFor(name);
+    std::sort(candidates.begin(), candidates.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
     std::map<Likeness, std::vector<const Street*>> byLikeness;
-    for (const auto& street : m_streets) {
-        byLikeness[likenessOf(street.first, name)].push_back(&street.second);
+    for (const Entry* street : candidates) {
+        byLikeness[likenessOf(street->first, name)].push_back(&street->second);
     }
     byLikeness.erase(Likeness::None);
     return byLikeness.empty() ? std::vector<const Street*>() : byLikeness.rbegin()->second;

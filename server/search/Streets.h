@@ -45,8 +45,15 @@ public:
     std::vector<Address> crossings(const Street& first, const Street& second) const;
 
 private:
+    using Entry = std::map<Words, Street>::value_type;
+
+    /// Those that may be like the name: the ones that have all its words, the last perhaps only begun.
+    std::vector<const Entry*> candidatesFor(const Words& name) const;
+
     const Localities& m_localities;
     std::map<Words, Street> m_streets;
+    /// Each word of a street's name, with the streets that have it.
+    std::map<std::string, std::vector<const Entry*>> m_streetsByWord;
 };
 
 } // namespace Services
