@@ -11,6 +11,7 @@ namespace {
 
 constexpr double kFirstReachMetres = 1000;
 constexpr double kReachGrowth = 4;
+constexpr size_t kMostCandidates = 2000;
 
 bool beginsAll(const Words& wanted, const Words& words) {
     return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& beginning) {
@@ -42,7 +43,7 @@ PlaceSearch::PlaceSearch(const Map& map, const Localities& localities) : m_place
 PlacePage PlaceSearch::find(const PlaceQuery& query) const {
     Words wanted = plainWords(query.text);
     std::erase(wanted, "and");
-    Ranked ranked = wanted.empty() ? near(query) : withText(query, wanted);
+    Ranked ranked = wanted.empty() ? near(query, wanted) : withText(query, wanted);
     std::sort(ranked.begin(), ranked.end());
     PlacePage page;
     for (size_t i = query.skip; i < ranked.size() && page.places.size() < query.count; ++i) {
@@ -74,6 +75,11 @@ PlaceSearch::Ranked PlaceSearch::withText(const PlaceQuery& query, const Words& 
     }
     std::sort(fewest.begin(), fewest.end());
     fewest.erase(std::unique(fewest.begin(), fewest.end()), fewest.end());
+    // A word that many places have ("restaurant") is quicker found around the point, unless names come first
+    // wherever they are.
+    if (fewest.size() > kMostCandidates && !query.namesFirst) {
+        return near(query, wanted);
+    }
     Ranked ranked;
     for (const uint32_t index : fewest) {
         rank(query, wanted, index, ranked);
@@ -81,7 +87,7 @@ PlaceSearch::Ranked PlaceSearch::withText(const PlaceQuery& query, const Words& 
     return ranked;
 }
 
-PlaceSearch::Ranked PlaceSearch::near(const PlaceQuery& query) const {
+PlaceSearch::Ranked PlaceSearch::near(const PlaceQuery& query, const Words& wanted) const {
     const size_t enough = query.skip + query.count + 1;
     for (double reach = kFirstReachMetres;; reach *= kReachGrowth) {
         const Box box = Box::around(query.centre, std::min(reach, query.radiusMetres));
@@ -89,7 +95,7 @@ PlaceSearch::Ranked PlaceSearch::near(const PlaceQuery& query) const {
                                                              box.contains({m_bounds.north, m_bounds.east}));
         Ranked ranked;
         for (const uint32_t index : m_index.touching(box)) {
-            rank(query, {}, index, ranked);
+            rank(query, wanted, index, ranked);
         }
         // Only those within the reach are sure to be the nearest.
         const auto within = std::count_if(ranked.begin(), ranked.end(),

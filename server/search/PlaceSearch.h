@@ -56,7 +56,7 @@ private:
     void rank(const PlaceQuery& query, const Words& wanted, uint32_t index, Ranked& ranked) const;
     Ranked withText(const PlaceQuery& query, const Words& wanted) const;
     /// Nearest first, searching outwards until the page and one more are found.
-    Ranked near(const PlaceQuery& query) const;
+    Ranked near(const PlaceQuery& query, const Words& wanted) const;
 
     /// With their addresses completed.
     std::vector<Place> m_places;

@@ -1,5 +1,6 @@
 #include "server/World.h"
 #include "server/base/Database.h"
+#include "server/base/Digests.h"
 #include "server/tests/Client.h"
 #include "server/tests/DrawnMap.h"
 
@@ -129,6 +130,52 @@ h---------------i   p)",
     }
     EXPECT_EQ(world.geocoder.describe(map['e']).oneLine(), "1021 " + street);
     EXPECT_EQ(world.geocoder.describe(map['p']).city, "Brook");
+}
+
+TEST(PlaceSearching, APageIsTheNearestMatchesHoweverManyTheMapHas) {
+    // More cafes than the search looks through one by one, and a few others.
+    constexpr int kSide = 60;
+    constexpr double kSpacing = 0.0005;
+    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("velm-places-" + randomToken() + ".osm");
+    {
+        std::ofstream osm(file);
+        osm << "<osm version='0.6'><node id='1' lat='0' lon='0'/><node id='2' lat='0.03' lon='0.03'/>\n";
+        for (int i = 0; i < kSide * kSide; ++i) {
+            const char* kind = i % 7 == 0 ? "amenity=pharmacy" : "amenity=cafe";
+            osm << format("<node id='%d' lat='%f' lon='%f'><tag k='name' v='%s %d'/><tag k='%s' v='%s'/></node>\n",
+                          i + 3, i / kSide * kSpacing, i % kSide * kSpacing, i % 11 ? "Corner" : "Blue Door", i,
+                          split(kind, "=")[0].c_str(), split(kind, "=")[1].c_str());
+        }
+        osm << "<way id='1'><nd ref='1'/><nd ref='2'/><tag k='highway' v='residential'/></way></osm>\n";
+    }
+    const World world(file);
+    std::filesystem::remove(file);
+    const LatLon centre{0.011, 0.017};
+    // Deep pages reach beyond the first stretch that the search looks at around the point.
+    for (const auto& [text, skip] : std::vector<std::pair<std::string, size_t>>{
+             {"", 1200}, {"cafe", 1200}, {"coffee", 5}, {"blue door", 5}, {"blue door", 300}, {"pharm", 400}}) {
+        SCOPED_TRACE(text);
+        const PlaceQuery query{.centre = centre, .text = text, .skip = skip, .count = 10};
+        std::vector<const Place*> all;
+        for (size_t id = 1; id <= world.map.places.size(); ++id) {
+            const Place* place = world.places.withId(std::to_string(id));
+            if (!world.places.find({.centre = place->address.point, .radiusMetres = 1, .text = text, .count = 1})
+                     .places.empty()) {
+                all.push_back(place);
+            }
+        }
+        std::sort(all.begin(), all.end(), [&](const Place* a, const Place* b) {
+            return metresBetween(centre, a->address.point) < metresBetween(centre, b->address.point);
+        });
+        const PlacePage page = world.places.find(query);
+        ASSERT_EQ(page.places.size(), 10U);
+        EXPECT_TRUE(page.hasMore);
+        for (size_t i = 0; i < page.places.size(); ++i) {
+            EXPECT_DOUBLE_EQ(metresBetween(centre, page.places[i]->address.point),
+                             metresBetween(centre, all.at(i + skip)->address.point));
+        }
+    }
+    EXPECT_FALSE(world.places.find({.centre = centre, .text = "blue door pharm", .skip = 40, .count = 10}).hasMore);
 }
 
 class Search : public ServerTest {
