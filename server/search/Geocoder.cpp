@@ -73,7 +73,7 @@ Geocoder::Geocoder(const Map& map, const Localities& localities)
 std::vector<Geocoded> Geocoder::find(const AddressQuery& query) const {
     const std::string postalCode = query.postalCode.substr(0, query.postalCode.find('-'));
     const std::vector<Geocoded> found = find(Query{wordsOfLine(query.streetLine), addressWords(query.city),
-                                                  stateCodeOf(addressWords(query.state)), postalCode});
+                                                   stateCodeOf(addressWords(query.state)), postalCode});
     // People type a whole address into the street field, or a city and its state into the city field.
     return found.empty() ? find(join({query.streetLine, query.city, query.state, postalCode}, " ")) : found;
 }

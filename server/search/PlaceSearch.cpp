@@ -33,7 +33,8 @@ PlaceSearch::PlaceSearch(const Map& map, const Localities& localities) : m_place
         m_bounds.extend(place.address.point);
     }
     for (uint32_t index = 0; index < m_keywords.size(); ++index) {
-        for (const std::string& word : std::set<std::string>(m_keywords[index].all.begin(), m_keywords[index].all.end())) {
+        for (const std::string& word :
+             std::set<std::string>(m_keywords[index].all.begin(), m_keywords[index].all.end())) {
             m_placesByWord[word].push_back(index);
         }
     }

@@ -5,8 +5,8 @@
 #include <functional>
 #include <limits>
 #include <map>
-#include <tuple>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Services {

@@ -151,7 +151,8 @@ TEST(RealAddresses, AMissingNumberLiesBesideItsNeighboursAndAStreetAloneSaysSo) 
         SCOPED_TRACE(test.asked);
         std::unique_ptr<World>& world = worlds[test.map];
         if (!world) {
-            world = std::make_unique<World>(std::filesystem::path(data) / "maps" / (test.map + std::string(".osm.pbf")));
+            world =
+                std::make_unique<World>(std::filesystem::path(data) / "maps" / (test.map + std::string(".osm.pbf")));
         }
         const std::vector<Geocoded> found = world->geocoder.find(std::string_view(test.asked));
         ASSERT_FALSE(found.empty());

@@ -136,7 +136,8 @@ TEST(PlaceSearching, APageIsTheNearestMatchesHoweverManyTheMapHas) {
     // More cafes than the search looks through one by one, and a few others.
     constexpr int kSide = 60;
     constexpr double kSpacing = 0.0005;
-    const std::filesystem::path file = std::filesystem::temp_directory_path() / ("velm-places-" + randomToken() + ".osm");
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("velm-places-" + randomToken() + ".osm");
     {
         std::ofstream osm(file);
         osm << "<osm version='0.6'><node id='1' lat='0' lon='0'/><node id='2' lat='0.03' lon='0.03'/>\n";

@@ -35,9 +35,10 @@ void addLocatedAddress(pugi::xml_node parent, const Address& address) {
 void addMatchCode(pugi::xml_node parent, Match match) {
     const pugi::xml_node code = parent.append_child("xls:GeocodeMatchCode");
     addAttribute(code, "accuracy", match == Match::Exact ? "1.0" : "0.5");
-    addAttribute(code, "matchType", match == Match::Exact          ? "Exact"
-                                    : match == Match::Interpolated ? "Interpolated"
-                                                                   : "Street");
+    addAttribute(code, "matchType",
+                 match == Match::Exact          ? "Exact"
+                 : match == Match::Interpolated ? "Interpolated"
+                                                : "Street");
 }
 
 std::vector<Geocoded> find(const Geocoder& geocoder, pugi::xml_node address) {

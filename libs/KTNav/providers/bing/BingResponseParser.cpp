@@ -29,12 +29,8 @@ public:
     };
 
     static constexpr Step kGeocode[] = {
-        {kUnknown, "Results", kResults},
-        {kResults, "GeocodeResult", kResult},
-        {kResult, "DisplayName", kName},
-        {kResult, "Locations", kLocations},
-        {kResult, "MatchCodes", kMatchCodes},
-        {kMatchCodes, "string", kMatchCode},
+        {kUnknown, "Results", kResults},    {kResults, "GeocodeResult", kResult}, {kResult, "DisplayName", kName},
+        {kResult, "Locations", kLocations}, {kResult, "MatchCodes", kMatchCodes}, {kMatchCodes, "string", kMatchCode},
     };
 
     static constexpr Step kSearch[] = {
