@@ -3,6 +3,7 @@
 #include "server/base/Text.h"
 
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <tuple>
 
@@ -63,26 +64,33 @@ void PlaceSearch::rank(const PlaceQuery& query, const Words& wanted, uint32_t in
 
 PlaceSearch::Ranked PlaceSearch::withText(const PlaceQuery& query, const Words& wanted) const {
     // Every place that passes has a word that the rarest of the wanted words begins.
-    std::vector<uint32_t> fewest;
-    for (size_t i = 0; i < wanted.size() && (i == 0 || !fewest.empty()); ++i) {
-        std::vector<uint32_t> begun;
-        for (auto word = m_placesByWord.lower_bound(wanted[i]);
-             word != m_placesByWord.end() && word->first.starts_with(wanted[i]); ++word) {
-            begun.insert(begun.end(), word->second.begin(), word->second.end());
+    using Range = std::pair<Index::const_iterator, Index::const_iterator>;
+    std::optional<Range> rarest;
+    size_t fewestPlaces = 0;
+    for (const std::string& beginning : wanted) {
+        Range range{m_placesByWord.lower_bound(beginning), m_placesByWord.lower_bound(beginning)};
+        size_t places = 0;
+        for (; range.second != m_placesByWord.end() && range.second->first.starts_with(beginning); ++range.second) {
+            places += range.second->second.size();
         }
-        if (i == 0 || begun.size() < fewest.size()) {
-            fewest = std::move(begun);
+        if (!rarest || places < fewestPlaces) {
+            rarest = range;
+            fewestPlaces = places;
         }
     }
-    std::sort(fewest.begin(), fewest.end());
-    fewest.erase(std::unique(fewest.begin(), fewest.end()), fewest.end());
     // A word that many places have ("restaurant") is quicker found around the point, unless names come first
     // wherever they are.
-    if (fewest.size() > kMostCandidates && !query.namesFirst) {
+    if (fewestPlaces > kMostCandidates && !query.namesFirst) {
         return near(query, wanted);
     }
+    std::vector<uint32_t> candidates;
+    for (auto word = rarest->first; word != rarest->second; ++word) {
+        candidates.insert(candidates.end(), word->second.begin(), word->second.end());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
     Ranked ranked;
-    for (const uint32_t index : fewest) {
+    for (const uint32_t index : candidates) {
         rank(query, wanted, index, ranked);
     }
     return ranked;

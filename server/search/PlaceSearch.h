@@ -62,7 +62,8 @@ private:
     std::vector<Place> m_places;
     std::vector<Keywords> m_keywords;
     /// Each word of a place's keywords, with the places that have it, in order.
-    std::map<std::string, std::vector<uint32_t>> m_placesByWord;
+    using Index = std::map<std::string, std::vector<uint32_t>>;
+    Index m_placesByWord;
     BoxIndex m_index;
     Box m_bounds;
 };
