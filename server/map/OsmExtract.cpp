@@ -66,12 +66,15 @@ public:
             ++unreadableNodes;
             return true;
         }
-        m_nodes[id] = extract.nodes.size();
+        m_nodes.add(id, extract.nodes.size());
         extract.nodes.push_back({*point, std::move(tags)});
         return true;
     }
 
     void addWay(PendingWay way) {
+        if (!m_hasWays) {
+            m_nodes.seal();
+        }
         m_hasWays = true;
         if (m_waysWait) {
             m_ways.push_back(std::move(way));
@@ -83,6 +86,7 @@ public:
     void addRelation(PendingRelation relation) { m_relations.push_back(std::move(relation)); }
 
     void finish() {
+        m_nodes.seal();
         for (PendingWay& way : m_ways) {
             resolve(way);
         }
@@ -97,7 +101,37 @@ public:
     size_t unreadableNodes = 0;
 
 private:
-    using Indexes = std::unordered_map<OsmId, uint32_t>;
+    /// Where each node lies in the extract's list: a sorted array, since a map has many nodes.
+    class NodeIndexes {
+    public:
+        void add(OsmId id, NodeId index) {
+            m_isSorted = m_isSorted && (m_entries.empty() || m_entries.back().first < id);
+            m_entries.emplace_back(id, index);
+        }
+        /// Readies the index for finding; nodes that come later are found once it is sealed again.
+        void seal() {
+            if (!m_isSorted) {
+                // Of two nodes with one id, the later counts.
+                std::stable_sort(m_entries.begin(), m_entries.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                const auto later = [](const auto& a, const auto& b) { return a.first == b.first; };
+                std::reverse(m_entries.begin(), m_entries.end());
+                m_entries.erase(std::unique(m_entries.begin(), m_entries.end(), later), m_entries.end());
+                std::reverse(m_entries.begin(), m_entries.end());
+                m_isSorted = true;
+            }
+            m_entries.shrink_to_fit();
+        }
+        std::optional<NodeId> find(OsmId id) const {
+            const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                                [](const auto& entry, OsmId wanted) { return entry.first < wanted; });
+            return found != m_entries.end() && found->first == id ? std::optional(found->second) : std::nullopt;
+        }
+
+    private:
+        std::vector<std::pair<OsmId, NodeId>> m_entries;
+        bool m_isSorted = true;
+    };
 
     /// Of a way that the extract cuts, the longest piece is kept.
     void resolve(PendingWay& way) {
@@ -110,11 +144,11 @@ private:
             run.clear();
         };
         for (const OsmId reference : way.nodes) {
-            const auto node = m_nodes.find(reference);
-            if (node == m_nodes.end()) {
+            const std::optional<NodeId> node = m_nodes.find(reference);
+            if (!node) {
                 endRun();
-            } else if (run.empty() || run.back() != node->second) {
-                run.push_back(node->second);
+            } else if (run.empty() || run.back() != *node) {
+                run.push_back(*node);
             }
         }
         endRun();
@@ -129,20 +163,25 @@ private:
         relation.tags = std::move(source.tags);
         for (MemberReference& member : source.members) {
             const bool isWay = member.kind == MemberReference::Kind::Way;
-            const Indexes& indexes = isWay ? m_wayIndexes : m_nodes;
-            const auto found = indexes.find(member.id);
-            if (member.kind == MemberReference::Kind::Relation || found == indexes.end()) {
-                relation.isComplete = false;
+            std::optional<uint32_t> found;
+            if (isWay) {
+                const auto way = m_wayIndexes.find(member.id);
+                found = way == m_wayIndexes.end() ? std::nullopt : std::optional(way->second);
+            } else if (member.kind == MemberReference::Kind::Node) {
+                found = m_nodes.find(member.id);
+            }
+            if (found) {
+                relation.members.push_back({isWay, *found, std::move(member.role)});
             } else {
-                relation.members.push_back({isWay, found->second, std::move(member.role)});
+                relation.isComplete = false;
             }
         }
     }
 
     bool m_waysWait;
     bool m_hasWays = false;
-    Indexes m_nodes;
-    Indexes m_wayIndexes;
+    NodeIndexes m_nodes;
+    std::unordered_map<OsmId, uint32_t> m_wayIndexes;
     std::vector<PendingWay> m_ways;
     std::vector<PendingRelation> m_relations;
 };
