@@ -157,7 +157,8 @@ public:
         const LatLon centre = m_places.randomPoint();
         const std::string request =
             format("<s:Envelope xmlns:s='http://schemas.xmlsoap.org/soap/envelope/'><s:Body><Search><request>"
-                   "<ApplicationId>%s</ApplicationId><SearchOptions><Count>10</Count><StartingIndex>0</StartingIndex></SearchOptions>"
+                   "<ApplicationId>%s</ApplicationId><SearchOptions><Count>10</Count><StartingIndex>0</StartingIndex></"
+                   "SearchOptions>"
                    "<StructuredQuery><Keyword>%s</Keyword><Location>%f,%f</Location></StructuredQuery>"
                    "</request></Search></s:Body></s:Envelope>",
                    m_settings.value("Bing", "accountkey").c_str(), keyword, centre.lat, centre.lon);
@@ -276,9 +277,8 @@ int main(int argc, char** argv) {
         if (options->gridJunctions > 0) {
             const Bench::GridCity grid(options->gridJunctions, options->isCity);
             std::filesystem::path file;
-            const double writing = millisecondsOf([&] {
-                file = grid.write(std::filesystem::temp_directory_path() / "velm-bench-grids");
-            });
+            const double writing =
+                millisecondsOf([&] { file = grid.write(std::filesystem::temp_directory_path() / "velm-bench-grids"); });
             std::printf("grid %ux%u\nwrite_s %.3f\n", grid.rows(), grid.columns(), writing / kMillisecondsPerSecond);
             GridPlaces places(grid);
             run(file, places, settings, options->routes);

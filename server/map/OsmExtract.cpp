@@ -337,7 +337,7 @@ private:
             m_way.nodes.push_back(idFrom(attribute(attributes, "ref")));
         } else if (name == "member" && m_object == Object::Relation) {
             const std::string_view type = attribute(attributes, "type");
-            const MemberReference::Kind kind = type == "node" ? MemberReference::Kind::Node
+            const MemberReference::Kind kind = type == "node"  ? MemberReference::Kind::Node
                                                : type == "way" ? MemberReference::Kind::Way
                                                                : MemberReference::Kind::Relation;
             m_relation.members.push_back(

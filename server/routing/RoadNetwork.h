@@ -38,7 +38,8 @@ public:
     Line pointsOf(Arc arc) const;
     bool allows(Arc arc, Mode mode) const;
 
-    /// What a route's cost needs to know of an arc's road, kept beside the arc so that a search stays in compact arrays.
+    /// What a route's cost needs to know of an arc's road, kept beside the arc so that a search stays in compact
+    /// arrays.
     struct RoadTraits {
         RoadClass roadClass;
         CarAccess carAccess;

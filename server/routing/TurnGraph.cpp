@@ -13,10 +13,10 @@
 #include <algorithm>
 #include <cstdlib>
 
-#include <sys/mman.h>
 #include <limits>
 #include <map>
 #include <numeric>
+#include <sys/mman.h>
 
 namespace Services {
 namespace {
@@ -204,7 +204,9 @@ public:
     /// Of met states only.
     double& cost(State state) { return m_costs[state]; }
     State& previous(State state) { return m_previous[state]; }
-    auto costs() { return boost::make_iterator_property_map(m_costs.get(), boost::typed_identity_property_map<State>()); }
+    auto costs() {
+        return boost::make_iterator_property_map(m_costs.get(), boost::typed_identity_property_map<State>());
+    }
     auto heapIndexes() {
         return boost::make_iterator_property_map(m_heapIndexes.get(), boost::typed_identity_property_map<State>());
     }
@@ -235,8 +237,8 @@ private:
     class Values {
     public:
         explicit Values(size_t count) : m_bytes(std::max<size_t>(count, 1) * sizeof(Value)) {
-            void* memory = mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE,
-                                -1, 0);
+            void* memory =
+                mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
             if (memory == MAP_FAILED) {
                 throw std::bad_alloc();
             }

@@ -4,9 +4,9 @@
 #include "server/tests/DrawnMap.h"
 
 #include <gmock/gmock.h>
-#include <osmium/io/xml_input.hpp>
 #include <osmium/io/pbf_output.hpp>
 #include <osmium/io/writer.hpp>
+#include <osmium/io/xml_input.hpp>
 
 #include <fstream>
 

@@ -172,8 +172,15 @@ TEST(Routing, ARouteIsTheSameWhateverWasAskedBeforeAndOnAnyThread) {
         e---f---g---h
         |   |   |   |
         i---j---k---l )",
-                     {{"abcd"}, {"ef", "oneway=yes"}, {"fgh", "oneway=yes"}, {"ijkl"}, {"aei"}, {"bfj", "oneway=-1"}, {"cgk"},
-                      {"dhl"}, {"ef f fgh", "restriction=no_straight_on"}});
+                     {{"abcd"},
+                      {"ef", "oneway=yes"},
+                      {"fgh", "oneway=yes"},
+                      {"ijkl"},
+                      {"aei"},
+                      {"bfj", "oneway=-1"},
+                      {"cgk"},
+                      {"dhl"},
+                      {"ef f fgh", "restriction=no_straight_on"}});
     const std::string letters = "abcdefghijkl";
     const auto allRoutes = [&](bool isReversed) {
         std::map<std::string, std::pair<std::string, double>> routes;
@@ -182,8 +189,8 @@ TEST(Routing, ARouteIsTheSameWhateverWasAskedBeforeAndOnAnyThread) {
             const std::string ends = {letters[pair / letters.size()], letters[pair % letters.size()]};
             TripRequest trip{.origin = town.map[ends[0]], .stops = {town.map[ends[1]]}};
             const std::vector<Stage> stages = town.world.router.route(trip);
-            routes[ends] = stages.empty() ? std::pair(std::string(), 0.0)
-                                          : std::pair(town.route(ends), stages.front().path.cost);
+            routes[ends] =
+                stages.empty() ? std::pair(std::string(), 0.0) : std::pair(town.route(ends), stages.front().path.cost);
         }
         return routes;
     };
