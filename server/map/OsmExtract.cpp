@@ -6,8 +6,10 @@
 #include <osmium/io/pbf_input.hpp>
 #include <osmium/io/xml_input.hpp>
 #include <osmium/osm.hpp>
+#include <protozero/pbf_reader.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
@@ -208,8 +210,53 @@ MemberReference::Kind kindOf(osmium::item_type type) {
     }
 }
 
+/// Refuses a binary file with a block that names no type, which the library's reader would compare unchecked. What
+/// else is wrong with the blocks the library finds for itself.
+void checkBlockTypes(const std::filesystem::path& file) {
+    constexpr size_t kSizeBytes = 4;
+    constexpr uint32_t kLargestBlockHeader = 64 * 1024;
+    constexpr protozero::pbf_tag_type kTypeField = 1;
+    constexpr protozero::pbf_tag_type kDataSizeField = 3;
+    std::ifstream input(file, std::ios::binary);
+    std::array<unsigned char, kSizeBytes> sizeBytes{};
+    while (input.read(reinterpret_cast<char*>(sizeBytes.data()), kSizeBytes)) {
+        const uint32_t headerBytes = uint32_t(sizeBytes[0]) << 24 | uint32_t(sizeBytes[1]) << 16 |
+                                     uint32_t(sizeBytes[2]) << 8 | uint32_t(sizeBytes[3]);
+        std::string header(std::min(headerBytes, kLargestBlockHeader), '\0');
+        if (headerBytes > kLargestBlockHeader || !input.read(header.data(), headerBytes)) {
+            return;
+        }
+        bool hasType = false;
+        int32_t dataBytes = 0;
+        try {
+            protozero::pbf_reader message(header);
+            while (message.next()) {
+                if (message.tag() == kTypeField) {
+                    hasType = true;
+                    message.skip();
+                } else if (message.tag() == kDataSizeField && message.wire_type() == protozero::pbf_wire_type::varint) {
+                    dataBytes = message.get_int32();
+                } else {
+                    message.skip();
+                }
+            }
+        } catch (const protozero::exception&) {
+            return;
+        }
+        if (!hasType) {
+            throw std::runtime_error("a block of the file has no type");
+        }
+        if (dataBytes <= 0 || !input.seekg(dataBytes, std::ios::cur)) {
+            return;
+        }
+    }
+}
+
 /// Binary files and compressed ones, whose coordinates are whole numbers.
 void readWithLibrary(const std::filesystem::path& file, Collector& collector) {
+    if (osmium::io::File(file.string()).format() == osmium::io::file_format::pbf) {
+        checkBlockTypes(file);
+    }
     osmium::thread::Pool pool(kDecodingThreads);
     // An absolute path cannot be taken for an address to download.
     osmium::io::Reader reader(std::filesystem::absolute(file).string(), pool, osmium::io::read_meta::no);
