@@ -15,6 +15,7 @@
 
 #include <limits>
 #include <map>
+#include <mutex>
 #include <numeric>
 #include <sys/mman.h>
 
@@ -151,41 +152,15 @@ std::vector<bool> statesReachedFrom(std::optional<State> start, const Graph& gra
     return reached;
 }
 
-} // namespace
-
-struct TurnGraph::Turns {
-    Graph graph;
-    std::vector<Arc> arcOfState;
-    /// By state.
-    std::vector<bool> leadsToCore;
-    /// By arc.
-    std::vector<bool> isReachedFromCore;
-};
-
-namespace {
-
-/// What one search knows of the states that it has met. The labels of a whole graph are set aside for each thread
-/// once, but the memory of those that no search met is never touched, and a search puts back only those that it met:
-/// a route costs what it visits, however large the map.
+/// What one search knows of the states that it has met. Room for the labels of a whole graph is set aside, but the
+/// memory of those that no search met is never touched, and a search puts back only those that it met: a route costs
+/// what it visits, however large the map.
 class Labels {
 public:
     enum class Colour : uint8_t { Unmet, Met, Queued, Done };
 
-    /// This thread's labels for a graph of that many states, none of them met.
-    static Labels& forThread(const void* graph, size_t states) {
-        thread_local std::vector<std::unique_ptr<Labels>> cache;
-        const auto found = std::find_if(cache.begin(), cache.end(), [&](const auto& labels) {
-            return labels->m_graph == graph && labels->m_states == states;
-        });
-        if (found != cache.end()) {
-            return **found;
-        }
-        if (cache.size() == kGraphsPerThread) {
-            cache.erase(cache.begin());
-        }
-        return *cache.emplace_back(new Labels(graph, states));
-    }
-
+    /// None of them met.
+    explicit Labels(size_t states) : m_colours(states), m_costs(states), m_heapIndexes(states), m_previous(states) {}
     Labels(const Labels&) = delete;
     Labels& operator=(const Labels&) = delete;
 
@@ -228,8 +203,6 @@ public:
     }
 
 private:
-    /// Driving and walking.
-    static constexpr size_t kGraphsPerThread = 2;
     static constexpr size_t kMostKeptStates = 1 << 16;
 
     /// Memory of the system's own, zero until it is written, so that what no search writes is never resident.
@@ -258,18 +231,58 @@ private:
         Value* m_values = nullptr;
     };
 
-    Labels(const void* graph, size_t states)
-        : m_graph(graph), m_states(states), m_colours(states), m_costs(states), m_heapIndexes(states),
-          m_previous(states) {}
-
-    const void* m_graph;
-    size_t m_states;
     Values<Colour> m_colours;
     Values<double> m_costs;
     Values<size_t> m_heapIndexes;
     Values<State> m_previous;
     std::vector<State> m_met;
 };
+
+/// Labels that searches of one graph take and give back, so that one after another they find the memory that they
+/// need already touched, and there are only as many as there were searches at once.
+class LabelPool {
+public:
+    explicit LabelPool(size_t states) : m_states(states) {}
+
+    std::unique_ptr<Labels> take() {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                std::unique_ptr<Labels> labels = std::move(m_free.back());
+                m_free.pop_back();
+                return labels;
+            }
+        }
+        return std::make_unique<Labels>(m_states);
+    }
+
+    /// Once none of them is met.
+    void give(std::unique_ptr<Labels> labels) {
+        const std::lock_guard lock(m_mutex);
+        m_free.push_back(std::move(labels));
+    }
+
+private:
+    size_t m_states;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Labels>> m_free;
+};
+
+} // namespace
+
+struct TurnGraph::Turns {
+    explicit Turns(size_t states) : labels(states) {}
+
+    Graph graph;
+    std::vector<Arc> arcOfState;
+    /// By state.
+    std::vector<bool> leadsToCore;
+    /// By arc.
+    std::vector<bool> isReachedFromCore;
+    mutable LabelPool labels;
+};
+
+namespace {
 
 /// One run of Dijkstra's algorithm, from the arcs after the starts until no cheaper way to a goal can turn up.
 /// States leave the queue in the order of a four-ary heap, so that of two equally cheap ways the same one wins on
@@ -278,9 +291,12 @@ class Search {
 public:
     Search(const RoadNetwork& network, const TurnGraph::Turns& turns, const std::vector<ArcPosition>& goals,
            const Costs& costs)
-        : m_network(network), m_turns(turns), m_goals(goals), m_costs(costs),
-          m_labels(Labels::forThread(&turns, turns.arcOfState.size())) {}
-    ~Search() { m_labels.clear(); }
+        : m_network(network), m_turns(turns), m_goals(goals), m_costs(costs), m_ownLabels(turns.labels.take()),
+          m_labels(*m_ownLabels) {}
+    ~Search() {
+        m_labels.clear();
+        m_turns.labels.give(std::move(m_ownLabels));
+    }
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
 
@@ -381,6 +397,7 @@ private:
     const TurnGraph::Turns& m_turns;
     const std::vector<ArcPosition>& m_goals;
     const Costs& m_costs;
+    std::unique_ptr<Labels> m_ownLabels;
     Labels& m_labels;
     std::map<State, Stretch> m_firstStretchTo;
     double m_costOfCurrentArc = 0;
@@ -392,7 +409,7 @@ private:
 
 TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode) : m_network(&network) {
     const TurnLister lister(network, mode);
-    auto turns = std::make_shared<Turns>();
+    auto turns = std::make_shared<Turns>(lister.arcOfState.size());
     turns->graph = graphOf(lister.edges, lister);
     turns->arcOfState = lister.arcOfState;
     const std::optional<State> core = stateInCore(turns->graph);
