@@ -231,7 +231,7 @@ void checkBlockTypes(const std::filesystem::path& file) {
         try {
             protozero::pbf_reader message(header);
             while (message.next()) {
-                if (message.tag() == kTypeField) {
+                if (message.tag() == kTypeField && message.wire_type() == protozero::pbf_wire_type::length_delimited) {
                     hasType = true;
                     message.skip();
                 } else if (message.tag() == kDataSizeField && message.wire_type() == protozero::pbf_wire_type::varint) {
