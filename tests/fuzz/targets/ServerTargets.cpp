@@ -8,6 +8,18 @@
 namespace Fuzz {
 namespace {
 
+/// The binary reader of the map library leaves a file that it fails to parse open. The server reads one file and ends
+/// when it fails, but a run of the fuzzer would run out of descriptors.
+void closeLeftOpen(const std::filesystem::path& file) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        std::error_code error;
+        const std::filesystem::path target = std::filesystem::read_symlink(entry.path(), error);
+        if (!error && target.string().starts_with(file.string())) {
+            close(std::stoi(entry.path().filename().string()));
+        }
+    }
+}
+
 /// The bytes as a map file that the local services are started with, and a route across what they make of it.
 void loadMap(Bytes bytes, const char* extension) {
     const std::filesystem::path file =
@@ -24,6 +36,7 @@ void loadMap(Bytes bytes, const char* extension) {
         // A file that cannot be read is refused with a message, as the server refuses to start on it.
     }
     std::filesystem::remove(file);
+    closeLeftOpen(file);
 }
 
 void loadXmlMap(Bytes bytes) {
