@@ -4,6 +4,8 @@
 #include "server/tiles/MapCentre.h"
 #include "server/tiles/TileRenderer.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -81,6 +83,8 @@ void serve(const Options& options) {
     const Settings settings(servedFiles / "config.xml");
     const World world(options.map.empty() ? servedFiles / "town.osm.pbf" : options.map);
     const TileRenderer tiles(world.map, world.traffic);
+    // Reading the extract needed far more memory than what was made of it; give the rest back to the system.
+    malloc_trim(0);
     const Sources sources{world, tiles, settings, servedFiles, madeDataDirectory(options)};
 
     Endpoints endpoints;
