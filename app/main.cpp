@@ -1,7 +1,10 @@
+#include "KTCore/system/Platform.h"
 #include "KTPlatform/Device.h"
 #include "KTPlatform/Storage.h"
+#include "KTPlatform/desktop/ApplicationBus.h"
 #include "KTPlatform/desktop/Credentials.h"
 #include "KTPlatform/desktop/SingleInstance.h"
+#include "KTPlatform/graphics/QtRuntime.h"
 #include "KTPlatform/position/PositionArgument.h"
 #include "app/Assembly.h"
 #include "app/core/URLHandler.h"
@@ -25,6 +28,9 @@ Turn-by-turn navigation.
   --home DIR         where to keep data (default: ~/.local/share/velm)
   --help, --version
   URL                a quorvelgpsvelm:// link to open, in the running application if there is one
+
+The terminal shows warnings and errors. Everything the application notes goes to Library/Logs/velm.log in its home,
+or to the file that VELM_LOG names ("-" for the terminal).
 )";
 
 struct UsageError : std::runtime_error {
@@ -69,6 +75,15 @@ Arguments parse(std::span<char*> words) {
     return arguments;
 }
 
+/// Where the console's information lines go; empty for the terminal.
+std::string logFile() {
+    const char* chosen = std::getenv("VELM_LOG");
+    if (!chosen) {
+        return KTPlatform::Storage::homeDirectory() + "/Library/Logs/velm.log";
+    }
+    return std::string_view(chosen) == "-" ? std::string() : std::string(chosen);
+}
+
 void preparePlatform(const Arguments& arguments) {
     const auto position = KTPlatform::PositionArgument::parse(arguments.position);
     if (!position.factory) {
@@ -79,18 +94,37 @@ void preparePlatform(const Arguments& arguments) {
         throw LaunchError("cannot keep data in " + arguments.home);
     }
     KTPlatform::Credentials::setUsesKeyring(arguments.home.empty());
+    KTCore::Platform_setLogFile(logFile().c_str());
+}
+
+void openURL(const std::string& url) {
+    KTUI::Application::shared()->openURL(url);
+}
+
+/// A link typed after the program's name goes to the running application. The desktop hands over the links that it
+/// opens through its message bus instead, so that none stands on a command line.
+int handOver(const std::string& url) {
+    std::cerr << kProductName << " is already running.\n";
+    if (url.size() > KTPlatform::SingleInstance::kLongestMessage) {
+        std::cerr << "velm: the link is too long to open.\n";
+        return EXIT_FAILURE;
+    }
+    return KTPlatform::SingleInstance::send(url) ? EXIT_SUCCESS : EXIT_FAILURE;
 }
 
 int run(const Arguments& arguments) {
+    if (!KTPlatform::hasDisplay()) {
+        throw LaunchError("there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set). Run "
+                          "it from a desktop, or on a virtual screen: xvfb-run -a velm");
+    }
     preparePlatform(arguments);
-    const auto instance =
-        KTPlatform::SingleInstance::claim([](const std::string& url) { KTUI::Application::shared()->openURL(url); });
+    const auto instance = KTPlatform::SingleInstance::claim(openURL);
     if (!instance) {
-        std::cerr << kProductName << " is already running.\n";
-        return KTPlatform::SingleInstance::send(arguments.url) ? EXIT_SUCCESS : EXIT_FAILURE;
+        return handOver(arguments.url);
     }
 
     KTUI::Application application(arguments.window);
+    const auto bus = KTPlatform::ApplicationBus::claim(openURL);
     AppDelegate delegate(assemble(arguments.window.edition));
     if (!arguments.url.empty()) {
         delegate.urlHandler().saveUrlToOpen(arguments.url);

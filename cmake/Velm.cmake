@@ -55,7 +55,7 @@ function(velm_tests name)
     velm_common_settings(${name} TestHeaders)
     add_dependencies(${name} bundle ${arg_NEEDS})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-        TEST_PREFIX ${arg_LABEL}/ PROPERTIES LABELS ${arg_LABEL} TIMEOUT 300
+        TEST_PREFIX ${arg_LABEL}/ PROPERTIES LABELS ${arg_LABEL} TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
         ENVIRONMENT "${VELM_TEST_ENVIRONMENT}")
     if(NOT TARGET tests-${arg_LABEL})
         add_custom_target(tests-${arg_LABEL})

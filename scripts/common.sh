@@ -7,6 +7,16 @@ fail() {
     exit 2
 }
 
+# What install_packages brings: "run" for building and running alone, "test" for everything.
+packages_for=test
+
+# The packages that packages_for asks for, one a line.
+wanted_packages() {
+    local limit='$'
+    [[ $packages_for == run ]] && limit='/^# Testing only$/'
+    sed -n "1,${limit}p" "$root/scripts/packages.txt" | grep -v -e '^#' -e '^$'
+}
+
 # Installs whatever of packages.txt is missing.
 install_packages() {
     command -v dpkg-query >/dev/null || {
@@ -14,7 +24,7 @@ install_packages() {
         return 0
     }
     local package missing=() sudo=()
-    for package in $(grep -v '^#' "$root/scripts/packages.txt"); do
+    for package in $(wanted_packages); do
         dpkg-query -W -f '${db:Status-Status}\n' "$package" 2>/dev/null | grep -x installed >/dev/null ||
             missing+=("$package")
     done

@@ -149,7 +149,7 @@ TEST_P(RealMap, AddressesGeocodeToTheirPlaceAndBack) {
         }
         ++houses;
         const Address house = world->localities.completed(mapped);
-        const std::vector<Address> found = world->geocoder.find(house.oneLine());
+        const std::vector<Geocoded> found = world->geocoder.find(house.oneLine());
         ASSERT_FALSE(found.empty()) << house.oneLine();
         EXPECT_EQ(addressWords(found[0].streetLine()), addressWords(house.streetLine())) << house.oneLine();
         // A number can be mapped twice, and two numbers at one point.
@@ -174,5 +174,43 @@ TEST_P(RealMap, FewStreetsLieInTheSea) {
 
 INSTANTIATE_TEST_SUITE_P(, RealMap, testing::Values("baltimore", "columbus", "monaco", "washington-dc"),
                          [](const auto& info) { return split(info.param, "-").front(); });
+
+/// Numbers that these maps lack, on streets where they have a few.
+TEST(RealAddresses, AMissingNumberLiesBesideItsNeighboursAndAStreetAloneSaysSo) {
+    const char* data = std::getenv("VELM_TEST_DATA");
+    if (!data) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    struct Case {
+        const char* map;
+        const char* asked;
+        Match match;
+        /// A house that the map has, near which the answer lies.
+        const char* neighbour;
+    };
+    std::map<std::string, std::unique_ptr<World>> worlds;
+    for (const Case& test : {
+             Case{"washington-dc", "445 G St NW, Washington", Match::Interpolated, "441 G Street Northwest"},
+             Case{"baltimore", "2125 E Fairmount Av, Baltimore", Match::Interpolated, "2121 East Fairmount Avenue"},
+             Case{"baltimore", "615 N. Wolfe St.", Match::Exact, "615 North Wolfe Street"},
+             Case{"baltimore", "99999 Eastern Ave", Match::StreetOnly, nullptr},
+             Case{"columbus", "333 West Broad Street, Columbus, Ohio", Match::Exact, "333 W Broad St"},
+             Case{"columbus", "99999 W Broad St", Match::StreetOnly, nullptr},
+         }) {
+        SCOPED_TRACE(test.asked);
+        std::unique_ptr<World>& world = worlds[test.map];
+        if (!world) {
+            world =
+                std::make_unique<World>(std::filesystem::path(data) / "maps" / (test.map + std::string(".osm.pbf")));
+        }
+        const std::vector<Geocoded> found = world->geocoder.find(std::string_view(test.asked));
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].match, test.match);
+        EXPECT_EQ(found[0].number.empty(), test.match == Match::StreetOnly);
+        if (test.neighbour) {
+            EXPECT_LT(metresBetween(found[0].point, world->geocoder.find(test.neighbour).at(0).point), 30);
+        }
+    }
+}
 
 } // namespace

@@ -17,7 +17,9 @@
 #include <unistd.h>
 
 #include <climits>
+#include <fstream>
 #include <random>
+#include <sstream>
 
 namespace Testing {
 namespace {
@@ -25,6 +27,7 @@ namespace {
 namespace fs = std::filesystem;
 using testing::HasSubstr;
 using testing::IsEmpty;
+using testing::Not;
 
 const fs::path kPreferences = "Documents/preferences.xml";
 const fs::path kDestinations = "Documents/Destinations.xml";
@@ -73,9 +76,12 @@ private:
     size_t m_offset = 0;
 };
 
-/// The built program, in a home that the fixture's own application has prepared.
+/// The built program, in a home that the fixture's own application has prepared. Its notes come to its terminal, where
+/// the tests wait for them.
 class Program : public WholeAppFixture {
 protected:
+    Program() { setenv("VELM_LOG", "-", 1); }
+
     std::vector<std::string> command(const std::string& position = "36.973333,-122.025833") const {
         return {velm(), "--home", home(), "--position", position};
     }
@@ -229,6 +235,14 @@ TEST_F(Program, EndsWithAMessageWithoutAReadableConfiguration) {
     fs::remove_all(elsewhere);
 }
 
+TEST_F(Program, SaysWhyItCannotStartWithoutADisplay) {
+    std::vector<std::string> words = command();
+    words.insert(words.begin(), {"DISPLAY=", "WAYLAND_DISPLAY=", "QT_QPA_PLATFORM="});
+    ChildProcess program(words);
+    EXPECT_EQ(program.wait(), EXIT_FAILURE);
+    EXPECT_THAT(program.output(), HasSubstr("velm: there is no display to open a window on"));
+}
+
 TEST_F(Program, RefusesABadPosition) {
     constexpr int kUsageStatus = 2;
     for (const char* position : {"north", "91,0", "gpsd:localhost:port"}) {
@@ -251,6 +265,30 @@ TEST_F(Program, ASecondLaunchHandsItsLinkToTheFirst) {
     EXPECT_THAT(second.output(), HasSubstr("is already running"));
     EXPECT_TRUE(first.awaitOutput("Opening GeoPoint")) << first.output();
     EXPECT_EQ(first.terminate(), EXIT_SUCCESS) << first.output();
+}
+
+TEST_F(Program, KeepsItsNotesInALogAndShowsTheTerminalOnlyWhatToActOn) {
+    constexpr auto kLookInterval = std::chrono::milliseconds(50);
+    constexpr int kMostLooks = 1200;
+    const fs::path log = home() / "Library/Logs/velm.log";
+    const auto logged = [&log] {
+        std::ostringstream text;
+        text << std::ifstream(log).rdbuf();
+        return text.str();
+    };
+    start();
+    terminate();
+    unsetenv("VELM_LOG");
+
+    ChildProcess program(command());
+    for (int look = 0; look < kMostLooks && logged().find("active controller is") == std::string::npos; ++look) {
+        std::this_thread::sleep_for(kLookInterval);
+    }
+    EXPECT_EQ(program.terminate(), EXIT_SUCCESS) << program.output();
+    EXPECT_THAT(logged(), HasSubstr("Flow: active controller is"));
+    EXPECT_THAT(program.output(), Not(HasSubstr("Flow:")));
+    EXPECT_THAT(program.output(), Not(HasSubstr("ALSA lib")));
+    EXPECT_EQ(fs::status(log).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <atomic>
 
+#include <dlfcn.h>
+
 #include <SDL.h>
 
 namespace KTPlatform {
@@ -21,6 +23,21 @@ Converter converterFrom(AudioFormat format) {
     return {SDL_NewAudioStream(AUDIO_S16SYS, format.channels, format.sampleRate, AUDIO_F32SYS, kDeviceFormat.channels,
                                kDeviceFormat.sampleRate),
             SDL_FreeAudioStream};
+}
+
+/// The sound library that SDL opens on Linux prints each of its complaints to standard error, eight of them where there
+/// is no sound card; what they amount to comes back as SDL's error, which the application reports once. The library
+/// stays loaded, so that SDL's own loading of it finds the quieted one.
+void ignoreSoundLibraryMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void quietSoundLibrary() {
+    using SetErrorHandler = int (*)(decltype(&ignoreSoundLibraryMessage));
+    void* library = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    auto* setHandler =
+        library ? reinterpret_cast<SetErrorHandler>(dlsym(library, "snd_lib_error_set_handler")) : nullptr;
+    if (setHandler) {
+        setHandler(&ignoreSoundLibraryMessage);
+    }
 }
 
 int16_t toDeviceSample(float sample) {
@@ -101,6 +118,7 @@ private:
 DeviceOutput::DeviceOutput() {
     // The library would otherwise swallow SIGINT and SIGTERM.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    quietSoundLibrary();
     m_systemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 
     SDL_AudioSpec wanted{};

@@ -126,6 +126,25 @@ TEST_F(ResultsList, AnAddressIsAskedOfBothGeocodersAndListedOnce) {
     EXPECT_EQ(rescued.results().getCount(), 1);
 }
 
+TEST_F(ResultsList, AHouseNumberThatTheMapLacksGivesItsStreetAndSaysSo) {
+    const auto asked = [](const char* street) {
+        KTNav::Address address;
+        address.setStreet(street);
+        address.setCity(SampleTown::kCity);
+        return address;
+    };
+    lookAt("search-street-only", [&] {
+        const List& list = show(List::withAddressSearch(asked("9999 Cedar St")));
+        awaitAnswers();
+        ASSERT_EQ(list.results().getCount(), 1);
+        EXPECT_TRUE(list.results()[0]->getAddress()->isStreetMatchOnly());
+        EXPECT_TRUE(ui.has("Street only: house number not found"));
+    });
+    show(List::withAddressSearch(asked("415 Cedar St")));
+    awaitAnswers();
+    EXPECT_FALSE(ui.has("Street only: house number not found"));
+}
+
 TEST_F(ResultsList, GoingBackAbortsTheSecondRoundAndRestoresTheGeocoder) {
     server.inject(Service::DdsGeocode, Fault::held());
     show(house());
