@@ -18,6 +18,7 @@ constexpr Measurement kMeasurements[] = {
     {"launch", &AppBenchmark::measureLaunch},
     {"idle", &AppBenchmark::measureIdle},
     {"guiding", &AppBenchmark::measureGuiding},
+    {"standing", &AppBenchmark::measureStanding},
 };
 
 } // namespace
@@ -29,7 +30,7 @@ int main(int argc, char** argv) {
     }
     const auto isWanted = [&](const Measurement& measurement) { return wanted.empty() || wanted == measurement.name; };
     if (argc > 2 || std::none_of(std::begin(kMeasurements), std::end(kMeasurements), isWanted)) {
-        std::fputs("usage: scripts/bench app [soak | launch | idle | guiding]\n", stderr);
+        std::fputs("usage: scripts/bench app [soak | launch | idle | guiding | standing]\n", stderr);
         return EXIT_FAILURE;
     }
     Testing::isolateProcess();
