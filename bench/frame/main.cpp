@@ -1,7 +1,7 @@
 // What a frame of the three-dimensional map costs on a drive through the sample town, with its route, arrow and labels,
 // painted into the window: in wall time, and in processor time of all threads, the software renderer's included; and
 // how that compares with drawing only its ground and reading it back. Once with the map the size that the tablet's
-// guidance screen gives it, once filling a 1024 x 768 window.
+// guidance screen gives it, once filling a 1024 x 768 window. Given a folder, it saves some of the pictures there.
 
 #include "KTCore/Core.h"
 #include "KTCore/config/Config.h"
@@ -120,8 +120,12 @@ const UIMapView3D& viewOf(const UIMapView& map) {
     return dynamic_cast<const UIMapView3D&>(*map.subviews().back());
 }
 
-/// Prints its figures with that prefix.
-void measure(KTUI::Size mapSize, const char* prefix) {
+/// Every this many frames, the picture is saved when asked.
+constexpr size_t kFramesBetweenSavedPictures = 50;
+
+/// Prints its figures with that prefix. With a folder, it saves some of the pictures there, to be compared with those
+/// of another build.
+void measure(KTUI::Size mapSize, const char* prefix, const std::filesystem::path& pictures) {
     const KTUI::Size size = kWholeWindowSize;
     const auto window = std::make_shared<KTUI::Window>(size);
     KTUI::Canvas screen(size);
@@ -155,6 +159,9 @@ void measure(KTUI::Size mapSize, const char* prefix) {
             composing = millisecondsOf([&] { paintDamage(*window, screen); });
         }));
         frameProcessorTimes.push_back(processorMilliseconds() - usedBefore);
+        if (!pictures.empty() && frames.size() % kFramesBetweenSavedPictures == 1) {
+            screen.image().savePng(pictures / (std::string(prefix) + std::to_string(frames.size()) + ".png"));
+        }
         compositions.push_back(composing);
         grounds.push_back(millisecondsOf([&] { drawGround(viewOf(*ground), heading); }));
         const auto& labels = viewOf(*map).renderer()->labels().all();
@@ -172,7 +179,8 @@ void measure(KTUI::Size mapSize, const char* prefix) {
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::filesystem::path pictures = argc > 1 ? argv[1] : "";
     const auto home = std::filesystem::temp_directory_path() / ("velm-bench-frame-" + std::to_string(getpid()));
     const Testing::LocalServices services;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -187,8 +195,8 @@ int main() {
     KTNav::initialize(config);
     TiledMapManager::initialize(config);
 
-    measure(kGuidanceMapSize, "guidance_");
-    measure(kWholeWindowSize, "");
+    measure(kGuidanceMapSize, "guidance_", pictures);
+    measure(kWholeWindowSize, "", pictures);
 
     KTPlatform::RunLoop::runPending();
     TiledMapManager::shutdown();
