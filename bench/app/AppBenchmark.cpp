@@ -156,6 +156,10 @@ std::vector<std::string> AppBenchmark::command(const std::string& position) cons
 AppBenchmark::Figures AppBenchmark::measureLaunch() {
     constexpr int kLaunches = 5;
     startByDay();
+    // A user's run ends on the map, where the next one starts.
+    flowController().selectMap();
+    ui.settle();
+    require(!map().is3D(), "the map is not flat");
     terminate();
     const VirtualScreen screen(home());
     const std::vector<std::string> emptyWindow{std::filesystem::read_symlink("/proc/self/exe"), kEmptyWindowOption};
