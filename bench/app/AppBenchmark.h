@@ -1,7 +1,7 @@
 #pragma once
 
-#include "bench/app/VirtualScreen.h"
 #include "KTUI/Canvas.h"
+#include "bench/app/VirtualScreen.h"
 #include "tests/support/wholeapp/DrivingFixture.h"
 
 /// Each measurement wants an object of its own. The fixture's application prepares a home, in which the built program

@@ -14,10 +14,8 @@ struct Measurement {
 };
 
 constexpr Measurement kMeasurements[] = {
-    {"soak", &AppBenchmark::measureSoak},
-    {"launch", &AppBenchmark::measureLaunch},
-    {"idle", &AppBenchmark::measureIdle},
-    {"guiding", &AppBenchmark::measureGuiding},
+    {"soak", &AppBenchmark::measureSoak},         {"launch", &AppBenchmark::measureLaunch},
+    {"idle", &AppBenchmark::measureIdle},         {"guiding", &AppBenchmark::measureGuiding},
     {"standing", &AppBenchmark::measureStanding},
 };
 
