@@ -114,20 +114,21 @@ TEST_F(Host, TheThreeDimensionalViewComesAndGoesWithItsOwnZoom) {
 }
 
 TEST_F(Host, AFlatMapHiddenBehindTheThreeDimensionalViewLetsGoOfItsTilesUntilItReturns) {
-    const auto& flat = dynamic_cast<const UIMapView2D&>(*map->subviews().front());
-    TiledMapView& tiles = *flat.tiledMapView();
-    const KTCore::Vector2i centre = tiles.tileAt(kTownCentre, kZoom);
-    const auto showsCentre = [&] { return tiles.isShowingTile(centre.x, centre.y, kZoom); };
+    const auto showsCentre = [this] {
+        TiledMapView& tiles = *dynamic_cast<const UIMapView2D&>(*map->subviews().front()).tiledMapView();
+        const KTCore::Vector2i centre = tiles.tileAt(kTownCentre, kZoom);
+        return tiles.isShowingTile(centre.x, centre.y, kZoom);
+    };
     colorAt(kTownCentre);
     ASSERT_TRUE(showsCentre());
 
-    map->setStyle(MapStyle::Perspective, kDDS, false);
+    map->setStyle(MapStyle::Perspective, kBing, false);
     ASSERT_TRUE(map->is3D());
     settle();
     EXPECT_FALSE(showsCentre());
     EXPECT_FALSE(isLoading) << "nothing on the screen is loading";
 
-    map->setStyle(MapStyle::Road, kDDS, false);
+    map->setStyle(MapStyle::Road, kBing, false);
     EXPECT_TRUE(runUntil(showsCentre)) << "the flat map shows its tiles again";
 }
 
