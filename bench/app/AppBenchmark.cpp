@@ -226,7 +226,7 @@ AppBenchmark::Figures AppBenchmark::measureSoak() {
     return {{"soak_trips", m_trips},
             {"soak_frames", m_frames},
             // One frame of those of each second.
-            {"soak_frame_share", KTNav::UIMapView::kAnimationIntervalSeconds},
+            {"soak_frame_percent", kPercent * KTNav::UIMapView::kAnimationIntervalSeconds},
             {"soak_1h_mb", early},
             {"soak_8h_mb", late},
             {"soak_growth_percent", kPercent * (late - early) / early}};
