@@ -101,6 +101,53 @@ TEST_F(PerspectiveView, TheWindowShowsTheWholeFrameWhetherReadStraightOntoItOrCo
     }
 }
 
+TEST_F(PerspectiveView, AFrameIsDrawnOnlyWhenSomethingOnItChanges) {
+    const auto route = calculate(SampleTown::kShortTrip);
+    const auto ticksRepaint = [this] {
+        map->animationTic();
+        return !ui.window().takeDamage().empty();
+    };
+    // Labels find their places over the first frames after a move.
+    const auto settles = [&] {
+        constexpr int kSettlingFrames = 3;
+        for (int frame = 0; frame < kSettlingFrames; ++frame) {
+            if (!ticksRepaint()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    approach(route, 1, 100);
+    ui.window().takeDamage();
+    EXPECT_FALSE(ticksRepaint()) << "standing still";
+    EXPECT_FALSE(ticksRepaint()) << "standing still";
+
+    const GeoPoint car = map->centerPoint();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the car turns", [&] { map->setIndicatorRotation(1); }},
+        {"the map turns", [&] { map->setHeading(1, false); }},
+        {"the map moves", [&] { map->setCenterPoint(travel(car, 0, 3)); }},
+        {"the arrow goes", [&] { map->setManeuver(nullptr); }},
+        {"the route goes", [&] { map->setRoute(nullptr); }},
+        {"night falls", [&] { useStyle(true); }},
+    };
+    for (const auto& [change, make] : changes) {
+        make();
+        EXPECT_TRUE(ticksRepaint()) << change;
+        EXPECT_TRUE(settles()) << "after " << change;
+        EXPECT_FALSE(ticksRepaint()) << "after " << change;
+    }
+
+    // Tiles that arrive while the car stands are shown.
+    map->setCenterPoint(travel(car, 90, 2000));
+    map->animationTic();
+    const KTUI::Bitmap withoutTiles = ui.window().snapshot().bitmap();
+    ui.window().takeDamage();
+    settle();
+    EXPECT_TRUE(ticksRepaint()) << "tiles arrived";
+    EXPECT_NE(ui.window().snapshot().bitmap().rgba, withoutTiles.rgba);
+}
+
 TEST_F(PerspectiveView, TheRouteLiesOnItsRoadWithTheArrowAtItsTurnAndTheCarAtTheBottom) {
     const auto route = calculate(SampleTown::kShortTrip);
     approach(route, 1, 100);
