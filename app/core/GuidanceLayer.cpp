@@ -5,11 +5,13 @@
 #include "KTCore/Errors.h"
 #include "KTCore/event/EventManager.h"
 #include "KTNav/NavEvents.h"
+#include "KTNav/guidance/RouteEnd.h"
 #include "KTNav/guidance/RouteSimulator.h"
 #include "KTNav/location/LocationManager.h"
 #include "KTUI/Alert.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
+#include "app/core/UnitFormatter.h"
 #include "app/core/UsageEvents.h"
 #include "app/core/guidance/DrivingSpeedCheck.h"
 #include "app/core/guidance/ManeuverProgress.h"
@@ -47,6 +49,12 @@ std::string failureMessage(int error) {
         return getString("Error_BadServer");
     case KTCore::ERROR_NO_ROUTE:
         return getString("Error_NoRoute");
+    case KTCore::ERROR_ORIGIN_OFF_ROAD:
+        return getString("Error_OriginOffRoad");
+    case KTCore::ERROR_STOP_OFF_ROAD:
+        return getString("Error_StopOffRoad");
+    case KTCore::ERROR_DESTINATION_OFF_ROAD:
+        return getString("Error_DestinationOffRoad");
     default:
         return {};
     }
@@ -281,6 +289,22 @@ void GuidanceLayer::onRouteChanged(KTNav::Route* route, bool isReroute) {
         RouteSimulator::start();
     }
     m_progress->reset();
+    if (!isReroute && route) {
+        tellWhereTheRouteEnds(*route);
+    }
+}
+
+/// A route that cannot reach its destination ends where it can, and the user is told before setting off.
+void GuidanceLayer::tellWhereTheRouteEnds(const KTNav::Route& route) {
+    const double shortMetres = KTNav::metresShortOfDestination(route);
+    if (shortMetres <= 0) {
+        return;
+    }
+    const auto alert = std::make_shared<KTUI::Alert>(
+        getString("RouteEndsShortTitle"),
+        getString("RouteEndsShortMessage", UnitFormatter::formatDistance(shortMetres, nullptr, true)),
+        std::vector<std::string>{getString("OK")});
+    alert->show();
 }
 
 void GuidanceLayer::onGuidanceEnd(EndReason reason, int error) {

@@ -23,6 +23,36 @@ Itinerary planRequestedTrip(const Router& router, const TripRequest& trip) {
     return planItinerary(router, trip);
 }
 
+namespace {
+
+bool isNearARoad(const RoadNetwork& network, LatLon point, double metres, Mode mode) {
+    for (const RoadId road : network.map().roadIndex.touching(Box::around(point, metres))) {
+        for (const Arc arc : network.arcsOf(road)) {
+            if (network.allows(arc, mode) && network.nearestOn(arc, point).awayMetres <= metres) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+FarPlace farFromTheRoads(const Router& router, const TripRequest& trip) {
+    const auto isFar = [&](LatLon point) {
+        return !isNearARoad(router.network(), point, trip.snapMetres, trip.preferences.mode());
+    };
+    if (isFar(trip.origin)) {
+        return FarPlace::Origin;
+    }
+    for (const LatLon& stop : trip.stops) {
+        if (isFar(stop)) {
+            return &stop == &trip.stops.back() ? FarPlace::Destination : FarPlace::Stop;
+        }
+    }
+    return FarPlace::None;
+}
+
 long wholeSecondsOf(const Leg& leg) {
     return std::max(1L, std::lround(leg.seconds));
 }

@@ -56,6 +56,24 @@ TEST_F(Routes, TheFreewayTripHasRampsSignsLanesAndAnExit) {
     EXPECT_THAT(route(kFreewayTrip, {{"RS", "NOFWYS"}}).all(token("ROADUSE")), Not(Contains("1")));
 }
 
+TEST_F(Routes, WithoutOneSayWhichEndLiesFarFromTheRoads) {
+    struct Case {
+        Trip trip;
+        Tokens input;
+        const char* reason;
+    };
+    for (const Case& trip : {Case{{kOpenSea, kCentre}, {}, "ORIGIN_OFF_ROAD"},
+                             Case{{kCentre, kOpenSea}, {}, "DESTINATION_OFF_ROAD"},
+                             Case{{kCentre, kCityCentre}, {{"WP", "%WDLL=" + text(kOpenSea) + ",m1000"}},
+                                  "WAYPOINT_OFF_ROAD"},
+                             Case{{kCentre, kCentre}, {}, ""}}) {
+        SCOPED_TRACE(trip.reason);
+        const Xml reply = route(trip.trip, {}, trip.input);
+        EXPECT_THAT(reply.all(token("VR")), IsEmpty());
+        EXPECT_EQ(reply["//Status/Token[@keyword='ROUTEERROR']/@value"], trip.reason);
+    }
+}
+
 TEST_F(Routes, SpeedLimitsChangeWhereAClientCountsThemTo) {
     const Xml reply = route(kFreewayTrip);
     Line held;

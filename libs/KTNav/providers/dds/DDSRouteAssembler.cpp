@@ -27,6 +27,21 @@ void markSideOfRoad(Maneuver& maneuver, char side) {
     }
 }
 
+/// What the service names as the reason for an answer without legs.
+int refusalOf(const DDSMessage::Request& answer) {
+    const std::string reason = answer.getStatus().getString("ROUTEERROR", "");
+    if (reason == "ORIGIN_OFF_ROAD") {
+        return KTCore::ERROR_ORIGIN_OFF_ROAD;
+    }
+    if (reason == "WAYPOINT_OFF_ROAD") {
+        return KTCore::ERROR_STOP_OFF_ROAD;
+    }
+    if (reason == "DESTINATION_OFF_ROAD") {
+        return KTCore::ERROR_DESTINATION_OFF_ROAD;
+    }
+    return KTCore::ERROR_NO_ROUTE;
+}
+
 void copyNames(const Street& from, Street& to) {
     for (int index = 0; index < from.getNameCount(); ++index) {
         const Street::Name& name = from.getName(index);
@@ -41,6 +56,9 @@ DDSRouteAssembler::DDSRouteAssembler(Context::Type type, const DDSMessage::Reque
       m_records(answer.getOutputGroups().getCount() + 1), m_stopOrder(orderAsAsked(stops.getCount())) {}
 
 int DDSRouteAssembler::assemble(int* stopOrder, Route** route) {
+    if (m_answer.getOutputGroups().isEmpty()) {
+        return refusalOf(m_answer);
+    }
     for (size_t leg = 0; leg < lastRecord(); ++leg) {
         readLeg(leg);
     }
