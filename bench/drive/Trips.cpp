@@ -119,8 +119,7 @@ void Trips::drive(int count) {
 void Trips::driveOne(bool withDetour) {
     ++m_tally.trips;
     depart();
-    const Detour::Outcome detour =
-        withDetour && Manager::isGuidanceActive() ? takeDetour() : Detour::Outcome::NotTaken;
+    const Detour::Outcome detour = withDetour && Manager::isGuidanceActive() ? takeDetour() : Detour::Outcome::NotTaken;
     // A car that guidance thinks is still on its route is at the end of the detour, far from the route: it stays.
     for (int reroutes = 0;
          reroutes < kMostReroutes && Manager::isGuidanceActive() && detour != Detour::Outcome::NotRerouted;

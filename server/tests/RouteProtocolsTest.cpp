@@ -62,11 +62,10 @@ TEST_F(Routes, WithoutOneSayWhichEndLiesFarFromTheRoads) {
         Tokens input;
         const char* reason;
     };
-    for (const Case& trip : {Case{{kOpenSea, kCentre}, {}, "ORIGIN_OFF_ROAD"},
-                             Case{{kCentre, kOpenSea}, {}, "DESTINATION_OFF_ROAD"},
-                             Case{{kCentre, kCityCentre}, {{"WP", "%WDLL=" + text(kOpenSea) + ",m1000"}},
-                                  "WAYPOINT_OFF_ROAD"},
-                             Case{{kCentre, kCentre}, {}, ""}}) {
+    for (const Case& trip :
+         {Case{{kOpenSea, kCentre}, {}, "ORIGIN_OFF_ROAD"}, Case{{kCentre, kOpenSea}, {}, "DESTINATION_OFF_ROAD"},
+          Case{{kCentre, kCityCentre}, {{"WP", "%WDLL=" + text(kOpenSea) + ",m1000"}}, "WAYPOINT_OFF_ROAD"},
+          Case{{kCentre, kCentre}, {}, ""}}) {
         SCOPED_TRACE(trip.reason);
         const Xml reply = route(trip.trip, {}, trip.input);
         EXPECT_THAT(reply.all(token("VR")), IsEmpty());

@@ -60,7 +60,8 @@ void draw(OsmWriter& map, const Village& village) {
         const double longitude = village.westLongitude + street * village.crossStreetDegrees;
         north.push_back(map.node(kMainStreetLatitude, longitude));
         south.push_back(map.node(village.southLatitude, longitude));
-        map.way({north.back(), south.back()}, std::string(village.name) + " Cross Street " + std::to_string(street + 1));
+        map.way({north.back(), south.back()},
+                std::string(village.name) + " Cross Street " + std::to_string(street + 1));
     }
     map.way(north, std::string(village.name) + " Main Street");
     map.way(south, std::string(village.name) + " Back Lane");
