@@ -22,6 +22,7 @@
 #include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
 
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -40,24 +41,17 @@ TitleViewControllerInterface& titleBar() {
 }
 
 std::string failureMessage(int error) {
-    switch (error) {
-    case KTCore::ERROR_TIMEOUT:
-        return getString("Error_Timeout");
-    case KTCore::ERROR_NO_NETWORK:
-        return getString("Error_NoConnection");
-    case KTCore::ERROR_HTTP_FAILURE:
-        return getString("Error_BadServer");
-    case KTCore::ERROR_NO_ROUTE:
-        return getString("Error_NoRoute");
-    case KTCore::ERROR_ORIGIN_OFF_ROAD:
-        return getString("Error_OriginOffRoad");
-    case KTCore::ERROR_STOP_OFF_ROAD:
-        return getString("Error_StopOffRoad");
-    case KTCore::ERROR_DESTINATION_OFF_ROAD:
-        return getString("Error_DestinationOffRoad");
-    default:
-        return {};
-    }
+    static const std::map<int, const char*> kMessages = {
+        {KTCore::ERROR_TIMEOUT, "Error_Timeout"},
+        {KTCore::ERROR_NO_NETWORK, "Error_NoConnection"},
+        {KTCore::ERROR_HTTP_FAILURE, "Error_BadServer"},
+        {KTCore::ERROR_NO_ROUTE, "Error_NoRoute"},
+        {KTCore::ERROR_ORIGIN_OFF_ROAD, "Error_OriginOffRoad"},
+        {KTCore::ERROR_STOP_OFF_ROAD, "Error_StopOffRoad"},
+        {KTCore::ERROR_DESTINATION_OFF_ROAD, "Error_DestinationOffRoad"},
+    };
+    const auto message = kMessages.find(error);
+    return message == kMessages.end() ? std::string() : getString(message->second);
 }
 
 void applySimulationSpeed() {
