@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Services {
 
@@ -25,23 +26,25 @@ Itinerary planRequestedTrip(const Router& router, const TripRequest& trip) {
 
 namespace {
 
-bool isNearARoad(const RoadNetwork& network, LatLon point, double metres, Mode mode) {
-    for (const RoadId road : network.map().roadIndex.touching(Box::around(point, metres))) {
+/// How far the nearest road that the trip may use lies from a point, when one lies within the trip's snap distance.
+std::optional<double> nearestRoadMetres(const RoadNetwork& network, const TripRequest& trip, LatLon point) {
+    std::optional<double> nearest;
+    for (const RoadId road : network.map().roadIndex.touching(Box::around(point, trip.snapMetres))) {
         for (const Arc arc : network.arcsOf(road)) {
-            if (network.allows(arc, mode) && network.nearestOn(arc, point).awayMetres <= metres) {
-                return true;
+            const double metres = network.nearestOn(arc, point).awayMetres;
+            if (network.allows(arc, trip.preferences.mode()) && metres <= trip.snapMetres &&
+                (!nearest || metres < *nearest)) {
+                nearest = metres;
             }
         }
     }
-    return false;
+    return nearest;
 }
 
 } // namespace
 
 FarPlace farFromTheRoads(const Router& router, const TripRequest& trip) {
-    const auto isFar = [&](LatLon point) {
-        return !isNearARoad(router.network(), point, trip.snapMetres, trip.preferences.mode());
-    };
+    const auto isFar = [&](LatLon point) { return !nearestRoadMetres(router.network(), trip, point); };
     if (isFar(trip.origin)) {
         return FarPlace::Origin;
     }
@@ -51,6 +54,18 @@ FarPlace farFromTheRoads(const Router& router, const TripRequest& trip) {
         }
     }
     return FarPlace::None;
+}
+
+double metresMovedOfDestination(const Router& router, const TripRequest& trip, const Itinerary& itinerary) {
+    // More than two roads' widths, so that the choice between neighbouring roads is no move.
+    constexpr double kMovedMetres = 50;
+    const Line line = lineOf(itinerary);
+    if (line.empty()) {
+        return 0;
+    }
+    const double endMetres = metresBetween(line.back(), trip.stops.back());
+    const std::optional<double> nearest = nearestRoadMetres(router.network(), trip, trip.stops.back());
+    return nearest && endMetres > *nearest + kMovedMetres ? endMetres : 0;
 }
 
 long wholeSecondsOf(const Leg& leg) {

@@ -16,6 +16,9 @@ Itinerary planRequestedTrip(const Router& router, const TripRequest& trip);
 enum class FarPlace { None, Origin, Stop, Destination };
 /// The first such place, in the order of the request: the reason why a trip has no route.
 FarPlace farFromTheRoads(const Router& router, const TripRequest& trip);
+/// How far from the destination a route ends whose last stop was moved onto roads that the start connects with: where
+/// the nearest road lies nearer the destination than the route's end by more than a stretch of road. 0 otherwise.
+double metresMovedOfDestination(const Router& router, const TripRequest& trip, const Itinerary& itinerary);
 /// At least one.
 long wholeSecondsOf(const Leg& leg);
 /// The signpost in words: "I-80 E / Oakland".

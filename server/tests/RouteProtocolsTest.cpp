@@ -1,5 +1,6 @@
 #include "server/base/Text.h"
 #include "server/tests/Client.h"
+#include "tests/support/TwoVillages.h"
 
 using namespace Services;
 using namespace Testing;
@@ -71,6 +72,21 @@ TEST_F(Routes, WithoutOneSayWhichEndLiesFarFromTheRoads) {
         EXPECT_THAT(reply.all(token("VR")), IsEmpty());
         EXPECT_EQ(reply["//Status/Token[@keyword='ROUTEERROR']/@value"], trip.reason);
     }
+}
+
+TEST_F(Routes, ThatEndWhereTheRoadsComeNearestToAnUnreachableDestinationSaySo) {
+    const TwoVillages villages;
+    const LocalServices served(villages.file());
+    const Tokens between = {{"OLL", text(TwoVillages::kWestVillage) + ",m1000"},
+                            {"DLL", text(TwoVillages::kEastVillage) + ",m1000"}};
+    const Xml moved(served.post("/dds", ddsMessage(keywordRequest("RMAN", between, {{"VR", ""}}))));
+    EXPECT_THAT(moved.all(token("VR")), Not(IsEmpty()));
+    EXPECT_NEAR(std::stod(moved["//Status/Token[@keyword='DESTMOVED']/@value"]), 530, 20);
+
+    // The airport lies far from its roads, but they reach it.
+    const Xml reached = route({kCentre, kAirport.point});
+    EXPECT_THAT(reached.all(token("VR")), Not(IsEmpty()));
+    EXPECT_THAT(reached.all("//Status/Token[@keyword='DESTMOVED']/@value"), IsEmpty());
 }
 
 TEST_F(Routes, SpeedLimitsChangeWhereAClientCountsThemTo) {

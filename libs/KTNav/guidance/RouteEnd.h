@@ -4,9 +4,8 @@
 
 namespace KTNav {
 
-/// A route ends where the roads come nearest to its destination when none leads there: the destination lies far from
-/// every road that the start connects with. The distance from such an end to the destination, in metres; 0 for a route
-/// that ends at its destination, or no farther from it than a door usually lies from its road.
+/// Where the provider could not reach a route's destination, the route ends where the roads that it can reach come
+/// nearest. How far from the destination that is, in metres, when it is far enough to tell the user; otherwise 0.
 double metresShortOfDestination(const Route& route);
 
 } // namespace KTNav

@@ -154,6 +154,9 @@ void answerRoute(const World& world, RecentRoutes& recent, const KeywordRequest&
     }
     reply.beginStatus();
     reply.add("ROUTEID", recent.remember(lineOf(itinerary)));
+    if (const double movedMetres = metresMovedOfDestination(world.router, trip, itinerary); movedMetres > 0) {
+        reply.add("DESTMOVED", std::to_string(std::lround(movedMetres)));
+    }
 }
 
 } // namespace Services::Dds

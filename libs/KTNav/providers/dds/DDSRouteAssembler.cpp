@@ -1,6 +1,7 @@
 #include "KTNav/providers/dds/DDSRouteAssembler.h"
 
 #include "KTCore/Errors.h"
+#include "KTCore/string/Convert.h"
 #include "KTNav/providers/dds/DDSLegValues.h"
 #include "KTNav/providers/dds/DDSResponseParser.h"
 #include "KTNav/providers/dds/DDSRouteQuery.h"
@@ -74,6 +75,8 @@ int DDSRouteAssembler::assemble(int* stopOrder, Route** route) {
     }
     addManeuversFrom(departure);
     m_route->setUUID(m_answer.getStatus().getString("ROUTEID", ""));
+    m_route->setMetresShortOfDestination(
+        std::max(0.0F, KTCore::Convert::toFloat(m_answer.getStatus().getString("DESTMOVED", "0"))));
 
     std::ranges::copy(m_stopOrder, stopOrder);
     *route = m_route.detach();

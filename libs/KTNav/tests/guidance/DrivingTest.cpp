@@ -196,10 +196,10 @@ TEST_F(Driving, ReroutesOnceAfterAMissedTurn) {
     const GeoPoint askedFrom = receiver.position();
     drive(detour, kTownSpeed);
 
-    // The new route ends some way past the destination, which is said on arrival.
     EXPECT_THAT(takeWords(),
                 ElementsAre("Rerouting.", "Prepare to turn right onto Birch Street", "Now turn right onto Birch Street",
-                            "In a quarter of a mile, arrive at your destination", StartsWith("You have arrived")));
+                            "In a quarter of a mile, arrive at your destination",
+                            "You have arrived at your destination."));
     ASSERT_THAT(provider->requests(), SizeIs(2));
     const ScriptedProvider::Request request = provider->requests().back();
     EXPECT_EQ(request.origin, askedFrom);
