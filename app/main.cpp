@@ -1,6 +1,7 @@
 #include "KTCore/system/Platform.h"
 #include "KTPlatform/Device.h"
 #include "KTPlatform/Storage.h"
+#include "KTPlatform/desktop/ApplicationBus.h"
 #include "KTPlatform/desktop/Credentials.h"
 #include "KTPlatform/desktop/SingleInstance.h"
 #include "KTPlatform/graphics/QtRuntime.h"
@@ -96,20 +97,34 @@ void preparePlatform(const Arguments& arguments) {
     KTCore::Platform_setLogFile(logFile().c_str());
 }
 
+void openURL(const std::string& url) {
+    KTUI::Application::shared()->openURL(url);
+}
+
+/// A link typed after the program's name goes to the running application. The desktop hands over the links that it
+/// opens through its message bus instead, so that none stands on a command line.
+int handOver(const std::string& url) {
+    std::cerr << kProductName << " is already running.\n";
+    if (url.size() > KTPlatform::SingleInstance::kLongestMessage) {
+        std::cerr << "velm: the link is too long to open.\n";
+        return EXIT_FAILURE;
+    }
+    return KTPlatform::SingleInstance::send(url) ? EXIT_SUCCESS : EXIT_FAILURE;
+}
+
 int run(const Arguments& arguments) {
     if (!KTPlatform::hasDisplay()) {
         throw LaunchError("there is no display to open a window on (neither DISPLAY nor WAYLAND_DISPLAY is set). Run "
                           "it from a desktop, or on a virtual screen: xvfb-run -a velm");
     }
     preparePlatform(arguments);
-    const auto instance =
-        KTPlatform::SingleInstance::claim([](const std::string& url) { KTUI::Application::shared()->openURL(url); });
+    const auto instance = KTPlatform::SingleInstance::claim(openURL);
     if (!instance) {
-        std::cerr << kProductName << " is already running.\n";
-        return KTPlatform::SingleInstance::send(arguments.url) ? EXIT_SUCCESS : EXIT_FAILURE;
+        return handOver(arguments.url);
     }
 
     KTUI::Application application(arguments.window);
+    const auto bus = KTPlatform::ApplicationBus::claim(openURL);
     AppDelegate delegate(assemble(arguments.window.edition));
     if (!arguments.url.empty()) {
         delegate.urlHandler().saveUrlToOpen(arguments.url);

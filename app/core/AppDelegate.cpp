@@ -3,6 +3,7 @@
 #include "KTAudio/AudioManager.h"
 #include "KTCore/Core.h"
 #include "KTCore/event/EventManager.h"
+#include "KTCore/system/Console.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/address/AddressManager.h"
 #include "KTNav/guidance/GuidanceManager.h"
@@ -26,6 +27,7 @@
 #include "app/core/LocationLayer.h"
 #include "app/core/MapPrecacheManager.h"
 #include "app/core/PowerMonitor.h"
+#include "app/core/SaveFailureNotice.h"
 #include "app/core/StorageLayout.h"
 #include "app/core/URLHandler.h"
 #include "app/stores/AppEvents.h"
@@ -105,6 +107,7 @@ void AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::initialize() {
     m_events.on(EVENT_CONFIG_UPDATE_RECEIVED,
                 [this](long update, long) { acceptConfigUpdate(*reinterpret_cast<KTCore::Stream*>(update)); });
+    m_saveFailureNotice = std::make_unique<SaveFailureNotice>();
     m_guidanceLayer = std::make_unique<GuidanceLayer>();
     m_locationLayer = std::make_unique<LocationLayer>();
     m_audioLayer = std::make_unique<AudioLayer>(m_config);
@@ -145,6 +148,8 @@ void AppDelegate::applicationWillTerminate() {
     }
     m_initializeStep.stop();
     EventManager::broadcastEvent(EVENT_APP_TERMINATE);
+    // Nobody would read a notice now.
+    m_saveFailureNotice.reset();
     if (m_initialized) {
         MapPrecacheManager::sharedInstance().suspend();
         MapPrecacheManager::sharedInstance().save();
@@ -242,8 +247,13 @@ void AppDelegate::externalScreenDidChange() {
 
 void AppDelegate::acceptConfigUpdate(KTCore::Stream& update) {
     m_nextConfigCheckMs = KTPlatform::Clock::monotonicMs() + kConfigCheckInterval.count();
-    const KTCore::ObjectRef<KTCore::Config> config = ConfigFile::loadEncryptedConfig(update);
-    if (!config || ConfigFile::version(*config) <= ConfigFile::version(*m_config)) {
+    std::string refusal;
+    const KTCore::ObjectRef<KTCore::Config> config = ConfigFile::loadEncryptedConfig(update, &refusal);
+    if (!config) {
+        KTCore::Console::printError("App", "Refusing the configuration update: %s", refusal.c_str());
+        return;
+    }
+    if (ConfigFile::version(*config) <= ConfigFile::version(*m_config)) {
         return;
     }
     m_config = config;

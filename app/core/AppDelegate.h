@@ -17,6 +17,7 @@ class ExternalTouchManager;
 class GuidanceLayer;
 class LocationLayer;
 class PowerMonitor;
+class SaveFailureNotice;
 class URLHandler;
 
 /// The application cannot start; the message tells the user what to do.
@@ -102,6 +103,7 @@ private:
     std::unique_ptr<URLHandler> m_urlHandler;
     std::unique_ptr<ConfigUpdateFetcher> m_configFetcher;
     std::unique_ptr<PowerMonitor> m_power;
+    std::unique_ptr<SaveFailureNotice> m_saveFailureNotice;
     KTCore::EventListener m_events;
     KTCore::ScopedTimer m_initializeStep;
     double m_launchTime = 0;

@@ -3,12 +3,16 @@
 #include "KTCore/event/EventManager.h"
 #include "KTCore/string/Convert.h"
 #include "KTNav/location/LocationManager.h"
+#include "KTUI/Alert.h"
 #include "app/core/AppDelegate.h"
+#include "app/core/Strings.h"
 #include "app/core/Utilities.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/Destination.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace {
 
@@ -42,6 +46,36 @@ std::string withoutOuterQuotes(std::string_view value) {
     return std::string(value);
 }
 
+constexpr double kLatitudeLimit = 90;
+constexpr double kLongitudeLimit = 180;
+
+/// Whether every latitude and longitude that the link names, of the point or of a stop, lies on the globe. A value
+/// that does not begin with a number counts as 0, as it always has.
+bool namesPossiblePoints(const Query& query) {
+    for (const auto& [key, value] : query) {
+        const bool isLatitude = key.starts_with("lat");
+        if (!isLatitude && !key.starts_with("lon")) {
+            continue;
+        }
+        const std::string_view number = std::string_view(key).substr(3);
+        if (!std::all_of(number.begin(), number.end(), [](unsigned char digit) { return std::isdigit(digit); })) {
+            continue;
+        }
+        // Unlike the conversion of the point, this one keeps "nan" and "inf" as what they are.
+        const double degrees = std::strtod(value.c_str(), nullptr);
+        if (!std::isfinite(degrees) || std::abs(degrees) > (isLatitude ? kLatitudeLimit : kLongitudeLimit)) {
+            return false;
+        }
+    }
+    return true;
+}
+
+/// Tells the user, who may have tapped the link in another program and now waits for it.
+bool refuse(const char* reasonKey) {
+    KTUI::Alert::present(getString("LinkRefusedTitle"), getString(reasonKey), {getString("OK")});
+    return false;
+}
+
 /// Zero when it is missing, no number or off the globe.
 double degrees(const Query& query, const char* key, double limit) {
     const double value = query.contains(key) ? KTCore::Convert::toDouble(query.at(key).c_str()) : 0;
@@ -49,8 +83,6 @@ double degrees(const Query& query, const char* key, double limit) {
 }
 
 GeoPoint pointOf(const Query& query, const std::string& suffix = {}) {
-    constexpr double kLatitudeLimit = 90;
-    constexpr double kLongitudeLimit = 180;
     return {degrees(query, ("lat" + suffix).c_str(), kLatitudeLimit),
             degrees(query, ("lon" + suffix).c_str(), kLongitudeLimit)};
 }
@@ -98,6 +130,9 @@ void URLHandler::openUrl() {
 
 bool URLHandler::openUrl(const std::string& url) {
     constexpr std::string_view kBeforeHost = "://";
+    if (url.size() > kLongestLinkBytes) {
+        return refuse("LinkRefusedLength");
+    }
     const std::string_view link = std::string_view(url).substr(0, url.find('#'));
     const size_t schemeEnd = link.find(kBeforeHost);
     const size_t queryStart = link.find('?');
@@ -107,6 +142,11 @@ bool URLHandler::openUrl(const std::string& url) {
     const std::string_view rest = link.substr(schemeEnd + kBeforeHost.size());
     const std::string command(rest.substr(0, rest.find_first_of("/?")));
     const Query query = queryDictionary(link.substr(queryStart + 1));
+    const bool isCommand = String::icmp(command.c_str(), "dest") == 0 || String::icmp(command.c_str(), "search") == 0 ||
+                           String::icmp(command.c_str(), "navigateroute") == 0;
+    if (isCommand && !namesPossiblePoints(query)) {
+        return refuse("LinkRefusedPlace");
+    }
 
     if (String::icmp(command.c_str(), "dest") == 0) {
         openDestination(query);

@@ -18,12 +18,15 @@ class Destination;
 class URLHandler {
 public:
     static constexpr const char* kScheme = "quorvelgpsvelm";
+    /// A longer link is refused whole.
+    static constexpr size_t kLongestLinkBytes = 64 * 1024;
 
     /// Keeps a link that came before the application was ready, in place of an earlier one.
     void saveUrlToOpen(std::string url) { m_url = std::move(url); }
     bool hasUrl() const { return m_url.has_value(); }
     void openUrl();
-    /// True when a destination was opened. A link that is not understood does nothing.
+    /// True when a destination was opened. A link that is not understood does nothing; one that is too long, or names
+    /// a latitude or longitude off the globe, is refused with an alert.
     bool openUrl(const std::string& url);
 
     /// Pairs are separated by "&" or ";", and malformed ones skipped. A value loses its outer quotes; "+" stays.

@@ -1,8 +1,11 @@
 #include "app/phone/HeadUnitHost.h"
 
 #include "KTCore/system/Console.h"
+#include "KTPlatform/Storage.h"
 #include "KTPlatform/desktop/Desktop.h"
+#include "KTUI/Alert.h"
 #include "app/core/AppDelegate.h"
+#include "app/core/Strings.h"
 #include "app/headunit/HeadUnitLink.h"
 #include "app/screens/map/MapViewWrapperController.h"
 #include "app/services/account/SubscriptionManager.h"
@@ -31,6 +34,10 @@ HeadUnitHost::HeadUnitHost(ExternalTouchManager& router)
     if (!m_accessories.isListening()) {
         KTCore::Console::printError("App", "Cannot listen for head units on %s",
                                     KTPlatform::AccessoryManager::socketPath().c_str());
+        flow().addAlertView(std::make_shared<KTUI::Alert>(
+            getString("HeadUnitsUnavailable_Title"),
+            getString("HeadUnitsUnavailable_Message", KTPlatform::Storage::homeDirectory()),
+            std::vector{getString("OK")}));
     }
 }
 

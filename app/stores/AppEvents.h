@@ -172,4 +172,12 @@ enum AppEvent : int {
 
     /// The user pressed a control of the map screen.
     EVENT_USER_ACTIVITY = 65613,
+
+    // Storage.
+
+    /// Something that the user keeps could not be written, so its older copy stays. 1: SavedData.
+    EVENT_SAVE_FAILED = 65614,
 };
+
+/// What EVENT_SAVE_FAILED tells of.
+enum class SavedData : long { Preferences, Destinations, Route };

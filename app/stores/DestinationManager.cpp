@@ -1,6 +1,9 @@
 #include "app/stores/DestinationManager.h"
 
 #include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
 
 #include "KTCore/Errors.h"
 #include "KTCore/event/EventManager.h"
@@ -54,6 +57,19 @@ bool beginsLike(const Address& stored, const Address& typed) {
     return true;
 }
 
+/// The texts that two equal destinations have in common, folded as equality folds them: destinations with other keys
+/// are never equal. Holds while the addresses stay as they are, so only for the length of a load.
+std::string equalityKey(const Address& address) {
+    std::string key;
+    for (const auto field : {&Address::getName, &Address::getCity, &Address::getStreet, &Address::getPhoneNumber}) {
+        for (const char* character = (address.*field)(); *character; ++character) {
+            key += *character >= 'A' && *character <= 'Z' ? static_cast<char>(*character - 'A' + 'a') : *character;
+        }
+        key += '\0';
+    }
+    return key;
+}
+
 bool isUnsaved(const Destination& destination) {
     return !destination.isSaved() && !destination.isFavorite() && !destination.isParkingSpot();
 }
@@ -84,9 +100,20 @@ void DestinationManager::loadState() {
     }
     KTCore::MemoryStream stream(*contents);
     m_loading = true;
+    // Each record is looked for among those with its key only, so that a long file loads in linear time.
+    std::unordered_map<std::string, std::vector<Destination*>> loaded;
+    const auto findOrAdd = [this, &loaded](Destination* destination) {
+        std::vector<Destination*>& alike = loaded[equalityKey(*destination->getAddress())];
+        for (Destination* stored : alike) {
+            if (*stored == *destination) {
+                return stored;
+            }
+        }
+        return alike.emplace_back(store(destination));
+    };
     const bool complete =
-        DestinationFile::read(stream, DestinationsFilename, [this](const DestinationFile::Record& record) {
-            Destination* stored = findOrAddDestination(record.destination);
+        DestinationFile::read(stream, DestinationsFilename, [&](const DestinationFile::Record& record) {
+            Destination* stored = findOrAdd(record.destination);
             if (record.isHome && !m_home) {
                 setHomeDestination(stored);
             }
@@ -105,14 +132,22 @@ int DestinationManager::saveState() const {
     for (const Destination::Ref& destination : m_destinations) {
         records.push_back({destination, destination == m_home, destination == m_origin});
     }
-    return replaceXMLFile(DestinationsFilename,
-                          [&records](KTCore::XMLWriter& writer) { DestinationFile::write(writer, records); });
+    const int result = replaceXMLFile(
+        DestinationsFilename, [&records](KTCore::XMLWriter& writer) { DestinationFile::write(writer, records); });
+    if (result != KTCore::ERROR_NONE) {
+        KTCore::EventManager::broadcastEvent(EVENT_SAVE_FAILED, static_cast<long>(SavedData::Destinations));
+    }
+    return result;
 }
 
 Destination* DestinationManager::findOrAddDestination(Destination* destination) {
     if (Destination* stored = findDestination(*destination->getAddress())) {
         return stored;
     }
+    return store(destination);
+}
+
+Destination* DestinationManager::store(Destination* destination) {
     m_destinations.add(destination);
     destination->m_managed = true;
     if (destination->m_id.isEmpty()) {

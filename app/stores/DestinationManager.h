@@ -56,6 +56,7 @@ private:
     DestinationManager() = default;
 
     void loadState();
+    Destination* store(Destination* destination);
     Destination* findFirst(const Filter& matches) const;
     DestinationList query(const Filter& matches) const;
     Destination* toStored(Destination* destination);

@@ -93,7 +93,10 @@ bool PrefsManager::isLoaded() {
 void PrefsManager::saveState() {
     if (g_values) {
         EventManager::broadcastEvent(EVENT_PREFS_WILL_SAVE);
-        replaceXMLFile(PrefsFileName, [](KTCore::XMLWriter& writer) { PrefsFile::write(writer, *g_values); });
+        if (replaceXMLFile(PrefsFileName, [](KTCore::XMLWriter& writer) { PrefsFile::write(writer, *g_values); }) !=
+            KTCore::ERROR_NONE) {
+            EventManager::broadcastEvent(EVENT_SAVE_FAILED, static_cast<long>(SavedData::Preferences));
+        }
     }
 }
 

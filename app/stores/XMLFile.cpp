@@ -9,15 +9,53 @@ using namespace KTCore;
 
 namespace {
 
+constexpr size_t kBufferBytes = 64 * 1024;
+
+/// Gathers the XML writer's many small pieces into few writes to the file beneath. Write only.
+class WriteBuffer : public Stream {
+public:
+    explicit WriteBuffer(Stream& target) : m_target(target) {}
+
+    int getSize() const override { return m_flushedBytes + static_cast<int>(m_bytes.size()); }
+    int getPosition() const override { return getSize(); }
+    int seekBegin(int) override { return ERROR_FAILED; }
+    int seekCurrent(int) override { return ERROR_FAILED; }
+    int read(void*, unsigned int) override { return ERROR_FAILED; }
+
+    int write(const void* buffer, unsigned int count) override {
+        if (m_failed) {
+            return ERROR_FAILED;
+        }
+        m_bytes.append(static_cast<const char*>(buffer), count);
+        return m_bytes.size() < kBufferBytes || flush() ? static_cast<int>(count) : ERROR_FAILED;
+    }
+
+    /// False once any write to the file beneath has failed.
+    bool flush() {
+        m_failed = m_failed || !m_target.writeBytes(m_bytes);
+        m_flushedBytes += static_cast<int>(m_bytes.size());
+        m_bytes.clear();
+        return !m_failed;
+    }
+
+private:
+    Stream& m_target;
+    std::string m_bytes;
+    int m_flushedBytes = 0;
+    bool m_failed = false;
+};
+
 int writeAside(File::Root root, const char* fileName, const std::function<void(XMLWriter&)>& writeContent) {
     AtomicFile file;
     if (file.open(root, fileName) != ERROR_NONE) {
         return ERROR_FILE_ACCESS;
     }
+    WriteBuffer buffer(file);
     XMLWriter writer;
-    writer.open(XMLWriter::Indented, &file);
+    writer.open(XMLWriter::Indented, &buffer);
     writeContent(writer);
-    return writer.close() && file.commit() == ERROR_NONE ? ERROR_NONE : ERROR_FAILED;
+    const bool written = writer.close() && buffer.flush();
+    return written && file.commit() == ERROR_NONE ? ERROR_NONE : ERROR_FAILED;
 }
 
 } // namespace

@@ -20,15 +20,20 @@ constexpr const char* kIdentifierFile = "/Library/identifier";
 std::atomic<Edition> currentEdition{Edition::Tablet};
 std::atomic<int> currentScale{1};
 
+/// It is the user's own; only its owner may read it.
+constexpr QFile::Permissions kOwnerOnly = QFile::ReadOwner | QFile::WriteOwner;
+
 std::string loadOrCreateIdentifier(const QString& path) {
     if (QFile stored(path); stored.open(QIODevice::ReadOnly)) {
         if (std::string text = stored.readLine().trimmed().toStdString(); isUuid(text)) {
+            stored.setPermissions(kOwnerOnly);
             return text;
         }
     }
     std::string created = createUuid();
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(created.c_str()) < 0 || !file.commit()) {
+    if (!file.open(QIODevice::WriteOnly) || !file.setPermissions(kOwnerOnly) || file.write(created.c_str()) < 0 ||
+        !file.commit()) {
         qWarning("The installation's identifier cannot be stored: %s", qPrintable(file.errorString()));
     }
     return created;
@@ -63,6 +68,11 @@ std::string name() {
 
 std::string model() {
     return isTablet() ? "Linux Tablet" : "Linux Phone";
+}
+
+std::string systemVersion() {
+    const QString kernel = QSysInfo::kernelType().replace(0, 1, QSysInfo::kernelType().left(1).toUpper());
+    return (QSysInfo::prettyProductName() + ", " + kernel + ' ' + QSysInfo::kernelVersion()).toStdString();
 }
 
 std::string identifier() {

@@ -14,6 +14,7 @@ namespace fs = std::filesystem;
 
 constexpr const char* kApplicationFolder = "velm";
 constexpr const char* kDocumentsFolder = "Documents";
+constexpr const char* kLibraryFolder = "Library";
 constexpr const char* kCachesFolder = "Library/Caches";
 
 struct Folders {
@@ -58,15 +59,22 @@ fs::path bundleBesideProgram() {
     return absoluteFolder(fs::read_symlink("/proc/self/exe", error).parent_path() / "../share" / kApplicationFolder);
 }
 
-bool createHome(const fs::path& home) {
+/// Only its owner may enter it, also when someone else made it: it holds where the user lives and drives, and the
+/// account's secrets.
+bool createPrivateFolder(const fs::path& folder) {
     std::error_code error;
-    if (fs::create_directories(home, error)) {
-        // It will hold where the user lives and drives.
-        fs::permissions(home, fs::perms::owner_all, error);
+    fs::create_directories(folder, error);
+    if (error) {
+        return false;
     }
-    for (const char* folder : {kDocumentsFolder, kCachesFolder}) {
-        fs::create_directories(home / folder, error);
-        if (error) {
+    // What its owner may do there stays as the owner chose: a home may be read-only on purpose.
+    fs::permissions(folder, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, error);
+    return true;
+}
+
+bool createHome(const fs::path& home) {
+    for (const fs::path& folder : {home, home / kDocumentsFolder, home / kLibraryFolder, home / kCachesFolder}) {
+        if (!createPrivateFolder(folder)) {
             return false;
         }
     }

@@ -1,8 +1,10 @@
 #include "app/core/guidance/RouteFiles.h"
 
 #include "KTCore/Errors.h"
+#include "KTCore/event/EventManager.h"
 #include "KTCore/file/AtomicFile.h"
 #include "KTCore/system/Console.h"
+#include "app/stores/AppEvents.h"
 
 namespace RouteFiles {
 namespace {
@@ -43,6 +45,7 @@ void saveCurrent(const KTNav::Route& route, const char* sessionId) {
         }
     }
     KTCore::Console::printError("App", "Couldn't write %s; the previous file stays.", kCurrent);
+    KTCore::EventManager::broadcastEvent(EVENT_SAVE_FAILED, static_cast<long>(SavedData::Route));
 }
 
 void retireCurrent() {

@@ -8,6 +8,11 @@
 
 #include <gmock/gmock.h>
 
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 namespace {
 
 using testing::ElementsAre;
@@ -39,6 +44,44 @@ struct Pad : KTUI::View, KTUI::ExternalTouchReceiver {
 
     std::vector<std::string> heard;
 };
+
+/// A connection to the accessory socket that never says what it is.
+class Stranger {
+public:
+    Stranger() {
+        sockaddr_un address{AF_UNIX, {}};
+        KTPlatform::AccessoryManager::socketPath().copy(address.sun_path, sizeof(address.sun_path) - 1);
+        if (m_socket >= 0) {
+            connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof(address));
+        }
+    }
+    Stranger(Stranger&& other) noexcept : m_socket(std::exchange(other.m_socket, -1)) {}
+    ~Stranger() {
+        if (m_socket >= 0) {
+            close(m_socket);
+        }
+    }
+
+    bool isOpen() const { return m_socket >= 0; }
+    /// Whether the application has closed its end.
+    bool isHungUp() const {
+        char byte = 0;
+        return recv(m_socket, &byte, 1, MSG_DONTWAIT) == 0;
+    }
+
+private:
+    int m_socket = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+};
+
+/// The processor time that the whole process has used.
+std::chrono::microseconds processorTime() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    const auto toTime = [](timeval time) {
+        return std::chrono::seconds(time.tv_sec) + std::chrono::microseconds(time.tv_usec);
+    };
+    return toTime(usage.ru_utime) + toTime(usage.ru_stime);
+}
 
 class Link : public Testing::UIFixture {
 protected:
@@ -97,6 +140,47 @@ TEST_P(EveryMake, AFrameThatNeverEndsIsGivenUpAndUnpluggingCancelsTheTouch) {
 TEST_F(Link, OnlyTheOwnerCanOpenTheSocket) {
     using std::filesystem::perms;
     EXPECT_EQ(std::filesystem::status(accessories.socketPath()).permissions(), perms::owner_read | perms::owner_write);
+}
+
+TEST_F(Link, ConnectionsThatNeverSayWhatTheyAreAreFewAndSoonClosed) {
+    const Testing::LogCapture quiet;
+    std::vector<Stranger> waiting(8);
+    std::vector<Stranger> refused(3);
+    EXPECT_TRUE(waitUntil([&] { return std::ranges::all_of(refused, &Stranger::isHungUp); }));
+    EXPECT_TRUE(std::ranges::none_of(waiting, &Stranger::isHungUp));
+
+    advance(10'000);
+    EXPECT_TRUE(waitUntil([&] { return std::ranges::all_of(waiting, &Stranger::isHungUp); }));
+    const Peer peer(Make::JVC);
+    EXPECT_TRUE(link);
+}
+
+TEST_F(Link, AcceptingWaitsWhileNoDescriptorIsLeftAndThenGoesOn) {
+    const Testing::LogCapture quiet;
+    // Every path of the listener's thread has run once before the descriptors run out: the sanitizers' own checks
+    // need a descriptor the first time that they meet a type.
+    std::make_unique<Peer>(Make::JVC).reset();
+    ASSERT_TRUE(waitUntil([&] { return !link; }));
+    rlimit usual{};
+    getrlimit(RLIMIT_NOFILE, &usual);
+    std::vector<Stranger> strangers;
+    {
+        // Few descriptors, so that the listener runs out while strangers still queue up to be accepted.
+        const int highest = dup(0);
+        close(highest);
+        const rlimit few{static_cast<rlim_t>(highest + 6), usual.rlim_max};
+        setrlimit(RLIMIT_NOFILE, &few);
+        while (strangers.emplace_back().isOpen()) {
+        }
+        const auto before = processorTime();
+        std::this_thread::sleep_for(std::chrono::milliseconds(500));
+        const auto used = processorTime() - before;
+        setrlimit(RLIMIT_NOFILE, &usual);
+        EXPECT_LT(used, std::chrono::milliseconds(100));
+    }
+    strangers.clear();
+    const Peer peer(Make::JVC);
+    EXPECT_TRUE(link);
 }
 
 TEST_F(Link, APioneerIsAskedSixTimesAndHeardOnlyOnceItHasAnswered) {

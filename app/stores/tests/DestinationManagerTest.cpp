@@ -95,6 +95,29 @@ TEST_F(Destinations, AreReadAndWrittenInTheirFormat) {
     EXPECT_THAT(readFile(kFile), testing::StartsWith(file));
 }
 
+TEST_F(Destinations, ALongFileIsReadOnceEachAsWhenTheyWereAdded) {
+    const auto record = [](const std::string& name, const std::string& street, double latitude,
+                           const std::string& flags = "") {
+        return "<destination" + flags + "><Name>" + name + "</Name><Street>" + street + "</Street><Lat>" +
+               std::to_string(latitude) + "</Lat><Lon>-122</Lon></destination>";
+    };
+    std::string file = R"(<destinations version="0.4">)";
+    file += record("Cafe", "1 Elm St", 37) + record("CAFE", "1 ELM ST", 37.00008, R"( home="true")") +
+            record("Cafe", "1 Elm St", 37.0001) + record("Cafe", "2 Elm St", 37);
+    for (int index = 0; index < 2000; ++index) {
+        file += record("Shop " + std::to_string(index % 1000), "Oak Ave", 38 + index / 1000 * 0.001);
+    }
+    launchWith(file + "</destinations>");
+
+    EXPECT_EQ(store().queryRecentDestinations().getCount(), 2003);
+    const Destination* home = store().getHomeDestination();
+    ASSERT_TRUE(home);
+    EXPECT_STREQ(home->getName(), "Cafe");
+    EXPECT_EQ(home->getPoint().getLatitude(), 37);
+    EXPECT_EQ(add(place("cafe", "1 elm st", "", 37.00004)), home);
+    EXPECT_EQ(store().queryRecentDestinations().getCount(), 2003);
+}
+
 TEST_F(Destinations, AreKeptAsideWhenTheirFileCannotBeReadToItsEnd) {
     const Testing::LogCapture quiet;
     const std::string first = R"(<destination home="true"><name>A</name></destination>)";

@@ -6,12 +6,14 @@
 #include <filesystem>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace KTCore {
 namespace {
 
 const char* const kAsidePrefix = ".saving-";
+constexpr mode_t kOwnerOnly = 0600;
 
 /// Distinct for every writer, so that two of them never fill the same file.
 std::filesystem::path asidePathFor(const std::filesystem::path& target) {
@@ -38,8 +40,16 @@ int AtomicFile::open(File::Root root, const char* path) {
     discard();
     m_writeFailed = false;
     m_targetPath = File::buildPath(root, path).c_str();
-    return m_aside.open(File::Root::None, asidePathFor(m_targetPath).c_str(),
-                        File::Read | File::Write | File::Truncate | File::Create);
+    if (m_targetPath.empty()) {
+        return ERROR_FILE_ACCESS;
+    }
+    const int error = m_aside.open(File::Root::None, asidePathFor(m_targetPath).c_str(),
+                                   File::Read | File::Write | File::Truncate | File::Create);
+    // What is replaced this way is the user's own: preferences, places, routes, sessions.
+    if (error == ERROR_NONE) {
+        ::chmod(m_aside.getName(), kOwnerOnly);
+    }
+    return error;
 }
 
 int AtomicFile::open(const Path& path) {

@@ -9,7 +9,8 @@ namespace KTCore {
 
 /// Replaces a file so that a crash or a full disk leaves the old content or the new, never a mixture.
 ///
-/// The bytes go to a hidden file beside the target; commit() syncs it and renames it over the target. Without a
+/// The bytes go to a hidden file beside the target; commit() syncs it and renames it over the target, which only its
+/// owner may then read and write. Without a
 /// commit, or after any failed write, the target stays as it was.
 class AtomicFile : public Stream {
 public:

@@ -186,6 +186,9 @@ bool File::truncate() {
 }
 
 String File::buildPath(Root root, const char* path) {
+    if (root != Root::None && Path::hasParentComponent(path ? path : "")) {
+        return String();
+    }
     return Path::combine(rootPath(root).c_str(), path);
 }
 
@@ -198,8 +201,12 @@ int File::createDirectory(Root root, const char* path) {
 }
 
 int File::createDirectory(const Path& path) {
+    const String full = buildPath(path);
+    if (full.isEmpty()) {
+        return ERROR_FAILED;
+    }
     std::filesystem::path level;
-    for (const auto& component : std::filesystem::path(buildPath(path).c_str())) {
+    for (const auto& component : std::filesystem::path(full.c_str())) {
         level /= component;
         std::error_code error;
         if (::mkdir(level.c_str(), kDirectoryPermissions) != 0 && !std::filesystem::is_directory(level, error)) {
@@ -250,6 +257,22 @@ int File::getAttributes(Root root, const char* path, unsigned char mask, Attribu
 
 int File::rename(Root fromRoot, const char* from, Root toRoot, const char* to) {
     return resultOf(::rename(buildPath(fromRoot, from).c_str(), buildPath(toRoot, to).c_str()));
+}
+
+bool File::isInsideRoot(const Path& path) {
+    const std::string root = rootPath(path.getRoot());
+    const String full = buildPath(path);
+    if (root.empty() || full.isEmpty()) {
+        return false;
+    }
+    std::error_code error;
+    const std::filesystem::path realRoot = std::filesystem::weakly_canonical(root, error);
+    const std::filesystem::path realPath = error ? realRoot : std::filesystem::weakly_canonical(full.c_str(), error);
+    if (error) {
+        return false;
+    }
+    const auto [rootEnd, pathAt] = std::mismatch(realRoot.begin(), realRoot.end(), realPath.begin(), realPath.end());
+    return rootEnd == realRoot.end() || (std::next(rootEnd) == realRoot.end() && rootEnd->empty());
 }
 
 std::optional<std::string> File::readContents(const Path& path) {

@@ -66,7 +66,8 @@ public:
     int write(const void* buffer, unsigned int count) override;
     bool truncate() override;
 
-    /// The full path on this machine.
+    /// The full path on this machine. Below a root, a path with a ".." component names nothing: the result is empty,
+    /// and every operation on it fails.
     static String buildPath(Root root, const char* path);
     static String buildPath(const Path& path);
     /// Creates every missing level; a folder that exists is a success.
@@ -85,6 +86,9 @@ public:
     static int getAttributes(Root root, const char* path, unsigned char mask, Attributes& attributes);
     /// Moves a file or folder, replacing a file of the new name.
     static int rename(Root fromRoot, const char* from, Root toRoot, const char* to);
+    /// Whether the path, with every link on the disk followed, is its root or lies below it. Missing levels count as
+    /// plain folders. Always false for Root::None.
+    static bool isInsideRoot(const Path& path);
     /// The whole file, or nothing when it cannot be opened or read.
     static std::optional<std::string> readContents(const Path& path);
 

@@ -30,8 +30,18 @@ bool isEntryName(const char* name) {
     return name && name[0] != '.' && Path::isPlainFileName(name);
 }
 
+/// A folder of its own below the root, since clearing deletes every file in it.
+bool isOwnFolder(const Path& directory) {
+    const std::filesystem::path relative = std::filesystem::path(directory.getName()).lexically_normal();
+    return Path::staysBelow(directory.getName()) && !relative.empty() && relative != "." &&
+           File::isInsideRoot(directory);
+}
+
 /// The entries of a folder. Those that cannot be examined are of no use and are deleted.
 int listEntries(const Path& directory, std::vector<CacheFile>& entries) {
+    if (!isOwnFolder(directory)) {
+        return ERROR_FILE_ACCESS;
+    }
     ArrayList<String, 16> names;
     if (const int error = File::getDirectoryContents(directory.getRoot(), directory.getName(), names)) {
         return error;
@@ -121,6 +131,9 @@ FileCache::~FileCache() {
 int FileCache::open(File::Root root, const char* directory, int maxSizeBytes) {
     if (isOpened()) {
         return ERROR_ALREADY_OPEN;
+    }
+    if (!isOwnFolder(Path(root, directory))) {
+        return ERROR_FILE_ACCESS;
     }
     m_directory.set(root, directory);
     m_maxSize = maxSizeBytes;
@@ -359,6 +372,10 @@ int FileCache::evictEntries() {
 
 int FileCache::deleteAllFiles() {
     std::lock_guard lock(m_mutex);
+    // The folder may have been replaced by a link since it was opened.
+    if (!isOwnFolder(m_directory)) {
+        return ERROR_FILE_ACCESS;
+    }
     ArrayList<String, 16> names;
     if (const int error = File::getDirectoryContents(m_directory.getRoot(), m_directory.getName(), names)) {
         return error;

@@ -31,6 +31,8 @@ public:
     ~FileCache() override;
 
     /// Creates the folder when it is missing. A limit of 0 leaves the cache closed and empties the folder.
+    /// The folder must be one of its own strictly below the root, reached without a ".." and without following a link
+    /// out of the root; any other fails with ERROR_FILE_ACCESS and touches nothing.
     int open(File::Root root, const char* directory, int maxSizeBytes);
     /// Cancels background work, waits for what is running and saves the counters.
     void close();

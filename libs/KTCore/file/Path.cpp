@@ -28,6 +28,23 @@ String Path::combine(const char* directory, const char* name) {
     return String(joined.c_str());
 }
 
+bool Path::staysBelow(std::string_view path) {
+    const auto isControl = [](unsigned char character) { return isascii(character) && std::iscntrl(character); };
+    return !path.starts_with('/') && !path.starts_with('\\') && !hasParentComponent(path) &&
+           std::none_of(path.begin(), path.end(), isControl);
+}
+
+bool Path::hasParentComponent(std::string_view path) {
+    while (!path.empty()) {
+        const size_t end = std::min(path.find_first_of("/\\"), path.size());
+        if (path.substr(0, end) == "..") {
+            return true;
+        }
+        path.remove_prefix(std::min(end + 1, path.size()));
+    }
+    return false;
+}
+
 bool Path::isPlainFileName(std::string_view name) {
     const auto isForbidden = [](unsigned char character) {
         return character == '/' || character == '\\' || (isascii(character) && std::iscntrl(character));

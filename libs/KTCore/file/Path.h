@@ -38,6 +38,12 @@ public:
     /// Whether `name` can only mean a file directly inside a folder: not empty, not "." and without "..", separators
     /// or control characters. Check every name that comes from a server, a download or a link.
     static bool isPlainFileName(std::string_view name);
+    /// Whether `path`, joined to a folder, can only mean that folder or something below it: not absolute, and
+    /// without a ".." component or control characters. Check every path that comes from a configuration, a server,
+    /// a link or a stored file. Links on the disk are not looked at; File::isInsideRoot() follows them.
+    static bool staysBelow(std::string_view path);
+    /// Whether a component of `path` is "..". Either slash separates components.
+    static bool hasParentComponent(std::string_view path);
 
 private:
     std::string m_name;

@@ -15,6 +15,14 @@ namespace {
 /// Far beyond any map, yet safe to add to: the poles project to infinity.
 constexpr double kFarthestPixel = 1 << 29;
 
+/// The square map of either provider ends here, at the rows that hold the poles' last tiles. Nearer the poles the
+/// projection runs off towards infinity, so points there are placed on this edge.
+constexpr double kFarthestLatitude = 85.05112878;
+
+double placeableLatitude(double latitude) {
+    return std::clamp(latitude, -kFarthestLatitude, kFarthestLatitude);
+}
+
 int nearestPixel(double pixels) {
     return std::isnan(pixels) ? 0
                               : static_cast<int>(std::clamp(std::floor(pixels + 0.5), -kFarthestPixel, kFarthestPixel));
@@ -24,14 +32,15 @@ int nearestPixel(double pixels) {
 
 Vector2i TiledMapView::tileAt(const GeoPoint& point, int zoom) {
     return Vector2i(convertXToTileX(convertLonToX(point.getLongitude()), zoom),
-                    convertYToTileY(convertLatToY(point.getLatitude()), zoom));
+                    convertYToTileY(convertLatToY(placeableLatitude(point.getLatitude())), zoom));
 }
 
 void TiledMapView::placeGrid() {
     const auto cornerOf = [this](int tileX, int tileY) {
         return GeoPoint(convertYToLat(convertTileYToY(tileY, m_zoom)), convertXToLon(convertTileXToX(tileX, m_zoom)));
     };
-    m_centerTile = tileAt(m_center, m_zoom);
+    const GeoPoint center(placeableLatitude(m_center.getLatitude()), m_center.getLongitude());
+    m_centerTile = tileAt(center, m_zoom);
     m_origin = cornerOf(m_centerTile.x, m_centerTile.y);
     m_bounds.setMin(cornerOf(m_centerTile.x - m_gridHalf.x, m_centerTile.y + m_gridHalf.y + 1));
     m_bounds.setMax(cornerOf(m_centerTile.x + m_gridHalf.x + 1, m_centerTile.y - m_gridHalf.y));
@@ -39,9 +48,9 @@ void TiledMapView::placeGrid() {
     const double left = convertTileXToX(m_centerTile.x, m_zoom);
     const double top = convertTileYToY(m_centerTile.y, m_zoom);
     const double across =
-        (convertLonToX(m_center.getLongitude()) - left) / (convertTileXToX(m_centerTile.x + 1, m_zoom) - left);
+        (convertLonToX(center.getLongitude()) - left) / (convertTileXToX(m_centerTile.x + 1, m_zoom) - left);
     const double down =
-        (convertLatToY(m_center.getLatitude()) - top) / (convertTileYToY(m_centerTile.y + 1, m_zoom) - top);
+        (convertLatToY(center.getLatitude()) - top) / (convertTileYToY(m_centerTile.y + 1, m_zoom) - top);
     m_centerOffset =
         Vector2i(nearestPixel(std::trunc(across * -m_tileSize.x)), nearestPixel(std::trunc(down * -m_tileSize.y)));
     m_canvasCenter = Vector2i(m_gridHalf.x * m_tileSize.x, m_gridHalf.y * m_tileSize.y) - m_centerOffset;
@@ -59,8 +68,9 @@ int TiledMapView::convertLonToPixelX(double longitude, double referenceLongitude
 }
 
 int TiledMapView::convertLatToPixelY(double latitude, double referenceLatitude, int zoom) {
-    return nearestPixel((convertLatToY(latitude) - convertLatToY(referenceLatitude)) / tileExtent(zoom).y *
-                        m_tilePixels);
+    return nearestPixel(
+        (convertLatToY(placeableLatitude(latitude)) - convertLatToY(placeableLatitude(referenceLatitude))) /
+        tileExtent(zoom).y * m_tilePixels);
 }
 
 double TiledMapView::convertPixelXToLon(int pixels, double referenceLongitude, int zoom) {
@@ -68,7 +78,8 @@ double TiledMapView::convertPixelXToLon(int pixels, double referenceLongitude, i
 }
 
 double TiledMapView::convertPixelYToLat(int pixels, double referenceLatitude, int zoom) {
-    return convertYToLat(convertLatToY(referenceLatitude) + tileExtent(zoom).y * pixels / m_tilePixels);
+    return convertYToLat(convertLatToY(placeableLatitude(referenceLatitude)) +
+                         tileExtent(zoom).y * pixels / m_tilePixels);
 }
 
 Vector2i TiledMapView::worldToView(const GeoPoint& point) {

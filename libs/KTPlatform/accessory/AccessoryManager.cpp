@@ -1,11 +1,14 @@
 #include "KTPlatform/accessory/AccessoryManager.h"
 
+#include "KTPlatform/Clock.h"
 #include "KTPlatform/RunLoop.h"
 #include "KTPlatform/Storage.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <optional>
 #include <sstream>
 
@@ -26,6 +29,19 @@ constexpr size_t kReadBytes = 4096;
 /// A device that has left this much unread has stopped listening.
 constexpr size_t kMostUnsentBytes = 64 * 1024;
 constexpr int kWriteRetryMs = 50;
+/// Connections that have not yet said what they are; more are closed at once.
+constexpr size_t kMostUngreeted = 8;
+/// A connection that has not said what it is by then is closed.
+constexpr std::int64_t kGreetingTimeoutMs = 10'000;
+/// How often the thread looks at the greeting deadlines. Real time, so that a frozen clock is seen to move.
+constexpr int kDeadlineLookMs = 100;
+/// Waits before the next accept once descriptors or memory run out: doubled each time, up to the longest.
+constexpr int kFirstAcceptPauseMs = 50;
+constexpr int kLongestAcceptPauseMs = 1000;
+
+bool isOutOfResources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
 
 /// -1 on failure.
 int listenInHome() {
@@ -50,11 +66,14 @@ int listenInHome() {
 /// The greeting is read on the manager's thread, before the main thread hears of the connection.
 class AccessoryManager::Connection : public Accessory, public std::enable_shared_from_this<Connection> {
 public:
-    explicit Connection(int socket) : m_socket(socket) {}
+    explicit Connection(int socket) : m_socket(socket), m_acceptedAtMs(Clock::monotonicMs()) {}
     ~Connection() override { close(m_socket); }
 
     int socket() const { return m_socket; }
     bool hasGreeted() const { return m_hasGreeted; }
+    bool isPastGreetingTime(std::int64_t nowMs) const {
+        return !m_hasGreeted && nowMs - m_acceptedAtMs >= kGreetingTimeoutMs;
+    }
     const std::vector<std::string>& protocolStrings() const override { return m_protocols; }
     const std::string& manufacturer() const override { return m_manufacturer; }
     void setReceiver(Receiver receiver) override { m_receiver = std::move(receiver); }
@@ -113,6 +132,7 @@ private:
     }
 
     int m_socket;
+    std::int64_t m_acceptedAtMs;
     std::string m_greeting;
     bool m_hasGreeted = false;
     std::vector<std::string> m_protocols;
@@ -145,31 +165,95 @@ AccessoryManager::~AccessoryManager() {
 }
 
 void AccessoryManager::serve() {
+    using RealClock = std::chrono::steady_clock;
     enum Slot { WakeUp, Listener, FirstConnection };
     std::vector<std::shared_ptr<Connection>> connections;
+    // Set while accepting waits for descriptors to come free.
+    std::optional<RealClock::time_point> acceptAfter;
+    int acceptPauseMs = kFirstAcceptPauseMs;
     for (;;) {
-        std::vector<pollfd> watched{{m_wakeUp, POLLIN, 0}, {m_listener, POLLIN, 0}};
+        // While accepting waits, the listener is not watched, or poll() would report it again at once.
+        std::vector<pollfd> watched{{m_wakeUp, POLLIN, 0}, {m_listener, short(acceptAfter ? 0 : POLLIN), 0}};
         for (const auto& connection : connections) {
             watched.push_back({connection->socket(), POLLIN, 0});
         }
-        poll(watched.data(), watched.size(), -1);
+        int timeoutMs =
+            std::ranges::any_of(connections, [](const auto& connection) { return !connection->hasGreeted(); })
+                ? kDeadlineLookMs
+                : -1;
+        if (acceptAfter) {
+            const auto untilAccept = std::chrono::ceil<std::chrono::milliseconds>(*acceptAfter - RealClock::now());
+            const int pauseMs = static_cast<int>(std::max<std::int64_t>(untilAccept.count(), 0));
+            timeoutMs = timeoutMs < 0 ? pauseMs : std::min(timeoutMs, pauseMs);
+        }
+        poll(watched.data(), watched.size(), timeoutMs);
         if (watched[WakeUp].revents) {
             break;
         }
         for (size_t index = 0; index < connections.size(); ++index) {
             if (watched[FirstConnection + index].revents && !readFrom(connections[index])) {
-                shutdown(connections[index]->socket(), SHUT_RDWR);
-                connections[index] = nullptr;
+                drop(connections[index]);
             }
         }
+        dropSilent(connections);
         std::erase(connections, nullptr);
-        if (const int socket = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC); socket >= 0) {
-            connections.push_back(std::make_shared<Connection>(socket));
+
+        const bool mayAccept = acceptAfter ? RealClock::now() >= *acceptAfter : watched[Listener].revents != 0;
+        if (!mayAccept) {
+            continue;
+        }
+        if (acceptNext(connections)) {
+            acceptAfter.reset();
+            acceptPauseMs = kFirstAcceptPauseMs;
+        } else {
+            acceptPauseMs = acceptAfter ? std::min(acceptPauseMs * 2, kLongestAcceptPauseMs) : kFirstAcceptPauseMs;
+            acceptAfter = RealClock::now() + std::chrono::milliseconds(acceptPauseMs);
         }
     }
     for (const auto& connection : connections) {
         shutdown(connection->socket(), SHUT_RDWR);
     }
+}
+
+/// False when the machine has no descriptor or memory left for it: the caller waits before the next try.
+bool AccessoryManager::acceptNext(std::vector<std::shared_ptr<Connection>>& connections) {
+    const int socket = accept4(m_listener, nullptr, nullptr, SOCK_CLOEXEC);
+    if (socket < 0) {
+        if (!isOutOfResources(errno)) {
+            return true;
+        }
+        if (!std::exchange(m_isOutOfResources, true)) {
+            std::fprintf(stderr, "Accessory: no descriptor left for a new connection; accepting more slowly\n");
+        }
+        return false;
+    }
+    m_isOutOfResources = false;
+    const auto ungreeted = std::ranges::count_if(connections, [](const auto& each) { return !each->hasGreeted(); });
+    if (static_cast<size_t>(ungreeted) >= kMostUngreeted) {
+        if (!std::exchange(m_isRefusingStrangers, true)) {
+            std::fprintf(stderr, "Accessory: %zu connections have not said what they are; refusing more\n",
+                         kMostUngreeted);
+        }
+        close(socket);
+        return true;
+    }
+    m_isRefusingStrangers = false;
+    connections.push_back(std::make_shared<Connection>(socket));
+    return true;
+}
+
+void AccessoryManager::dropSilent(std::vector<std::shared_ptr<Connection>>& connections) {
+    const std::int64_t nowMs = Clock::monotonicMs();
+    for (auto& connection : connections) {
+        if (connection && connection->isPastGreetingTime(nowMs)) {
+            drop(connection);
+        }
+    }
+}
+
+void AccessoryManager::drop(std::shared_ptr<Connection>& connection) {
+    shutdown(connection->socket(), SHUT_RDWR);
+    connection = nullptr;
 }
 
 // Waiting for the main thread each time keeps a device that talks too fast from filling the memory.

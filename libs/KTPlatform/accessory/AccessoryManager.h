@@ -10,7 +10,8 @@ namespace KTPlatform {
 /// Listens for accessories on a Unix socket in the application's home that only its owner can open.
 ///
 /// A device connects and sends one line, "PROTOCOL[,PROTOCOL...] MANUFACTURER"; from then on the connection carries the
-/// device's own bytes, and closing it unplugs the device. Use on the main thread, where the handler is called too.
+/// device's own bytes, and closing it unplugs the device. A connection that has not greeted within a few seconds is
+/// closed, and only a few may wait to greet at once. Use on the main thread, where the handler is called too.
 class AccessoryManager {
 public:
     using Handler = std::function<void(const std::shared_ptr<Accessory>& accessory, bool isConnected)>;
@@ -30,6 +31,9 @@ private:
     class Connection;
 
     void serve();
+    bool acceptNext(std::vector<std::shared_ptr<Connection>>& connections);
+    static void dropSilent(std::vector<std::shared_ptr<Connection>>& connections);
+    static void drop(std::shared_ptr<Connection>& connection);
     bool readFrom(const std::shared_ptr<Connection>& connection);
 
     Handler m_onChange;
@@ -37,6 +41,9 @@ private:
     int m_listener;
     int m_wakeUp;
     std::thread m_thread;
+    /// The manager's thread's own: each trouble is logged once, when it begins.
+    bool m_isOutOfResources = false;
+    bool m_isRefusingStrangers = false;
 };
 
 } // namespace KTPlatform

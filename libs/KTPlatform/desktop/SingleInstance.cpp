@@ -4,9 +4,13 @@
 #include "KTPlatform/Storage.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <optional>
 #include <vector>
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -15,30 +19,62 @@
 namespace KTPlatform {
 namespace {
 
-constexpr size_t kLongestMessage = 64 * 1024;
+constexpr mode_t kPrivateFolder = 0700;
+constexpr mode_t kPrivateFile = 0600;
 
-/// An abstract address, which needs no cleaning up and works in a read-only home, named after the home's inode.
-class Address {
-public:
-    Address() {
-        struct stat home {};
-        stat(Storage::homeDirectory().c_str(), &home);
-        std::snprintf(m_address.sun_path + 1, sizeof(m_address.sun_path) - 1, "velm-%u-%lu-%lu", getuid(), home.st_dev,
-                      home.st_ino);
+/// A folder that only this user can enter, and not a link to one somebody else could swap.
+bool isPrivateFolder(const std::string& folder) {
+    struct stat status {};
+    return lstat(folder.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == getuid() &&
+           (status.st_mode & (S_IRWXG | S_IRWXO)) == 0;
+}
+
+/// Made when missing; nothing when it exists and is somebody else's or open to others.
+std::optional<std::string> privateFolder(const std::string& folder) {
+    if (mkdir(folder.c_str(), kPrivateFolder) != 0 && errno != EEXIST) {
+        return std::nullopt;
     }
+    return isPrivateFolder(folder) ? std::optional(folder) : std::nullopt;
+}
 
-    const sockaddr* get() const { return reinterpret_cast<const sockaddr*>(&m_address); }
-    static socklen_t size() { return sizeof(sockaddr_un); }
+std::optional<std::string> runtimeFolder() {
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && runtime[0] == '/' && isPrivateFolder(runtime)) {
+        return privateFolder(std::string(runtime) + "/velm");
+    }
+    const char* temporary = std::getenv("TMPDIR");
+    const std::string base = temporary && temporary[0] == '/' ? temporary : "/tmp";
+    return privateFolder(base + "/velm-" + std::to_string(getuid()));
+}
 
-private:
-    sockaddr_un m_address{AF_UNIX, {}};
-};
+/// The claim's files, named after the home's inode, so that each home has one process.
+std::optional<std::string> pathFor(const char* suffix) {
+    const std::optional<std::string> folder = runtimeFolder();
+    struct stat home {};
+    if (!folder || stat(Storage::homeDirectory().c_str(), &home) != 0) {
+        return std::nullopt;
+    }
+    return *folder + "/" + std::to_string(home.st_dev) + "-" + std::to_string(home.st_ino) + suffix;
+}
+
+std::optional<sockaddr_un> addressOf(const std::string& path) {
+    sockaddr_un address{AF_UNIX, {}};
+    if (path.size() >= sizeof(address.sun_path)) {
+        return std::nullopt;
+    }
+    std::memcpy(address.sun_path, path.c_str(), path.size());
+    return address;
+}
+
+const sockaddr* asSocketAddress(const sockaddr_un& address) {
+    return reinterpret_cast<const sockaddr*>(&address);
+}
 
 int openSocket() {
     return socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
 }
 
-/// Anyone on the machine can reach an abstract address.
+/// The folder keeps others out; this is for a folder that was shared after all.
 bool isOwnUser(int connection) {
     ucred peer{};
     socklen_t size = sizeof(peer);
@@ -47,8 +83,11 @@ bool isOwnUser(int connection) {
 
 void receive(int listener, const SingleInstance::Handler& onMessage) {
     constexpr timeval kPatience{.tv_sec = 1, .tv_usec = 0};
-    std::vector<char> buffer(kLongestMessage);
+    std::vector<char> buffer(SingleInstance::kLongestMessage);
     for (int connection = 0; (connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0 || errno == EINTR;) {
+        if (connection < 0) {
+            continue;
+        }
         setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &kPatience, sizeof(kPatience));
         const ssize_t length = isOwnUser(connection) ? recv(connection, buffer.data(), buffer.size(), 0) : 0;
         if (length > 0) {
@@ -58,34 +97,68 @@ void receive(int listener, const SingleInstance::Handler& onMessage) {
     }
 }
 
+/// Listens at the path, in place of a socket that a process which has ended left there.
+int listenAt(const std::string& path) {
+    const std::optional<sockaddr_un> address = addressOf(path);
+    const int listener = openSocket();
+    unlink(path.c_str());
+    if (!address || bind(listener, asSocketAddress(*address), sizeof(*address)) != 0 ||
+        chmod(path.c_str(), kPrivateFile) != 0 || listen(listener, SOMAXCONN) != 0) {
+        close(listener);
+        return -1;
+    }
+    return listener;
+}
+
 } // namespace
 
 std::unique_ptr<SingleInstance> SingleInstance::claim(Handler onMessage) {
-    const int listener = openSocket();
-    if (bind(listener, Address().get(), Address::size()) != 0 && errno == EADDRINUSE) {
-        close(listener);
+    const std::optional<std::string> lockPath = pathFor(".lock");
+    const std::optional<std::string> socketPath = pathFor(".socket");
+    if (!lockPath || !socketPath) {
+        return std::unique_ptr<SingleInstance>(new SingleInstance(-1, -1, "", std::move(onMessage)));
+    }
+    const int lock = open(lockPath->c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFile);
+    if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        close(lock);
         return nullptr;
     }
-    listen(listener, SOMAXCONN);
-    return std::unique_ptr<SingleInstance>(new SingleInstance(listener, std::move(onMessage)));
+    // Without a lock, which a strange file system may refuse, the claim is all the same the process's own.
+    const int listener = listenAt(*socketPath);
+    return std::unique_ptr<SingleInstance>(
+        new SingleInstance(lock, listener, listener >= 0 ? *socketPath : "", std::move(onMessage)));
 }
 
 bool SingleInstance::send(const std::string& message) {
+    const std::optional<std::string> path = pathFor(".socket");
+    const std::optional<sockaddr_un> address = path ? addressOf(*path) : std::nullopt;
+    if (!address || message.size() > kLongestMessage) {
+        return false;
+    }
     const int connection = openSocket();
-    const bool isSent = message.size() <= kLongestMessage &&
-                        connect(connection, Address().get(), Address::size()) == 0 && isOwnUser(connection) &&
-                        ::send(connection, message.data(), message.size(), MSG_NOSIGNAL) >= 0;
+    const bool isSent = connect(connection, asSocketAddress(*address), sizeof(*address)) == 0 &&
+                        isOwnUser(connection) && ::send(connection, message.data(), message.size(), MSG_NOSIGNAL) >= 0;
     close(connection);
     return isSent;
 }
 
-SingleInstance::SingleInstance(int socket, Handler onMessage)
-    : m_socket(socket), m_receiver(receive, socket, std::move(onMessage)) {}
+SingleInstance::SingleInstance(int lock, int socket, std::string socketPath, Handler onMessage)
+    : m_lock(lock), m_socket(socket), m_socketPath(std::move(socketPath)) {
+    if (m_socket >= 0) {
+        m_receiver = std::thread(receive, m_socket, std::move(onMessage));
+    }
+}
 
 SingleInstance::~SingleInstance() {
-    shutdown(m_socket, SHUT_RDWR);
-    m_receiver.join();
-    close(m_socket);
+    if (m_socket >= 0) {
+        shutdown(m_socket, SHUT_RDWR);
+        m_receiver.join();
+        close(m_socket);
+        unlink(m_socketPath.c_str());
+    }
+    if (m_lock >= 0) {
+        close(m_lock);
+    }
 }
 
 } // namespace KTPlatform

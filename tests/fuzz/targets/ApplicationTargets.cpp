@@ -2,6 +2,7 @@
 #include "KTCore/xml/XMLWriter.h"
 #include "KTExtras/advertisement/AdvertisementParser.h"
 #include "KTPlatform/RunLoop.h"
+#include "KTPlatform/accessory/AccessoryManager.h"
 #include "KTUI/Application.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/URLHandler.h"
@@ -19,6 +20,11 @@
 #include "tests/support/core/CoreFixture.h"
 
 #include <nlohmann/json.hpp>
+
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 namespace Fuzz {
 namespace {
@@ -132,6 +138,46 @@ void receiveFrames(Bytes bytes) {
     link->disconnect();
 }
 
+/// The bytes as a device sends them over the real accessory socket: its greeting line, then its frames for the link
+/// that the greeting chose. Ends once the application has read them all and let the device go.
+void connectAccessory(Bytes bytes) {
+    constexpr int kLookMs = 5;
+    ExternalTouchManager router;
+    router.setWindow(app().window());
+    std::shared_ptr<HeadUnitLink> link;
+    KTPlatform::AccessoryManager accessories(
+        [&](const std::shared_ptr<KTPlatform::Accessory>& accessory, bool isConnected) {
+            if (isConnected && !link) {
+                link = HeadUnitLink::create(accessory, router);
+            } else if (!isConnected && link && link->accessory() == accessory.get()) {
+                std::exchange(link, nullptr)->disconnect();
+            }
+        });
+    sockaddr_un address{AF_UNIX, {}};
+    KTPlatform::AccessoryManager::socketPath().copy(address.sun_path, sizeof(address.sun_path) - 1);
+    const int device = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (connect(device, reinterpret_cast<sockaddr*>(&address), sizeof(address)) != 0) {
+        close(device);
+        return;
+    }
+    // In two writes, so that a frame or the greeting may be split between reads.
+    const size_t half = bytes.size() / 2;
+    send(device, bytes.data(), half, MSG_NOSIGNAL);
+    KTPlatform::RunLoop::runPending();
+    send(device, bytes.data() + half, bytes.size() - half, MSG_NOSIGNAL);
+    shutdown(device, SHUT_WR);
+    for (std::array<char, 4096> answer;;) {
+        KTPlatform::RunLoop::runPending();
+        pollfd watched{device, POLLIN, 0};
+        poll(&watched, 1, kLookMs);
+        if (recv(device, answer.data(), answer.size(), MSG_DONTWAIT) == 0) {
+            break;
+        }
+    }
+    close(device);
+    KTPlatform::RunLoop::runPending();
+}
+
 } // namespace
 
 Targets applicationTargets() {
@@ -146,6 +192,7 @@ Targets applicationTargets() {
         {"head-unit-pioneer", receiveFrames<PioneerTouch>},
         {"head-unit-jvc", receiveFrames<JVCTouch>},
         {"head-unit-clarion", receiveFrames<ClarionTouch>},
+        {"accessory", connectAccessory},
     };
 }
 

@@ -1,11 +1,13 @@
 #include "KTCore/event/EventManager.h"
 #include "KTPlatform/Clock.h"
 #include "KTPlatform/Storage.h"
+#include "KTUI/Alert.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
 #include "tests/support/app/AppFixture.h"
 #include "tests/support/core/FullDisk.h"
+#include "tools/config/ConfigCipher.h"
 
 #include <gmock/gmock.h>
 
@@ -58,6 +60,33 @@ TEST_F(LifeCycle, KeepsPreferencesAndDestinationsAndSurvivesTheirDamage) {
     EXPECT_NE(DestinationManager::get()->findDestination(*destinationAt(kHouse)->getAddress()), nullptr);
     EXPECT_EQ(readFile(documentsDirectory() + "/Destinations.xml.damaged-1"), cutShort);
     guide(attemptTo({destinationAt(kHouse)}));
+}
+
+TEST_F(LifeCycle, TellsOnceWhenWhatTheUserKeepsCannotBeSaved) {
+    const LogCapture quiet;
+    launch();
+    ui.settle();
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
+    {
+        const FullDisk full(100);
+        DestinationManager::get()->findOrAddDestination(destinationAt(kHouse));
+        EXPECT_NE(DestinationManager::get()->saveState(), 0);
+        PrefsManager::saveState();
+        ui.settle();
+    }
+    const auto alert = ui.front<KTUI::Alert>();
+    ASSERT_TRUE(alert);
+    EXPECT_TRUE(ui.shows("Changes Are Not Being Saved"));
+    EXPECT_TRUE(ui.shows("Free some space"));
+    alert->dismiss(0);
+    ui.settle();
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
+    {
+        const FullDisk full(100);
+        PrefsManager::saveState();
+        ui.settle();
+    }
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
 }
 
 TEST_F(LifeCycle, MovesTheFilesOfEarlierVersionsToWhereTheyBelong) {
@@ -139,6 +168,39 @@ TEST_F(LifeCycle, IgnoresAnUpdateThatIsNotNewerOrNotReadable) {
         EXPECT_FALSE(std::filesystem::exists(storedUpdate()));
         terminate();
     }
+}
+
+TEST_F(LifeCycle, RefusesWholeAConfigurationThatIsCutShortOrWouldReachOutsideItsFolders) {
+    const std::filesystem::path victim = home() / "victim";
+    writeFile(victim / "letter.txt", "keep");
+    configure("navigation/cache/session", "clear", "true");
+    configure("navigation/cache/session", "path", "../../victim");
+    const std::string escaping = configNamed("update", 3);
+    configure("navigation/cache/session", "path", "session");
+    const std::string xml = *ConfigCipher::decipher(configNamed("update", 3));
+    const std::string cutShort = ConfigCipher::encipher(xml.substr(0, xml.find('>', xml.size() / 2) + 1));
+
+    for (const std::string& answer : {escaping, cutShort}) {
+        serveUpdate(answer);
+        configNamed("shipped", 2);
+        launch();
+        const LogCapture log;
+        settle();
+        goAwayAndComeBack();
+        EXPECT_EQ(activeName(), "shipped");
+        EXPECT_FALSE(ui.application().isQuitting());
+        EXPECT_FALSE(std::filesystem::exists(storedUpdate()));
+        EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr("Refusing the configuration update")).Times(1));
+        EXPECT_THAT(log.lines(), SizeIs(1));
+        terminate();
+    }
+
+    server.stop();
+    writeFile(storedUpdate(), escaping);
+    launch();
+    EXPECT_EQ(activeName(), "shipped");
+    terminate();
+    EXPECT_EQ(readFile(victim / "letter.txt"), "keep");
 }
 
 TEST_F(LifeCycle, DoesNotEndForAnUpdateThatCouldNotBeStored) {

@@ -1,3 +1,4 @@
+#include "KTUI/Alert.h"
 #include "app/core/URLHandler.h"
 #include "app/stores/DestinationManager.h"
 #include "tests/support/app/AppFixture.h"
@@ -103,8 +104,30 @@ TEST_F(Links, HostileOnesDoNoHarm) {
     settle();
     EXPECT_EQ(server.requests(Service::BingGeocode).size(), lookUps);
 
-    EXPECT_EQ(opened("quorvelgpsvelm://dest?lat=nan&lon=1e999&name=%25s%25n{0}"), "place %s%n{0} at 0.000,0.000");
-    EXPECT_EQ(opened("quorvelgpsvelm://dest?lat=91&lon=-inf&name=%FF%FE"), "place  at 0.000,0.000");
+    EXPECT_EQ(opened("quorvelgpsvelm://dest?lat=abc&lon=2&name=%25s%25n{0}"), "place %s%n{0} at 0.000,2.000");
+}
+
+TEST_F(Links, ImpossiblePlacesAndOverlongLinksAreRefusedWithAMessage) {
+    launch();
+    settle();
+    const std::string longest = "quorvelgpsvelm://dest?lat=1&lon=2&name=";
+    for (const std::string& url :
+         {std::string("quorvelgpsvelm://dest?lat=1e308&lon=2"), std::string("quorvelgpsvelm://dest?lat=nan&lon=inf"),
+          std::string("quorvelgpsvelm://DEST?lat=91&lon=-inf&name=%FF%FE"),
+          std::string("quorvelgpsvelm://search?search=fuel&lat=1&lon=-180.5"),
+          std::string("quorvelgpsvelm://navigateroute?lat1=1&lon1=2&lat2=NaN&lon2=0"),
+          longest + std::string(URLHandler::kLongestLinkBytes, 'x')}) {
+        EXPECT_EQ(opened(url), "") << url.substr(0, 60);
+        settle();
+        const auto alert = ui.front<KTUI::Alert>();
+        ASSERT_TRUE(alert) << url.substr(0, 60);
+        EXPECT_TRUE(ui.shows("This link cannot be opened"));
+        ui.tap("OK");
+        settle();
+    }
+    const std::string atTheLimit = longest + std::string(URLHandler::kLongestLinkBytes - longest.size(), 'x');
+    EXPECT_THAT(opened(atTheLimit), StartsWith("place xxx"));
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
 }
 
 TEST_F(Links, ASharedLinkLeadsBackToThePlace) {

@@ -1,5 +1,6 @@
 #include "KTCore/event/EventManager.h"
 #include "KTPlatform/accessory/Accessory.h"
+#include "KTPlatform/accessory/AccessoryManager.h"
 #include "app/core/ExternalTouchDeviceInterface.h"
 #include "app/phone/map/MapViewController.h"
 #include "app/phone/tests/edition/PhoneFixture.h"
@@ -8,6 +9,7 @@
 #include "tests/support/headunit/HeadUnitPeer.h"
 
 #include <algorithm>
+#include <filesystem>
 
 namespace Testing {
 namespace {
@@ -161,6 +163,15 @@ TEST_P(CarOfMake, TapsDragsAndFlingsOnItsMap) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Every, CarOfMake, testing::Values(Make::Pioneer, Make::JVC, Make::Clarion), CarOfMake::nameOf);
+
+TEST_F(Car, SaysWhenNoCarDisplayCanConnect) {
+    const LogCapture quiet;
+    // Something that is no socket stands where the socket belongs.
+    std::filesystem::create_directories(KTPlatform::AccessoryManager::socketPath());
+    startByDay();
+    ASSERT_TRUE(ui.waitFor("Car Displays Cannot Connect"));
+    EXPECT_TRUE(ui.shows("Make that folder writable"));
+}
 
 TEST_F(Car, AJVCAndAClarionHearSpeechBeginAndEnd) {
     struct Case {

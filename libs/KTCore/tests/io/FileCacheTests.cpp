@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <fstream>
 #include <thread>
 
 using namespace KTCore;
@@ -43,6 +44,14 @@ protected:
 
     void age(const char* name, int hours) {
         fs::last_write_time(home() / "tiles" / name, fs::file_time_type::clock::now() - std::chrono::hours(hours));
+    }
+
+    static std::vector<std::string> namesIn(const fs::path& folder) {
+        std::vector<std::string> names;
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            names.push_back(entry.path().filename());
+        }
+        return names;
     }
 
     std::pair<int64_t, int> sizeAndCount() const { return {cache.getSize(), cache.getCount()}; }
@@ -160,6 +169,34 @@ TEST_F(Cache, ClearsInTheBackgroundEvenAfterAClearThatFailed) {
     EXPECT_THAT(calls, ElementsAre("cleared", "size"));
     EXPECT_TRUE(fs::is_empty(home() / "tiles"));
     EXPECT_THAT(sizeAndCount(), testing::Pair(0, 0));
+}
+
+TEST_F(Cache, NeverOpensOrEmptiesAFolderOutsideItsOwn) {
+    const fs::path victim = home() / "victim";
+    fs::create_directories(victim);
+    for (const char* name : {"letter.txt", ".profile"}) {
+        std::ofstream(victim / name) << "keep";
+    }
+    const fs::path caches = home() / "Library/Caches";
+    fs::create_directory_symlink(victim, caches / "link");
+    const std::string absolute = victim.string();
+
+    for (const char* folder : {"../../victim", "a/../../../victim", absolute.c_str(), "link", "link/", "", "."}) {
+        for (const int limit : {0, 1000}) {
+            EXPECT_EQ(cache.open(File::Root::Caches, folder, limit), ERROR_FILE_ACCESS) << folder;
+            EXPECT_FALSE(cache.clear());
+            settle();
+        }
+    }
+
+    ASSERT_EQ(cache.open(File::Root::Caches, "tiles", 1000), ERROR_NONE);
+    settle();
+    fs::remove_all(caches / "tiles");
+    fs::create_directory_symlink(victim, caches / "tiles");
+    EXPECT_TRUE(cache.clear());
+    cache.setMaxSize(0);
+    settle();
+    EXPECT_THAT(namesIn(victim), testing::UnorderedElementsAre(".profile", "letter.txt"));
 }
 
 TEST_F(Cache, AWorkersAdditionIsReportedOnTheMainThreadUnlessTheCacheHasGone) {

@@ -45,6 +45,13 @@ TEST(Paths, OutsideTextCannotLeaveAFolderOrActAsAFormat) {
     EXPECT_FALSE(Path::isPlainFileName(std::string_view("a\0b", 3)));
     EXPECT_TRUE(Path::isPlainFileName("Café menu-1.2.xml"));
 
+    for (const char* path : {"..", "../x", "a/../../b", "a\\..\\..", "/etc", "\\etc", "a\nb"}) {
+        EXPECT_FALSE(Path::staysBelow(path)) << path;
+    }
+    for (const char* path : {"", "a", "a/b/", "..a/b..", "a/./b"}) {
+        EXPECT_TRUE(Path::staysBelow(path)) << path;
+    }
+
     EXPECT_EQ(substitute("/%n%20/%s?x=%s", "a%sb"), "/%n%20/a%sb?x=%s");
 }
 
@@ -52,6 +59,10 @@ TEST_F(Files, RootsLieInAPrivateHomeAndBesideTheProgram) {
     EXPECT_EQ(File::buildPath(Root::Documents, "a.xml"), (home() / "Documents/a.xml").string());
     EXPECT_EQ(File::buildPath(Root::Caches, "a.xml"), (home() / "Library/Caches/a.xml").string());
     EXPECT_TRUE(File::doesExist(Root::Bundle, "voice/zivad/voice_zivad.xml"));
+    EXPECT_EQ(File::buildPath(Root::Caches, "../../Documents"), "");
+    EXPECT_FALSE(File::doesExist(Root::Caches, "../Caches"));
+    EXPECT_EQ(File::createDirectory(Root::Caches, "../../../outside"), ERROR_FAILED);
+    EXPECT_FALSE(std::filesystem::exists(home().parent_path() / "outside"));
 
     setenv("HOME", home().c_str(), 1);
     unsetenv("XDG_DATA_HOME");
@@ -59,6 +70,26 @@ TEST_F(Files, RootsLieInAPrivateHomeAndBesideTheProgram) {
     KTPlatform::Storage::setHomeDirectory("");
     EXPECT_EQ(KTPlatform::Storage::homeDirectory(), home() / ".local/share/velm");
     EXPECT_TRUE(File::doesExist(Root::Documents, ""));
+}
+
+TEST_F(Files, TheHomeAndTheUsersOwnFilesAreTheOwnersAloneWhoeverMadeTheHome) {
+    namespace fs = std::filesystem;
+    const fs::path shared = home() / "shared";
+    fs::create_directories(shared / "Documents");
+    fs::permissions(shared, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read |
+                                fs::perms::group_exec | fs::perms::others_exec);
+    fs::permissions(shared / "Documents", fs::perms::all);
+    ASSERT_TRUE(KTPlatform::Storage::setHomeDirectory(shared));
+
+    ASSERT_EQ(AtomicFile::replace(Path(Root::Documents, "Destinations.xml"), "<Destinations/>"), ERROR_NONE);
+    KTPlatform::Device::identifier();
+    for (const char* folder : {"", "Documents", "Library", "Library/Caches"}) {
+        EXPECT_EQ(fs::status(shared / folder).permissions(), fs::perms::owner_all) << folder;
+    }
+    for (const char* file : {"Documents/Destinations.xml", "Library/identifier"}) {
+        EXPECT_EQ(fs::status(shared / file).permissions(), fs::perms::owner_read | fs::perms::owner_write) << file;
+    }
+    KTPlatform::Storage::setHomeDirectory(home());
 }
 
 TEST_F(Files, AreCreatedAppendedListedMovedAndDeleted) {

@@ -10,6 +10,7 @@
 #include "KTCore/event/EventManager.h"
 #include "KTNav/NavEvents.h"
 #include "KTNav/location/LocationManager.h"
+#include "KTPlatform/RunLoop.h"
 #include "KTPlatform/position/PositionArgument.h"
 #include "tests/support/nav/NavFixture.h"
 
@@ -121,6 +122,7 @@ TEST_F(PositionSources, ALogIsReplayedAtItsPaceWithoutItsNoise) {
                             sentence("GPRMC,000002.00,V,4806.000,N,01130.000,E,,,230324,,,N") +
                             sentence("GPRMC,000003.00,A,0000.000,N,00000.000,E,,,230324,,,A") + rmc("000008.00");
     use("nmea:" + writeFile("log.nmea", log).string());
+    settle();
     advance(60000);
 
     ASSERT_THAT(fixes, SizeIs(3));
@@ -134,6 +136,23 @@ TEST_F(PositionSources, ALogIsReplayedAtItsPaceWithoutItsNoise) {
     EXPECT_NEAR(fixes[1].getHorizontalAccuracy(), 10, 0.01);
     EXPECT_NEAR(fixes[1].getVerticalAccuracy(), 15, 0.01);
     EXPECT_GE(fixes[2].getAccuracy(), Location::kAccuracyFair);
+}
+
+TEST_F(PositionSources, ALongLogWithoutASentenceLeavesTheScreenFreeWhileItIsRead) {
+    std::string log;
+    while (log.size() < 16'000'000) {
+        log += "\x01 receiver noise without a sentence, line after line after line\r\n";
+    }
+    log += rmc("120000.00") + gga("120000.00");
+    const std::string path = writeFile("long.nmea", log).string();
+    int passes = 0;
+    const KTPlatform::RunLoop::TimerId ticker = KTPlatform::RunLoop::addTimer(1, [&] { ++passes; });
+    use("nmea:" + path);
+    EXPECT_EQ(passes, 0);
+    ASSERT_TRUE(runUntil([&] { return !fixes.empty(); }));
+    KTPlatform::RunLoop::removeTimer(ticker);
+    EXPECT_GT(passes, 0);
+    EXPECT_NEAR(fixes[0].getAltitude(), 545.4, 0.01);
 }
 
 TEST_F(PositionSources, ASerialDeviceIsReadLive) {

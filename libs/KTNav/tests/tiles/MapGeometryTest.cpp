@@ -90,6 +90,27 @@ TEST_F(MapGeometry, DrawsEverySlotWithTheCentreInTheMiddleUnlessToldOtherwise) {
     EXPECT_EQ(lines[5], std::pair(Vector2i(0, 256), Vector2i(768, 256)));
 }
 
+TEST_F(MapGeometry, APointNearerThePoleThanTheMapReachesLiesOnItsEdge) {
+    const double edge = 85.05112878;
+    for (const auto provider : {kBing, kDDS}) {
+        for (const double latitude : {90.0, -90.0, 89.9}) {
+            SCOPED_TRACE(testing::Message() << Context::typeToString(provider) << " at " << latitude);
+            TestRenderer map(provider);
+            const GeoPoint onEdge(std::copysign(edge, latitude), 10);
+            map.show(onEdge);
+            const Vector2i edgeTile = map->getCenterTile();
+            const Vector2i edgePixel = map->worldToView(onEdge);
+
+            map.show(GeoPoint(latitude, 10));
+            EXPECT_EQ(map->getCenterTile(), edgeTile);
+            EXPECT_EQ(map->tileAt(GeoPoint(latitude, 10), map->getZoom()), edgeTile);
+            EXPECT_EQ(map->worldToView(GeoPoint(latitude, 10)), edgePixel);
+            EXPECT_TRUE(std::isfinite(map->getBounds().getMax().getLatitude()));
+            EXPECT_TRUE(std::isfinite(map->viewToWorld(0, 0).getLatitude()));
+        }
+    }
+}
+
 TEST_F(MapGeometry, OnlyRoadMapsAreKeptForGood) {
     EXPECT_EQ(TestRenderer(kBing)->getCacheType(), CacheType::Persistent);
     EXPECT_EQ(TestRenderer(kBing, MapStyle::Hybrid)->getCacheType(), CacheType::Session);

@@ -7,7 +7,9 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <filesystem>
 #include <gmock/gmock.h>
+#include <unistd.h>
 
 namespace KTPlatform {
 namespace {
@@ -43,6 +45,9 @@ TEST(Credentials, WithoutAKeyringTheyLieInAFileThatOnlyTheOwnerReads) {
 
 TEST(SingleInstance, ASecondLaunchHandsItsLinkToTheFirst) {
     const QTemporaryDir home;
+    const QTemporaryDir runtime;
+    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
     ASSERT_TRUE(Storage::setHomeDirectory(home.path().toStdString()));
     std::string received;
     auto first = SingleInstance::claim([&](const std::string& message) {
@@ -56,9 +61,47 @@ TEST(SingleInstance, ASecondLaunchHandsItsLinkToTheFirst) {
     RunLoop::run();
     EXPECT_EQ(received, "quorvelgpsvelm://dest?name=A");
 
+    EXPECT_FALSE(SingleInstance::send(std::string(SingleInstance::kLongestMessage + 1, 'x')));
+
     first.reset();
     EXPECT_FALSE(SingleInstance::send("anyone?"));
     EXPECT_TRUE(SingleInstance::claim({}));
+    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(SingleInstance, LivesInAFolderThatOnlyItsUserCanEnter) {
+    namespace fs = std::filesystem;
+    const QTemporaryDir home;
+    const QTemporaryDir runtime;
+    const QTemporaryDir temporary;
+    ASSERT_TRUE(Storage::setHomeDirectory(home.path().toStdString()));
+    const fs::path fallback = temporary.path().toStdString() + "/velm-" + std::to_string(getuid());
+    qputenv("TMPDIR", temporary.path().toUtf8());
+
+    // A runtime folder that others may enter is no place for it; nor is a folder left open to others at the fallback.
+    fs::permissions(runtime.path().toStdString(), fs::perms::all);
+    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+    fs::create_directory(fallback);
+    fs::permissions(fallback, fs::perms::all);
+    EXPECT_TRUE(SingleInstance::claim({}));
+    EXPECT_TRUE(fs::is_empty(runtime.path().toStdString()));
+    EXPECT_TRUE(fs::is_empty(fallback));
+
+    fs::remove(fallback);
+    const auto claimed = SingleInstance::claim({});
+    ASSERT_TRUE(claimed);
+    EXPECT_FALSE(SingleInstance::claim({}));
+    EXPECT_EQ(fs::status(fallback).permissions(), fs::perms::owner_all);
+    EXPECT_TRUE(SingleInstance::send("quorvelgpsvelm://dest?name=A"));
+
+    fs::permissions(runtime.path().toStdString(), fs::perms::owner_all);
+    const auto inRuntime = SingleInstance::claim({});
+    ASSERT_TRUE(inRuntime);
+    const fs::path folder = runtime.path().toStdString() + "/velm";
+    EXPECT_EQ(fs::status(folder).permissions(), fs::perms::owner_all);
+    EXPECT_FALSE(fs::is_empty(folder));
+    qunsetenv("XDG_RUNTIME_DIR");
+    qunsetenv("TMPDIR");
 }
 
 TEST(Contacts, ReadsFoldedEscapedAndLabelledCardsAndSkipsOneCutShort) {

@@ -1,0 +1,62 @@
+#include "KTPlatform/desktop/ApplicationBus.h"
+#include "KTPlatform/RunLoop.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusPendingCall>
+#include <QDBusPendingReply>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QScopeGuard>
+#include <gmock/gmock.h>
+
+namespace KTPlatform {
+namespace {
+
+using testing::ElementsAre;
+
+TEST(ApplicationBus, HearsTheLinksThatTheDesktopHandsOverAndKeepsItsName) {
+    int argumentCount = 0;
+    const QCoreApplication application(argumentCount, nullptr);
+    QProcess daemon;
+    daemon.start("dbus-daemon", {"--nofork", "--print-address", "--config-file", TEST_BUS_CONFIGURATION});
+    ASSERT_TRUE(daemon.waitForReadyRead());
+    const QString address = QString(daemon.readLine().trimmed());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
+    const auto stop = qScopeGuard([&] {
+        QDBusConnection::disconnectFromBus("desktop");
+        daemon.terminate();
+        daemon.waitForFinished();
+    });
+
+    std::vector<std::string> opened;
+    const auto bus = ApplicationBus::claim([&](const std::string& url) { opened.push_back(url); });
+    ASSERT_TRUE(bus);
+    EXPECT_FALSE(ApplicationBus::claim({}));
+
+    // The desktop, as it opens a link that the browser was handed.
+    const QDBusConnection desktop = QDBusConnection::connectToBus(address, "desktop");
+    QDBusMessage open = QDBusMessage::createMethodCall(ApplicationBus::kName, ApplicationBus::kObjectPath,
+                                                       "org.freedesktop.Application", "Open");
+    open << QStringList{"fb740100200300400prod://authorize#access_token=secret", "quorvelgpsvelm://dest?lat=1&lon=2"}
+         << QVariantMap{};
+    QDBusPendingCall answer = desktop.asyncCall(open);
+    QDBusMessage activate = QDBusMessage::createMethodCall(ApplicationBus::kName, ApplicationBus::kObjectPath,
+                                                           "org.freedesktop.Application", "Activate");
+    activate << QVariantMap{};
+    QDBusPendingCall activated = desktop.asyncCall(activate);
+
+    const QDeadlineTimer patience(10'000);
+    while ((!answer.isFinished() || !activated.isFinished() || opened.size() < 2) && !patience.hasExpired()) {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        RunLoop::runPending();
+    }
+    EXPECT_FALSE(answer.isError()) << answer.error().message().toStdString();
+    EXPECT_FALSE(activated.isError());
+    EXPECT_THAT(opened, ElementsAre("fb740100200300400prod://authorize#access_token=secret",
+                                    "quorvelgpsvelm://dest?lat=1&lon=2"));
+}
+
+} // namespace
+} // namespace KTPlatform
