@@ -1,7 +1,10 @@
 #include "server/http/FaultInjector.h"
 #include "server/http/HttpServer.h"
 #include "server/protocols/Protocols.h"
+#include "server/tiles/MapCentre.h"
 #include "server/tiles/TileRenderer.h"
+
+#include <malloc.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -80,6 +83,8 @@ void serve(const Options& options) {
     const Settings settings(servedFiles / "config.xml");
     const World world(options.map.empty() ? servedFiles / "town.osm.pbf" : options.map);
     const TileRenderer tiles(world.map, world.traffic);
+    // Reading the extract needed far more memory than what was made of it; give the rest back to the system.
+    malloc_trim(0);
     const Sources sources{world, tiles, settings, servedFiles, madeDataDirectory(options)};
 
     Endpoints endpoints;
@@ -88,10 +93,13 @@ void serve(const Options& options) {
         add(endpoints, sources);
     }
     FaultInjector injector(endpoints);
-    HttpServer server(options.port, [&](const Request& request) {
-        return options.isTesting ? injector.answer(request) : endpoints.answer(request);
-    });
-    const LatLon centre = world.map.bounds.centre();
+    HttpServer server(
+        options.port,
+        [&](const Request& request) {
+            return options.isTesting ? injector.answer(request) : endpoints.answer(request);
+        },
+        [&](const Request& head) { return options.isTesting ? injector.refusal(head) : endpoints.refusal(head); });
+    const LatLon centre = roadCentreOf(world.map);
     std::printf("listening on %s\nmap centre %.6f,%.6f\n", server.origin().c_str(), centre.lat, centre.lon);
     std::fflush(stdout);
     server.run();

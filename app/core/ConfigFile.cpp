@@ -7,6 +7,7 @@
 #include "KTCore/stream/MemoryStream.h"
 #include "KTCore/system/Console.h"
 #include "KTExtras/advertisement/AdvertisementConfig.h"
+#include "KTNav/KTNav.h"
 #include "KTNav/log/GuidanceLogManager.h"
 #include "KTNav/providers/bing/BingConfig.h"
 #include "app/core/StorageLayout.h"
@@ -30,8 +31,8 @@ struct PathSetting {
 
 /// Every setting that names a file or a folder below a storage root.
 constexpr PathSetting kPathSettings[] = {
-    {"navigation/cache/session", "path"},
-    {"navigation/cache/persistent", "path"},
+    {KTNav::SessionCacheConfigGroup, KTNav::CacheConfigPath},
+    {KTNav::PersistentCacheConfigGroup, KTNav::CacheConfigPath},
     {KTNav::GuidanceConfigGroup, KTNav::GuidanceConfigLogPath},
     {KTExtras::AdvertisementConfigGroup, KTExtras::AdvertisementConfigCachePath},
     {KTAudio::AudioConfigGroup, KTAudio::AudioConfigSoundPath},

@@ -5,11 +5,13 @@
 #include "KTCore/Errors.h"
 #include "KTCore/event/EventManager.h"
 #include "KTNav/NavEvents.h"
+#include "KTNav/guidance/RouteEnd.h"
 #include "KTNav/guidance/RouteSimulator.h"
 #include "KTNav/location/LocationManager.h"
 #include "KTUI/Alert.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
+#include "app/core/UnitFormatter.h"
 #include "app/core/UsageEvents.h"
 #include "app/core/guidance/DrivingSpeedCheck.h"
 #include "app/core/guidance/ManeuverProgress.h"
@@ -20,6 +22,7 @@
 #include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
 
+#include <map>
 #include <optional>
 #include <utility>
 
@@ -38,18 +41,17 @@ TitleViewControllerInterface& titleBar() {
 }
 
 std::string failureMessage(int error) {
-    switch (error) {
-    case KTCore::ERROR_TIMEOUT:
-        return getString("Error_Timeout");
-    case KTCore::ERROR_NO_NETWORK:
-        return getString("Error_NoConnection");
-    case KTCore::ERROR_HTTP_FAILURE:
-        return getString("Error_BadServer");
-    case KTCore::ERROR_NO_ROUTE:
-        return getString("Error_NoRoute");
-    default:
-        return {};
-    }
+    static const std::map<int, const char*> kMessages = {
+        {KTCore::ERROR_TIMEOUT, "Error_Timeout"},
+        {KTCore::ERROR_NO_NETWORK, "Error_NoConnection"},
+        {KTCore::ERROR_HTTP_FAILURE, "Error_BadServer"},
+        {KTCore::ERROR_NO_ROUTE, "Error_NoRoute"},
+        {KTCore::ERROR_ORIGIN_OFF_ROAD, "Error_OriginOffRoad"},
+        {KTCore::ERROR_STOP_OFF_ROAD, "Error_StopOffRoad"},
+        {KTCore::ERROR_DESTINATION_OFF_ROAD, "Error_DestinationOffRoad"},
+    };
+    const auto message = kMessages.find(error);
+    return message == kMessages.end() ? std::string() : getString(message->second);
 }
 
 void applySimulationSpeed() {
@@ -281,6 +283,22 @@ void GuidanceLayer::onRouteChanged(KTNav::Route* route, bool isReroute) {
         RouteSimulator::start();
     }
     m_progress->reset();
+    if (!isReroute && route) {
+        tellWhereTheRouteEnds(*route);
+    }
+}
+
+/// A route that cannot reach its destination ends where it can, and the user is told before setting off.
+void GuidanceLayer::tellWhereTheRouteEnds(const KTNav::Route& route) {
+    const double shortMetres = KTNav::metresShortOfDestination(route);
+    if (shortMetres <= 0) {
+        return;
+    }
+    const auto alert = std::make_shared<KTUI::Alert>(
+        getString("RouteEndsShortTitle"),
+        getString("RouteEndsShortMessage", UnitFormatter::formatDistance(shortMetres, nullptr, true)),
+        std::vector<std::string>{getString("OK")});
+    alert->show();
 }
 
 void GuidanceLayer::onGuidanceEnd(EndReason reason, int error) {

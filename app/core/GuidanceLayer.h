@@ -140,6 +140,7 @@ private:
     void onEngineStateChanged();
     void onWaypointChanged();
     void onRouteChanged(KTNav::Route* route, bool isReroute);
+    void tellWhereTheRouteEnds(const KTNav::Route& route);
     void onGuidanceEnd(EndReason reason, int error);
     void showFailure(int error);
     void askToStop(const char* messageKey, bool offersEditing);

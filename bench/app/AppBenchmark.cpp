@@ -1,8 +1,10 @@
 #include "bench/app/AppBenchmark.h"
 
+#include "KTMap/UIMapView.h"
 #include "KTNav/guidance/GuidanceManager.h"
+#include "KTUI/Canvas.h"
+#include "KTUI/Window.h"
 
-#include <malloc.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -18,7 +20,9 @@ using Seconds = std::chrono::duration<double>;
 
 constexpr double kPercent = 100;
 constexpr auto kWarmUp = 10s;
-constexpr auto kMeasuredTime = 15s;
+constexpr auto kMeasuredTime = 60s;
+/// The receiver's log outlasts the measurement, so that the car never arrives while it is measured.
+constexpr int kLogSeconds = 80;
 
 void require(bool condition, const std::string& complaint) {
     if (!condition) {
@@ -30,6 +34,7 @@ std::string centreOfTown() {
     return String::formatted("%f,%f", SampleTown::kCentre.latitude, SampleTown::kCentre.longitude).str();
 }
 
+/// As the kernel counts it, with whatever the allocator keeps free.
 double residentMegabytes(pid_t process) {
     constexpr double kMegabyte = 1024 * 1024;
     double totalPages = 0;
@@ -45,11 +50,17 @@ Seconds processorTime(pid_t process) {
     return std::chrono::seconds(used.tv_sec) + std::chrono::nanoseconds(used.tv_nsec);
 }
 
-struct Load {
-    double cpuPercent = 0;
-    double residentMegabytes = 0;
-    bool screenChanged = false;
-};
+/// Whether the process's main thread waits for something to do, so that a tap would be taken at once.
+bool awaitsInput(pid_t process) {
+    std::ifstream stat("/proc/" + std::to_string(process) + "/stat");
+    std::string line;
+    std::getline(stat, line);
+    // The state follows the parenthesised name, which may itself hold spaces.
+    const size_t nameEnd = line.rfind(')');
+    return nameEnd != std::string::npos && nameEnd + 2 < line.size() && line[nameEnd + 2] == 'S';
+}
+
+using Load = AppBenchmark::Load;
 
 Load measureLoad(const VirtualScreen& screen, const std::vector<std::string>& command) {
     const auto program = screen.run(command);
@@ -64,27 +75,39 @@ Load measureLoad(const VirtualScreen& screen, const std::vector<std::string>& co
     return load;
 }
 
+/// From the start of the process until the screen first shows what it then keeps showing, and the program waits for
+/// input: the map is drawn whole and a tap would be taken. The screen must then stay as it is for a while, which
+/// tells a finished map from one that is still filling in.
 double launchMs(const VirtualScreen& screen, const std::vector<std::string>& command) {
     constexpr auto kLookInterval = 2ms;
     constexpr auto kSteadyTime = 1500ms;
+    struct Look {
+        RealClock::time_point at;
+        bool awaitsInput;
+    };
     const VirtualScreen::Picture blank = screen.picture();
     const RealClock::time_point start = RealClock::now();
     const auto program = screen.run(command);
     VirtualScreen::Picture shown = blank;
     RealClock::time_point shownSince = start;
+    std::vector<Look> looks;
     while (VirtualScreen::lookAlike(shown, blank) || RealClock::now() - shownSince < kSteadyTime) {
         require(!program->hasEnded() && RealClock::now() - start < 1min, "no steady screen:\n" + program->output());
         std::this_thread::sleep_for(kLookInterval);
+        looks.push_back({RealClock::now(), awaitsInput(program->id())});
         if (VirtualScreen::Picture now = screen.picture(); !VirtualScreen::lookAlike(now, shown)) {
             shown = std::move(now);
-            shownSince = RealClock::now();
+            shownSince = looks.back().at;
         }
     }
+    const auto ready = std::find_if(looks.begin(), looks.end(),
+                                    [&](const Look& look) { return look.at >= shownSince && look.awaitsInput; });
+    const RealClock::time_point end = ready != looks.end() ? ready->at : looks.back().at;
     program->terminate();
     while (!VirtualScreen::lookAlike(screen.picture(), blank)) {
         std::this_thread::sleep_for(kLookInterval);
     }
-    return std::chrono::duration<double, std::milli>(shownSince - start).count();
+    return std::chrono::duration<double, std::milli>(end - start).count();
 }
 
 double median(std::vector<double> values) {
@@ -105,23 +128,21 @@ std::string nmeaSentence(const std::string& body) {
         .str();
 }
 
-/// What a receiver would say in the first minute along the route.
-std::string receiverLog(const KTNav::Route& route) {
-    constexpr int kSeconds = 60;
+/// What a receiver would say over the first seconds along the route, at that speed; at 0 the car stands at its start.
+std::string receiverLog(const KTNav::Route& route, double metresPerSecond) {
     constexpr double kKnotsPerMetrePerSecond = 1.943844;
-    constexpr double kSpeed = TestReceiver::kTownSpeedMetresPerSecond;
     std::string log;
     KTNav::Route::Position position(0);
-    for (int second = 0; second < kSeconds; ++second) {
+    for (int second = 0; second < kLogSeconds; ++second) {
         const KTNav::GeoPoint point = route.getPoint(position);
-        const std::string time = String::formatted("1200%02d.00", second).str();
+        const std::string time = String::formatted("12%02d%02d.00", second / 60, second % 60).str();
         const std::string place =
             nmeaAngle(point.getLatitude(), "N", "S") + ',' + nmeaAngle(point.getLongitude(), "E", "W");
         const String motion =
-            String::formatted("%.1f,%.1f", kSpeed * kKnotsPerMetrePerSecond, route.getHeading(position));
+            String::formatted("%.1f,%.1f", metresPerSecond * kKnotsPerMetrePerSecond, route.getHeading(position));
         log += nmeaSentence("GPGGA," + time + ',' + place + ",1,09,0.9,10.0,M,0.0,M,,");
         log += nmeaSentence("GPRMC," + time + ",A," + place + ',' + motion.str() + ",150624,,,A");
-        position = route.getRelativePosition(position, kSpeed);
+        position = route.getRelativePosition(position, metresPerSecond);
     }
     return log;
 }
@@ -135,10 +156,14 @@ std::vector<std::string> AppBenchmark::command(const std::string& position) cons
 AppBenchmark::Figures AppBenchmark::measureLaunch() {
     constexpr int kLaunches = 5;
     startByDay();
+    // A user's run ends on the map, where the next one starts.
+    flowController().selectMap();
+    ui.settle();
+    require(!map().is3D(), "the map is not flat");
     terminate();
     const VirtualScreen screen(home());
     const std::vector<std::string> emptyWindow{std::filesystem::read_symlink("/proc/self/exe"), kEmptyWindowOption};
-    // The first launch fills the caches.
+    // One ordinary run leaves the home as a user has it: past the first screens, with the map's tiles cached.
     launchMs(screen, command(centreOfTown()));
     std::vector<double> emptyTimes;
     std::vector<double> times;
@@ -146,9 +171,17 @@ AppBenchmark::Figures AppBenchmark::measureLaunch() {
         emptyTimes.push_back(launchMs(screen, emptyWindow));
         times.push_back(launchMs(screen, command(centreOfTown())));
     }
+    std::vector<double> coldTimes;
+    for (int launch = 0; launch < kLaunches; ++launch) {
+        std::filesystem::remove_all(home() / "Library" / "Caches");
+        server.stop();
+        server.start();
+        coldTimes.push_back(launchMs(screen, command(centreOfTown())));
+    }
     return {{"empty_window_ms", median(emptyTimes)},
-            {"launch_ms", median(times)},
-            {"launch_ratio", median(times) / median(emptyTimes)}};
+            {"map_ms", median(times)},
+            {"launch_ratio", median(times) / median(emptyTimes)},
+            {"map_cold_ms", median(coldTimes)}};
 }
 
 AppBenchmark::Figures AppBenchmark::measureIdle() {
@@ -157,37 +190,54 @@ AppBenchmark::Figures AppBenchmark::measureIdle() {
     ui.settle();
     require(!map().is3D(), "the map is not flat");
     terminate();
-    return {{"idle_cpu_percent", measureLoad(VirtualScreen(home()), command(centreOfTown())).cpuPercent}};
+    const Load load = measureLoad(VirtualScreen(home()), command(centreOfTown()));
+    return {{"idle_cpu_percent", load.cpuPercent}, {"resting_rss_mb", load.residentMegabytes}};
 }
 
 AppBenchmark::Figures AppBenchmark::measureGuiding() {
+    const Load load = measureOnRoute(TestReceiver::kTownSpeedMetresPerSecond);
+    require(load.screenChanged, "the map does not move");
+    return {{"guiding_cpu_percent", load.cpuPercent}, {"guiding_rss_mb", load.residentMegabytes}};
+}
+
+AppBenchmark::Figures AppBenchmark::measureStanding() {
+    const Load load = measureOnRoute(0);
+    return {{"standing_cpu_percent", load.cpuPercent}, {"standing_rss_mb", load.residentMegabytes}};
+}
+
+AppBenchmark::Load AppBenchmark::measureOnRoute(double metresPerSecond) {
     startByDay();
     guide(attemptTo({destinationAt(SampleTown::kAirport)}));
     ui.settle();
     require(map().is3D(), "the map is not in 3D");
-    const std::filesystem::path log = writeFile("drive.nmea", receiverLog(*KTNav::GuidanceManager::getRoute()));
+    const KTNav::Route& route = *KTNav::GuidanceManager::getRoute();
+    require(route.getTotalDistance() > TestReceiver::kTownSpeedMetresPerSecond * kLogSeconds, "the route is too short");
+    const std::filesystem::path log = writeFile("drive.nmea", receiverLog(route, metresPerSecond));
     terminate();
-    const Load load = measureLoad(VirtualScreen(home()), command("nmea:" + log.string()));
-    require(load.screenChanged, "the map does not move");
-    return {{"guiding_cpu_percent", load.cpuPercent}, {"guiding_rss_mb", load.residentMegabytes}};
+    return measureLoad(VirtualScreen(home()), command("nmea:" + log.string()));
 }
 
 AppBenchmark::Figures AppBenchmark::measureSoak() {
     constexpr auto kShortDrive = 1h;
     constexpr auto kLongDrive = 8h;
     startByDay();
-    const double early = driveAround(kShortDrive);
-    const double late = driveAround(kLongDrive - kShortDrive);
+    const double early = driveAround(kShortDrive, kShortDrive);
+    const double late = driveAround(kLongDrive - kShortDrive, kShortDrive);
     return {{"soak_trips", m_trips},
+            {"soak_frames", m_frames},
+            // One frame of those of each second.
+            {"soak_frame_percent", kPercent * KTNav::UIMapView::kAnimationIntervalSeconds},
             {"soak_1h_mb", early},
             {"soak_8h_mb", late},
             {"soak_growth_percent", kPercent * (late - early) / early}};
 }
 
-double AppBenchmark::driveAround(std::chrono::seconds duration) {
-    constexpr int kSecondsBetweenFrames = 180;
+double AppBenchmark::driveAround(std::chrono::seconds duration, std::chrono::seconds lastStretch) {
+    constexpr int kSecondsBetweenLooks = 180;
     constexpr const SampleTown::Site* kStops[] = {&SampleTown::kAirport, &SampleTown::kOFallonHouse,
                                                   &SampleTown::kWestcliffHouse, &SampleTown::kMuseum};
+    KTUI::Canvas screen(ui.window().bounds().size());
+    std::vector<double> lastMegabytes;
     for (auto secondsLeft = duration.count(); secondsLeft > 0;) {
         if (guidance().state() != GUIDANCE_LAYER_GUIDING) {
             withoutFrames([&] {
@@ -196,12 +246,36 @@ double AppBenchmark::driveAround(std::chrono::seconds duration) {
                 guide(attemptTo({destinationAt(*kStops[m_trips++ % std::size(kStops)])}));
             });
         }
-        int stretch = kSecondsBetweenFrames;
-        drive([&] { return guidance().haveArrived() || --secondsLeft <= 0 || --stretch == 0; });
+        int stretch = kSecondsBetweenLooks;
+        // The program draws a frame every tick while the car moves; one tick a second of them is drawn and painted.
+        drive([&] {
+            drawFrame(screen);
+            return guidance().haveArrived() || --secondsLeft <= 0 || --stretch == 0;
+        });
         awaitMap();
         audio.clear();
+        if (secondsLeft <= lastStretch.count()) {
+            lastMegabytes.push_back(residentMegabytes(getpid()));
+        }
     }
-    // What the allocator keeps free swings by a tenth of the whole from trip to trip, and would drown the trend.
-    malloc_trim(0);
-    return residentMegabytes(getpid());
+    // What the allocator keeps free swings from trip to trip, so the trend is that of the mean over the last stretch.
+    return std::accumulate(lastMegabytes.begin(), lastMegabytes.end(), 0.0) /
+           static_cast<double>(std::max<size_t>(1, lastMegabytes.size()));
+}
+
+void AppBenchmark::drawFrame(KTUI::Canvas& screen) {
+    if (!map().is3D()) {
+        return;
+    }
+    map().animationTic();
+    const std::vector<KTUI::Rect> damage = ui.window().takeDamage();
+    if (damage.empty()) {
+        return;
+    }
+    KTUI::Rect area = damage.front();
+    for (const KTUI::Rect& rect : damage) {
+        area = area.united(rect);
+    }
+    ui.window().paint(screen, area);
+    ++m_frames;
 }

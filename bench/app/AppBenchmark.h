@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KTUI/Canvas.h"
 #include "bench/app/VirtualScreen.h"
 #include "tests/support/wholeapp/DrivingFixture.h"
 
@@ -8,26 +9,38 @@
 class AppBenchmark : public Testing::DrivingFixture {
 public:
     using Figures = std::vector<std::pair<const char*, double>>;
+    /// What the program takes while it is measured.
+    struct Load {
+        double cpuPercent = 0;
+        double residentMegabytes = 0;
+        bool screenChanged = false;
+    };
 
     /// With this argument, the benchmark's program must show the empty window.
     static constexpr const char* kEmptyWindowOption = "--empty-window";
 
     ~AppBenchmark() override { terminate(); }
 
-    /// From the start of the process until the screen looks as it will stay: the medians of several launches.
+    /// From the start of the process until the map is drawn whole and a tap would be taken: the medians of several
+    /// launches from a home that has been used once, and of several with neither cached tiles nor warm services.
     Figures measureLaunch();
+    /// Resting on the flat map.
     Figures measureIdle();
-    /// On a resumed route, with a receiver's log played in real time.
+    /// On a resumed route in 3D, with a receiver's log played in real time: driving at a town's speed, and standing.
     Figures measureGuiding();
-    /// Trips all over the sample town, on the test clock. The map draws some frames every few minutes.
+    Figures measureStanding();
+    /// Trips all over the sample town, on the test clock. The map draws and paints a stated share of its frames.
     Figures measureSoak();
 
 private:
     void TestBody() override {}
 
     std::vector<std::string> command(const std::string& position) const;
-    /// Returns the memory in use at the end, in megabytes.
-    double driveAround(std::chrono::seconds duration);
+    Load measureOnRoute(double metresPerSecond);
+    /// Returns the mean memory in use over the last stretch, in megabytes.
+    double driveAround(std::chrono::seconds duration, std::chrono::seconds lastStretch);
+    void drawFrame(KTUI::Canvas& screen);
 
     size_t m_trips = 0;
+    size_t m_frames = 0;
 };

@@ -14,10 +14,9 @@ struct Measurement {
 };
 
 constexpr Measurement kMeasurements[] = {
-    {"soak", &AppBenchmark::measureSoak},
-    {"launch", &AppBenchmark::measureLaunch},
-    {"idle", &AppBenchmark::measureIdle},
-    {"guiding", &AppBenchmark::measureGuiding},
+    {"soak", &AppBenchmark::measureSoak},         {"launch", &AppBenchmark::measureLaunch},
+    {"idle", &AppBenchmark::measureIdle},         {"guiding", &AppBenchmark::measureGuiding},
+    {"standing", &AppBenchmark::measureStanding},
 };
 
 } // namespace
@@ -29,7 +28,7 @@ int main(int argc, char** argv) {
     }
     const auto isWanted = [&](const Measurement& measurement) { return wanted.empty() || wanted == measurement.name; };
     if (argc > 2 || std::none_of(std::begin(kMeasurements), std::end(kMeasurements), isWanted)) {
-        std::fputs("usage: scripts/bench app [soak | launch | idle | guiding]\n", stderr);
+        std::fputs("usage: scripts/bench app [soak | launch | idle | guiding | standing]\n", stderr);
         return EXIT_FAILURE;
     }
     Testing::isolateProcess();

@@ -1,5 +1,6 @@
 #include "bench/drive/Trips.h"
 
+#include "KTCore/event/EventManager.h"
 #include "KTCore/math/Math.h"
 #include "KTCore/stream/MemoryStream.h"
 #include "KTNav/KTNav.h"
@@ -13,6 +14,7 @@ using namespace KTNav;
 namespace {
 
 constexpr int kFixIntervalMs = 1000;
+constexpr double kMillisecondsPerSecond = 1000;
 constexpr double kMetresPerDegree = 111'320;
 /// The share of the receiver's error that is still there a second later.
 constexpr double kErrorPersistence = 0.95;
@@ -31,6 +33,8 @@ constexpr double kSameRoadMetres = 5;
 /// Of the route that is still to go when the car looks for a way off.
 constexpr double kDetourShare = 0.7;
 constexpr int kMostReroutes = 10;
+/// How far into a new route the car may be when it gets it: the receiver's error, and a second's drive.
+constexpr double kJoiningMetres = 2 * kFastestMetresPerSecond;
 constexpr int kSecondsAtTheEnd = 10;
 constexpr double kAtTheEndMetres = 0.1;
 /// An arrival that is announced farther from the destination is none.
@@ -82,10 +86,19 @@ Trips::Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres
 
     audio.setListener([this](const std::string& words) { hear(words); });
     m_events.on(EVENT_GUIDANCE_END, [this](long reason, long) {
-        m_hasArrived =
-            reason == long(Manager::EndReason::Arrived) && m_position.calcDistance(m_destination) < kArrivedMetres;
+        if (reason != long(Manager::EndReason::Arrived)) {
+            m_arrival = Arrival::None;
+        } else if (m_position.calcDistance(m_destination) < kArrivedMetres) {
+            m_arrival = Arrival::AtDestination;
+        } else if (m_position.calcDistance(m_routeEnd) < kArrivedMetres &&
+                   m_routeEnd.calcDistance(m_destination) >= kArrivedMetres) {
+            m_arrival = Arrival::WhereTheRouteEnds;
+        } else {
+            m_arrival = Arrival::None;
+        }
     });
-    m_events.on(EVENT_ROUTE_CHANGED, [this](long, long isReroute) {
+    m_events.on(EVENT_ROUTE_CHANGED, [this](long route, long isReroute) {
+        m_routeEnd = KTCore::fromParam<Route>(route)->getLastPoint();
         m_wasRerouted = isReroute;
         m_announced.clear();
         traceRoute();
@@ -106,8 +119,11 @@ void Trips::drive(int count) {
 void Trips::driveOne(bool withDetour) {
     ++m_tally.trips;
     depart();
-    const bool hasDetoured = withDetour && Manager::isGuidanceActive() && takeDetour();
-    for (int reroutes = 0; reroutes < kMostReroutes && Manager::isGuidanceActive(); ++reroutes) {
+    const Detour::Outcome detour = withDetour && Manager::isGuidanceActive() ? takeDetour() : Detour::Outcome::NotTaken;
+    // A car that guidance thinks is still on its route is at the end of the detour, far from the route: it stays.
+    for (int reroutes = 0;
+         reroutes < kMostReroutes && Manager::isGuidanceActive() && detour != Detour::Outcome::NotRerouted;
+         ++reroutes) {
         if (followRoute(kAtTheEndMetres)) {
             break;
         }
@@ -116,9 +132,14 @@ void Trips::driveOne(bool withDetour) {
         advance(kFixIntervalMs);
         reportFix(m_position, 0, m_headingDegrees);
     }
-    m_tally.arrived += m_hasArrived;
-    m_tally.detoursRecovered += hasDetoured && m_hasArrived;
-    if (!m_hasArrived) {
+    m_tally.arrived += m_arrival == Arrival::AtDestination;
+    m_tally.movedArrivals += m_arrival == Arrival::WhereTheRouteEnds;
+    m_tally.detoursRecovered += detour == Detour::Outcome::Rerouted && m_arrival != Arrival::None;
+    if (m_arrival == Arrival::WhereTheRouteEnds) {
+        describeMiss(KTCore::String::formatted("arrived where the route ends, %.0f m from the destination",
+                                               m_routeEnd.calcDistance(m_destination))
+                         .str());
+    } else if (m_arrival == Arrival::None) {
         describeMiss("did not arrive");
     }
     Manager::stopGuidance();
@@ -159,7 +180,7 @@ void Trips::depart() {
         reportFix(m_position, 0, -1);
     }
     m_metresPerSecond = 0;
-    m_hasArrived = false;
+    m_arrival = Arrival::None;
 }
 
 /// Whether the car is still being guided along the same route afterwards.
@@ -174,17 +195,16 @@ bool Trips::followRoute(double metresToStopShort) {
 
 Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
     if (road != m_road) {
-        m_road = road;
-        m_here = kRouteStart;
-        m_maneuversPassed = 0;
+        join(road, kJoiningMetres);
     }
     m_wasRerouted = false;
     while (road->distanceFromPositionToDestination(m_here) > metresToStopShort) {
         const double cruisingSpeed = std::clamp<double>(road->getSegmentManeuver(m_here.segment)->getAverageSpeed(),
                                                         kSlowestMetresPerSecond, kFastestMetresPerSecond);
+        const double earlierMetresPerSecond = m_metresPerSecond;
         m_metresPerSecond = std::min(cruisingSpeed, m_metresPerSecond + kAcceleration);
         m_here = road->getRelativePosition(m_here, m_metresPerSecond);
-        m_position = road->getPoint(m_here);
+        moveTo(road->getPoint(m_here), std::max(earlierMetresPerSecond, m_metresPerSecond));
         m_headingDegrees = road->getHeading(m_here);
         advance(kFixIntervalMs);
         const int ahead = road->getManeuverIndex(road->getSegmentManeuver(m_here.segment));
@@ -199,27 +219,34 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
     return m_wasRerouted ? Outcome::Rerouted : Outcome::Ended;
 }
 
-/// Whether the car left its route and was given a new one.
-bool Trips::takeDetour() {
+/// Puts the car on a new road where it comes nearest, within this reach from its start. A road that does not start
+/// where the car is, as a route from a fix far from it can, leaves it a jump away.
+void Trips::join(RouteRef road, double metresFromStart) {
+    m_road = road;
+    m_maneuversPassed = 0;
+    m_here = kRouteStart;
+    road->snapTo(m_position, &kRouteStart, kNoHeading, static_cast<float>(metresFromStart), &m_here);
+}
+
+/// Whether the car left its route, and whether it was given a new one.
+Trips::Detour::Outcome Trips::takeDetour() {
     const RouteRef planned = Manager::getRoute();
     if (!followRoute(planned->getTotalDistance() * kDetourShare)) {
-        return false;
+        return Detour::Outcome::NotTaken;
     }
     const double metresToGo = planned->distanceFromPositionToDestination(m_here);
     const std::optional<Detour> detour = findDetour();
     // Stops a whole second short of the junction, which the car must not overshoot.
     if (!detour || !followRoute(metresToGo - detour->metresToJunction + kFastestMetresPerSecond)) {
-        return false;
+        return Detour::Outcome::NotTaken;
     }
     ++m_tally.detours;
-    m_here =
-        detour->road->getRelativePosition(kRouteStart, metresToGo - planned->distanceFromPositionToDestination(m_here));
-    m_road = detour->road;
-    const bool wasRerouted = follow(detour->road, kAtTheEndMetres) == Outcome::Rerouted;
-    if (!wasRerouted) {
-        describeMiss("was not rerouted on a detour");
+    join(detour->road, metresToGo - planned->distanceFromPositionToDestination(m_here) + kSameRoadMetres);
+    if (follow(detour->road, kAtTheEndMetres) == Outcome::Rerouted) {
+        return Detour::Outcome::Rerouted;
     }
-    return wasRerouted;
+    describeMiss("was not rerouted on a detour");
+    return Detour::Outcome::NotRerouted;
 }
 
 /// A way from here that parts from the route well before the destination, and soon gets far from it.
@@ -231,7 +258,9 @@ std::optional<Trips::Detour> Trips::findDetour() {
         request.setHeading(m_headingDegrees);
         request.addWaypoint(randomRoadPoint());
         const RouteRef road = calculate(request);
-        if (!road) {
+        // The services may start a way elsewhere: on a road that runs the car's way, or on a part of the roads that
+        // reaches the destination. The car cannot get there from here.
+        if (!road || road->getFirstPoint().calcDistance(m_position) > kSameRoadMetres) {
             continue;
         }
         const double shared = sharedMetres(*road, *m_road, m_here);
@@ -241,6 +270,18 @@ std::optional<Trips::Detour> Trips::findDetour() {
         }
     }
     return std::nullopt;
+}
+
+/// Counts a move farther than the car could drive in a second, at the faster of its speeds then. A new route starts
+/// where a fix put the car, which can lie twice the receiver's usual error from it, across the road.
+void Trips::moveTo(const GeoPoint& point, double fastestMetresPerSecond) {
+    const double metres = m_position.calcDistance(point);
+    m_position = point;
+    const double reachMetres = fastestMetresPerSecond * kFixIntervalMs / kMillisecondsPerSecond;
+    if (metres > reachMetres + 2 * m_noiseMetres + kSameRoadMetres) {
+        ++m_tally.jumps;
+        describeMiss(KTCore::String::formatted("jumped %.0f m at %.0f m/s", metres, fastestMetresPerSecond).str());
+    }
 }
 
 void Trips::reportFix(const GeoPoint& point, double metresPerSecond, double headingDegrees) {

@@ -15,11 +15,16 @@ public:
     struct Tally {
         int trips = 0;
         int arrived = 0;
+        /// Trips that ended where the services moved the destination to, on a part of the roads that they could
+        /// reach.
+        int movedArrivals = 0;
         int falseReroutes = 0;
         int detours = 0;
         int detoursRecovered = 0;
         int maneuvers = 0;
         int unannounced = 0;
+        /// Seconds in which the car moved farther than it could drive.
+        int jumps = 0;
     };
 
     Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres);
@@ -35,7 +40,9 @@ public:
 private:
     using RouteRef = KTCore::ObjectRef<KTNav::Route>;
     enum class Outcome { Ended, Rerouted };
+    enum class Arrival { None, AtDestination, WhereTheRouteEnds };
     struct Detour {
+        enum class Outcome { NotTaken, Rerouted, NotRerouted };
         RouteRef road;
         double metresToJunction = 0;
     };
@@ -46,8 +53,10 @@ private:
     void depart();
     bool followRoute(double metresToStopShort);
     Outcome follow(RouteRef road, double metresToStopShort);
-    bool takeDetour();
+    void join(RouteRef road, double metresFromStart);
+    Detour::Outcome takeDetour();
     std::optional<Detour> findDetour();
+    void moveTo(const KTNav::GeoPoint& point, double fastestMetresPerSecond);
     void reportFix(const KTNav::GeoPoint& point, double metresPerSecond, double headingDegrees);
     void traceFix(const KTNav::GeoPoint& point) const;
     void traceRoute() const;
@@ -67,9 +76,11 @@ private:
     int m_maneuversPassed = 0;
     KTNav::GeoPoint m_position;
     KTNav::GeoPoint m_destination;
+    /// Where the route that guidance follows ends, which is not the destination when the services had to move it.
+    KTNav::GeoPoint m_routeEnd;
     float m_headingDegrees = 0;
     double m_metresPerSecond = 0;
-    bool m_hasArrived = false;
+    Arrival m_arrival = Arrival::None;
     bool m_wasRerouted = false;
     std::set<int> m_announced;
     std::string m_lastWords;

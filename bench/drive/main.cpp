@@ -22,10 +22,10 @@ int main(int argc, char** argv) {
         trips.trace(std::stoi(options["--trace"]));
         trips.drive(std::stoi(options["--trips"]));
         const Trips::Tally& tally = trips.tally();
-        std::printf("trips %d\narrived %d\nfalse_reroutes %d\ndetours %d\ndetours_recovered %d\nmaneuvers %d\n"
-                    "unannounced %d\n",
-                    tally.trips, tally.arrived, tally.falseReroutes, tally.detours, tally.detoursRecovered,
-                    tally.maneuvers, tally.unannounced);
+        std::printf("trips %d\narrived %d\nmoved_arrivals %d\nfalse_reroutes %d\ndetours %d\ndetours_recovered %d\n"
+                    "jumps %d\nmaneuvers %d\nunannounced %d\n",
+                    tally.trips, tally.arrived, tally.movedArrivals, tally.falseReroutes, tally.detours,
+                    tally.detoursRecovered, tally.jumps, tally.maneuvers, tally.unannounced);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench-drive: %s\n", error.what());
         return EXIT_FAILURE;

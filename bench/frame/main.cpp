@@ -1,5 +1,7 @@
 // What a frame of the three-dimensional map costs on a drive through the sample town, with its route, arrow and labels,
-// painted into the window; and how that compares with drawing only its ground and reading it back.
+// painted into the window: in wall time, and in processor time of all threads, the software renderer's included; and
+// how that compares with drawing only its ground and reading it back. Once with the map the size that the tablet's
+// guidance screen gives it, once filling a 1024 x 768 window. Given a folder, it saves some of the pictures there.
 
 #include "KTCore/Core.h"
 #include "KTCore/config/Config.h"
@@ -40,11 +42,21 @@ constexpr double kMetresPerFrame = 2;
 constexpr double kMedian = 0.5;
 constexpr double kNearlyAll = 0.99;
 
+/// The guidance screen's map on a tablet, beside its panel.
+const KTUI::Size kGuidanceMapSize{512, 700};
+const KTUI::Size kWholeWindowSize{1024, 768};
+
 template <class Work>
 double millisecondsOf(const Work& work) {
     const auto start = std::chrono::steady_clock::now();
     work();
     return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double processorMilliseconds() {
+    timespec used{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    return static_cast<double>(used.tv_sec) * 1e3 + static_cast<double>(used.tv_nsec) / 1e6;
 }
 
 double quantile(std::vector<double> values, double share) {
@@ -94,8 +106,8 @@ void paintDamage(KTUI::Window& window, KTUI::Canvas& screen) {
     window.paint(screen, area);
 }
 
-std::shared_ptr<UIMapView> addMap(KTUI::Window& window) {
-    const auto map = window.add<UIMapView>(window.bounds());
+std::shared_ptr<UIMapView> addMap(KTUI::Window& window, KTUI::Size mapSize) {
+    const auto map = window.add<UIMapView>(KTUI::Rect({}, mapSize));
     map->setConfig(StyleDictionaries::newDayConfigWithExternal(false));
     map->setStyle(MapStyle::Perspective, Context::Type::DDS, true);
     if (!map->is3D()) {
@@ -108,18 +120,24 @@ const UIMapView3D& viewOf(const UIMapView& map) {
     return dynamic_cast<const UIMapView3D&>(*map.subviews().back());
 }
 
-void measure() {
-    const KTUI::Size size = KTUI::Application::screenSize(KTUI::Edition::Tablet);
+/// Every this many frames, the picture is saved when asked.
+constexpr size_t kFramesBetweenSavedPictures = 50;
+
+/// Prints its figures with that prefix. With a folder, it saves some of the pictures there, to be compared with those
+/// of another build.
+void measure(KTUI::Size mapSize, const char* prefix, const std::filesystem::path& pictures) {
+    const KTUI::Size size = kWholeWindowSize;
     const auto window = std::make_shared<KTUI::Window>(size);
     KTUI::Canvas screen(size);
-    const auto map = addMap(*window);
+    const auto map = addMap(*window, mapSize);
     // A map of its own, because a frame without labels makes a renderer let go of its street tiles.
     const auto groundWindow = std::make_shared<KTUI::Window>(size);
-    const auto ground = addMap(*groundWindow);
+    const auto ground = addMap(*groundWindow, mapSize);
     const auto route = routeAcrossTown();
     map->setRoute(route);
 
     std::vector<double> frames;
+    std::vector<double> frameProcessorTimes;
     std::vector<double> grounds;
     std::vector<double> compositions;
     double labelCount = 0;
@@ -135,27 +153,34 @@ void measure() {
         awaitTiles();
 
         double composing = 0;
+        const double usedBefore = processorMilliseconds();
         frames.push_back(millisecondsOf([&] {
             map->animationTic();
             composing = millisecondsOf([&] { paintDamage(*window, screen); });
         }));
+        frameProcessorTimes.push_back(processorMilliseconds() - usedBefore);
+        if (!pictures.empty() && frames.size() % kFramesBetweenSavedPictures == 1) {
+            screen.image().savePng(pictures / (std::string(prefix) + std::to_string(frames.size()) + ".png"));
+        }
         compositions.push_back(composing);
         grounds.push_back(millisecondsOf([&] { drawGround(viewOf(*ground), heading); }));
         const auto& labels = viewOf(*map).renderer()->labels().all();
         labelCount += std::count_if(labels.begin(), labels.end(), [](const Label& label) { return label.wasDrawn; });
     }
-    std::printf("frames %zu\n", frames.size());
-    std::printf("labels_per_frame %.1f\n", labelCount / static_cast<double>(frames.size()));
-    std::printf("frame_ms %.2f\n", quantile(frames, kMedian));
-    std::printf("frame_p99_ms %.2f\n", quantile(frames, kNearlyAll));
-    std::printf("compose_ms %.2f\n", quantile(compositions, kMedian));
-    std::printf("ground_ms %.2f\n", quantile(grounds, kMedian));
-    std::printf("frame_ratio %.2f\n", quantile(frames, kMedian) / quantile(grounds, kMedian));
+    std::printf("%sframes %zu\n", prefix, frames.size());
+    std::printf("%slabels_per_frame %.1f\n", prefix, labelCount / static_cast<double>(frames.size()));
+    std::printf("%sframe_ms %.2f\n", prefix, quantile(frames, kMedian));
+    std::printf("%sframe_p99_ms %.2f\n", prefix, quantile(frames, kNearlyAll));
+    std::printf("%sframe_cpu_ms %.2f\n", prefix, quantile(frameProcessorTimes, kMedian));
+    std::printf("%scompose_ms %.2f\n", prefix, quantile(compositions, kMedian));
+    std::printf("%sground_ms %.2f\n", prefix, quantile(grounds, kMedian));
+    std::printf("%sframe_ratio %.2f\n", prefix, quantile(frames, kMedian) / quantile(grounds, kMedian));
 }
 
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    const std::filesystem::path pictures = argc > 1 ? argv[1] : "";
     const auto home = std::filesystem::temp_directory_path() / ("velm-bench-frame-" + std::to_string(getpid()));
     const Testing::LocalServices services;
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -170,7 +195,8 @@ int main() {
     KTNav::initialize(config);
     TiledMapManager::initialize(config);
 
-    measure();
+    measure(kGuidanceMapSize, "guidance_", pictures);
+    measure(kWholeWindowSize, "", pictures);
 
     KTPlatform::RunLoop::runPending();
     TiledMapManager::shutdown();

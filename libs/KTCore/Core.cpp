@@ -30,8 +30,7 @@ void shutdown() {
 }
 
 String getVerboseVersionString() {
-    // The services that receive our reports know the application under this platform name.
-    constexpr const char* kPlatformName = "iPhone";
+    constexpr const char* kPlatformName = "Linux";
     return String::formatted("%s %s", kPlatformName, getVersionString().c_str());
 }
 

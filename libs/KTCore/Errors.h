@@ -37,6 +37,10 @@ inline constexpr int ERROR_TILE_NOT_READY = 2004;
 inline constexpr int ERROR_INVALID_ORIGIN = 2005;
 inline constexpr int ERROR_NO_WAYPOINTS = 2006;
 inline constexpr int ERROR_REROUTE_DEFERRED = 2007;
+/// No route, because the origin, a stop on the way or the destination lies too far from every road.
+inline constexpr int ERROR_ORIGIN_OFF_ROAD = 2008;
+inline constexpr int ERROR_STOP_OFF_ROAD = 2009;
+inline constexpr int ERROR_DESTINATION_OFF_ROAD = 2010;
 
 inline constexpr int ERROR_STALE_PLAY_CONTEXT = 6002;
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <vector>
 
 namespace KTNav {
@@ -15,6 +16,12 @@ enum class NightMode : int {
     /// Recolours nothing, and differs from whichever mode is chosen first.
     Unset = 3,
 };
+
+/// What NightMode::Inverted adds to each channel of a colour, of `full` levels: it turns the colour as light as it was
+/// dark and keeps its hue and saturation, so that a forest stays green and water blue, only dark.
+constexpr int nightLightnessShift(int red, int green, int blue, int full) {
+    return full - std::max({red, green, blue}) - std::min({red, green, blue});
+}
 
 /// The face of the three-dimensional position indicator.
 enum class ArrowType : int { Question = 0, T = 1, S = 2, Plain = 3 };

@@ -158,6 +158,7 @@ bool UIMapView::bringUp3D() {
 
     m_view2D->abandonGesture();
     m_view2D->setHidden(true);
+    m_view2D->setDormant(true);
     sendSubviewToBack(m_view2D);
     return true;
 }
@@ -177,6 +178,7 @@ void UIMapView::bringUp2D() {
     m_view2D->setHeading(m_heading, m_shownHeading.current());
     m_view2D->setCenterPoint(m_centerPoint);
     m_view2D->centerOffsetChanged();
+    m_view2D->setDormant(false);
     m_view2D->setHidden(false);
     for (const OverlayPtr& overlay : m_overlays) {
         overlay->setSuppressed(false);

@@ -27,8 +27,8 @@ struct CacheSettings {
     int defaultSizeBytes;
 };
 
-constexpr CacheSettings kSessionCache{"navigation/cache/session", "session", 5 * 1024 * 1024};
-constexpr CacheSettings kPersistentCache{"navigation/cache/persistent", "persistent", std::numeric_limits<int>::max()};
+constexpr CacheSettings kSessionCache{SessionCacheConfigGroup, "session", 5 * 1024 * 1024};
+constexpr CacheSettings kPersistentCache{PersistentCacheConfigGroup, "persistent", std::numeric_limits<int>::max()};
 constexpr int kDefaultConcurrentTasks = 2;
 
 struct Library {
@@ -49,7 +49,8 @@ Library& library() {
 GeoMath::UnitSystem g_unitSystem = GeoMath::UnitSystem::Imperial;
 
 void openCache(FileCache& cache, const CacheSettings& settings) {
-    cache.open(KTCore::File::Root::Caches, getConfig()->getString(settings.group, "path", settings.defaultFolder),
+    cache.open(KTCore::File::Root::Caches,
+               getConfig()->getString(settings.group, CacheConfigPath, settings.defaultFolder),
                getConfig()->getInt32(settings.group, "size", settings.defaultSizeBytes));
 }
 

@@ -13,6 +13,12 @@ class TaskQueue;
 /// use getConfig() and getCache() between initialize() and shutdown().
 namespace KTNav {
 
+/// The configuration's groups for the two tile caches.
+inline constexpr const char* SessionCacheConfigGroup = "navigation/cache/session";
+inline constexpr const char* PersistentCacheConfigGroup = "navigation/cache/persistent";
+/// In either group, the cache's own folder below the caches' root.
+inline constexpr const char* CacheConfigPath = "path";
+
 /// Starts the location manager and opens the tile caches. Returns 0 or the location manager's error.
 int initialize(KTCore::Config* config);
 /// Cancels the navigation tasks, waiting for those that run. The unit system stays as it is.

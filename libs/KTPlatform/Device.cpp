@@ -70,6 +70,11 @@ std::string model() {
     return isTablet() ? "Linux Tablet" : "Linux Phone";
 }
 
+std::string systemVersion() {
+    const QString kernel = QSysInfo::kernelType().replace(0, 1, QSysInfo::kernelType().left(1).toUpper());
+    return (QSysInfo::prettyProductName() + ", " + kernel + ' ' + QSysInfo::kernelVersion()).toStdString();
+}
+
 std::string identifier() {
     static std::mutex mutex;
     static std::map<std::string, std::string> identifierOfHome;

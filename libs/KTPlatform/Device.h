@@ -25,6 +25,9 @@ inline constexpr bool kHasCompass = false;
 std::string name();
 /// The kind of device, for reports.
 std::string model();
+/// The operating system and its kernel as the machine names them, such as "Debian GNU/Linux 12 (bookworm), Linux
+/// 6.1.0-18-amd64", for reports.
+std::string systemVersion();
 /// A random UUID, made on first use and kept in the application's home.
 std::string identifier();
 

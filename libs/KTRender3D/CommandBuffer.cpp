@@ -1,6 +1,7 @@
 #include "KTRender3D/CommandBuffer.h"
 
 #include "KTRender3D/resources/Mesh.h"
+#include "KTRender3D/resources/Texture.h"
 
 #include <algorithm>
 
@@ -58,6 +59,31 @@ struct Replay {
     }
 };
 
+/// Field by field where a command has padding, whose bytes mean nothing.
+struct Digest {
+    Fingerprint& print;
+
+    template <class Kind>
+    void operator()(const Kind& command) const {
+        if constexpr (!std::is_empty_v<Kind>) {
+            print.addValue(command);
+        }
+    }
+    void operator()(const SetRenderState& command) const {
+        print.addValue(command.state);
+        print.addValue(command.value);
+    }
+    void operator()(const DrawPrimatives& draw) const {
+        print.addValue(draw.type);
+        print.addValue(draw.vertices);
+        print.addValue(draw.indices);
+        print.addValue(draw.first);
+        print.addValue(draw.count);
+        print.addValue(draw.flags);
+    }
+    void operator()(const ExecuteBuffer& command) const { print.addValue(command.buffer->fingerprint()); }
+};
+
 } // namespace
 
 CommandBuffer* CommandBuffer::create() {
@@ -68,11 +94,13 @@ CommandBuffer* CommandBuffer::create() {
 
 void CommandBuffer::clear() {
     m_commands.clear();
+    m_textures = {};
     recordDefaults();
 }
 
 void CommandBuffer::beginFrame() {
     m_commands.assign({BeginFrame{}});
+    m_textures = {};
     recordDefaults();
 }
 
@@ -151,6 +179,7 @@ void CommandBuffer::setRenderState(ktRenderState state, long value) {
 
 void CommandBuffer::setRenderState(ktRenderState state, Texture* texture) {
     setRenderState(state, reinterpret_cast<long>(texture));
+    m_textures.addValue(texture ? texture->contentSerial() : 0);
     m_state = {.color = m_state.color};
 }
 
@@ -195,6 +224,16 @@ int CommandBuffer::drawMesh(Mesh* mesh, Shader* material, unsigned flags) {
                        surface.indices->getSize() / Mesh::kCornersPerTriangle, flags);
     }
     return mesh->getSurfaceCount();
+}
+
+std::uint64_t CommandBuffer::fingerprint() const {
+    Fingerprint print;
+    for (const Record& command : m_commands) {
+        print.addValue(command.index());
+        std::visit(Digest{print}, command);
+    }
+    print.addValue(m_textures.value());
+    return print.value();
 }
 
 void CommandBuffer::execute(OpenGLDriver& driver) const {

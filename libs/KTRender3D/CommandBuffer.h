@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KTRender3D/Command.h"
+#include "KTRender3D/Fingerprint.h"
 
 #include <vector>
 
@@ -57,6 +58,9 @@ public:
     void add(const Command::Record& command) { m_commands.push_back(command); }
 
     int getCount() const { return static_cast<int>(m_commands.size()); }
+    /// Of the commands and of the pixels of the textures they name, as recorded; the contents of vertex and index
+    /// buffers are not in it.
+    std::uint64_t fingerprint() const;
     void execute(OpenGLDriver& driver) const;
 
 private:
@@ -75,6 +79,8 @@ private:
     State m_state;
     std::vector<Command::Record> m_commands;
     std::vector<KTCore::Color> m_colorStack;
+    /// Of the textures named so far, and of what they held then.
+    Fingerprint m_textures;
 };
 
 } // namespace KTRender3D

@@ -2,15 +2,21 @@
 
 from art import *
 
-# Rows have black text, so their strips are light. A strip is stretched after its 32nd row and column.
+# Rows have black text by day, so their strips are light; at night the text is white on dark strips. A strip is
+# stretched after its 32nd row and column.
 STRIP = 66
-for edition in ("", "_ipad"):
-    for name, fill in (("list_strip", "#F4F5F7"), ("list_strip_on", "#D5DAE0"), ("list_strip_active", "#D6E6FB")):
-        mark = [rect(0, 0, 4, STRIP, fill=ACCENT)] if name.endswith("active") else []
-        picture(name + edition, STRIP, STRIP, rect(0, 0, STRIP, STRIP, fill=fill),
-                rect(0, STRIP - 1, STRIP, 1, fill="#DDE0E4"), *mark)
+STRIPS = {"": (("list_strip", "#F4F5F7"), ("list_strip_on", "#D5DAE0"), ("list_strip_active", "#D6E6FB")),
+          "_night": (("list_strip", SURFACE), ("list_strip_on", "#3C4148"), ("list_strip_active", "#243A5A"))}
+for look, strips in STRIPS.items():
+    rule = "#DDE0E4" if look == "" else BACKGROUND
+    for edition in ("", "_ipad"):
+        for name, fill in strips:
+            mark = [rect(0, 0, 4, STRIP, fill=ACCENT)] if name.endswith("active") else []
+            picture(name + look + edition, STRIP, STRIP, rect(0, 0, STRIP, STRIP, fill=fill),
+                    rect(0, STRIP - 1, STRIP, 1, fill=rule), *mark)
 picture("list_arrow", 16, 16, line("M6 3 L11 8 L6 13", "#7A828C"))
-picture("results_direction_arrow", 16, 16, path("M8 1 L13.5 14.5 L8 11.5 L2.5 14.5 Z", fill=ACCENT))
+# A head on a stem, so that at this size it cannot be read the wrong way round as a notched head alone can.
+picture("results_direction_arrow", 16, 16, path("M8 0.5 L15 8.5 H9.5 V15.5 H6.5 V8.5 H1 Z", fill=ACCENT))
 
 
 def bar_button(up, down, fill, pressed):

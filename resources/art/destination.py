@@ -5,9 +5,9 @@ from shapes.flags import place_flag
 
 place_flag("blue_flag_small", ACCENT, WHITE)
 
-# These buttons touch each other and are taller than their bar, so they keep a margin at the sides and below.
+# These buttons touch each other, so they keep a margin at the sides; they are as tall as their bar, a touch target.
 for name, fill in (("destination_button_up", "#2471DB"), ("destination_button_down", "#1C5AAF")):
-    picture(name, 100, 38, rect(2, 0, 96, 32, CORNER, fill=fill))
+    picture(name, 100, 44, rect(2, 0, 96, 44, CORNER, fill=fill))
 
 icon("icon_share", 20, "share")
 icon("map_expand2", 24, "fullscreen")

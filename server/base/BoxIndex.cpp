@@ -17,6 +17,8 @@ namespace {
 namespace geometry = boost::geometry;
 
 constexpr size_t kEntriesPerNode = 16;
+/// Nearer the poles a degree of longitude is shorter still, but a scale near zero would make every box touch.
+constexpr double kFarthestScaledLatitude = 80;
 
 using PlanePoint = geometry::model::point<double, 2, geometry::cs::cartesian>;
 using PlaneBox = geometry::model::box<PlanePoint>;
@@ -37,15 +39,24 @@ struct BoxIndex::Tree {
 
 BoxIndex::BoxIndex(const std::vector<Box>& boxes) {
     auto tree = std::make_shared<Tree>();
+    double latitudes = 0;
+    size_t count = 0;
+    for (const Box& box : boxes) {
+        if (box.south <= box.north) {
+            latitudes += box.centre().lat;
+            ++count;
+        }
+    }
+    if (count > 0) {
+        const double middle = std::clamp(latitudes / count, -kFarthestScaledLatitude, kFarthestScaledLatitude);
+        tree->longitudeScale = std::cos(radians(middle));
+    }
     std::vector<Entry> entries;
+    entries.reserve(count);
     for (uint32_t i = 0; i < boxes.size(); ++i) {
-        if (boxes[i].south > boxes[i].north) {
-            continue;
+        if (boxes[i].south <= boxes[i].north) {
+            entries.emplace_back(tree->onPlane(boxes[i]), i);
         }
-        if (entries.empty()) {
-            tree->longitudeScale = std::cos(radians(boxes[i].south));
-        }
-        entries.emplace_back(tree->onPlane(boxes[i]), i);
     }
     tree->entries = decltype(tree->entries)(entries);
     m_tree = std::move(tree);

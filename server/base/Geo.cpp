@@ -82,6 +82,20 @@ LatLon interpolate(LatLon from, LatLon to, double share) {
     return {std::lerp(from.lat, to.lat, share), std::lerp(from.lon, to.lon, share)};
 }
 
+bool isInside(const std::vector<Line>& rings, LatLon point) {
+    bool isInside = false;
+    for (const Line& ring : rings) {
+        for (size_t i = 1; i < ring.size(); ++i) {
+            const LatLon from = ring[i - 1];
+            const LatLon to = ring[i];
+            if ((from.lat > point.lat) != (to.lat > point.lat)) {
+                isInside ^= point.lon < interpolate(from, to, (point.lat - from.lat) / (to.lat - from.lat)).lon;
+            }
+        }
+    }
+    return isInside;
+}
+
 double lengthOf(LineView line) {
     double metres = 0;
     for (size_t i = 1; i < line.size(); ++i) {

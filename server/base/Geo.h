@@ -58,6 +58,8 @@ double bearingBetween(LatLon from, LatLon to);
 /// The turn from one bearing to another, from -180 to 180 degrees, right positive.
 double turnBetween(double fromBearing, double toBearing);
 LatLon interpolate(LatLon from, LatLon to, double share);
+/// Whether the point lies inside an odd number of the closed rings, so that inner rings make holes.
+bool isInside(const std::vector<Line>& rings, LatLon point);
 
 double lengthOf(LineView line);
 /// Stops at the ends of the line, which must not be empty.

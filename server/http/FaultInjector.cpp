@@ -47,6 +47,21 @@ Response FaultInjector::answer(const Request& request) {
     return response;
 }
 
+std::optional<Response> FaultInjector::refusal(const Request& head) {
+    if (head.path.starts_with(kCommandPath)) {
+        return m_commands.refusal(head);
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        if (std::any_of(m_faults.begin(), m_faults.end(), [&](const Fault& fault) {
+                return fault.timesLeft != 0 && head.path.starts_with(fault.selector.path);
+            })) {
+            return std::nullopt;
+        }
+    }
+    return m_services.refusal(head);
+}
+
 std::optional<FaultInjector::Fault> FaultInjector::admit(const Request& request) {
     std::unique_lock lock(m_mutex);
     m_requests.push_back(request);

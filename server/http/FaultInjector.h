@@ -17,6 +17,8 @@ public:
     explicit FaultInjector(const Endpoints& services);
 
     Response answer(const Request& request);
+    /// Lets every request through that a fault may select, and screens the others as the services do.
+    std::optional<Response> refusal(const Request& head);
 
 private:
     /// The requests whose path starts with `path` and whose body holds `containing`.

@@ -73,23 +73,50 @@ Response Response::page(const std::string& title, const std::string& content) {
 }
 
 void Endpoints::get(std::string path, Handler handler) {
-    m_endpoints.push_back({false, std::move(path), std::move(handler)});
+    m_endpoints.push_back({false, std::move(path), std::move(handler), std::nullopt});
 }
 
-void Endpoints::post(std::string path, Handler handler) {
-    m_endpoints.push_back({true, std::move(path), std::move(handler)});
+void Endpoints::post(std::string path, Handler handler, std::optional<Credentials> login) {
+    m_endpoints.push_back({true, std::move(path), std::move(handler), std::move(login)});
 }
 
-Response Endpoints::answer(Request request) const {
+const Endpoints::Endpoint* Endpoints::endpointFor(const Request& request) const {
     for (const Endpoint& endpoint : m_endpoints) {
         const bool pathFits =
             endpoint.path.ends_with('/') ? request.path.starts_with(endpoint.path) : request.path == endpoint.path;
         if (pathFits && endpoint.isPost == (request.method == "POST")) {
-            request.rest = request.path.substr(endpoint.path.size());
-            return answerWith(endpoint.handler, request);
+            return &endpoint;
         }
     }
-    return Response::text("no such service", kNotFound);
+    return nullptr;
+}
+
+Response Endpoints::answer(Request request) const {
+    if (std::optional<Response> refused = refusal(request)) {
+        return std::move(*refused);
+    }
+    const Endpoint& endpoint = *endpointFor(request);
+    request.rest = request.path.substr(endpoint.path.size());
+    return answerWith(endpoint.handler, request);
+}
+
+std::optional<Response> Endpoints::refusal(const Request& head) const {
+    const Endpoint* endpoint = endpointFor(head);
+    if (!endpoint) {
+        return Response::text("no such service", kNotFound);
+    }
+    if (endpoint->login) {
+        Response checked = answerWith(
+            [&](const Request& request) {
+                request.requireBasicAuthentication(endpoint->login->user, endpoint->login->password);
+                return Response();
+            },
+            head);
+        if (checked.status != kOk) {
+            return checked;
+        }
+    }
+    return std::nullopt;
 }
 
 } // namespace Services

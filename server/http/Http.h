@@ -2,7 +2,9 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <stdexcept>
+#include <stop_token>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -17,9 +19,14 @@ enum HttpStatus {
     kUnauthorized = 401,
     kForbidden = 403,
     kNotFound = 404,
+    kMethodNotAllowed = 405,
     kRequestTimeout = 408,
+    kPayloadTooLarge = 413,
     kRangeNotSatisfiable = 416,
+    kHeadersTooLarge = 431,
     kInternalError = 500,
+    kNotImplemented = 501,
+    kUnavailable = 503,
 };
 
 /// Named texts whose names ignore case: headers, and the fields of a query or a form.
@@ -56,6 +63,8 @@ struct Request {
     Fields parts;
     /// "http://127.0.0.1:PORT", for addresses in replies.
     std::string origin;
+    /// Stops once the client has gone: long work may end early, since nobody reads its answer.
+    std::stop_token abandoned;
 
     /// Those of basic authentication; empty without it.
     Credentials basicCredentials() const;
@@ -91,22 +100,31 @@ public:
 /// Runs on any of the server's threads, several at once.
 using Handler = std::function<Response(const Request&)>;
 
+/// Looks at a request whose body has not been read yet: an answer refuses it, so that its body is never read.
+using Screen = std::function<std::optional<Response>(const Request&)>;
+
 /// Which handler answers which request. A path that ends with a slash stands for everything below it.
 class Endpoints {
 public:
     /// Also answers HEAD.
     void get(std::string path, Handler handler);
-    void post(std::string path, Handler handler);
+    /// With a login, only requests that carry it by basic authentication reach the handler.
+    void post(std::string path, Handler handler, std::optional<Credentials> login = std::nullopt);
 
     /// Never throws: whatever goes wrong becomes the answer's status.
     Response answer(Request request) const;
+    /// Refuses a request that no handler takes, or that lacks its handler's login. Never throws.
+    std::optional<Response> refusal(const Request& head) const;
 
 private:
     struct Endpoint {
         bool isPost;
         std::string path;
         Handler handler;
+        std::optional<Credentials> login;
     };
+
+    const Endpoint* endpointFor(const Request& request) const;
 
     std::vector<Endpoint> m_endpoints;
 };

@@ -1,133 +1,445 @@
 #include "server/http/HttpServer.h"
 
 #include "server/base/Text.h"
+#include "server/http/RequestReader.h"
 
-#include <httplib.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
+#include <poll.h>
+#include <sys/epoll.h>
+#include <sys/eventfd.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <unordered_map>
 
 namespace Services {
 namespace {
 
+using Clock = std::chrono::steady_clock;
+using namespace std::chrono_literals;
+
 constexpr const char* kLoopback = "127.0.0.1";
-/// An open connection occupies a thread even while it is idle.
-constexpr size_t kThreads = 32;
-constexpr size_t kRequestsPerConnection = 10000;
+constexpr size_t kHandlerThreads = 32;
 constexpr size_t kLargestBodyBytes = 64 << 20;
+constexpr size_t kMostConnections = 1000;
+/// How long a connection may wait before it starts a request.
+constexpr auto kIdleTimeout = 10s;
+/// From the first byte of a request to its last: a client that takes longer is dropped.
+constexpr auto kSlowestRequest = 5s;
+/// For the client to take the answer.
+constexpr auto kWriteTimeout = 30s;
+/// After a refusal the rest of the body is read and dropped for a while, so that the client sees the refusal.
+constexpr auto kLingerTimeout = 1s;
+constexpr size_t kLingerBytes = 1 << 20;
+/// Out of descriptors, accepting waits this long before it tries again.
+constexpr auto kAcceptPause = 100ms;
+constexpr auto kTick = 100ms;
+constexpr size_t kReadBytes = 64 << 10;
+constexpr int kMostEvents = 64;
 
-Request requestFrom(const httplib::Request& source, const std::string& origin) {
-    Request request;
-    request.method = source.method;
-    request.target = source.target;
-    request.path = source.path;
-    request.origin = origin;
-    if (const size_t mark = source.target.find('?'); mark != source.target.npos) {
-        request.query = Fields::fromForm(std::string_view(source.target).substr(mark + 1));
-    }
-    for (const auto& header : source.headers) {
-        request.headers.set(header.first, header.second);
-    }
-    return request;
+const char* reasonOf(int status) {
+    static const std::map<int, const char*> reasons = {
+        {200, "OK"},
+        {206, "Partial Content"},
+        {302, "Found"},
+        {304, "Not Modified"},
+        {400, "Bad Request"},
+        {401, "Unauthorized"},
+        {403, "Forbidden"},
+        {404, "Not Found"},
+        {405, "Method Not Allowed"},
+        {408, "Request Timeout"},
+        {413, "Content Too Large"},
+        {416, "Range Not Satisfiable"},
+        {431, "Request Header Fields Too Large"},
+        {500, "Internal Server Error"},
+        {501, "Not Implemented"},
+        {503, "Service Unavailable"},
+    };
+    const auto found = reasons.find(status);
+    return found == reasons.end() ? "Unknown" : found->second;
 }
 
-bool readParts(Request& request, const httplib::ContentReader& reader) {
-    std::vector<std::pair<std::string, std::string>> parts;
-    const bool isWhole = reader(
-        [&](const httplib::MultipartFormData& part) {
-            parts.emplace_back(part.name, "");
-            return true;
-        },
-        [&](const char* data, size_t size) {
-            parts.back().second.append(data, size);
-            return true;
-        });
-    for (auto& part : parts) {
-        request.body += part.first + '=' + part.second + '\n';
-        request.parts.set(part.first, std::move(part.second));
+/// The head and the body to send; the body is cut to the range that the request asks for.
+std::string answerFor(Response response, const Request& request, bool keepsAlive) {
+    constexpr int kPartial = 206;
+    std::string extra;
+    if (request.headers.has("Range")) {
+        const std::optional<ByteRange> range = rangeOf(request.headers["Range"], response.body.size());
+        if (response.status == kOk && range) {
+            extra = format("Content-Range: bytes %zu-%zu/%zu\r\n", range->first, range->last, response.body.size());
+            response.body = response.body.substr(range->first, range->last - range->first + 1);
+            response.status = kPartial;
+        } else {
+            if (response.status == kOk) {
+                extra = format("Content-Range: bytes */%zu\r\n", response.body.size());
+                response.status = kRangeNotSatisfiable;
+            }
+            response.body.clear();
+        }
     }
-    return isWhole;
+    std::string head = format("HTTP/1.1 %d %s\r\n", response.status, reasonOf(response.status));
+    for (const auto& header : response.headers) {
+        head += header.first + ": " + header.second + "\r\n";
+    }
+    if (!response.body.empty() && !response.contentType.empty()) {
+        head += "Content-Type: " + response.contentType + "\r\n";
+    }
+    head += extra + format("Content-Length: %zu\r\n", response.body.size());
+    head += keepsAlive ? "Connection: keep-alive\r\n\r\n" : "Connection: close\r\n\r\n";
+    if (request.method != "HEAD") {
+        head.append(response.body, 0, response.isCutShort ? response.body.size() / 2 : response.body.size());
+    }
+    return head;
 }
 
-bool readBody(Request& request, const httplib::ContentReader& reader) {
-    return reader([&](const char* data, size_t size) {
-        request.body.append(data, size);
-        return request.body.size() <= kLargestBodyBytes;
-    });
-}
-
-bool canServe(const httplib::Ranges& ranges, size_t bodySize) {
-    const auto size = static_cast<ssize_t>(bodySize);
-    return ranges.size() == 1 && ranges[0].first < size && ranges[0].second < size &&
-           std::max(ranges[0].first, ranges[0].second) >= 0;
-}
-
-void send(Response response, const httplib::Request& request, httplib::Response& target) {
-    // The library would cut the range out of any body, whatever the status and without checking it.
-    if (!request.ranges.empty() && (response.status != kOk || !canServe(request.ranges, response.body.size()))) {
-        response.status = response.status == kOk ? kRangeNotSatisfiable : response.status;
-        response.body.clear();
+/// Waits for room as needed; false when the client goes or takes too long.
+bool sendAll(int socket, std::string_view bytes, Clock::time_point deadline) {
+    while (!bytes.empty()) {
+        const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+        if (sent > 0) {
+            bytes.remove_prefix(static_cast<size_t>(sent));
+            continue;
+        }
+        if (sent < 0 && errno == EINTR) {
+            continue;
+        }
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+        if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || left <= 0) {
+            return false;
+        }
+        pollfd waiting{socket, POLLOUT, 0};
+        ::poll(&waiting, 1, static_cast<int>(left));
     }
-    if (response.status != kOk) {
-        target.status = response.status;
-    }
-    target.headers.insert(response.headers.begin(), response.headers.end());
-    if (response.body.empty()) {
-        return;
-    }
-    // A body that comes from a provider is never compressed, which on loopback would only cost time.
-    const auto shared = std::make_shared<const Response>(std::move(response));
-    target.set_content_provider(
-        shared->body.size(), shared->contentType, [shared](size_t offset, size_t size, httplib::DataSink& sink) {
-            const bool written = sink.write(shared->body.data() + offset, shared->isCutShort ? size / 2 : size);
-            return written && !shared->isCutShort;
-        });
+    return true;
 }
 
 } // namespace
 
-HttpServer::HttpServer(int port, Handler handler)
-    : m_handler(std::move(handler)), m_server(std::make_unique<httplib::Server>()) {
-    m_server->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
-    m_server->set_tcp_nodelay(true);
-    m_server->set_keep_alive_max_count(kRequestsPerConnection);
-    m_server->set_payload_max_length(kLargestBodyBytes);
-    m_server->Get(".*", [this](const httplib::Request& source, httplib::Response& target) {
-        send(m_handler(requestFrom(source, m_origin)), source, target);
-    });
-    m_server->Post(".*", [this](const httplib::Request& source, httplib::Response& target,
-                                const httplib::ContentReader& reader) {
-        Request request = requestFrom(source, m_origin);
-        const bool isWhole = source.is_multipart_form_data() ? readParts(request, reader) : readBody(request, reader);
-        send(isWhole ? m_handler(request) : Response::text("the body is unreadable", kBadRequest), source, target);
-    });
-    bind(port);
+/// The connections, read by one thread, and the threads that answer their requests.
+struct HttpServer::Loop {
+    enum class Phase { Reading, Answering, Lingering };
+
+    struct Connection {
+        explicit Connection(int socket) : socket(socket) {}
+
+        int socket;
+        Phase phase = Phase::Reading;
+        RequestReader reader{kLargestBodyBytes};
+        /// Read, but beyond the request in hand.
+        std::string unread;
+        bool hasBegun = false;
+        Clock::time_point deadline = Clock::now() + kIdleTimeout;
+        size_t lingered = 0;
+        std::stop_source abandoned;
+    };
+    struct Job {
+        std::shared_ptr<Connection> connection;
+        Request request;
+        bool keepsAlive;
+    };
+
+    HttpServer& server;
+    int events = ::epoll_create1(EPOLL_CLOEXEC);
+    int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
+    std::unordered_map<int, std::shared_ptr<Connection>> connections;
+    bool isAccepting = true;
+    Clock::time_point acceptAgain;
+
+    std::mutex mutex;
+    std::condition_variable queued;
+    std::deque<Job> jobs;
+    /// Answered, with whether the connection takes another request.
+    std::deque<std::pair<std::shared_ptr<Connection>, bool>> answered;
+
+    explicit Loop(HttpServer& server) : server(server) {
+        if (events < 0 || wake < 0) {
+            throw std::runtime_error(format("cannot wait for connections: %s", std::strerror(errno)));
+        }
+        watch(server.m_listener, EPOLLIN, EPOLL_CTL_ADD);
+        watch(wake, EPOLLIN, EPOLL_CTL_ADD);
+        for (size_t i = 0; i < kHandlerThreads; ++i) {
+            std::thread([this] { answerJobs(); }).detach();
+        }
+    }
+
+    void watch(int socket, uint32_t what, int operation = EPOLL_CTL_MOD) {
+        epoll_event event{};
+        event.events = what;
+        event.data.fd = socket;
+        ::epoll_ctl(events, operation, socket, &event);
+    }
+
+    [[noreturn]] void run() {
+        epoll_event ready[kMostEvents];
+        for (;;) {
+            const int count = ::epoll_wait(events, ready, kMostEvents, static_cast<int>(kTick.count()));
+            for (int i = 0; i < count; ++i) {
+                const int socket = ready[i].data.fd;
+                if (socket == server.m_listener) {
+                    acceptAll();
+                } else if (socket == wake) {
+                    takeAnswered();
+                } else if (const auto found = connections.find(socket); found != connections.end()) {
+                    onEvent(found->second);
+                }
+            }
+            endOverdue();
+        }
+    }
+
+    void acceptAll() {
+        while (connections.size() < kMostConnections) {
+            const int socket = ::accept4(server.m_listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+            if (socket < 0) {
+                if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM) {
+                    pauseAccepting(Clock::now() + kAcceptPause);
+                }
+                return;
+            }
+            const int yes = 1;
+            ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
+            connections.emplace(socket, std::make_shared<Connection>(socket));
+            watch(socket, EPOLLIN | EPOLLRDHUP, EPOLL_CTL_ADD);
+        }
+        pauseAccepting(Clock::time_point::max());
+    }
+
+    /// Until then, or until a connection ends.
+    void pauseAccepting(Clock::time_point until) {
+        if (isAccepting) {
+            watch(server.m_listener, 0);
+        }
+        isAccepting = false;
+        acceptAgain = until;
+    }
+
+    void resumeAccepting() {
+        if (!isAccepting) {
+            watch(server.m_listener, EPOLLIN);
+            isAccepting = true;
+        }
+    }
+
+    void onEvent(const std::shared_ptr<Connection>& connection) {
+        if (connection->phase == Phase::Answering) {
+            // Only a hang-up is watched for while a request is answered.
+            connection->abandoned.request_stop();
+            return;
+        }
+        char buffer[kReadBytes];
+        const ssize_t got = ::recv(connection->socket, buffer, sizeof buffer, 0);
+        if (got < 0 && (errno == EAGAIN || errno == EWOULDBLOCK || errno == EINTR)) {
+            return;
+        }
+        if (got <= 0) {
+            return end(connection);
+        }
+        if (connection->phase == Phase::Lingering) {
+            connection->lingered += static_cast<size_t>(got);
+            if (connection->lingered > kLingerBytes) {
+                end(connection);
+            }
+            return;
+        }
+        connection->unread.append(buffer, static_cast<size_t>(got));
+        readRequest(connection);
+    }
+
+    void readRequest(const std::shared_ptr<Connection>& connection) {
+        RequestReader& reader = connection->reader;
+        for (;;) {
+            connection->unread.erase(0, reader.feed(connection->unread));
+            if (!connection->hasBegun && reader.hasBegun()) {
+                connection->hasBegun = true;
+                connection->deadline = Clock::now() + kSlowestRequest;
+            }
+            switch (reader.state()) {
+            case RequestReader::State::Head:
+            case RequestReader::State::Body:
+                return;
+            case RequestReader::State::Failed:
+                return refuse(connection, Response::text(reader.reason(), reader.failure()));
+            case RequestReader::State::HeadRead:
+                // Without a body, the handlers' own answer is as quick, and the connection stays open.
+                if (std::optional<Response> refusal = reader.hasBody() ? screen(reader.request()) : std::nullopt) {
+                    return refuse(connection, std::move(*refusal));
+                }
+                if (reader.hasBody() && reader.expectsContinue()) {
+                    constexpr std::string_view kGoOn = "HTTP/1.1 100 Continue\r\n\r\n";
+                    ::send(connection->socket, kGoOn.data(), kGoOn.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                }
+                reader.readBody();
+                break;
+            case RequestReader::State::Complete:
+                return dispatch(connection);
+            }
+        }
+    }
+
+    std::optional<Response> screen(const Request& head) const {
+        if (!server.m_screen) {
+            return std::nullopt;
+        }
+        Request request = head;
+        request.origin = server.m_origin;
+        return server.m_screen(request);
+    }
+
+    /// Answers at once and reads no more requests.
+    void refuse(const std::shared_ptr<Connection>& connection, Response response) {
+        const std::string answer = answerFor(std::move(response), connection->reader.request(), false);
+        ::send(connection->socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+        ::shutdown(connection->socket, SHUT_WR);
+        connection->phase = Phase::Lingering;
+        connection->lingered = connection->unread.size();
+        connection->unread.clear();
+        connection->deadline = Clock::now() + kLingerTimeout;
+    }
+
+    void dispatch(const std::shared_ptr<Connection>& connection) {
+        connection->phase = Phase::Answering;
+        connection->abandoned = std::stop_source();
+        Job job{connection, connection->reader.takeRequest(), connection->reader.keepsAlive()};
+        job.request.origin = server.m_origin;
+        job.request.abandoned = connection->abandoned.get_token();
+        watch(connection->socket, EPOLLRDHUP | EPOLLONESHOT);
+        {
+            const std::lock_guard lock(mutex);
+            jobs.push_back(std::move(job));
+        }
+        queued.notify_one();
+    }
+
+    [[noreturn]] void answerJobs() {
+        for (;;) {
+            Job job;
+            {
+                std::unique_lock lock(mutex);
+                queued.wait(lock, [this] { return !jobs.empty(); });
+                job = std::move(jobs.front());
+                jobs.pop_front();
+            }
+            Response response = answerOf(job.request);
+            const bool keepsAlive = job.keepsAlive && !response.isCutShort;
+            const std::string answer = answerFor(std::move(response), job.request, keepsAlive);
+            const bool isSent = sendAll(job.connection->socket, answer, Clock::now() + kWriteTimeout);
+            {
+                const std::lock_guard lock(mutex);
+                answered.emplace_back(std::move(job.connection), isSent && keepsAlive);
+            }
+            const uint64_t one = 1;
+            [[maybe_unused]] const ssize_t written = ::write(wake, &one, sizeof one);
+        }
+    }
+
+    Response answerOf(const Request& request) const {
+        try {
+            if (request.method != "GET" && request.method != "HEAD" && request.method != "POST") {
+                Response refusal = Response::text("no such method", kMethodNotAllowed);
+                refusal.headers["Allow"] = "GET, HEAD, POST";
+                return refusal;
+            }
+            return server.m_handler(request);
+        } catch (const std::exception& error) {
+            return Response::text(error.what(), kInternalError);
+        }
+    }
+
+    void takeAnswered() {
+        uint64_t count = 0;
+        [[maybe_unused]] const ssize_t got = ::read(wake, &count, sizeof count);
+        std::deque<std::pair<std::shared_ptr<Connection>, bool>> taken;
+        {
+            const std::lock_guard lock(mutex);
+            taken.swap(answered);
+        }
+        for (auto& [connection, isKept] : taken) {
+            if (!isKept) {
+                end(connection);
+                continue;
+            }
+            connection->phase = Phase::Reading;
+            connection->reader.next();
+            connection->hasBegun = false;
+            connection->deadline = Clock::now() + kIdleTimeout;
+            watch(connection->socket, EPOLLIN | EPOLLRDHUP);
+            // The client may have sent its next request already.
+            if (!connection->unread.empty()) {
+                readRequest(connection);
+            }
+        }
+    }
+
+    void endOverdue() {
+        const Clock::time_point now = Clock::now();
+        if (!isAccepting && now >= acceptAgain) {
+            resumeAccepting();
+        }
+        std::vector<std::shared_ptr<Connection>> overdue;
+        for (const auto& entry : connections) {
+            if (entry.second->phase != Phase::Answering && now >= entry.second->deadline) {
+                overdue.push_back(entry.second);
+            }
+        }
+        for (const auto& connection : overdue) {
+            if (connection->phase == Phase::Reading && connection->hasBegun) {
+                refuse(connection, Response::text("the request came too slowly", kRequestTimeout));
+            } else {
+                end(connection);
+            }
+        }
+    }
+
+    void end(const std::shared_ptr<Connection>& connection) {
+        ::epoll_ctl(events, EPOLL_CTL_DEL, connection->socket, nullptr);
+        ::close(connection->socket);
+        connections.erase(connection->socket);
+        if (!isAccepting && acceptAgain == Clock::time_point::max()) {
+            resumeAccepting();
+        }
+    }
+};
+
+HttpServer::HttpServer(int port, Handler handler, Screen screen)
+    : m_handler(std::move(handler)), m_screen(std::move(screen)) {
+    m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
+    const int reuse = 1;
+    ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    ::inet_pton(AF_INET, kLoopback, &address.sin_addr);
+    socklen_t length = sizeof address;
+    if (m_listener < 0 || ::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+        ::listen(m_listener, SOMAXCONN) != 0 ||
+        ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+        const std::string reason = std::strerror(errno);
+        if (m_listener >= 0) {
+            ::close(m_listener);
+        }
+        throw std::runtime_error(format("cannot listen on port %d: %s", port, reason.c_str()));
+    }
+    m_origin = format("http://%s:%d", kLoopback, ntohs(address.sin_port));
 }
 
-HttpServer::~HttpServer() = default;
-
-void HttpServer::bind(int port) {
-    // The library's own options would let a second server share a taken port.
-    const auto listener = std::make_shared<socket_t>();
-    m_server->set_socket_options([listener](socket_t socket) {
-        const int reuse = 1;
-        setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);
-        *listener = socket;
-    });
-    const int bound = port == 0 ? m_server->bind_to_any_port(kLoopback) : port;
-    if (bound < 0 || (port != 0 && !m_server->bind_to_port(kLoopback, port))) {
-        throw std::runtime_error(format("cannot listen on port %d: %s", port, std::strerror(errno)));
-    }
-    // Its queue of five waiting connections would make a burst of them stall for a second.
-    listen(*listener, SOMAXCONN);
-    m_origin = format("http://%s:%d", kLoopback, bound);
+HttpServer::~HttpServer() {
+    ::close(m_listener);
 }
 
 void HttpServer::run() {
-    if (!m_server->listen_after_bind()) {
-        throw std::runtime_error("cannot accept connections");
-    }
+    // Lives as long as the process: its threads never end.
+    (new Loop(*this))->run();
 }
 
 } // namespace Services

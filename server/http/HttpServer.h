@@ -5,17 +5,17 @@
 #include <memory>
 #include <string>
 
-namespace httplib {
-class Server;
-}
-
 namespace Services {
 
-/// Speaks HTTP on the loopback address. It takes care of HEAD and of ranges, so a handler gives whole bodies.
+/// Speaks HTTP/1.1 on the loopback address. It takes care of HEAD and of ranges, so a handler gives whole bodies.
+///
+/// One thread reads every connection, so a client that is slow to send costs no handler. A request must arrive whole
+/// within a bounded time and its body within a bounded size, and the screen can refuse it before its body is read.
+/// Handlers run on a pool of threads; a request's `abandoned` stops when its client hangs up.
 class HttpServer {
 public:
     /// Binds the port; zero picks a free one. Throws std::runtime_error when it cannot be had.
-    HttpServer(int port, Handler handler);
+    HttpServer(int port, Handler handler, Screen screen = {});
     ~HttpServer();
 
     /// "http://127.0.0.1:PORT"
@@ -24,10 +24,11 @@ public:
     void run();
 
 private:
-    void bind(int port);
+    struct Loop;
 
     Handler m_handler;
-    std::unique_ptr<httplib::Server> m_server;
+    Screen m_screen;
+    int m_listener = -1;
     std::string m_origin;
 };
 

@@ -58,6 +58,7 @@ public:
         }
         m_map.roadIndex = BoxIndex::of(m_map.roads, [](const Road& road) { return Box::of(road.points); });
         m_map.scenery = Scenery::from(m_extract, m_map.bounds);
+        m_map.boundaries = Boundary::allOf(m_extract);
         return std::move(m_map);
     }
 

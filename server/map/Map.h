@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/base/BoxIndex.h"
+#include "server/map/Boundaries.h"
 #include "server/map/PlaceKinds.h"
 #include "server/map/Road.h"
 #include "server/map/Scenery.h"
@@ -76,6 +77,7 @@ struct Map {
     std::vector<Address> addresses;
     std::vector<Place> places;
     std::vector<Settlement> settlements;
+    std::vector<Boundary> boundaries;
     Scenery scenery;
 };
 

@@ -1,10 +1,20 @@
 #include "server/map/OsmExtract.h"
 
+#include "server/base/Text.h"
+
+#include <expat.h>
 #include <osmium/io/pbf_input.hpp>
 #include <osmium/io/xml_input.hpp>
 #include <osmium/osm.hpp>
+#include <protozero/pbf_reader.hpp>
 
 #include <algorithm>
+#include <array>
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+#include <fstream>
+#include <optional>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -12,45 +22,121 @@ namespace Services {
 namespace {
 
 constexpr int kDecodingThreads = 2;
+constexpr size_t kXmlChunkBytes = 1 << 16;
 
-Tags tagsOf(const osmium::OSMObject& object) {
+using OsmId = int64_t;
+
+/// A member of a relation, as the file names it.
+struct MemberReference {
+    enum class Kind { Node, Way, Relation };
+    Kind kind = Kind::Node;
+    OsmId id = 0;
+    std::string role;
+};
+
+/// A way or relation, as the file gives it, until everything that it names has been read.
+struct PendingWay {
+    OsmId id = 0;
+    std::vector<OsmId> nodes;
     Tags tags;
-    for (const osmium::Tag& tag : object.tags()) {
-        // No reply could carry a control character.
-        std::string value = tag.value();
-        std::replace_if(
-            value.begin(), value.end(), [](unsigned char byte) { return byte < ' '; }, ' ');
-        tags.add(tag.key(), std::move(value));
-    }
-    return tags;
+};
+struct PendingRelation {
+    std::vector<MemberReference> members;
+    Tags tags;
+};
+
+/// No reply could carry a control character.
+std::string cleaned(std::string value) {
+    std::replace_if(
+        value.begin(), value.end(), [](unsigned char byte) { return byte < ' '; }, ' ');
+    return value;
 }
 
-/// Relies on the usual order of a file: nodes, then ways, then relations.
+/// Gathers what a file holds, in whatever order it comes. Ways are resolved as they come while every node comes
+/// before them, as in most files; relations, which are few, wait for the end, since some files list them first.
 class Collector {
 public:
-    void add(const osmium::OSMObject& object) {
-        if (object.type() == osmium::item_type::node) {
-            addNode(static_cast<const osmium::Node&>(object));
-        } else if (object.type() == osmium::item_type::way) {
-            addWay(static_cast<const osmium::Way&>(object));
-        } else if (object.type() == osmium::item_type::relation) {
-            addRelation(static_cast<const osmium::Relation&>(object));
+    /// Whether ways wait for the end too, because a node came after a way.
+    explicit Collector(bool isUnsorted) : m_waysWait(isUnsorted) {}
+
+    /// False when the file turns out to list a node after a way, and must be read again with ways waiting.
+    bool addNode(OsmId id, std::optional<LatLon> point, Tags tags) {
+        if (m_hasWays && !m_waysWait) {
+            return false;
         }
+        if (!point) {
+            ++unreadableNodes;
+            return true;
+        }
+        m_nodes.add(id, extract.nodes.size());
+        extract.nodes.push_back({*point, std::move(tags)});
+        return true;
+    }
+
+    void addWay(PendingWay way) {
+        if (!m_hasWays) {
+            m_nodes.seal();
+        }
+        m_hasWays = true;
+        if (m_waysWait) {
+            m_ways.push_back(std::move(way));
+        } else {
+            resolve(way);
+        }
+    }
+
+    void addRelation(PendingRelation relation) { m_relations.push_back(std::move(relation)); }
+
+    void finish() {
+        m_nodes.seal();
+        for (PendingWay& way : m_ways) {
+            resolve(way);
+        }
+        m_ways.clear();
+        for (PendingRelation& relation : m_relations) {
+            resolve(relation);
+        }
+        m_relations.clear();
     }
 
     OsmExtract extract;
+    size_t unreadableNodes = 0;
 
 private:
-    using Indexes = std::unordered_map<osmium::object_id_type, uint32_t>;
-
-    void addNode(const osmium::Node& node) {
-        if (node.location().valid()) {
-            m_nodes[node.id()] = extract.nodes.size();
-            extract.nodes.push_back({{node.location().lat(), node.location().lon()}, tagsOf(node)});
+    /// Where each node lies in the extract's list: a sorted array, since a map has many nodes.
+    class NodeIndexes {
+    public:
+        void add(OsmId id, NodeId index) {
+            m_isSorted = m_isSorted && (m_entries.empty() || m_entries.back().first < id);
+            m_entries.emplace_back(id, index);
         }
-    }
+        /// Readies the index for finding; nodes that come later are found once it is sealed again.
+        void seal() {
+            if (!m_isSorted) {
+                // Of two nodes with one id, the later counts.
+                std::stable_sort(m_entries.begin(), m_entries.end(),
+                                 [](const auto& a, const auto& b) { return a.first < b.first; });
+                const auto later = [](const auto& a, const auto& b) { return a.first == b.first; };
+                std::reverse(m_entries.begin(), m_entries.end());
+                m_entries.erase(std::unique(m_entries.begin(), m_entries.end(), later), m_entries.end());
+                std::reverse(m_entries.begin(), m_entries.end());
+                m_isSorted = true;
+            }
+            m_entries.shrink_to_fit();
+        }
+        std::optional<NodeId> find(OsmId id) const {
+            const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), id,
+                                                [](const auto& entry, OsmId wanted) { return entry.first < wanted; });
+            return found != m_entries.end() && found->first == id ? std::optional(found->second) : std::nullopt;
+        }
 
-    void addWay(const osmium::Way& way) {
+    private:
+        std::vector<std::pair<OsmId, NodeId>> m_entries;
+        bool m_isSorted = true;
+    };
+
+    /// Of a way that the extract cuts, the longest piece is kept.
+    void resolve(PendingWay& way) {
         std::vector<NodeId> longest;
         std::vector<NodeId> run;
         const auto endRun = [&] {
@@ -59,39 +145,312 @@ private:
             }
             run.clear();
         };
-        for (const osmium::NodeRef& reference : way.nodes()) {
-            const auto node = m_nodes.find(reference.ref());
-            if (node == m_nodes.end()) {
+        for (const OsmId reference : way.nodes) {
+            const std::optional<NodeId> node = m_nodes.find(reference);
+            if (!node) {
                 endRun();
-            } else if (run.empty() || run.back() != node->second) {
-                run.push_back(node->second);
+            } else if (run.empty() || run.back() != *node) {
+                run.push_back(*node);
             }
         }
         endRun();
         if (longest.size() >= 2) {
-            m_ways[way.id()] = extract.ways.size();
-            extract.ways.push_back({std::move(longest), tagsOf(way)});
+            m_wayIndexes[way.id] = extract.ways.size();
+            extract.ways.push_back({std::move(longest), std::move(way.tags)});
         }
     }
 
-    void addRelation(const osmium::Relation& source) {
+    void resolve(PendingRelation& source) {
         OsmExtract::Relation& relation = extract.relations.emplace_back();
-        relation.tags = tagsOf(source);
-        for (const osmium::RelationMember& member : source.members()) {
-            const bool isWay = member.type() == osmium::item_type::way;
-            const Indexes& indexes = isWay ? m_ways : m_nodes;
-            const auto found = indexes.find(member.ref());
-            if (member.type() == osmium::item_type::relation || found == indexes.end()) {
-                relation.isComplete = false;
+        relation.tags = std::move(source.tags);
+        for (MemberReference& member : source.members) {
+            const bool isWay = member.kind == MemberReference::Kind::Way;
+            std::optional<uint32_t> found;
+            if (isWay) {
+                const auto way = m_wayIndexes.find(member.id);
+                found = way == m_wayIndexes.end() ? std::nullopt : std::optional(way->second);
+            } else if (member.kind == MemberReference::Kind::Node) {
+                found = m_nodes.find(member.id);
+            }
+            if (found) {
+                relation.members.push_back({isWay, *found, std::move(member.role)});
             } else {
-                relation.members.push_back({isWay, found->second, member.role()});
+                relation.isComplete = false;
             }
         }
     }
 
-    Indexes m_nodes;
-    Indexes m_ways;
+    bool m_waysWait;
+    bool m_hasWays = false;
+    NodeIndexes m_nodes;
+    std::unordered_map<OsmId, uint32_t> m_wayIndexes;
+    std::vector<PendingWay> m_ways;
+    std::vector<PendingRelation> m_relations;
 };
+
+/// Thrown when a file must be read again with every way waiting for the end.
+struct Unsorted {};
+
+Tags tagsOf(const osmium::OSMObject& object) {
+    Tags tags;
+    for (const osmium::Tag& tag : object.tags()) {
+        tags.add(tag.key(), cleaned(tag.value()));
+    }
+    return tags;
+}
+
+MemberReference::Kind kindOf(osmium::item_type type) {
+    switch (type) {
+    case osmium::item_type::node:
+        return MemberReference::Kind::Node;
+    case osmium::item_type::way:
+        return MemberReference::Kind::Way;
+    default:
+        return MemberReference::Kind::Relation;
+    }
+}
+
+/// Refuses a binary file with a block that names no type, which the library's reader would compare unchecked. What
+/// else is wrong with the blocks the library finds for itself.
+void checkBlockTypes(const std::filesystem::path& file) {
+    constexpr size_t kSizeBytes = 4;
+    constexpr uint32_t kLargestBlockHeader = 64 * 1024;
+    constexpr protozero::pbf_tag_type kTypeField = 1;
+    constexpr protozero::pbf_tag_type kDataSizeField = 3;
+    std::ifstream input(file, std::ios::binary);
+    std::array<unsigned char, kSizeBytes> sizeBytes{};
+    while (input.read(reinterpret_cast<char*>(sizeBytes.data()), kSizeBytes)) {
+        const uint32_t headerBytes = uint32_t(sizeBytes[0]) << 24 | uint32_t(sizeBytes[1]) << 16 |
+                                     uint32_t(sizeBytes[2]) << 8 | uint32_t(sizeBytes[3]);
+        std::string header(std::min(headerBytes, kLargestBlockHeader), '\0');
+        if (headerBytes > kLargestBlockHeader || !input.read(header.data(), headerBytes)) {
+            return;
+        }
+        bool hasType = false;
+        int32_t dataBytes = 0;
+        try {
+            protozero::pbf_reader message(header);
+            while (message.next()) {
+                if (message.tag() == kTypeField && message.wire_type() == protozero::pbf_wire_type::length_delimited) {
+                    hasType = true;
+                    message.skip();
+                } else if (message.tag() == kDataSizeField && message.wire_type() == protozero::pbf_wire_type::varint) {
+                    dataBytes = message.get_int32();
+                } else {
+                    message.skip();
+                }
+            }
+        } catch (const protozero::exception&) {
+            return;
+        }
+        if (!hasType) {
+            throw std::runtime_error("a block of the file has no type");
+        }
+        if (dataBytes <= 0 || !input.seekg(dataBytes, std::ios::cur)) {
+            return;
+        }
+    }
+}
+
+/// Binary files and compressed ones, whose coordinates are whole numbers.
+void readWithLibrary(const std::filesystem::path& file, Collector& collector) {
+    if (osmium::io::File(file.string()).format() == osmium::io::file_format::pbf) {
+        checkBlockTypes(file);
+    }
+    osmium::thread::Pool pool(kDecodingThreads);
+    // An absolute path cannot be taken for an address to download.
+    osmium::io::Reader reader(std::filesystem::absolute(file).string(), pool, osmium::io::read_meta::no);
+    while (const osmium::memory::Buffer buffer = reader.read()) {
+        for (const osmium::OSMObject& object : buffer.select<osmium::OSMObject>()) {
+            if (object.type() == osmium::item_type::node) {
+                const osmium::Location location = static_cast<const osmium::Node&>(object).location();
+                const std::optional<LatLon> point =
+                    location.valid() ? std::optional(LatLon{location.lat(), location.lon()}) : std::nullopt;
+                if (!collector.addNode(object.id(), point, tagsOf(object))) {
+                    throw Unsorted();
+                }
+            } else if (object.type() == osmium::item_type::way) {
+                PendingWay way{object.id(), {}, tagsOf(object)};
+                for (const osmium::NodeRef& reference : static_cast<const osmium::Way&>(object).nodes()) {
+                    way.nodes.push_back(reference.ref());
+                }
+                collector.addWay(std::move(way));
+            } else if (object.type() == osmium::item_type::relation) {
+                PendingRelation relation{{}, tagsOf(object)};
+                for (const osmium::RelationMember& member : static_cast<const osmium::Relation&>(object).members()) {
+                    relation.members.push_back({kindOf(member.type()), member.ref(), member.role()});
+                }
+                collector.addRelation(std::move(relation));
+            }
+        }
+    }
+    reader.close();
+}
+
+/// Reads a plain XML file in a stream. A coordinate that is no number on the globe loses its node, not the file.
+class XmlReader {
+public:
+    explicit XmlReader(Collector& collector) : m_collector(collector), m_parser(XML_ParserCreate(nullptr)) {
+        if (!m_parser) {
+            throw std::bad_alloc();
+        }
+        XML_SetUserData(m_parser, this);
+        XML_SetElementHandler(m_parser, &XmlReader::started, &XmlReader::ended);
+    }
+    ~XmlReader() { XML_ParserFree(m_parser); }
+    XmlReader(const XmlReader&) = delete;
+    XmlReader& operator=(const XmlReader&) = delete;
+
+    void read(const std::filesystem::path& file) {
+        std::ifstream input(file, std::ios::binary);
+        if (!input) {
+            throw std::runtime_error("cannot open the file");
+        }
+        std::vector<char> chunk(kXmlChunkBytes);
+        do {
+            input.read(chunk.data(), static_cast<std::streamsize>(chunk.size()));
+            const bool isLast = input.gcount() < static_cast<std::streamsize>(chunk.size());
+            if (XML_Parse(m_parser, chunk.data(), static_cast<int>(input.gcount()), isLast) != XML_STATUS_OK) {
+                if (m_isUnsorted) {
+                    throw Unsorted();
+                }
+                throw std::runtime_error(format("%s on line %lu", XML_ErrorString(XML_GetErrorCode(m_parser)),
+                                                static_cast<unsigned long>(XML_GetCurrentLineNumber(m_parser))));
+            }
+        } while (input);
+        if (input.bad()) {
+            throw std::runtime_error("cannot read the file");
+        }
+    }
+
+private:
+    enum class Object { None, Node, Way, Relation };
+    using Attributes = const XML_Char**;
+
+    static std::string_view attribute(Attributes attributes, std::string_view name) {
+        for (; attributes[0]; attributes += 2) {
+            if (name == attributes[0]) {
+                return attributes[1];
+            }
+        }
+        return {};
+    }
+
+    static std::optional<double> numberFrom(std::string_view text) {
+        double value = 0;
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+        if (error != std::errc() || end != text.data() + text.size() || !std::isfinite(value)) {
+            return std::nullopt;
+        }
+        return value;
+    }
+
+    static OsmId idFrom(std::string_view text) {
+        OsmId id = 0;
+        std::from_chars(text.data(), text.data() + text.size(), id);
+        return id;
+    }
+
+    static std::optional<LatLon> pointFrom(Attributes attributes) {
+        const std::optional<double> lat = numberFrom(attribute(attributes, "lat"));
+        const std::optional<double> lon = numberFrom(attribute(attributes, "lon"));
+        if (!lat || !lon || !LatLon{*lat, *lon}.isValid()) {
+            return std::nullopt;
+        }
+        // To the precision that binary files keep.
+        const osmium::Location location(*lon, *lat);
+        return LatLon{location.lat(), location.lon()};
+    }
+
+    static void started(void* data, const XML_Char* name, Attributes attributes) {
+        static_cast<XmlReader*>(data)->start(name, attributes);
+    }
+    static void ended(void* data, const XML_Char* name) { static_cast<XmlReader*>(data)->end(name); }
+
+    void start(std::string_view name, Attributes attributes) {
+        if (name == "node") {
+            m_object = Object::Node;
+            m_id = idFrom(attribute(attributes, "id"));
+            m_point = pointFrom(attributes);
+        } else if (name == "way") {
+            m_object = Object::Way;
+            m_way = {idFrom(attribute(attributes, "id")), {}, {}};
+        } else if (name == "relation") {
+            m_object = Object::Relation;
+            m_relation = {};
+        } else if (name == "tag" && m_object != Object::None) {
+            tags().add(std::string(attribute(attributes, "k")), cleaned(std::string(attribute(attributes, "v"))));
+        } else if (name == "nd" && m_object == Object::Way) {
+            m_way.nodes.push_back(idFrom(attribute(attributes, "ref")));
+        } else if (name == "member" && m_object == Object::Relation) {
+            const std::string_view type = attribute(attributes, "type");
+            const MemberReference::Kind kind = type == "node"  ? MemberReference::Kind::Node
+                                               : type == "way" ? MemberReference::Kind::Way
+                                                               : MemberReference::Kind::Relation;
+            m_relation.members.push_back(
+                {kind, idFrom(attribute(attributes, "ref")), std::string(attribute(attributes, "role"))});
+        }
+    }
+
+    void end(std::string_view name) {
+        if (name == "node" && m_object == Object::Node) {
+            if (!m_collector.addNode(m_id, m_point, std::move(m_tags))) {
+                m_isUnsorted = true;
+                XML_StopParser(m_parser, XML_FALSE);
+            }
+            m_tags = {};
+        } else if (name == "way" && m_object == Object::Way) {
+            m_collector.addWay(std::move(m_way));
+        } else if (name == "relation" && m_object == Object::Relation) {
+            m_collector.addRelation(std::move(m_relation));
+        } else {
+            return;
+        }
+        m_object = Object::None;
+    }
+
+    Tags& tags() {
+        switch (m_object) {
+        case Object::Way:
+            return m_way.tags;
+        case Object::Relation:
+            return m_relation.tags;
+        default:
+            return m_tags;
+        }
+    }
+
+    Collector& m_collector;
+    XML_Parser m_parser;
+    Object m_object = Object::None;
+    bool m_isUnsorted = false;
+    OsmId m_id = 0;
+    std::optional<LatLon> m_point;
+    Tags m_tags;
+    PendingWay m_way;
+    PendingRelation m_relation;
+};
+
+bool isPlainXml(const std::filesystem::path& file) {
+    const osmium::io::File described(file.string());
+    return described.format() == osmium::io::file_format::xml &&
+           described.compression() == osmium::io::file_compression::none;
+}
+
+OsmExtract collected(const std::filesystem::path& file, bool isUnsorted) {
+    Collector collector(isUnsorted);
+    if (isPlainXml(file)) {
+        XmlReader(collector).read(file);
+    } else {
+        readWithLibrary(file, collector);
+    }
+    collector.finish();
+    if (collector.unreadableNodes > 0) {
+        std::fprintf(stderr, "velm-services: %s: skipped %zu nodes without a readable position\n",
+                     file.filename().c_str(), collector.unreadableNodes);
+    }
+    return std::move(collector.extract);
+}
 
 } // namespace
 
@@ -120,17 +479,11 @@ bool Tags::isSet(std::string_view key) const {
 
 OsmExtract OsmExtract::read(const std::filesystem::path& file) {
     try {
-        Collector collector;
-        osmium::thread::Pool pool(kDecodingThreads);
-        // An absolute path cannot be taken for an address to download.
-        osmium::io::Reader reader(std::filesystem::absolute(file).string(), pool, osmium::io::read_meta::no);
-        while (const osmium::memory::Buffer buffer = reader.read()) {
-            for (const osmium::OSMObject& object : buffer.select<osmium::OSMObject>()) {
-                collector.add(object);
-            }
+        try {
+            return collected(file, false);
+        } catch (const Unsorted&) {
+            return collected(file, true);
         }
-        reader.close();
-        return std::move(collector.extract);
     } catch (const std::exception& error) {
         throw std::runtime_error("cannot read the map " + file.string() + ": " + error.what());
     }

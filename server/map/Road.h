@@ -2,6 +2,7 @@
 
 #include "server/map/OsmExtract.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <vector>
@@ -9,9 +10,9 @@
 namespace Services {
 
 /// From the most important to the least.
-enum class RoadClass { Motorway, Trunk, Primary, Secondary, Tertiary, Residential, Service, Path };
+enum class RoadClass : uint8_t { Motorway, Trunk, Primary, Secondary, Tertiary, Residential, Service, Path };
 
-enum class CarAccess { Open, LocalOnly, Closed };
+enum class CarAccess : uint8_t { Open, LocalOnly, Closed };
 
 struct SpeedLimit {
     /// Zero when unknown.

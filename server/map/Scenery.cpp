@@ -84,17 +84,7 @@ void addMultipolygon(Scenery& scenery, const OsmExtract::Relation& relation, con
 } // namespace
 
 bool Scenery::Area::contains(LatLon point) const {
-    bool isInside = false;
-    for (const Line& ring : rings) {
-        for (size_t i = 1; i < ring.size(); ++i) {
-            const LatLon from = ring[i - 1];
-            const LatLon to = ring[i];
-            if ((from.lat > point.lat) != (to.lat > point.lat)) {
-                isInside ^= point.lon < interpolate(from, to, (point.lat - from.lat) / (to.lat - from.lat)).lon;
-            }
-        }
-    }
-    return isInside;
+    return isInside(rings, point);
 }
 
 Scenery Scenery::from(const OsmExtract& extract, const Box& bounds) {

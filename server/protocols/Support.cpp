@@ -18,8 +18,6 @@ std::string letterFrom(const Fields& fields) {
 }
 
 Response takeFeedback(const Sources& sources, const Request& request) {
-    request.requireBasicAuthentication(sources.settings.value("Application", "FeedbackUsername"),
-                                       sources.settings.value("Application", "FeedbackPassword"));
     const Fields form = Fields::fromForm(request.body);
     if (!form.has("message")) {
         throw HttpError(kBadRequest, "the message is missing");
@@ -29,8 +27,6 @@ Response takeFeedback(const Sources& sources, const Request& request) {
 }
 
 Response takeLogReport(const Sources& sources, const Request& request) {
-    request.requireBasicAuthentication(sources.settings.value("guidance", "logreportusername"),
-                                       sources.settings.value("guidance", "logreportpassword"));
     if (!request.parts.has(kLogPart)) {
         throw HttpError(kBadRequest, "the log is missing");
     }
@@ -51,8 +47,14 @@ Response supportPage(const Sources& sources) {
 } // namespace
 
 void addSupport(Endpoints& endpoints, const Sources& sources) {
-    endpoints.post("/feedback", [&sources](const Request& request) { return takeFeedback(sources, request); });
-    endpoints.post("/log-reports/", [&sources](const Request& request) { return takeLogReport(sources, request); });
+    endpoints.post(
+        "/feedback", [&sources](const Request& request) { return takeFeedback(sources, request); },
+        Credentials{sources.settings.value("Application", "FeedbackUsername"),
+                    sources.settings.value("Application", "FeedbackPassword")});
+    endpoints.post(
+        "/log-reports/", [&sources](const Request& request) { return takeLogReport(sources, request); },
+        Credentials{sources.settings.value("guidance", "logreportusername"),
+                    sources.settings.value("guidance", "logreportpassword")});
     endpoints.get("/support", [&sources](const Request&) { return supportPage(sources); });
 }
 

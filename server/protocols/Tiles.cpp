@@ -32,23 +32,30 @@ View gridViewFrom(const Fields& query) {
     return View::ofGridTile(static_cast<int>(zoom), east, north);
 }
 
+Response tile(const TileRenderer& tiles, const View& view, TileStyle style, const Request& request) {
+    try {
+        return Response::png(tiles.png(view, style, request.abandoned));
+    } catch (const PaintingStopped& stopped) {
+        throw HttpError(kRequestTimeout, stopped.what());
+    }
+}
+
 /// "STYLE/SERVER/QUADKEY.png"
-Response quadkeyTile(const TileRenderer& tiles, const std::string& path) {
-    const std::optional<View> view = View::ofQuadkey(std::filesystem::path(path).stem().string());
+Response quadkeyTile(const TileRenderer& tiles, const Request& request) {
+    const std::optional<View> view = View::ofQuadkey(std::filesystem::path(request.rest).stem().string());
     if (!view) {
         throw HttpError(kBadRequest, "no such tile");
     }
-    return Response::png(tiles.png(*view, styleNamed(path.substr(0, path.find('/')))));
+    return tile(tiles, *view, styleNamed(request.rest.substr(0, request.rest.find('/'))), request);
 }
 
 } // namespace
 
 void addTiles(Endpoints& endpoints, const Sources& sources) {
     endpoints.get("/grid-tiles", [&sources](const Request& request) {
-        return Response::png(sources.tiles.png(gridViewFrom(request.query), styleNamed(request.query["style"])));
+        return tile(sources.tiles, gridViewFrom(request.query), styleNamed(request.query["style"]), request);
     });
-    endpoints.get("/bing/tiles/",
-                  [&sources](const Request& request) { return quadkeyTile(sources.tiles, request.rest); });
+    endpoints.get("/bing/tiles/", [&sources](const Request& request) { return quadkeyTile(sources.tiles, request); });
 }
 
 } // namespace Services

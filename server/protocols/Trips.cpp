@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace Services {
 
@@ -21,6 +22,50 @@ Itinerary planRequestedTrip(const Router& router, const TripRequest& trip) {
         throw HttpError(kBadRequest, format("a route has 1 to %zu stops", TripRequest::kMostStops));
     }
     return planItinerary(router, trip);
+}
+
+namespace {
+
+/// How far the nearest road that the trip may use lies from a point, when one lies within the trip's snap distance.
+std::optional<double> nearestRoadMetres(const RoadNetwork& network, const TripRequest& trip, LatLon point) {
+    std::optional<double> nearest;
+    for (const RoadId road : network.map().roadIndex.touching(Box::around(point, trip.snapMetres))) {
+        for (const Arc arc : network.arcsOf(road)) {
+            const double metres = network.nearestOn(arc, point).awayMetres;
+            if (network.allows(arc, trip.preferences.mode()) && metres <= trip.snapMetres &&
+                (!nearest || metres < *nearest)) {
+                nearest = metres;
+            }
+        }
+    }
+    return nearest;
+}
+
+} // namespace
+
+FarPlace farFromTheRoads(const Router& router, const TripRequest& trip) {
+    const auto isFar = [&](LatLon point) { return !nearestRoadMetres(router.network(), trip, point); };
+    if (isFar(trip.origin)) {
+        return FarPlace::Origin;
+    }
+    for (const LatLon& stop : trip.stops) {
+        if (isFar(stop)) {
+            return &stop == &trip.stops.back() ? FarPlace::Destination : FarPlace::Stop;
+        }
+    }
+    return FarPlace::None;
+}
+
+double metresMovedOfDestination(const Router& router, const TripRequest& trip, const Itinerary& itinerary) {
+    // More than two roads' widths, so that the choice between neighbouring roads is no move.
+    constexpr double kMovedMetres = 50;
+    const Line line = lineOf(itinerary);
+    if (line.empty()) {
+        return 0;
+    }
+    const double endMetres = metresBetween(line.back(), trip.stops.back());
+    const std::optional<double> nearest = nearestRoadMetres(router.network(), trip, trip.stops.back());
+    return nearest && endMetres > *nearest + kMovedMetres ? endMetres : 0;
 }
 
 long wholeSecondsOf(const Leg& leg) {

@@ -49,7 +49,7 @@ double Costs::ofArc(Arc arc) const {
     if (m_preferences.type == RouteType::Shortest) {
         cost = std::lerp(m_network.metresOf(arc) / kShortestMetresPerSecond, cost, kShortestShareOfTime);
     }
-    const Road& road = m_network.roadOf(arc);
+    const RoadNetwork::RoadTraits road = m_network.traitsOf(arc);
     const bool isFreeway = road.roadClass == RoadClass::Motorway;
     if ((isFreeway && m_preferences.type == RouteType::NoFreeways) || (road.isToll && m_preferences.avoidsTolls) ||
         (road.isCarpoolOnly && !m_preferences.isCarpool)) {

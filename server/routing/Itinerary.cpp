@@ -55,7 +55,7 @@ public:
             leg.seconds +=
                 Costs::turnSeconds(m_network, stretches[cut.stretch - 1].arc, stretches[cut.stretch].arc, m_mode);
             leg.maneuver = std::move(cut.maneuver);
-            noteRoundaboutExit(stretches.subspan(first, cut.stretch - first));
+            noteRoundabout(stretches, first, cut.stretch);
             first = cut.stretch;
         }
         Leg& last = addLeg(stretches.subspan(first));
@@ -136,11 +136,22 @@ private:
         holder.limits.push_back({holder.points.empty() ? 0 : holder.points.size() - 1, limit});
     }
 
-    /// Given the stretches of the leg just added.
-    void noteRoundaboutExit(std::span<const Stretch> stretches) {
+    /// Given the stretches of a stage and those of the leg just added among them, which ends before `end`.
+    void noteRoundabout(std::span<const Stretch> stage, size_t first, size_t end) {
         if (!legs.back().road->isRoundabout) {
             return;
         }
+        const bool hasEntry = first > 0 && legs.size() > 1 && !legs[legs.size() - 2].stop;
+        noteRoundaboutExit(stage.subspan(first, end - first));
+        const Arc before = stage[hasEntry ? first - 1 : first].arc;
+        const Arc after = stage[end].arc;
+        legs.back().maneuver.turnThroughRoundabout(m_network, stage[end - 1].arc, before, after, m_mode);
+        if (hasEntry) {
+            legs[legs.size() - 2].maneuver.turnThroughRoundabout(m_network, before, before, after, m_mode);
+        }
+    }
+
+    void noteRoundaboutExit(std::span<const Stretch> stretches) {
         const auto passesExit = [this](const Stretch& stretch) {
             const std::span<const Arc> onward = m_network.arcsAfter(stretch.arc);
             return m_network.roadOf(stretch.arc).isRoundabout &&

@@ -124,4 +124,14 @@ std::optional<Maneuver> Maneuver::between(const RoadNetwork& network, Arc from, 
     return maneuver;
 }
 
+void Maneuver::turnThroughRoundabout(const RoadNetwork& network, Arc from, Arc before, Arc after, Mode mode) {
+    angle = after == RoadNetwork::reverseOf(before) ? -kHalfCircle : network.turnAngle(before, after);
+    // The branches of the way round are no choice of the driver's.
+    fork.clear();
+    forkIndex = 0;
+    if (mode == Mode::Driving) {
+        lanes = lanesFor(*this, network.carriagewayOf(from).turnLanes);
+    }
+}
+
 } // namespace Services

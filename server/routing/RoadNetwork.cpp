@@ -48,7 +48,9 @@ void RoadNetwork::cutRoads() {
         m_firstArcOfRoad.push_back(2 * m_pieces.size());
         for (uint32_t first = 0, last = 1; last < nodes.size(); ++last) {
             if (uses[nodes[last]] > 1 || last + 1 == nodes.size()) {
-                Piece& piece = m_pieces.emplace_back(Piece{id, first, last - first + 1, 0});
+                const Road& road = m_map.roads[id];
+                const RoadTraits traits{road.roadClass, road.carAccess, road.isToll, road.isCarpoolOnly};
+                Piece& piece = m_pieces.emplace_back(Piece{id, first, last - first + 1, traits, 0});
                 piece.metres = lengthOf(forwardPointsOf(piece));
                 first = last;
             }

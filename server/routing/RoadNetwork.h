@@ -38,6 +38,16 @@ public:
     Line pointsOf(Arc arc) const;
     bool allows(Arc arc, Mode mode) const;
 
+    /// What a route's cost needs to know of an arc's road, kept beside the arc so that a search stays in compact
+    /// arrays.
+    struct RoadTraits {
+        RoadClass roadClass;
+        CarAccess carAccess;
+        bool isToll;
+        bool isCarpoolOnly;
+    };
+    RoadTraits traitsOf(Arc arc) const { return pieceOf(arc).traits; }
+
     /// The arcs that leave where this one ends, its own reverse among them.
     std::span<const Arc> arcsAfter(Arc arc) const;
     /// Both arcs of each piece of a road.
@@ -54,6 +64,7 @@ private:
         RoadId road;
         uint32_t firstPoint;
         uint32_t pointCount;
+        RoadTraits traits;
         double metres;
     };
     struct ArcFacts {

@@ -5,15 +5,19 @@
 #define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/graph/breadth_first_search.hpp>
 #include <boost/graph/compressed_sparse_row_graph.hpp>
-#include <boost/graph/dijkstra_shortest_paths.hpp>
+#include <boost/graph/detail/d_ary_heap.hpp>
 #include <boost/graph/strong_components.hpp>
 #include <boost/property_map/function_property_map.hpp>
 #include <boost/range/iterator_range_core.hpp>
 
 #include <algorithm>
+#include <cstdlib>
+
 #include <limits>
 #include <map>
+#include <mutex>
 #include <numeric>
+#include <sys/mman.h>
 
 namespace Services {
 namespace {
@@ -148,28 +152,153 @@ std::vector<bool> statesReachedFrom(std::optional<State> start, const Graph& gra
     return reached;
 }
 
+/// What one search knows of the states that it has met. Room for the labels of a whole graph is set aside, but the
+/// memory of those that no search met is never touched, and a search puts back only those that it met: a route costs
+/// what it visits, however large the map.
+class Labels {
+public:
+    enum class Colour : uint8_t { Unmet, Met, Queued, Done };
+
+    /// None of them met.
+    explicit Labels(size_t states) : m_colours(states), m_costs(states), m_heapIndexes(states), m_previous(states) {}
+    Labels(const Labels&) = delete;
+    Labels& operator=(const Labels&) = delete;
+
+    /// What was known of the state before; if it was unmet, it is met now, unreached.
+    Colour meet(State state) {
+        const Colour colour = m_colours[state];
+        if (colour == Colour::Unmet) {
+            m_colours[state] = Colour::Met;
+            m_costs[state] = kUnreached;
+            m_previous[state] = state;
+            m_met.push_back(state);
+        }
+        return colour;
+    }
+    void setColour(State state, Colour colour) { m_colours[state] = colour; }
+    /// Of met states only.
+    double& cost(State state) { return m_costs[state]; }
+    State& previous(State state) { return m_previous[state]; }
+    auto costs() {
+        return boost::make_iterator_property_map(m_costs.get(), boost::typed_identity_property_map<State>());
+    }
+    auto heapIndexes() {
+        return boost::make_iterator_property_map(m_heapIndexes.get(), boost::typed_identity_property_map<State>());
+    }
+
+    /// Forgets every state met. What was met by a search over much of the map goes back to the system.
+    void clear() {
+        if (m_met.size() > kMostKeptStates) {
+            m_colours.release();
+            m_costs.release();
+            m_heapIndexes.release();
+            m_previous.release();
+        } else {
+            for (const State state : m_met) {
+                m_colours[state] = Colour::Unmet;
+            }
+        }
+        m_met.clear();
+        m_met.shrink_to_fit();
+    }
+
+private:
+    static constexpr size_t kMostKeptStates = 1 << 16;
+
+    /// Memory of the system's own, zero until it is written, so that what no search writes is never resident.
+    template <typename Value>
+    class Values {
+    public:
+        explicit Values(size_t count) : m_bytes(std::max<size_t>(count, 1) * sizeof(Value)) {
+            void* memory =
+                mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+            if (memory == MAP_FAILED) {
+                throw std::bad_alloc();
+            }
+            m_values = static_cast<Value*>(memory);
+        }
+        ~Values() { munmap(m_values, m_bytes); }
+        Values(const Values&) = delete;
+        Values& operator=(const Values&) = delete;
+
+        Value& operator[](size_t index) { return m_values[index]; }
+        Value* get() { return m_values; }
+        /// Makes every value zero again, and gives the memory back.
+        void release() { madvise(m_values, m_bytes, MADV_DONTNEED); }
+
+    private:
+        size_t m_bytes;
+        Value* m_values = nullptr;
+    };
+
+    Values<Colour> m_colours;
+    Values<double> m_costs;
+    Values<size_t> m_heapIndexes;
+    Values<State> m_previous;
+    std::vector<State> m_met;
+};
+
+/// Labels that searches of one graph take and give back, so that one after another they find the memory that they
+/// need already touched, and there are only as many as there were searches at once.
+class LabelPool {
+public:
+    explicit LabelPool(size_t states) : m_states(states) {}
+
+    std::unique_ptr<Labels> take() {
+        {
+            const std::lock_guard lock(m_mutex);
+            if (!m_free.empty()) {
+                std::unique_ptr<Labels> labels = std::move(m_free.back());
+                m_free.pop_back();
+                return labels;
+            }
+        }
+        return std::make_unique<Labels>(m_states);
+    }
+
+    /// Once none of them is met.
+    void give(std::unique_ptr<Labels> labels) {
+        const std::lock_guard lock(m_mutex);
+        m_free.push_back(std::move(labels));
+    }
+
+private:
+    size_t m_states;
+    std::mutex m_mutex;
+    std::vector<std::unique_ptr<Labels>> m_free;
+};
+
 } // namespace
 
 struct TurnGraph::Turns {
+    explicit Turns(size_t states) : labels(states) {}
+
     Graph graph;
     std::vector<Arc> arcOfState;
     /// By state.
     std::vector<bool> leadsToCore;
     /// By arc.
     std::vector<bool> isReachedFromCore;
+    mutable LabelPool labels;
 };
 
 namespace {
 
 /// One run of Dijkstra's algorithm, from the arcs after the starts until no cheaper way to a goal can turn up.
+/// States leave the queue in the order of a four-ary heap, so that of two equally cheap ways the same one wins on
+/// every run.
 class Search {
 public:
     Search(const RoadNetwork& network, const TurnGraph::Turns& turns, const std::vector<ArcPosition>& goals,
            const Costs& costs)
-        : m_network(network), m_turns(turns), m_goals(goals), m_costs(costs),
-          m_costTo(turns.arcOfState.size(), kUnreached), m_previous(turns.arcOfState.size()) {
-        std::iota(m_previous.begin(), m_previous.end(), 0);
+        : m_network(network), m_turns(turns), m_goals(goals), m_costs(costs), m_ownLabels(turns.labels.take()),
+          m_labels(*m_ownLabels) {}
+    ~Search() {
+        m_labels.clear();
+        m_turns.labels.give(std::move(m_ownLabels));
     }
+    Search(const Search&) = delete;
+    Search& operator=(const Search&) = delete;
 
     void startAt(const ArcPosition& start) {
         for (const ArcPosition& goal : m_goals) {
@@ -184,58 +313,78 @@ public:
         for (const auto turn : boost::make_iterator_range(out_edges(start.arc, m_turns.graph))) {
             const State next = target(turn, m_turns.graph);
             const double cost = m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.graph[turn].seconds);
-            if (cost < m_costTo[next]) {
-                m_costTo[next] = cost;
+            m_labels.meet(next);
+            if (cost < m_labels.cost(next)) {
+                m_labels.cost(next) = cost;
                 m_firstStretchTo[next] = rest;
             }
         }
     }
 
     std::optional<Path> run() {
-        std::vector<State> sources;
+        using Queue = boost::d_ary_heap_indirect<State, kHeapArity, decltype(m_labels.heapIndexes()),
+                                                 decltype(m_labels.costs()), std::less<double>>;
+        Queue queue(m_labels.costs(), m_labels.heapIndexes());
         for (const auto& first : m_firstStretchTo) {
-            sources.push_back(first.first);
+            m_labels.setColour(first.first, Labels::Colour::Queued);
+            queue.push(first.first);
         }
-        const auto weights = boost::make_function_property_map<Graph::edge_descriptor>(
-            [this](auto turn) { return m_costOfCurrentArc + m_costs.ofTurn(m_turns.graph[turn].seconds); });
-        try {
-            boost::dijkstra_shortest_paths_no_init(m_turns.graph, sources.begin(), sources.end(), byState(m_previous),
-                                                   byState(m_costTo), weights, get(boost::vertex_index, m_turns.graph),
-                                                   std::less<>(), std::plus<>(), 0.0, Visitor(*this));
-        } catch (const Finished&) {
-            // Throwing is the library's way to end a search early.
+        while (!queue.empty()) {
+            const State state = queue.top();
+            queue.pop();
+            if (!reach(state)) {
+                break;
+            }
+            const double costHere = m_labels.cost(state);
+            for (const auto turn : boost::make_iterator_range(out_edges(state, m_turns.graph))) {
+                const State next = target(turn, m_turns.graph);
+                const double cost = costHere + (m_costOfCurrentArc + m_costs.ofTurn(m_turns.graph[turn].seconds));
+                const Labels::Colour colour = m_labels.meet(next);
+                if (colour == Labels::Colour::Done) {
+                    continue;
+                }
+                const bool isCheaper = cost < m_labels.cost(next);
+                if (isCheaper) {
+                    m_labels.cost(next) = cost;
+                    m_labels.previous(next) = state;
+                }
+                if (colour == Labels::Colour::Unmet || colour == Labels::Colour::Met) {
+                    m_labels.setColour(next, Labels::Colour::Queued);
+                    queue.push(next);
+                } else if (isCheaper) {
+                    queue.update(next);
+                }
+            }
+            m_labels.setColour(state, Labels::Colour::Done);
         }
         return m_best;
     }
 
 private:
-    struct Finished {};
+    static constexpr size_t kHeapArity = 4;
 
-    struct Visitor : boost::default_dijkstra_visitor {
-        explicit Visitor(Search& search) : search(&search) {}
-        void examine_vertex(State state, const Graph&) const { search->reach(state); }
-        Search* search;
-    };
-
-    void reach(State state) {
-        if (m_costTo[state] >= m_bestCost) {
-            throw Finished();
+    /// False once no cheaper way to a goal can turn up.
+    bool reach(State state) {
+        const double costHere = m_labels.cost(state);
+        if (costHere >= m_bestCost) {
+            return false;
         }
         const Arc arc = m_turns.arcOfState[state];
         m_costOfCurrentArc = m_costs.ofArc(arc);
         for (const ArcPosition& goal : m_goals) {
-            const double cost = goal.arc == arc ? m_costTo[state] + m_costs.ofPart(arc, goal.alongMetres) : kUnreached;
+            const double cost = goal.arc == arc ? costHere + m_costs.ofPart(arc, goal.alongMetres) : kUnreached;
             if (cost < m_bestCost) {
                 m_bestCost = cost;
                 m_best = Path{stretchesTo(state, goal), cost};
             }
         }
+        return true;
     }
 
-    std::vector<Stretch> stretchesTo(State state, const ArcPosition& goal) const {
+    std::vector<Stretch> stretchesTo(State state, const ArcPosition& goal) {
         std::vector<Stretch> stretches{{goal.arc, 0, goal.alongMetres}};
-        while (m_previous[state] != state) {
-            state = m_previous[state];
+        while (m_labels.previous(state) != state) {
+            state = m_labels.previous(state);
             const Arc arc = m_turns.arcOfState[state];
             stretches.push_back({arc, 0, m_network.metresOf(arc)});
         }
@@ -248,8 +397,8 @@ private:
     const TurnGraph::Turns& m_turns;
     const std::vector<ArcPosition>& m_goals;
     const Costs& m_costs;
-    std::vector<double> m_costTo;
-    std::vector<State> m_previous;
+    std::unique_ptr<Labels> m_ownLabels;
+    Labels& m_labels;
     std::map<State, Stretch> m_firstStretchTo;
     double m_costOfCurrentArc = 0;
     double m_bestCost = kUnreached;
@@ -260,7 +409,7 @@ private:
 
 TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode) : m_network(&network) {
     const TurnLister lister(network, mode);
-    auto turns = std::make_shared<Turns>();
+    auto turns = std::make_shared<Turns>(lister.arcOfState.size());
     turns->graph = graphOf(lister.edges, lister);
     turns->arcOfState = lister.arcOfState;
     const std::optional<State> core = stateInCore(turns->graph);

@@ -24,8 +24,14 @@ Words wordsOfLine(std::string_view line) {
     return addressWords(spelledOut);
 }
 
-void append(std::vector<Address>& addresses, const std::vector<Address>& more) {
-    addresses.insert(addresses.end(), more.begin(), more.end());
+void append(std::vector<Geocoded>& found, const std::vector<Geocoded>& more) {
+    found.insert(found.end(), more.begin(), more.end());
+}
+
+void append(std::vector<Geocoded>& found, const std::vector<Address>& more, Match match) {
+    for (const Address& address : more) {
+        found.push_back({address, match});
+    }
 }
 
 /// "12" and "12b", but not "12th".
@@ -46,7 +52,7 @@ Words takeEnding(Words& words, const std::function<bool(const Words&)>& passes) 
 }
 
 /// Keeps only the addresses that pass the test, unless none does.
-void prefer(std::vector<Address>& addresses, const std::function<bool(const Address&)>& passes) {
+void prefer(std::vector<Geocoded>& addresses, const std::function<bool(const Address&)>& passes) {
     if (std::any_of(addresses.begin(), addresses.end(), passes)) {
         std::erase_if(addresses, std::not_fn(passes));
     }
@@ -58,19 +64,23 @@ Geocoder::Geocoder(const Map& map, const Localities& localities)
     : m_map(map), m_localities(localities), m_streets(map, localities),
       m_houses(BoxIndex::of(map.addresses, [](const Address& address) {
           return address.number.empty() || address.street.empty() ? Box() : Box::around(address.point, 0);
-      })) {}
+      })) {
+    for (const Place& place : map.places) {
+        m_placesByName[wordsOfLine(place.name)].push_back(&place);
+    }
+}
 
-std::vector<Address> Geocoder::find(const AddressQuery& query) const {
+std::vector<Geocoded> Geocoder::find(const AddressQuery& query) const {
     const std::string postalCode = query.postalCode.substr(0, query.postalCode.find('-'));
-    const std::vector<Address> found = find(Query{wordsOfLine(query.streetLine), addressWords(query.city),
-                                                  stateCodeOf(addressWords(query.state)), postalCode});
+    const std::vector<Geocoded> found = find(Query{wordsOfLine(query.streetLine), addressWords(query.city),
+                                                   stateCodeOf(addressWords(query.state)), postalCode});
     // People type a whole address into the street field, or a city and its state into the city field.
     return found.empty() ? find(join({query.streetLine, query.city, query.state, postalCode}, " ")) : found;
 }
 
-std::vector<Address> Geocoder::find(std::string_view text) const {
+std::vector<Geocoded> Geocoder::find(std::string_view text) const {
     for (const Query& reading : readingsOf(wordsOfLine(text))) {
-        if (std::vector<Address> found = find(reading); !found.empty()) {
+        if (std::vector<Geocoded> found = find(reading); !found.empty()) {
             return found;
         }
     }
@@ -104,16 +114,16 @@ std::vector<Geocoder::Query> Geocoder::readingsOf(Words words) const {
     return readings;
 }
 
-std::vector<Address> Geocoder::find(const Query& query) const {
+std::vector<Geocoded> Geocoder::find(const Query& query) const {
     const Address* city = m_localities.city(query.city);
     const Address* postalCode = m_localities.postalCode(query.postalCode);
     const bool namesPlace = !query.city.empty() || !query.postalCode.empty();
     if ((namesPlace && !city && !postalCode) || query.streetLine.size() > kMostWords) {
         return {};
     }
-    std::vector<Address> found = findStreetLine(query.streetLine);
+    std::vector<Geocoded> found = findStreetLine(query.streetLine);
     if (query.streetLine.empty() && namesPlace) {
-        found.push_back(postalCode ? *postalCode : *city);
+        found.push_back({postalCode ? *postalCode : *city});
     }
     std::erase_if(found, [&](const Address& address) {
         return !query.state.empty() && !address.state.empty() && address.state != query.state;
@@ -124,11 +134,11 @@ std::vector<Address> Geocoder::find(const Query& query) const {
     return found;
 }
 
-std::vector<Address> Geocoder::findStreetLine(const Words& words) const {
+std::vector<Geocoded> Geocoder::findStreetLine(const Words& words) const {
     if (words.empty()) {
         return {};
     }
-    std::vector<Address> found = findCrossings(words);
+    std::vector<Geocoded> found = findCrossings(words);
     if (found.empty() && words.size() > 1 && isHouseNumber(words.front())) {
         found = findOnStreets(words.front(), Words(words.begin() + 1, words.end()));
     }
@@ -138,8 +148,8 @@ std::vector<Address> Geocoder::findStreetLine(const Words& words) const {
     return found.empty() ? findPlaces(words) : found;
 }
 
-std::vector<Address> Geocoder::findCrossings(const Words& words) const {
-    std::vector<Address> found;
+std::vector<Geocoded> Geocoder::findCrossings(const Words& words) const {
+    std::vector<Geocoded> found;
     for (auto word = words.begin(); word != words.end(); ++word) {
         if (!isOneOf(*word, {"and", "at"})) {
             continue;
@@ -147,32 +157,32 @@ std::vector<Address> Geocoder::findCrossings(const Words& words) const {
         const std::vector<const Street*> others = m_streets.named(Words(word + 1, words.end()));
         for (const Street* street : m_streets.named(Words(words.begin(), word))) {
             for (size_t i = 0; i < others.size() && found.size() < kMostResults; ++i) {
-                append(found, m_streets.crossings(*street, *others[i]));
+                append(found, m_streets.crossings(*street, *others[i]), Match::Exact);
             }
         }
     }
     return found;
 }
 
-std::vector<Address> Geocoder::findOnStreets(const std::string& number, const Words& name) const {
+std::vector<Geocoded> Geocoder::findOnStreets(const std::string& number, const Words& name) const {
     const std::vector<const Street*> streets = m_streets.named(name);
-    std::vector<Address> found;
+    std::vector<Geocoded> found;
     for (size_t i = 0; i < streets.size() && !number.empty(); ++i) {
         append(found, m_streets.houses(*streets[i], number));
     }
     if (found.empty()) {
         for (const Street* street : streets) {
-            append(found, m_streets.middles(*street));
+            append(found, m_streets.middles(*street), number.empty() ? Match::Exact : Match::StreetOnly);
         }
     }
     return found;
 }
 
-std::vector<Address> Geocoder::findPlaces(const Words& name) const {
-    std::vector<Address> found;
-    for (const Place& place : m_map.places) {
-        if (wordsOfLine(place.name) == name) {
-            found.push_back(m_localities.completed(place.address));
+std::vector<Geocoded> Geocoder::findPlaces(const Words& name) const {
+    std::vector<Geocoded> found;
+    if (const auto named = m_placesByName.find(name); named != m_placesByName.end()) {
+        for (const Place* place : named->second) {
+            found.push_back({m_localities.completed(place->address)});
         }
     }
     return found;

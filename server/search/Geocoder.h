@@ -2,6 +2,7 @@
 
 #include "server/search/Streets.h"
 
+#include <map>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,10 +23,11 @@ class Geocoder {
 public:
     Geocoder(const Map& map, const Localities& localities);
 
-    /// The best matches first. A city, state or postal code that is not on the map matches nothing.
-    std::vector<Address> find(const AddressQuery& query) const;
+    /// The best matches first. A city, state or postal code that is not on the map matches nothing. A house number
+    /// that cannot be placed gives its street, and says so.
+    std::vector<Geocoded> find(const AddressQuery& query) const;
     /// The same for a whole address in one line, with or without commas.
-    std::vector<Address> find(std::string_view text) const;
+    std::vector<Geocoded> find(std::string_view text) const;
 
     /// The nearest house or street. Far from all of them the street line is the point's coordinates.
     Address describe(LatLon point) const;
@@ -39,17 +41,19 @@ private:
     };
 
     std::vector<Query> readingsOf(Words words) const;
-    std::vector<Address> find(const Query& query) const;
-    std::vector<Address> findStreetLine(const Words& words) const;
-    std::vector<Address> findCrossings(const Words& words) const;
-    std::vector<Address> findOnStreets(const std::string& number, const Words& name) const;
-    std::vector<Address> findPlaces(const Words& name) const;
+    std::vector<Geocoded> find(const Query& query) const;
+    std::vector<Geocoded> findStreetLine(const Words& words) const;
+    std::vector<Geocoded> findCrossings(const Words& words) const;
+    std::vector<Geocoded> findOnStreets(const std::string& number, const Words& name) const;
+    std::vector<Geocoded> findPlaces(const Words& name) const;
     std::optional<Address> nearestStreet(LatLon point) const;
 
     const Map& m_map;
     const Localities& m_localities;
     Streets m_streets;
     BoxIndex m_houses;
+    /// The places of the map by the address words of their names.
+    std::map<Words, std::vector<const Place*>> m_placesByName;
 };
 
 } // namespace Services

@@ -29,7 +29,8 @@ const Address* lookUp(const std::map<Key, Address>& addresses, const Key& key) {
 
 } // namespace
 
-Localities::Localities(const Map& map) : m_map(map) {
+Localities::Localities(const Map& map)
+    : m_map(map), m_boundaries(BoxIndex::of(map.boundaries, [](const Boundary& boundary) { return boundary.box; })) {
     for (std::string Address::*part : {&Address::city, &Address::state, &Address::postalCode}) {
         m_sources.push_back({part, BoxIndex::of(map.addresses, [part](const Address& address) {
                                  return (address.*part).empty() ? Box() : Box::around(address.point, 0);
@@ -60,6 +61,9 @@ void Localities::findCentres() {
             addCity(settlement.name, settlement.point);
         }
     }
+    for (const Boundary& boundary : m_map.boundaries) {
+        addCity(boundary.name, boundary.centre);
+    }
     for (const auto& city : byCity) {
         addCity(city.first, middleOf(city.second).point);
     }
@@ -69,6 +73,9 @@ void Localities::findCentres() {
 }
 
 Address Localities::completed(Address address) const {
+    if (const std::string* city = address.city.empty() ? cityAround(address.point) : nullptr) {
+        address.city = *city;
+    }
     for (const Source& source : m_sources) {
         std::string& part = address.*source.part;
         if (const std::optional<uint32_t> nearest = part.empty() ? source.index.nearest(address.point) : std::nullopt) {
@@ -76,6 +83,18 @@ Address Localities::completed(Address address) const {
         }
     }
     return address;
+}
+
+const std::string* Localities::cityAround(LatLon point) const {
+    const Boundary* smallest = nullptr;
+    const auto areaOf = [](const Box& box) { return (box.north - box.south) * (box.east - box.west); };
+    for (const uint32_t index : m_boundaries.touching(Box::around(point, 0))) {
+        const Boundary& boundary = m_map.boundaries[index];
+        if (boundary.contains(point) && (!smallest || areaOf(boundary.box) < areaOf(smallest->box))) {
+            smallest = &boundary;
+        }
+    }
+    return smallest ? &smallest->name : nullptr;
 }
 
 const Address* Localities::city(const Words& name) const {

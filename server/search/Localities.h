@@ -15,7 +15,8 @@ class Localities {
 public:
     explicit Localities(const Map& map);
 
-    /// Fills a missing city, state or postal code in from the nearest point that has one.
+    /// Fills a missing city in from the boundary around the point, if there is one, and any part still missing from
+    /// the nearest point that has it.
     Address completed(Address address) const;
 
     /// The centre of a city, by the address words of its name; null when there is none.
@@ -34,9 +35,12 @@ private:
     };
 
     void findCentres();
+    /// The name of the smallest city boundary around the point; null when none is.
+    const std::string* cityAround(LatLon point) const;
 
     const Map& m_map;
     std::vector<Source> m_sources;
+    BoxIndex m_boundaries;
     std::map<Words, Address> m_cities;
     std::map<std::string, Address> m_postalCodes;
     std::set<std::string> m_states;

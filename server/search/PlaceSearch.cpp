@@ -3,10 +3,16 @@
 #include "server/base/Text.h"
 
 #include <algorithm>
+#include <optional>
+#include <set>
 #include <tuple>
 
 namespace Services {
 namespace {
+
+constexpr double kFirstReachMetres = 1000;
+constexpr double kReachGrowth = 4;
+constexpr size_t kMostCandidates = 2000;
 
 bool beginsAll(const Words& wanted, const Words& words) {
     return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& beginning) {
@@ -25,19 +31,21 @@ PlaceSearch::PlaceSearch(const Map& map, const Localities& localities) : m_place
             text.append(" ").append(kind->keywords);
         }
         m_keywords.push_back({plainWords(place.name), plainWords(text)});
+        m_bounds.extend(place.address.point);
     }
+    for (uint32_t index = 0; index < m_keywords.size(); ++index) {
+        for (const std::string& word :
+             std::set<std::string>(m_keywords[index].all.begin(), m_keywords[index].all.end())) {
+            m_placesByWord[word].push_back(index);
+        }
+    }
+    m_index = BoxIndex::of(m_places, [](const Place& place) { return Box::around(place.address.point, 0); });
 }
 
 PlacePage PlaceSearch::find(const PlaceQuery& query) const {
     Words wanted = plainWords(query.text);
     std::erase(wanted, "and");
-    std::vector<std::tuple<bool, double, const Place*>> ranked;
-    for (size_t i = 0; i < m_places.size(); ++i) {
-        const double metres = metresBetween(query.centre, m_places[i].address.point);
-        if (metres <= query.radiusMetres && beginsAll(wanted, m_keywords[i].all) && query.filter(m_places[i])) {
-            ranked.emplace_back(query.namesFirst && !beginsAll(wanted, m_keywords[i].name), metres, &m_places[i]);
-        }
-    }
+    Ranked ranked = wanted.empty() ? near(query, wanted) : withText(query, wanted);
     std::sort(ranked.begin(), ranked.end());
     PlacePage page;
     for (size_t i = query.skip; i < ranked.size() && page.places.size() < query.count; ++i) {
@@ -45,6 +53,66 @@ PlacePage PlaceSearch::find(const PlaceQuery& query) const {
     }
     page.hasMore = query.skip + query.count < ranked.size();
     return page;
+}
+
+void PlaceSearch::rank(const PlaceQuery& query, const Words& wanted, uint32_t index, Ranked& ranked) const {
+    const double metres = metresBetween(query.centre, m_places[index].address.point);
+    if (metres <= query.radiusMetres && beginsAll(wanted, m_keywords[index].all) && query.filter(m_places[index])) {
+        ranked.emplace_back(query.namesFirst && !beginsAll(wanted, m_keywords[index].name), metres, &m_places[index]);
+    }
+}
+
+PlaceSearch::Ranked PlaceSearch::withText(const PlaceQuery& query, const Words& wanted) const {
+    // Every place that passes has a word that the rarest of the wanted words begins.
+    using Range = std::pair<Index::const_iterator, Index::const_iterator>;
+    std::optional<Range> rarest;
+    size_t fewestPlaces = 0;
+    for (const std::string& beginning : wanted) {
+        Range range{m_placesByWord.lower_bound(beginning), m_placesByWord.lower_bound(beginning)};
+        size_t places = 0;
+        for (; range.second != m_placesByWord.end() && range.second->first.starts_with(beginning); ++range.second) {
+            places += range.second->second.size();
+        }
+        if (!rarest || places < fewestPlaces) {
+            rarest = range;
+            fewestPlaces = places;
+        }
+    }
+    // A word that many places have ("restaurant") is quicker found around the point, unless names come first
+    // wherever they are.
+    if (fewestPlaces > kMostCandidates && !query.namesFirst) {
+        return near(query, wanted);
+    }
+    std::vector<uint32_t> candidates;
+    for (auto word = rarest->first; word != rarest->second; ++word) {
+        candidates.insert(candidates.end(), word->second.begin(), word->second.end());
+    }
+    std::sort(candidates.begin(), candidates.end());
+    candidates.erase(std::unique(candidates.begin(), candidates.end()), candidates.end());
+    Ranked ranked;
+    for (const uint32_t index : candidates) {
+        rank(query, wanted, index, ranked);
+    }
+    return ranked;
+}
+
+PlaceSearch::Ranked PlaceSearch::near(const PlaceQuery& query, const Words& wanted) const {
+    const size_t enough = query.skip + query.count + 1;
+    for (double reach = kFirstReachMetres;; reach *= kReachGrowth) {
+        const Box box = Box::around(query.centre, std::min(reach, query.radiusMetres));
+        const bool isWhole = reach >= query.radiusMetres || (box.contains({m_bounds.south, m_bounds.west}) &&
+                                                             box.contains({m_bounds.north, m_bounds.east}));
+        Ranked ranked;
+        for (const uint32_t index : m_index.touching(box)) {
+            rank(query, wanted, index, ranked);
+        }
+        // Only those within the reach are sure to be the nearest.
+        const auto within = std::count_if(ranked.begin(), ranked.end(),
+                                          [&](const auto& place) { return std::get<double>(place) <= reach; });
+        if (isWhole || static_cast<size_t>(within) >= enough || m_places.empty()) {
+            return ranked;
+        }
+    }
 }
 
 std::string PlaceSearch::idOf(const Place& place) const {

@@ -4,7 +4,9 @@
 
 #include <functional>
 #include <limits>
+#include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace Services {
@@ -48,9 +50,22 @@ private:
         Words all;
     };
 
+    using Ranked = std::vector<std::tuple<bool, double, const Place*>>;
+
+    /// Whether the place passes the query, and where it ranks if it does.
+    void rank(const PlaceQuery& query, const Words& wanted, uint32_t index, Ranked& ranked) const;
+    Ranked withText(const PlaceQuery& query, const Words& wanted) const;
+    /// Nearest first, searching outwards until the page and one more are found.
+    Ranked near(const PlaceQuery& query, const Words& wanted) const;
+
     /// With their addresses completed.
     std::vector<Place> m_places;
     std::vector<Keywords> m_keywords;
+    /// Each word of a place's keywords, with the places that have it, in order.
+    using Index = std::map<std::string, std::vector<uint32_t>>;
+    Index m_placesByWord;
+    BoxIndex m_index;
+    Box m_bounds;
 };
 
 } // namespace Services

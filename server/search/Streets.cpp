@@ -3,6 +3,8 @@
 #include "server/base/Text.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <set>
 #include <unordered_set>
 
 namespace Services {
@@ -13,6 +15,8 @@ constexpr double kFarthestNeighboursMetres = 1500;
 /// Divided roads meet in several nodes, which are one crossing.
 constexpr double kOneCrossingMetres = 150;
 constexpr size_t kShortestPrefix = 3;
+/// House numbers run by the hundred from one crossing to the next.
+constexpr int kNumbersInBlock = 100;
 
 enum class Likeness { None, LastWordBegun, HasAllWords };
 
@@ -37,7 +41,7 @@ int numberOf(const Address* house) {
 }
 
 /// Between the nearest lower and higher numbers: those on the same side of the street if there are such.
-std::optional<LatLon> interpolated(const Street& street, int number) {
+std::optional<LatLon> between(const Street& street, int number) {
     for (const bool sameSideOnly : {true, false}) {
         const Address* lower = nullptr;
         const Address* higher = nullptr;
@@ -61,6 +65,34 @@ std::optional<LatLon> interpolated(const Street& street, int number) {
     return std::nullopt;
 }
 
+/// Beyond the first or last number that the map knows of its block, the nearest of them is the best guess: on the
+/// same side of the street if it can be.
+std::optional<LatLon> besideBlockNeighbour(const Street& street, int number) {
+    for (const bool sameSideOnly : {true, false}) {
+        const Address* nearest = nullptr;
+        for (const Address* house : street.houses) {
+            const int other = numberOf(house);
+            const bool isCandidate = other > 0 && other / kNumbersInBlock == number / kNumbersInBlock &&
+                                     (!sameSideOnly || other % 2 == number % 2);
+            if (isCandidate && (!nearest || std::abs(other - number) < std::abs(numberOf(nearest) - number))) {
+                nearest = house;
+            }
+        }
+        if (nearest) {
+            return nearest->point;
+        }
+    }
+    return std::nullopt;
+}
+
+std::optional<LatLon> interpolated(const Street& street, int number) {
+    if (number <= 0) {
+        return std::nullopt;
+    }
+    const std::optional<LatLon> point = between(street, number);
+    return point ? point : besideBlockNeighbour(street, number);
+}
+
 } // namespace
 
 Streets::Streets(const Map& map, const Localities& localities) : m_localities(localities) {
@@ -79,6 +111,38 @@ Streets::Streets(const Map& map, const Localities& localities) : m_localities(lo
         }
     }
     m_streets.erase(Words());
+    for (const Entry& entry : m_streets) {
+        for (const std::string& word : std::set<std::string>(entry.first.begin(), entry.first.end())) {
+            m_streetsByWord[word].push_back(&entry);
+        }
+    }
+}
+
+std::vector<const Streets::Entry*> Streets::candidatesFor(const Words& name) const {
+    const auto withWord = [this](const std::string& word) {
+        const auto found = m_streetsByWord.find(word);
+        return found == m_streetsByWord.end() ? std::vector<const Entry*>() : found->second;
+    };
+    if (name.size() > 1) {
+        // Every word but the last must be whole, so the rarest of them is enough to start from.
+        std::vector<const Entry*> fewest = withWord(name.front());
+        for (size_t i = 1; i + 1 < name.size() && !fewest.empty(); ++i) {
+            if (std::vector<const Entry*> others = withWord(name[i]); others.size() < fewest.size()) {
+                fewest = std::move(others);
+            }
+        }
+        return fewest;
+    }
+    const std::string& last = name.back();
+    if (last.size() < kShortestPrefix) {
+        return withWord(last);
+    }
+    std::set<const Entry*> begun;
+    for (auto word = m_streetsByWord.lower_bound(last); word != m_streetsByWord.end() && word->first.starts_with(last);
+         ++word) {
+        begun.insert(word->second.begin(), word->second.end());
+    }
+    return {begun.begin(), begun.end()};
 }
 
 std::vector<const Street*> Streets::named(const Words& name) const {
@@ -88,16 +152,18 @@ std::vector<const Street*> Streets::named(const Words& name) const {
     if (name.empty()) {
         return {};
     }
+    std::vector<const Entry*> candidates = candidatesFor(name);
+    std::sort(candidates.begin(), candidates.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
     std::map<Likeness, std::vector<const Street*>> byLikeness;
-    for (const auto& street : m_streets) {
-        byLikeness[likenessOf(street.first, name)].push_back(&street.second);
+    for (const Entry* street : candidates) {
+        byLikeness[likenessOf(street->first, name)].push_back(&street->second);
     }
     byLikeness.erase(Likeness::None);
     return byLikeness.empty() ? std::vector<const Street*>() : byLikeness.rbegin()->second;
 }
 
-std::vector<Address> Streets::houses(const Street& street, const std::string& number) const {
-    std::vector<Address> found;
+std::vector<Geocoded> Streets::houses(const Street& street, const std::string& number) const {
+    std::vector<Geocoded> found;
     for (const Address* house : street.houses) {
         if (join(plainWords(house->number), "") != number) {
             continue;
@@ -105,14 +171,15 @@ std::vector<Address> Streets::houses(const Street& street, const std::string& nu
         const Address address = m_localities.completed(*house);
         if (std::none_of(found.begin(), found.end(),
                          [&](const Address& other) { return other.city == address.city; })) {
-            found.push_back(address);
+            found.push_back({address, Match::Exact});
         }
     }
     if (!found.empty()) {
         return found;
     }
     if (const std::optional<LatLon> point = interpolated(street, leadingInteger(number).value_or(0))) {
-        found.push_back(m_localities.completed({.number = upperCase(number), .street = street.name, .point = *point}));
+        const Address house{.number = upperCase(number), .street = street.name, .point = *point};
+        found.push_back({m_localities.completed(house), Match::Interpolated});
     }
     return found;
 }

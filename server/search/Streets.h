@@ -8,6 +8,20 @@
 
 namespace Services {
 
+/// How nearly a found address is the one that was asked for.
+enum class Match {
+    /// The house, street, crossing, place or locality itself.
+    Exact,
+    /// A house number that the map lacks, placed between its neighbours on the street.
+    Interpolated,
+    /// The street of a house number that the map cannot place.
+    StreetOnly,
+};
+
+struct Geocoded : Address {
+    Match match = Match::Exact;
+};
+
 /// The roads and houses that share a street name, in whichever city they lie.
 struct Street {
     std::string name;
@@ -23,15 +37,23 @@ public:
     /// The streets of exactly that name or, failing those, the ones whose names come closest to it.
     std::vector<const Street*> named(const Words& name) const;
 
-    /// The house of that number in each city that has it; else one point between its neighbours, if it has any.
-    std::vector<Address> houses(const Street& street, const std::string& number) const;
+    /// The house of that number in each city that has it; else one point between its neighbours, if it has any, or
+    /// beside the nearest number of its block.
+    std::vector<Geocoded> houses(const Street& street, const std::string& number) const;
     /// The middle of the street in each city that it runs through.
     std::vector<Address> middles(const Street& street) const;
     std::vector<Address> crossings(const Street& first, const Street& second) const;
 
 private:
+    using Entry = std::map<Words, Street>::value_type;
+
+    /// Those that may be like the name: the ones that have all its words, the last perhaps only begun.
+    std::vector<const Entry*> candidatesFor(const Words& name) const;
+
     const Localities& m_localities;
     std::map<Words, Street> m_streets;
+    /// Each word of a street's name, with the streets that have it.
+    std::map<std::string, std::vector<const Entry*>> m_streetsByWord;
 };
 
 } // namespace Services

@@ -16,14 +16,15 @@ constexpr size_t kAccentedCapitals = kUnaccented.size() / 2;
 constexpr std::string_view kCurlyApostrophe = "\u2019";
 
 const std::map<std::string_view, std::string_view> kAbbreviations = {
-    {"street", "st"},    {"saint", "st"},     {"avenue", "ave"},   {"av", "ave"},       {"boulevard", "blvd"},
-    {"bd", "blvd"},      {"road", "rd"},      {"drive", "dr"},     {"lane", "ln"},      {"court", "ct"},
-    {"place", "pl"},     {"circle", "cir"},   {"parkway", "pkwy"}, {"highway", "hwy"},  {"freeway", "fwy"},
-    {"terrace", "ter"},  {"square", "sq"},    {"alley", "aly"},    {"trail", "trl"},    {"mount", "mt"},
-    {"fort", "ft"},      {"north", "n"},      {"south", "s"},      {"east", "e"},       {"west", "w"},
-    {"northeast", "ne"}, {"northwest", "nw"}, {"southeast", "se"}, {"southwest", "sw"}, {"first", "1st"},
-    {"second", "2nd"},   {"third", "3rd"},    {"fourth", "4th"},   {"fifth", "5th"},    {"sixth", "6th"},
-    {"seventh", "7th"},  {"eighth", "8th"},   {"ninth", "9th"},    {"tenth", "10th"},   {"eleventh", "11th"},
+    {"street", "st"},    {"saint", "st"},     {"avenue", "ave"},      {"av", "ave"},        {"boulevard", "blvd"},
+    {"bd", "blvd"},      {"road", "rd"},      {"drive", "dr"},        {"lane", "ln"},       {"court", "ct"},
+    {"place", "pl"},     {"circle", "cir"},   {"parkway", "pkwy"},    {"highway", "hwy"},   {"freeway", "fwy"},
+    {"terrace", "ter"},  {"square", "sq"},    {"expressway", "expy"}, {"turnpike", "tpke"}, {"crescent", "cres"},
+    {"pky", "pkwy"},     {"blv", "blvd"},     {"alley", "aly"},       {"trail", "trl"},     {"mount", "mt"},
+    {"fort", "ft"},      {"north", "n"},      {"south", "s"},         {"east", "e"},        {"west", "w"},
+    {"northeast", "ne"}, {"northwest", "nw"}, {"southeast", "se"},    {"southwest", "sw"},  {"first", "1st"},
+    {"second", "2nd"},   {"third", "3rd"},    {"fourth", "4th"},      {"fifth", "5th"},     {"sixth", "6th"},
+    {"seventh", "7th"},  {"eighth", "8th"},   {"ninth", "9th"},       {"tenth", "10th"},    {"eleventh", "11th"},
     {"twelfth", "12th"},
 };
 

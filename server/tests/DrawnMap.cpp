@@ -28,7 +28,8 @@ std::string wayXml(const DrawnMap::Item& way, int id) {
     for (const char letter : way.what) {
         xml += format("<nd ref='%d'/>", letter);
     }
-    const bool isClassed = way.tags.find("highway=") != way.tags.npos || way.tags.find("natural=") != way.tags.npos;
+    const bool isClassed = way.tags.find("highway=") != way.tags.npos || way.tags.find("natural=") != way.tags.npos ||
+                           way.tags.find("boundary=") != way.tags.npos;
     return xml + tagsXml((isClassed ? "" : "highway=residential,") + way.tags) + "</way>\n";
 }
 

@@ -13,7 +13,7 @@ namespace Testing {
 class DrawnMap {
 public:
     /// `what` is a node's letter, a way's letters, or the ways of a restriction: "ab b bc", "ab bc cd".
-    /// `tags` is "key=value,key=value". A way without a highway or natural tag is a residential street.
+    /// `tags` is "key=value,key=value". A way without a highway, natural or boundary tag is a residential street.
     struct Item {
         std::string what;
         std::string tags = {};

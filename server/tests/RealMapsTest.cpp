@@ -92,6 +92,55 @@ TEST_P(RealMap, RoutesBetweenRandomPointsAreWholeAndLawful) {
     }
 }
 
+TEST_P(RealMap, BothEndsOfARoundaboutShowWhereItLeads) {
+    const RoadNetwork& network = world->router.network();
+    const auto isRoundabout = [&](Arc arc) { return network.roadOf(arc).isRoundabout; };
+    const auto drivable = [&](Arc arc) { return network.allows(arc, Mode::Driving) && !isRoundabout(arc); };
+    std::vector<Arc> approaches;
+    std::vector<Arc> exits;
+    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+        const std::span<const Arc> onward = network.arcsAfter(arc);
+        if (drivable(arc) && std::any_of(onward.begin(), onward.end(), isRoundabout)) {
+            approaches.push_back(arc);
+        }
+        if (isRoundabout(arc)) {
+            std::copy_if(onward.begin(), onward.end(), std::back_inserter(exits), drivable);
+        }
+    }
+    const auto middleOf = [&](Arc arc) { return pointAlong(network.pointsOf(arc), network.metresOf(arc) / 2); };
+    int passages = 0;
+    for (const Arc approach : approaches) {
+        for (const Arc exit : exits) {
+            const LatLon from = middleOf(approach);
+            const LatLon to = middleOf(exit);
+            if (metresBetween(from, to) > 200 || network.metresOf(approach) < 30 || network.metresOf(exit) < 30) {
+                continue;
+            }
+            const Itinerary legs = planItinerary(world->router, {.origin = from, .stops = {to}});
+            for (size_t i = 1; i + 1 < legs.size(); ++i) {
+                const Leg& before = legs[i - 1];
+                if (!legs[i].road->isRoundabout || legs[i + 1].road->isRoundabout || before.stop) {
+                    continue;
+                }
+                // The road's own directions over its last and first few metres at the roundabout.
+                constexpr double kSightMetres = 20;
+                const Line& in = before.points;
+                const Line& out = legs[i + 1].points;
+                const double turn =
+                    turnBetween(bearingBetween(pointAlong(in, std::max(0.0, lengthOf(in) - kSightMetres)), in.back()),
+                                bearingBetween(out.front(), pointAlong(out, kSightMetres)));
+                SCOPED_TRACE(format("%f,%f to %f,%f", from.lat, from.lon, to.lat, to.lon));
+                EXPECT_NEAR(before.maneuver.angle, turn, 30) << "on entering";
+                EXPECT_NEAR(legs[i].maneuver.angle, turn, 30) << "on leaving";
+                ++passages;
+            }
+        }
+    }
+    if (std::string(GetParam()) == "monaco" || std::string(GetParam()) == "washington-dc") {
+        EXPECT_GT(passages, 10);
+    }
+}
+
 TEST_P(RealMap, AddressesGeocodeToTheirPlaceAndBack) {
     int houses = 0;
     for (const Address& mapped : world->map.addresses) {
@@ -100,7 +149,7 @@ TEST_P(RealMap, AddressesGeocodeToTheirPlaceAndBack) {
         }
         ++houses;
         const Address house = world->localities.completed(mapped);
-        const std::vector<Address> found = world->geocoder.find(house.oneLine());
+        const std::vector<Geocoded> found = world->geocoder.find(house.oneLine());
         ASSERT_FALSE(found.empty()) << house.oneLine();
         EXPECT_EQ(addressWords(found[0].streetLine()), addressWords(house.streetLine())) << house.oneLine();
         // A number can be mapped twice, and two numbers at one point.
@@ -125,5 +174,43 @@ TEST_P(RealMap, FewStreetsLieInTheSea) {
 
 INSTANTIATE_TEST_SUITE_P(, RealMap, testing::Values("baltimore", "columbus", "monaco", "washington-dc"),
                          [](const auto& info) { return split(info.param, "-").front(); });
+
+/// Numbers that these maps lack, on streets where they have a few.
+TEST(RealAddresses, AMissingNumberLiesBesideItsNeighboursAndAStreetAloneSaysSo) {
+    const char* data = std::getenv("VELM_TEST_DATA");
+    if (!data) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    struct Case {
+        const char* map;
+        const char* asked;
+        Match match;
+        /// A house that the map has, near which the answer lies.
+        const char* neighbour;
+    };
+    std::map<std::string, std::unique_ptr<World>> worlds;
+    for (const Case& test : {
+             Case{"washington-dc", "445 G St NW, Washington", Match::Interpolated, "441 G Street Northwest"},
+             Case{"baltimore", "2125 E Fairmount Av, Baltimore", Match::Interpolated, "2121 East Fairmount Avenue"},
+             Case{"baltimore", "615 N. Wolfe St.", Match::Exact, "615 North Wolfe Street"},
+             Case{"baltimore", "99999 Eastern Ave", Match::StreetOnly, nullptr},
+             Case{"columbus", "333 West Broad Street, Columbus, Ohio", Match::Exact, "333 W Broad St"},
+             Case{"columbus", "99999 W Broad St", Match::StreetOnly, nullptr},
+         }) {
+        SCOPED_TRACE(test.asked);
+        std::unique_ptr<World>& world = worlds[test.map];
+        if (!world) {
+            world =
+                std::make_unique<World>(std::filesystem::path(data) / "maps" / (test.map + std::string(".osm.pbf")));
+        }
+        const std::vector<Geocoded> found = world->geocoder.find(std::string_view(test.asked));
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].match, test.match);
+        EXPECT_EQ(found[0].number.empty(), test.match == Match::StreetOnly);
+        if (test.neighbour) {
+            EXPECT_LT(metresBetween(found[0].point, world->geocoder.find(test.neighbour).at(0).point), 30);
+        }
+    }
+}
 
 } // namespace

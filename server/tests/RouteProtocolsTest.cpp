@@ -1,5 +1,6 @@
 #include "server/base/Text.h"
 #include "server/tests/Client.h"
+#include "tests/support/TwoVillages.h"
 
 using namespace Services;
 using namespace Testing;
@@ -54,6 +55,38 @@ TEST_F(Routes, TheFreewayTripHasRampsSignsLanesAndAnExit) {
     EXPECT_LT(metresBetween(decode(reply[token("VR", "[3]")]).back(), at(kFreewayExit)), 2);
     EXPECT_NEAR(lengthOf(lineOf(reply)), 5100, 50);
     EXPECT_THAT(route(kFreewayTrip, {{"RS", "NOFWYS"}}).all(token("ROADUSE")), Not(Contains("1")));
+}
+
+TEST_F(Routes, WithoutOneSayWhichEndLiesFarFromTheRoads) {
+    struct Case {
+        Trip trip;
+        Tokens input;
+        const char* reason;
+    };
+    for (const Case& trip :
+         {Case{{kOpenSea, kCentre}, {}, "ORIGIN_OFF_ROAD"}, Case{{kCentre, kOpenSea}, {}, "DESTINATION_OFF_ROAD"},
+          Case{{kCentre, kCityCentre}, {{"WP", "%WDLL=" + text(kOpenSea) + ",m1000"}}, "WAYPOINT_OFF_ROAD"},
+          Case{{kCentre, kCentre}, {}, ""}}) {
+        SCOPED_TRACE(trip.reason);
+        const Xml reply = route(trip.trip, {}, trip.input);
+        EXPECT_THAT(reply.all(token("VR")), IsEmpty());
+        EXPECT_EQ(reply["//Status/Token[@keyword='ROUTEERROR']/@value"], trip.reason);
+    }
+}
+
+TEST_F(Routes, ThatEndWhereTheRoadsComeNearestToAnUnreachableDestinationSaySo) {
+    const TwoVillages villages;
+    const LocalServices served(villages.file());
+    const Tokens between = {{"OLL", text(TwoVillages::kWestVillage) + ",m1000"},
+                            {"DLL", text(TwoVillages::kEastVillage) + ",m1000"}};
+    const Xml moved(served.post("/dds", ddsMessage(keywordRequest("RMAN", between, {{"VR", ""}}))));
+    EXPECT_THAT(moved.all(token("VR")), Not(IsEmpty()));
+    EXPECT_NEAR(std::stod(moved["//Status/Token[@keyword='DESTMOVED']/@value"]), 530, 20);
+
+    // The airport lies far from its roads, but they reach it.
+    const Xml reached = route({kCentre, kAirport.point});
+    EXPECT_THAT(reached.all(token("VR")), Not(IsEmpty()));
+    EXPECT_THAT(reached.all("//Status/Token[@keyword='DESTMOVED']/@value"), IsEmpty());
 }
 
 TEST_F(Routes, SpeedLimitsChangeWhereAClientCountsThemTo) {

@@ -4,6 +4,8 @@
 
 #include <gmock/gmock.h>
 
+#include <thread>
+
 using namespace Services;
 using Testing::DrawnMap;
 
@@ -163,6 +165,43 @@ TEST(Routing, AnIslandIsReachedAsNearlyAsTheSnapDistanceAllows) {
     EXPECT_THAT(town.plan("aa"), testing::IsEmpty());
 }
 
+TEST(Routing, ARouteIsTheSameWhateverWasAskedBeforeAndOnAnyThread) {
+    const Drawn town(R"(
+        a---b---c---d
+        |   |   |   |
+        e---f---g---h
+        |   |   |   |
+        i---j---k---l )",
+                     {{"abcd"},
+                      {"ef", "oneway=yes"},
+                      {"fgh", "oneway=yes"},
+                      {"ijkl"},
+                      {"aei"},
+                      {"bfj", "oneway=-1"},
+                      {"cgk"},
+                      {"dhl"},
+                      {"ef f fgh", "restriction=no_straight_on"}});
+    const std::string letters = "abcdefghijkl";
+    const auto allRoutes = [&](bool isReversed) {
+        std::map<std::string, std::pair<std::string, double>> routes;
+        for (size_t i = 0; i < letters.size() * letters.size(); ++i) {
+            const size_t pair = isReversed ? letters.size() * letters.size() - 1 - i : i;
+            const std::string ends = {letters[pair / letters.size()], letters[pair % letters.size()]};
+            TripRequest trip{.origin = town.map[ends[0]], .stops = {town.map[ends[1]]}};
+            const std::vector<Stage> stages = town.world.router.route(trip);
+            routes[ends] =
+                stages.empty() ? std::pair(std::string(), 0.0) : std::pair(town.route(ends), stages.front().path.cost);
+        }
+        return routes;
+    };
+    const auto forward = allRoutes(false);
+    EXPECT_THAT(forward.at("eh").first, testing::Not(testing::HasSubstr("efg"))) << "the restriction holds";
+    EXPECT_EQ(allRoutes(true), forward);
+    std::map<std::string, std::pair<std::string, double>> elsewhere;
+    std::thread([&] { elsewhere = allRoutes(true); }).join();
+    EXPECT_EQ(elsewhere, forward);
+}
+
 TEST(Itinerary, CountsRoundaboutExitsButNotEntrances) {
     const Drawn town(R"(
             n
@@ -176,6 +215,24 @@ TEST(Itinerary, CountsRoundaboutExitsButNotEntrances) {
         ASSERT_EQ(legs.size(), 3U) << trip.first;
         EXPECT_TRUE(legs[1].road->isRoundabout);
         EXPECT_EQ(legs[1].maneuver.roundaboutExit, trip.second) << trip.first;
+    }
+}
+
+TEST(Itinerary, TheEntryAndTheExitOfARoundaboutShowTheTurnThroughIt) {
+    const Drawn town(R"(
+            n
+            c
+        w-d   b-e
+            a
+            s )",
+                     {{"abcda", "junction=roundabout"}, {"sa"}, {"eb"}, {"cn"}, {"dw"}});
+    // Straight on, left, and right, although each way round bends right on the way in and on the way out.
+    for (const auto& [trip, degrees] :
+         std::map<std::string, double>{{"sn", 0}, {"sw", -90}, {"es", -90}, {"se", 90}, {"wn", -90}}) {
+        const Itinerary legs = town.plan(trip);
+        ASSERT_EQ(legs.size(), 3U) << trip;
+        EXPECT_NEAR(legs[0].maneuver.angle, degrees, 1) << trip << " on entering";
+        EXPECT_NEAR(legs[1].maneuver.angle, degrees, 1) << trip << " on leaving";
     }
 }
 

@@ -1,5 +1,6 @@
 #include "server/World.h"
 #include "server/base/Database.h"
+#include "server/base/Digests.h"
 #include "server/tests/Client.h"
 #include "server/tests/DrawnMap.h"
 
@@ -14,7 +15,7 @@ using namespace testing;
 
 namespace {
 
-std::vector<std::string> linesOf(const std::vector<Services::Address>& addresses) {
+std::vector<std::string> linesOf(const std::vector<Geocoded>& addresses) {
     std::vector<std::string> lines;
     for (const Services::Address& address : addresses) {
         lines.push_back(address.oneLine());
@@ -87,6 +88,97 @@ TEST(Geocoding, DescribesAnyPointAndBorrowsTheNearestLocality) {
     EXPECT_EQ(world.geocoder.describe({-89.5, 179}).oneLine(), "-89.50000, 179.00000");
 }
 
+TEST(Geocoding, HousesWithoutACityLieInTheTownWhoseBoundaryHoldsThem) {
+    // Lindale is mapped only by its boundary; the village of Brook, outside it, is the nearest named place.
+    const DrawnMap map(R"(
+a---------------b
+  c  d   e       f
+k---------------l
+h---------------i   p)",
+                       {{"abiha", "boundary=administrative,admin_level=8,name=Lindale"},
+                        {"kl", "name=West Burnside Street"},
+                        {"c", "addr:housenumber=1001,addr:street=West Burnside Street"},
+                        {"d", "addr:housenumber=1009,addr:street=West Burnside Street"},
+                        {"e", "addr:housenumber=1021,addr:street=West Burnside Street"},
+                        {"f", "addr:housenumber=1100,addr:street=West Burnside Street"},
+                        {"p", "place=village,name=Brook,is_in:state_code=OR"}});
+    const World world(map.file());
+    struct Case {
+        const char* asked;
+        const char* city;
+        std::string found;
+        Match match;
+        LatLon near;
+    };
+    const LatLon between = interpolate(map['c'], map['d'], 0.5);
+    const std::string street = "West Burnside Street, Lindale, OR";
+    for (const Case& test : {
+             Case{"1009 W Burnside St", "Lindale", "1009 " + street, Match::Exact, map['d']},
+             Case{"1005 W Burnside St", "Lindale", "1005 " + street, Match::Interpolated, between},
+             Case{"1005 West Burnside Street, Lindale, Oregon", "", "1005 " + street, Match::Interpolated, between},
+             Case{"1005 w. burnside st.", "", "1005 " + street, Match::Interpolated, between},
+             Case{"1025 W Burnside Street", "", "1025 " + street, Match::Interpolated, map['e']},
+             Case{"99999 W Burnside St", "Lindale", street, Match::StreetOnly, interpolate(map['k'], map['l'], 0.5)},
+             Case{"W Burnside St", "Lindale", street, Match::Exact, interpolate(map['k'], map['l'], 0.5)},
+         }) {
+        SCOPED_TRACE(test.asked);
+        const std::vector<Geocoded> found = world.geocoder.find(AddressQuery{test.asked, test.city, "", ""});
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_EQ(found[0].oneLine(), test.found);
+        EXPECT_EQ(found[0].match, test.match);
+        EXPECT_LT(metresBetween(found[0].point, test.near), 25);
+    }
+    EXPECT_EQ(world.geocoder.describe(map['e']).oneLine(), "1021 " + street);
+    EXPECT_EQ(world.geocoder.describe(map['p']).city, "Brook");
+}
+
+TEST(PlaceSearching, APageIsTheNearestMatchesHoweverManyTheMapHas) {
+    // More cafes than the search looks through one by one, and a few others.
+    constexpr int kSide = 60;
+    constexpr double kSpacing = 0.0005;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("velm-places-" + randomToken() + ".osm");
+    {
+        std::ofstream osm(file);
+        osm << "<osm version='0.6'><node id='1' lat='0' lon='0'/><node id='2' lat='0.03' lon='0.03'/>\n";
+        for (int i = 0; i < kSide * kSide; ++i) {
+            const char* kind = i % 7 == 0 ? "amenity=pharmacy" : "amenity=cafe";
+            osm << format("<node id='%d' lat='%f' lon='%f'><tag k='name' v='%s %d'/><tag k='%s' v='%s'/></node>\n",
+                          i + 3, i / kSide * kSpacing, i % kSide * kSpacing, i % 11 ? "Corner" : "Blue Door", i,
+                          split(kind, "=")[0].c_str(), split(kind, "=")[1].c_str());
+        }
+        osm << "<way id='1'><nd ref='1'/><nd ref='2'/><tag k='highway' v='residential'/></way></osm>\n";
+    }
+    const World world(file);
+    std::filesystem::remove(file);
+    const LatLon centre{0.011, 0.017};
+    // Deep pages reach beyond the first stretch that the search looks at around the point.
+    for (const auto& [text, skip] : std::vector<std::pair<std::string, size_t>>{
+             {"", 1200}, {"cafe", 1200}, {"coffee", 5}, {"blue door", 5}, {"blue door", 300}, {"pharm", 400}}) {
+        SCOPED_TRACE(text);
+        const PlaceQuery query{.centre = centre, .text = text, .skip = skip, .count = 10};
+        std::vector<const Place*> all;
+        for (size_t id = 1; id <= world.map.places.size(); ++id) {
+            const Place* place = world.places.withId(std::to_string(id));
+            if (!world.places.find({.centre = place->address.point, .radiusMetres = 1, .text = text, .count = 1})
+                     .places.empty()) {
+                all.push_back(place);
+            }
+        }
+        std::sort(all.begin(), all.end(), [&](const Place* a, const Place* b) {
+            return metresBetween(centre, a->address.point) < metresBetween(centre, b->address.point);
+        });
+        const PlacePage page = world.places.find(query);
+        ASSERT_EQ(page.places.size(), 10U);
+        EXPECT_TRUE(page.hasMore);
+        for (size_t i = 0; i < page.places.size(); ++i) {
+            EXPECT_DOUBLE_EQ(metresBetween(centre, page.places[i]->address.point),
+                             metresBetween(centre, all.at(i + skip)->address.point));
+        }
+    }
+    EXPECT_FALSE(world.places.find({.centre = centre, .text = "blue door pharm", .skip = 40, .count = 10}).hasMore);
+}
+
 class Search : public ServerTest {
 protected:
     Xml search(const std::string& keyword, const std::string& filters, int start = 0) const {
@@ -145,6 +237,7 @@ TEST_F(Search, BothGeocodersAnswerInTheirOwnForms) {
                                               "<Place type='Municipality'>O&apos;Fallon</Place></Address>");
     EXPECT_EQ(forward["//GeocodedAddress/Point/pos"], "36.977838 -122.003910");
     EXPECT_EQ(forward["//Building/@number"], "204");
+    EXPECT_EQ(forward["//GeocodeMatchCode/@matchType"], "Exact");
     EXPECT_THAT(forward.all("//Place"), ElementsAre(kState, kCityWithApostrophe));
     EXPECT_EQ(dds("ReverseGeocodeRequest", "<pos>" + text(kCentre) + "</pos>")["//ReverseGeocodedLocation//Street"],
               "Main Street");
@@ -153,6 +246,18 @@ TEST_F(Search, BothGeocodersAnswerInTheirOwnForms) {
               kCrossingName);
     EXPECT_EQ(bing("geocode", "Geocode", "<Address><PostalCode>95091</PostalCode></Address>")["//Locality"],
               kCityWithApostrophe);
+    // A number that the map lacks is placed between its neighbours, or else answered with its street, which says so.
+    const auto geocode = [&](const std::string& line) {
+        return bing("geocode", "Geocode", "<Address><AddressLine>" + line + "</AddressLine></Address>");
+    };
+    EXPECT_EQ(geocode("415 Cedar St")["//MatchCodes/string"], "Good");
+    EXPECT_EQ(geocode("413 Cedar St")["//GeocodeLocation/CalculationMethod"], "Interpolation");
+    const Xml street = geocode("9999 Cedar St");
+    EXPECT_EQ(street["//AddressLine"], "Cedar Street");
+    EXPECT_EQ(street["//MatchCodes/string"], "UpHierarchy");
+    EXPECT_EQ(dds("GeocodeRequest", "<Address><StreetNameAndNumber>9999 Cedar St</StreetNameAndNumber></Address>")
+                  ["//GeocodeMatchCode/@matchType"],
+              "Street");
     const Xml reverse = bing("geocode", "ReverseGeocode",
                              "<Location><Latitude>36.97086</Latitude><Longitude>-122.02077</Longitude></Location>");
     EXPECT_EQ(reverse["//Results/GeocodeResult/DisplayName"], "415 Cedar Street, Port Alder, CA 95080");

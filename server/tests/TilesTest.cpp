@@ -5,11 +5,14 @@
 #include "server/tests/DrawnMap.h"
 #include "server/tiles/Canvas.h"
 #include "server/tiles/LabelLayout.h"
+#include "server/tiles/MapCentre.h"
+#include "server/tiles/MapIndex.h"
 
 #include <QImage>
 #include <QPolygonF>
 #include <QTransform>
 
+#include <fstream>
 #include <numbers>
 #include <thread>
 
@@ -30,6 +33,43 @@ QPointF tilePosition(LatLon point, double eccentricity) {
                                   std::pow((1 - sine) / (1 + sine), eccentricity / 2));
     return QPointF(point.lon, degrees(north)) * kTilesAround / 360;
 }
+
+/// A map file of ways, each a list of points with its tags, anywhere on the globe.
+class WorldMap {
+public:
+    struct Way {
+        std::vector<LatLon> points;
+        std::string highway = "residential";
+    };
+
+    explicit WorldMap(const std::vector<Way>& ways) : m_file(std::filesystem::path(testing::TempDir()) / "world.osm") {
+        std::ofstream out(m_file);
+        out << "<osm version='0.6'>\n";
+        int node = 0;
+        for (const Way& way : ways) {
+            for (const LatLon point : way.points) {
+                out << format("<node id='%d' lat='%.7f' lon='%.7f'/>\n", ++node, point.lat, point.lon);
+            }
+        }
+        node = 0;
+        int id = 0;
+        for (const Way& way : ways) {
+            out << format("<way id='%d'>", ++id);
+            for (size_t i = 0; i < way.points.size(); ++i) {
+                out << format("<nd ref='%d'/>", ++node);
+            }
+            out << "<tag k='highway' v='" << way.highway << "'/><tag k='name' v='Way " << id << "'/></way>\n";
+        }
+        out << "</osm>\n";
+    }
+    ~WorldMap() { std::filesystem::remove(m_file); }
+
+    Map load() const { return Map::load(m_file); }
+    const std::filesystem::path& file() const { return m_file; }
+
+private:
+    std::filesystem::path m_file;
+};
 
 QRgb pixelOf(const HttpReply& reply, QPointF position) {
     const QImage image = QImage::fromData(QByteArray::fromStdString(reply.body), "PNG");
@@ -164,26 +204,32 @@ TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
 
 TEST(Labels, NeverCollideAndAreKnownToEveryTileThatTheyReach) {
     const Map town = Map::load(sampleTownFile());
+    const MapIndex index(town);
     for (const int zoom : {13, 15, 17}) {
         const Scale scale{Projection::Ellipsoidal, zoom};
-        const LabelLayout layout(town, scale, [](Label& label) {
+        const LabelLayout layout(index, scale, [](Label& label) {
             label.width = 11 + 6.0 * static_cast<double>(label.text.size());
             label.height = 12;
         });
-        EXPECT_GT(layout.labels().size(), 10U);
+        const Pixel northWest = scale.pixelOf({town.bounds.north, town.bounds.west});
+        const Pixel southEast = scale.pixelOf({town.bounds.south, town.bounds.east});
+        const View whole{scale, northWest, static_cast<int>(southEast.x - northWest.x),
+                         static_cast<int>(southEast.y - northWest.y)};
+        const LabelLayout::Labels all = layout.labelsOfRegions(whole);
+        EXPECT_GT(all.labels.size(), 10U);
         std::vector<QPolygonF> outlines;
-        for (const Label& label : layout.labels()) {
+        for (const Label* label : all.labels) {
             const QTransform place =
-                QTransform::fromTranslate(label.centre.x, label.centre.y).rotateRadians(label.angle);
+                QTransform::fromTranslate(label->centre.x, label->centre.y).rotateRadians(label->angle);
             const QPolygonF outline =
-                place.map(QPolygonF(QRectF(-label.width / 2, -label.height / 2, label.width, label.height)));
+                place.map(QPolygonF(QRectF(-label->width / 2, -label->height / 2, label->width, label->height)));
             for (const QPolygonF& other : outlines) {
                 ASSERT_FALSE(outline.boundingRect().intersects(other.boundingRect()) && outline.intersects(other))
-                    << label.text;
+                    << label->text;
             }
             for (const QPointF corner : outline) {
                 const View tile{scale, {std::floor(corner.x() / 256) * 256, std::floor(corner.y() / 256) * 256}};
-                ASSERT_THAT(layout.labelsNear(tile), Contains(&label)) << label.text;
+                ASSERT_THAT(layout.labelsNear(tile).labels, Contains(label)) << label->text;
             }
             outlines.push_back(outline);
         }
@@ -201,6 +247,54 @@ TEST(Scenery, TheSeaLiesToTheRightOfTheCoastline) {
     const Scenery::Area sea = Map::load(map.file()).scenery.areas.at(0);
     EXPECT_TRUE(sea.contains(map['S']));
     EXPECT_FALSE(sea.contains(map['L']));
+}
+
+} // namespace
+
+namespace {
+
+TEST(WorldSpanningMaps, PaintATileOfARoadFromPoleToPoleAtOnce) {
+    const WorldMap world({{{{-89.9, 10}, {89.9, 10}}}, {{{-89.9, 10.00005}, {89.9, 10.00005}}, "path"}});
+    const LocalServices server(world.file());
+    for (const int zoom : {17, 19}) {
+        const Pixel road = Scale{Projection::Spherical, zoom}.pixelOf({0.001, 10});
+        const int column = static_cast<int>(road.x) / Scale::kTilePixels;
+        const int row = static_cast<int>(road.y) / Scale::kTilePixels;
+        std::string quadkey;
+        for (int bit = zoom - 1; bit >= 0; --bit) {
+            quadkey += static_cast<char>('0' + ((column >> bit) & 1) + 2 * ((row >> bit) & 1));
+        }
+        const HttpReply reply = server.get("/bing/tiles/road/0/" + quadkey + ".png");
+        const QImage tile = QImage::fromData(QByteArray::fromStdString(reply.body), "PNG");
+        ASSERT_EQ(tile.size(), QSize(256, 256)) << zoom;
+        const QPoint onRoad(static_cast<int>(road.x) % 256, static_cast<int>(road.y) % 256);
+        EXPECT_NE(tile.pixel(onRoad), tile.pixel((onRoad.x() + 128) % 256, onRoad.y())) << zoom;
+    }
+}
+
+TEST(WorldSpanningMaps, StandTheUserOnTheRoadNearestTheMiddle) {
+    struct Case {
+        const char* what;
+        std::vector<WorldMap::Way> ways;
+        LatLon centre;
+    };
+    const std::vector<Case> cases = {
+        {"roads round a forest, and a path through it",
+         {{{{47.10, 9.50}, {47.10, 9.60}, {47.20, 9.60}}},
+          {{{47.19, 9.51}, {47.20, 9.50}}},
+          {{{47.15, 9.549}, {47.15, 9.551}}, "footway"}},
+         {47.19, 9.51}},
+        {"roads on both sides of the date line",
+         {{{{-17.0, 179.90}, {-17.0, -179.92}}}, {{{-17.1, 179.97}, {-17.2, 179.98}}}},
+         {-17.1, 179.97}},
+        {"a road from pole to pole", {{{{-89.9, 10}, {89.9, 10}}}, {{{45, 10.2}, {45.1, 10.2}}}}, {45, 10.2}},
+    };
+    for (const Case& test : cases) {
+        const WorldMap world(test.ways);
+        const LatLon centre = roadCentreOf(world.load());
+        EXPECT_NEAR(centre.lat, test.centre.lat, 1e-6) << test.what;
+        EXPECT_NEAR(centre.lon, test.centre.lon, 1e-6) << test.what;
+    }
 }
 
 } // namespace

@@ -24,6 +24,9 @@ namespace {
 /// Points closer together than this add nothing to the picture.
 constexpr double kFinestDetailPixels = 0.8;
 constexpr double kHaloPixels = 2.8;
+constexpr double kThinnestRoundJoinPixels = 4;
+/// Beyond the picture, so that no clipped edge or end shows in it.
+constexpr double kClipMarginPixels = 4;
 constexpr double kDashInWidths = 2.5;
 /// Light compression: the picture only crosses the loopback.
 constexpr int kPngQuality = 80;
@@ -127,7 +130,9 @@ bool isShield(const Label& label) {
 }
 
 QPen penOf(Colour colour, double pixels) {
-    return {QColor(colour), pixels, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin};
+    // A round join on a thin line looks no different, and costs most of the time of painting a street grid.
+    return {QColor(colour), pixels, Qt::SolidLine, Qt::RoundCap,
+            pixels < kThinnestRoundJoinPixels ? Qt::BevelJoin : Qt::RoundJoin};
 }
 
 QPolygonF polygonOf(LineView line, const View& view) {
@@ -141,6 +146,39 @@ QPolygonF polygonOf(LineView line, const View& view) {
         }
     }
     return polygon;
+}
+
+/// The part of a ring that lies in the rectangle, by Sutherland and Hodgman; the rest of its area is outside.
+QPolygonF clippedRing(const QPolygonF& ring, const QRectF& bounds) {
+    QPolygonF kept = ring;
+    const auto clipBy = [&](auto isInside, auto crossing) {
+        QPolygonF input = std::exchange(kept, {});
+        for (qsizetype i = 0; i < input.size(); ++i) {
+            const QPointF from = input[(i + input.size() - 1) % input.size()];
+            const QPointF to = input[i];
+            if (isInside(to)) {
+                if (!isInside(from)) {
+                    kept.push_back(crossing(from, to));
+                }
+                kept.push_back(to);
+            } else if (isInside(from)) {
+                kept.push_back(crossing(from, to));
+            }
+        }
+    };
+    const auto atX = [](double x) {
+        return
+            [x](QPointF a, QPointF b) { return QPointF(x, a.y() + (b.y() - a.y()) * (x - a.x()) / (b.x() - a.x())); };
+    };
+    const auto atY = [](double y) {
+        return
+            [y](QPointF a, QPointF b) { return QPointF(a.x() + (b.x() - a.x()) * (y - a.y()) / (b.y() - a.y()), y); };
+    };
+    clipBy([&](QPointF p) { return p.x() >= bounds.left(); }, atX(bounds.left()));
+    clipBy([&](QPointF p) { return p.x() <= bounds.right(); }, atX(bounds.right()));
+    clipBy([&](QPointF p) { return p.y() >= bounds.top(); }, atY(bounds.top()));
+    clipBy([&](QPointF p) { return p.y() <= bounds.bottom(); }, atY(bounds.bottom()));
+    return kept;
 }
 
 /// The outline of a label's text, starting at `left` and centred on the label's axis.
@@ -250,10 +288,14 @@ Canvas::Canvas(const View& view, std::optional<Colour> background)
 
 Canvas::~Canvas() = default;
 
+QRectF Canvas::boundsWithin(double marginPixels) const {
+    return QRectF(-marginPixels, -marginPixels, m_view.width + 2 * marginPixels, m_view.height + 2 * marginPixels);
+}
+
 void Canvas::fill(const std::vector<Line>& rings, Colour colour, std::optional<Colour> outline) {
     QPainterPath path;
     for (const Line& ring : rings) {
-        path.addPolygon(polygonOf(ring, m_view));
+        path.addPolygon(clippedRing(polygonOf(ring, m_view), boundsWithin(kClipMarginPixels)));
     }
     m_surface->painter.fillPath(path, QColor(colour));
     if (outline) {
@@ -269,8 +311,29 @@ void Canvas::stroke(LineView line, Colour colour, double pixels, Ends ends) {
     if (ends == Ends::Dashed) {
         pen.setDashPattern({kDashInWidths, kDashInWidths});
     }
-    m_surface->painter.setPen(pen);
-    m_surface->painter.drawPolyline(polygonOf(line, m_view));
+    drawClipped(polygonOf(line, m_view), pen);
+}
+
+void Canvas::drawClipped(const QPolygonF& line, QPen pen) {
+    const double width = std::max(pen.widthF(), 1.0);
+    std::vector<Pixel> pixels;
+    pixels.reserve(line.size());
+    for (const QPointF point : line) {
+        pixels.push_back({point.x(), point.y()});
+    }
+    const QRectF bounds = boundsWithin(width + kClipMarginPixels);
+    for (const ClippedPiece& piece : clipLine(pixels, {bounds.left(), bounds.top(), bounds.right(), bounds.bottom()})) {
+        if (pen.style() == Qt::CustomDashLine) {
+            // So that the dashes lie where they would on the whole line, and meet those of the next tile.
+            pen.setDashOffset(piece.startPixels / width);
+        }
+        QPolygonF polygon;
+        for (const Pixel pixel : piece.pixels) {
+            polygon.push_back({pixel.x, pixel.y});
+        }
+        m_surface->painter.setPen(pen);
+        m_surface->painter.drawPolyline(polygon);
+    }
 }
 
 void Canvas::strokeBeside(LineView line, double distancePixels, Colour colour, double pixels) {
@@ -282,8 +345,7 @@ void Canvas::strokeBeside(LineView line, double distancePixels, Colour colour, d
             beside[i] += QPointF(-course.dy(), course.dx()) * distancePixels / course.length();
         }
     }
-    m_surface->painter.setPen(penOf(colour, pixels));
-    m_surface->painter.drawPolyline(beside);
+    drawClipped(beside, penOf(colour, pixels));
 }
 
 void Canvas::draw(const Label& label, const Palette& palette) {

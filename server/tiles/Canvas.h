@@ -9,6 +9,10 @@
 #include <string>
 #include <vector>
 
+class QPen;
+class QPolygonF;
+class QRectF;
+
 namespace Services {
 
 /// The picture of one view while it is painted. Several threads may each paint their own.
@@ -36,6 +40,11 @@ public:
 
 private:
     struct Surface;
+
+    /// The picture's rectangle, with a margin.
+    QRectF boundsWithin(double marginPixels) const;
+    /// Draws only what lies near the picture.
+    void drawClipped(const QPolygonF& line, QPen pen);
 
     View m_view;
     std::unique_ptr<Surface> m_surface;

@@ -8,7 +8,9 @@
 #include <bit>
 #include <bitset>
 #include <cmath>
+#include <deque>
 #include <map>
+#include <mutex>
 #include <numbers>
 #include <unordered_map>
 
@@ -28,6 +30,8 @@ constexpr double kSameArrowPixels = 70;
 /// An area is named when it is at least this wide and high, on average.
 constexpr double kNamedAreaPixels = 44;
 constexpr size_t kLongestShieldText = 4;
+/// Regions laid out and kept, at each scale.
+constexpr size_t kRegionsKept = 256;
 
 struct ZoomRange {
     int first;
@@ -61,9 +65,8 @@ Pixel between(Pixel a, Pixel b, double share) {
 /// A line in pixels, measured along its length.
 class Track {
 public:
-    Track(LineView line, Scale scale) {
-        for (const LatLon point : line) {
-            const Pixel pixel = scale.pixelOf(point);
+    explicit Track(const std::vector<Pixel>& pixels) {
+        for (const Pixel pixel : pixels) {
             m_along.push_back(m_pixels.empty() ? 0 : length() + pixelsBetween(m_pixels.back(), pixel));
             m_pixels.push_back(pixel);
         }
@@ -133,11 +136,16 @@ private:
     std::unordered_map<uint64_t, Block> m_blocks;
 };
 
-/// Places the labels from the most important to the least.
+/// Places the labels of one region from the most important to the least.
 class Placer {
 public:
-    Placer(const Map& map, Scale scale, const LabelLayout::Measure& measure)
-        : m_map(map), m_scale(scale), m_measure(measure) {}
+    Placer(const MapIndex& index, Scale scale, const LabelLayout::Measure& measure, const PixelBox& region)
+        : m_index(index), m_map(index.map()), m_scale(scale), m_measure(measure), m_region(region),
+          m_box(View{scale,
+                     {region.left, region.top},
+                     static_cast<int>(region.right - region.left),
+                     static_cast<int>(region.bottom - region.top)}
+                    .box(kClearancePixels)) {}
 
     std::vector<Label> place() {
         placeSettlements();
@@ -163,8 +171,8 @@ private:
         const auto isClose = [&](Pixel other) {
             return std::abs(other.x - label.centre.x) < apartPixels && pixelsBetween(other, label.centre) < apartPixels;
         };
-        if (label.width > kWidestLabelPixels || std::any_of(namesakes.rbegin(), namesakes.rend(), isClose) ||
-            !m_room.claim(label)) {
+        if (label.width > kWidestLabelPixels || !isInRegion(label) ||
+            std::any_of(namesakes.rbegin(), namesakes.rend(), isClose) || !m_room.claim(label)) {
             return false;
         }
         namesakes.push_back(label.centre);
@@ -177,14 +185,28 @@ private:
         add(label, kSameNamePixels);
     }
 
-    /// Works outwards from the middle of the line, so that a short one is named in its middle.
+    bool isInRegion(const Label& label) const {
+        const double reach = std::hypot(label.width, label.height) / 2 + kClearancePixels;
+        return PixelBox{m_region.left + reach, m_region.top + reach, m_region.right - reach, m_region.bottom - reach}
+            .contains(label.centre);
+    }
+
+    /// Works outwards from the middle of each part of the line in the region, so that a short line is named in its
+    /// middle.
     void addAlong(Label label, LineView line, double apartPixels) {
-        const Track track(line, m_scale);
-        const double reach = label.width / 2;
-        for (double offset = 0; offset + reach < track.length() / 2; offset += kTryEveryPixels) {
-            for (const double along : {track.length() / 2 + offset, track.length() / 2 - offset}) {
-                if (turnTo(label, track, along)) {
-                    add(label, apartPixels);
+        std::vector<Pixel> pixels;
+        pixels.reserve(line.size());
+        for (const LatLon point : line) {
+            pixels.push_back(m_scale.pixelOf(point));
+        }
+        for (const ClippedPiece& piece : clipLine(pixels, m_region)) {
+            const Track track(piece.pixels);
+            const double reach = label.width / 2;
+            for (double offset = 0; offset + reach < track.length() / 2; offset += kTryEveryPixels) {
+                for (const double along : {track.length() / 2 + offset, track.length() / 2 - offset}) {
+                    if (turnTo(label, track, along)) {
+                        add(label, apartPixels);
+                    }
                 }
             }
         }
@@ -216,7 +238,10 @@ private:
     }
 
     void placeSettlements() {
-        std::vector<Settlement> settlements = m_map.settlements;
+        std::vector<Settlement> settlements;
+        for (const uint32_t index : m_index.settlementsIn(m_box)) {
+            settlements.push_back(m_map.settlements[index]);
+        }
         std::stable_sort(settlements.begin(), settlements.end(),
                          [](const auto& a, const auto& b) { return a.size < b.size; });
         for (const Settlement& settlement : settlements) {
@@ -229,9 +254,11 @@ private:
 
     void placeShields() {
         std::map<std::pair<RoadClass, std::string>, std::vector<LineView>> routes;
-        for (const Road& road : m_map.roads) {
+        for (const MapIndex::RoadRuns& shown : m_index.roadsIn(m_box)) {
+            const Road& road = *shown.road;
             if (m_scale.zoom >= kFirstZoomOfShields && !road.routes.empty() && !road.isLink && isShown(road)) {
-                routes[{road.roadClass, road.routes.front().name}].push_back(road.points);
+                auto& runs = routes[{road.roadClass, road.routes.front().name}];
+                runs.insert(runs.end(), shown.runs.begin(), shown.runs.end());
             }
         }
         for (const auto& route : routes) {
@@ -245,7 +272,8 @@ private:
     }
 
     void placePlaces(bool landmarks) {
-        for (const Place& place : m_map.places) {
+        for (const uint32_t index : m_index.placesIn(m_box)) {
+            const Place& place = m_map.places[index];
             const int kind = place.kinds.empty() ? 0 : place.kinds.front()->value;
             const auto landmark = kFirstZoomOfLandmark.find(kind);
             const bool isLandmark = landmark != kFirstZoomOfLandmark.end();
@@ -260,7 +288,8 @@ private:
     }
 
     void placeAreas() {
-        for (const Scenery::Area& area : m_map.scenery.areas) {
+        for (const uint32_t index : m_index.areasIn(m_box)) {
+            const Scenery::Area& area = m_map.scenery.areas[index];
             const bool isNatural = area.cover >= LandCover::Sand && area.cover <= LandCover::Water;
             if (!isNatural || area.name.empty()) {
                 continue;
@@ -280,10 +309,11 @@ private:
         if (m_scale.zoom < kFirstZoomOfWaterNames) {
             return;
         }
-        for (const Scenery::Bay& bay : m_map.scenery.bays) {
-            addAt(measured(LabelKind::Water, bay.name), bay.point);
+        for (const uint32_t index : m_index.baysIn(m_box)) {
+            addAt(measured(LabelKind::Water, m_map.scenery.bays[index].name), m_map.scenery.bays[index].point);
         }
-        for (const Scenery::Strand& strand : m_map.scenery.strands) {
+        for (const uint32_t index : m_index.strandsIn(m_box)) {
+            const Scenery::Strand& strand = m_map.scenery.strands[index];
             if (strand.kind == LineKind::River && !strand.name.empty()) {
                 addAlong(measured(LabelKind::Water, strand.name), strand.points, 2 * kSameNamePixels);
             }
@@ -292,10 +322,12 @@ private:
 
     void placeRoadNames() {
         std::map<std::pair<RoadClass, std::string>, std::vector<LineView>> streets;
-        for (const Road& road : m_map.roads) {
+        for (const MapIndex::RoadRuns& shown : m_index.roadsIn(m_box)) {
+            const Road& road = *shown.road;
             if (m_scale.zoom >= kFirstZoomOfRoadName[static_cast<size_t>(road.roadClass)] && !road.name.empty() &&
                 !road.isLink) {
-                streets[{road.roadClass, road.name}].push_back(road.points);
+                auto& runs = streets[{road.roadClass, road.name}];
+                runs.insert(runs.end(), shown.runs.begin(), shown.runs.end());
             }
         }
         for (const auto& street : streets) {
@@ -306,21 +338,28 @@ private:
 
     void placeArrows() {
         const Label arrow = measured(LabelKind::OneWayArrow, "");
-        for (const Road& road : m_map.roads) {
+        for (const MapIndex::RoadRuns& shown : m_index.roadsIn(m_box)) {
+            const Road& road = *shown.road;
             const bool needsArrows =
                 road.isOneWay && road.roadClass != RoadClass::Motorway && road.roadClass < RoadClass::Service;
             if (m_scale.zoom >= kFirstZoomOfArrows && needsArrows && !road.isTunnel) {
                 m_centresByText.erase(arrow.text);
-                addAlong(arrow, road.points, kSameArrowPixels);
+                for (const LineView run : shown.runs) {
+                    addAlong(arrow, run, kSameArrowPixels);
+                }
             }
         }
     }
 
     bool isShown(const Road& road) const { return roadPixels(road.roadClass, road.isLink, m_scale.zoom) > 0; }
 
+    const MapIndex& m_index;
     const Map& m_map;
     Scale m_scale;
     const LabelLayout::Measure& m_measure;
+    PixelBox m_region;
+    /// The region, and a little more, in degrees.
+    Box m_box;
     Room m_room;
     std::map<std::string, std::vector<Pixel>> m_centresByText;
     std::vector<Label> m_labels;
@@ -328,18 +367,69 @@ private:
 
 } // namespace
 
-LabelLayout::LabelLayout(const Map& map, Scale scale, const Measure& measure)
-    : m_labels(Placer(map, scale, measure).place()), m_index(BoxIndex::of(m_labels, [scale](const Label& label) {
-          const double reach = std::hypot(label.width, label.height) / 2 + kClearancePixels;
-          return View{scale, label.centre, 0, 0}.box(reach);
-      })) {}
+struct LabelLayout::Cache {
+    std::mutex mutex;
+    std::map<std::pair<int64_t, int64_t>, std::shared_ptr<const std::vector<Label>>> regions;
+    /// Oldest first.
+    std::deque<std::pair<int64_t, int64_t>> order;
+};
 
-std::vector<const Label*> LabelLayout::labelsNear(const View& view) const {
-    std::vector<const Label*> near;
-    for (const uint32_t index : m_index.touching(view.box(0))) {
-        near.push_back(&m_labels[index]);
+LabelLayout::LabelLayout(const MapIndex& index, Scale scale, Measure measure)
+    : m_index(&index), m_scale(scale), m_measure(std::move(measure)), m_cache(std::make_unique<Cache>()) {}
+
+LabelLayout::~LabelLayout() = default;
+LabelLayout::LabelLayout(LabelLayout&&) noexcept = default;
+
+std::shared_ptr<const std::vector<Label>> LabelLayout::region(int64_t column, int64_t row) const {
+    const std::pair key(column, row);
+    {
+        const std::lock_guard lock(m_cache->mutex);
+        if (const auto found = m_cache->regions.find(key); found != m_cache->regions.end()) {
+            return found->second;
+        }
     }
-    return near;
+    // Laid out without the lock, so that painters work on other regions meanwhile; the first one kept wins.
+    const PixelBox box{column * kRegionPixels, row * kRegionPixels, (column + 1) * kRegionPixels,
+                       (row + 1) * kRegionPixels};
+    auto labels = std::make_shared<const std::vector<Label>>(Placer(*m_index, m_scale, m_measure, box).place());
+    const std::lock_guard lock(m_cache->mutex);
+    const auto [entry, isNew] = m_cache->regions.try_emplace(key, std::move(labels));
+    if (isNew) {
+        m_cache->order.push_back(key);
+        if (m_cache->order.size() > kRegionsKept) {
+            m_cache->regions.erase(m_cache->order.front());
+            m_cache->order.pop_front();
+        }
+    }
+    return entry->second;
+}
+
+LabelLayout::Labels LabelLayout::labelsOfRegions(const View& view) const {
+    const double worldPixels = m_scale.worldPixels();
+    const auto regionAt = [&](double pixels) {
+        return static_cast<int64_t>(std::floor(std::clamp(pixels, 0.0, worldPixels - 1) / kRegionPixels));
+    };
+    Labels found;
+    for (int64_t row = regionAt(view.corner.y); row <= regionAt(view.corner.y + view.height); ++row) {
+        for (int64_t column = regionAt(view.corner.x); column <= regionAt(view.corner.x + view.width); ++column) {
+            found.regions.push_back(region(column, row));
+            for (const Label& label : *found.regions.back()) {
+                found.labels.push_back(&label);
+            }
+        }
+    }
+    return found;
+}
+
+LabelLayout::Labels LabelLayout::labelsNear(const View& view) const {
+    Labels found = labelsOfRegions(view);
+    std::erase_if(found.labels, [&](const Label* label) {
+        const double reach = std::hypot(label->width, label->height) / 2 + kClearancePixels;
+        return !PixelBox{view.corner.x - reach, view.corner.y - reach, view.corner.x + view.width + reach,
+                         view.corner.y + view.height + reach}
+                    .contains(label->centre);
+    });
+    return found;
 }
 
 } // namespace Services

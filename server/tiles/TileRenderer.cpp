@@ -32,27 +32,45 @@ const Palette& paletteOf(TileStyle style) {
     return style == TileStyle::Unlabelled ? Palette::guidance() : Palette::daylight();
 }
 
+void throwIfStopped(const std::stop_token& stop) {
+    if (stop.stop_requested()) {
+        throw PaintingStopped();
+    }
+}
+
+} // namespace
+
 /// Paints roads of one level: every casing before any surface, so that they run into each other at junctions.
-void paintLevel(Canvas& canvas, std::span<const Road* const> roads, int zoom, const Palette& palette) {
-    for (const Road* road : roads) {
+void TileRenderer::paintLevel(Canvas& canvas, std::span<const ShownRoad* const> roads, int zoom, const Palette& palette,
+                              const std::stop_token& stop) {
+    for (const ShownRoad* shown : roads) {
+        throwIfStopped(stop);
+        const Road* road = shown->road;
         const double pixels = roadPixels(road->roadClass, road->isLink, zoom);
         const Colour casing = palette.of(road->roadClass).casing;
-        if (road->roadClass == RoadClass::Path) {
-            canvas.stroke(road->points, casing, pixels, Canvas::Ends::Dashed);
-        } else if (pixels < kThinnestCasedPixels) {
-            canvas.stroke(road->points, casing, std::min(pixels, 1.0));
-        } else {
-            canvas.stroke(road->points, casing, pixels + kCasingPixels,
-                          road->layer != 0 ? Canvas::Ends::Flat : Canvas::Ends::Round);
+        for (const LineView run : shown->runs) {
+            if (road->roadClass == RoadClass::Path) {
+                canvas.stroke(run, casing, pixels, Canvas::Ends::Dashed);
+            } else if (pixels < kThinnestCasedPixels) {
+                canvas.stroke(run, casing, std::min(pixels, 1.0));
+            } else {
+                canvas.stroke(run, casing, pixels + kCasingPixels,
+                              road->layer != 0 ? Canvas::Ends::Flat : Canvas::Ends::Round);
+            }
         }
     }
-    for (const Road* road : roads) {
+    for (const ShownRoad* shown : roads) {
+        const Road* road = shown->road;
         const double pixels = roadPixels(road->roadClass, road->isLink, zoom);
         if (road->roadClass != RoadClass::Path && pixels >= kThinnestCasedPixels) {
-            canvas.stroke(road->points, road->isTunnel ? palette.land : palette.of(road->roadClass).fill, pixels);
+            for (const LineView run : shown->runs) {
+                canvas.stroke(run, road->isTunnel ? palette.land : palette.of(road->roadClass).fill, pixels);
+            }
         }
     }
 }
+
+namespace {
 
 /// Along the kerb of each direction, so that the road's name stays readable.
 void paintFlow(Canvas& canvas, const Road& road, LineView line, int zoom, Colour colour) {
@@ -68,48 +86,46 @@ void paintFlow(Canvas& canvas, const Road& road, LineView line, int zoom, Colour
 } // namespace
 
 TileRenderer::TileRenderer(const Map& map, const Traffic& traffic)
-    : m_map(map), m_traffic(traffic),
-      m_areas([&map] { return BoxIndex::of(map.scenery.areas, [](const Scenery::Area& area) { return area.box; }); }),
-      m_strands([&map] {
-          return BoxIndex::of(map.scenery.strands,
-                              [](const Scenery::Strand& strand) { return Box::of(strand.points); });
-      }) {
+    : m_map(map), m_traffic(traffic), m_index([&map] { return MapIndex(map); }) {
     Canvas::prepareFonts();
     for (const Projection projection : {Projection::Spherical, Projection::Ellipsoidal}) {
         for (int zoom = Scale::kLowestZoom; zoom <= Scale::kHighestZoom; ++zoom) {
-            m_labels.try_emplace({projection, zoom}, [&map, projection, zoom] {
-                return LabelLayout(map, {projection, zoom}, Canvas::measure);
+            m_labels.try_emplace({projection, zoom}, [this, projection, zoom] {
+                return LabelLayout(*m_index, {projection, zoom}, Canvas::measure);
             });
         }
     }
 }
 
-std::string TileRenderer::png(const View& view, TileStyle style) const {
-    return Canvas::onPainterThread([&] { return paint(view, style); });
+std::string TileRenderer::png(const View& view, TileStyle style, std::stop_token stop) const {
+    return Canvas::onPainterThread([&] { return paint(view, style, stop); });
 }
 
-std::string TileRenderer::paint(const View& view, TileStyle style) const {
+std::string TileRenderer::paint(const View& view, TileStyle style, const std::stop_token& stop) const {
+    throwIfStopped(stop);
     if (style == TileStyle::Traffic) {
         Canvas canvas(view, std::nullopt);
-        paintTraffic(canvas, view);
+        paintTraffic(canvas, view, stop);
         return canvas.png();
     }
     const Palette& palette = paletteOf(style);
     Canvas canvas(view, palette.land);
-    paintAreas(canvas, view, palette);
-    paintStrands(canvas, view, palette);
-    paintRoads(canvas, view, palette);
+    paintAreas(canvas, view, palette, stop);
+    paintStrands(canvas, view, palette, stop);
+    paintRoads(canvas, view, palette, stop);
     if (style == TileStyle::Road || style == TileStyle::Hybrid) {
-        for (const Label* label : m_labels.at({view.scale.projection, view.scale.zoom})->labelsNear(view)) {
+        for (const Label* label : m_labels.at({view.scale.projection, view.scale.zoom})->labelsNear(view).labels) {
             canvas.draw(*label, palette);
         }
     }
     return canvas.png();
 }
 
-void TileRenderer::paintAreas(Canvas& canvas, const View& view, const Palette& palette) const {
+void TileRenderer::paintAreas(Canvas& canvas, const View& view, const Palette& palette,
+                              const std::stop_token& stop) const {
     const double smallestDegrees = kSmallestAreaPixels * kFullCircle / view.scale.worldPixels();
-    for (const uint32_t index : m_areas->touching(view.box(1))) {
+    for (const uint32_t index : m_index->areasIn(view.box(1))) {
+        throwIfStopped(stop);
         const Scenery::Area& area = m_map.scenery.areas[index];
         const bool isBuilding = area.cover == LandCover::Building;
         if (isBuilding && view.scale.zoom < kFirstZoomOfBuildings) {
@@ -123,9 +139,11 @@ void TileRenderer::paintAreas(Canvas& canvas, const View& view, const Palette& p
     }
 }
 
-void TileRenderer::paintStrands(Canvas& canvas, const View& view, const Palette& palette) const {
+void TileRenderer::paintStrands(Canvas& canvas, const View& view, const Palette& palette,
+                                const std::stop_token& stop) const {
     const double margin = std::max(kMarginPixels, strandPixels(LineKind::Runway, view.scale.zoom));
-    for (const uint32_t index : m_strands->touching(view.box(margin))) {
+    for (const uint32_t index : m_index->strandsIn(view.box(margin))) {
+        throwIfStopped(stop);
         const Scenery::Strand& strand = m_map.scenery.strands[index];
         const double pixels = strandPixels(strand.kind, view.scale.zoom);
         if (pixels == 0) {
@@ -140,37 +158,40 @@ void TileRenderer::paintStrands(Canvas& canvas, const View& view, const Palette&
     }
 }
 
-std::vector<const Road*> TileRenderer::roadsIn(const View& view) const {
-    std::vector<const Road*> roads;
-    for (const RoadId id : m_map.roadIndex.touching(view.box(kMarginPixels))) {
-        const Road& road = m_map.roads[id];
-        if (roadPixels(road.roadClass, road.isLink, view.scale.zoom) > 0) {
-            roads.push_back(&road);
-        }
-    }
+std::vector<TileRenderer::ShownRoad> TileRenderer::roadsIn(const View& view) const {
+    std::vector<ShownRoad> roads = m_index->roadsIn(view.box(kMarginPixels));
+    std::erase_if(roads, [&](const ShownRoad& shown) {
+        return roadPixels(shown.road->roadClass, shown.road->isLink, view.scale.zoom) <= 0;
+    });
     // A link goes under the street that it joins.
-    const auto rank = [](const Road* road) {
-        return std::pair(road->isLink || road->roadClass >= RoadClass::Service, road->roadClass);
+    const auto rank = [](const ShownRoad& shown) {
+        return std::pair(shown.road->isLink || shown.road->roadClass >= RoadClass::Service, shown.road->roadClass);
     };
-    std::stable_sort(roads.begin(), roads.end(), [&](const Road* a, const Road* b) { return rank(a) > rank(b); });
+    std::stable_sort(roads.begin(), roads.end(),
+                     [&](const ShownRoad& a, const ShownRoad& b) { return rank(a) > rank(b); });
     return roads;
 }
 
-void TileRenderer::paintRoads(Canvas& canvas, const View& view, const Palette& palette) const {
-    std::map<int, std::vector<const Road*>> levels;
-    for (const Road* road : roadsIn(view)) {
-        levels[view.scale.zoom >= kFirstZoomOfLevels ? road->layer : 0].push_back(road);
+void TileRenderer::paintRoads(Canvas& canvas, const View& view, const Palette& palette,
+                              const std::stop_token& stop) const {
+    const std::vector<ShownRoad> roads = roadsIn(view);
+    std::map<int, std::vector<const ShownRoad*>> levels;
+    for (const ShownRoad& shown : roads) {
+        levels[view.scale.zoom >= kFirstZoomOfLevels ? shown.road->layer : 0].push_back(&shown);
     }
     for (const auto& level : levels) {
-        paintLevel(canvas, level.second, view.scale.zoom, palette);
+        paintLevel(canvas, level.second, view.scale.zoom, palette, stop);
     }
 }
 
-void TileRenderer::paintTraffic(Canvas& canvas, const View& view) const {
+void TileRenderer::paintTraffic(Canvas& canvas, const View& view, const std::stop_token& stop) const {
     if (m_traffic.flowsFreelyElsewhere) {
-        for (const Road* road : roadsIn(view)) {
-            if (road->roadClass <= RoadClass::Secondary && !road->isLink) {
-                paintFlow(canvas, *road, road->points, view.scale.zoom, kFreeFlow);
+        for (const ShownRoad& shown : roadsIn(view)) {
+            throwIfStopped(stop);
+            if (shown.road->roadClass <= RoadClass::Secondary && !shown.road->isLink) {
+                for (const LineView run : shown.runs) {
+                    paintFlow(canvas, *shown.road, run, view.scale.zoom, kFreeFlow);
+                }
             }
         }
     }

@@ -41,6 +41,43 @@ LatLon Scale::pointAt(Pixel pixel) const {
     return {degrees(std::asin(sine)), pixel.x * degreesPerPixel - kHalfCircle};
 }
 
+std::vector<ClippedPiece> clipLine(std::span<const Pixel> line, const PixelBox& box) {
+    std::vector<ClippedPiece> pieces;
+    double along = 0;
+    bool isOpen = false;
+    for (size_t i = 1; i < line.size(); ++i) {
+        const Pixel from = line[i - 1];
+        const Pixel step{line[i].x - from.x, line[i].y - from.y};
+        // Liang and Barsky: the shares of the segment at which it enters and leaves the box.
+        double enter = 0;
+        double leave = 1;
+        const auto limit = [&](double towards, double room) {
+            if (towards == 0) {
+                return room >= 0;
+            }
+            const double share = room / towards;
+            if (towards < 0) {
+                enter = std::max(enter, share);
+            } else {
+                leave = std::min(leave, share);
+            }
+            return enter <= leave;
+        };
+        const bool isInside = limit(-step.x, from.x - box.left) && limit(step.x, box.right - from.x) &&
+                              limit(-step.y, from.y - box.top) && limit(step.y, box.bottom - from.y);
+        const double length = std::hypot(step.x, step.y);
+        if (isInside) {
+            if (!isOpen || enter > 0) {
+                pieces.push_back({{{from.x + step.x * enter, from.y + step.y * enter}}, along + length * enter});
+            }
+            pieces.back().pixels.push_back({from.x + step.x * leave, from.y + step.y * leave});
+        }
+        isOpen = isInside && leave == 1;
+        along += length;
+    }
+    return pieces;
+}
+
 std::optional<View> View::ofQuadkey(std::string_view quadkey) {
     if (quadkey.empty() || quadkey.size() > Scale::kHighestZoom || quadkey.find_first_not_of("0123") != quadkey.npos) {
         return std::nullopt;

@@ -3,7 +3,9 @@
 #include "server/base/Geo.h"
 
 #include <optional>
+#include <span>
 #include <string_view>
+#include <vector>
 
 namespace Services {
 
@@ -15,6 +17,28 @@ struct Pixel {
     double x = 0;
     double y = 0;
 };
+
+/// A rectangle of pixels.
+struct PixelBox {
+    double left = 0;
+    double top = 0;
+    double right = 0;
+    double bottom = 0;
+
+    bool contains(Pixel pixel) const {
+        return pixel.x >= left && pixel.x <= right && pixel.y >= top && pixel.y <= bottom;
+    }
+};
+
+/// A piece of a line that lies in a rectangle, and how far along the whole line it starts.
+struct ClippedPiece {
+    std::vector<Pixel> pixels;
+    double startPixels = 0;
+};
+
+/// The pieces of the line that lie in the box. What a line costs then depends on the box, not on how far the line
+/// runs beyond it.
+std::vector<ClippedPiece> clipLine(std::span<const Pixel> line, const PixelBox& box);
 
 /// A picture of the whole world, 256 pixels wide at zoom 0 and twice as wide at each further zoom.
 struct Scale {

@@ -211,5 +211,65 @@ TEST_F(JourneyInBaltimore, AcrossTown) {
     stop();
 }
 
+/// The arrow of a maneuver, as the panel and the selected row of the list show it.
+struct TurnShown {
+    std::string panel;
+    std::string list;
+};
+
+TurnShown turnShown(UIDriver& ui) {
+    const auto table = ui.find<KTUI::TableView>("table");
+    std::string listed;
+    for (const KTUI::ViewPtr& view : table->cellAt(table->selectedRow())->contentView()->subviews()) {
+        if (const auto picture = std::dynamic_pointer_cast<KTUI::ImageView>(view)) {
+            listed = picture->image().name();
+        }
+    }
+    const std::string& shown = ui.find<KTUI::ImageView>("maneuverTurn")->image().name();
+    // "lgturn_left.png" and "turn_left.png" show the same arrow.
+    return {shown.substr(shown.find('_') + 1), listed.substr(listed.find('_') + 1)};
+}
+
+/// A roundabout of a real town, taken to an exit on the left.
+class JourneyThroughARoundabout : public Journey, public testing::WithParamInterface<std::pair<const char*, Trip>> {
+protected:
+    JourneyThroughARoundabout() : Journey(mapFile()) {}
+
+    static std::filesystem::path mapFile() { return realMapFile(GetParam().first); }
+};
+
+TEST_P(JourneyThroughARoundabout, ThePanelAndTheListShowTheTurnThroughIt) {
+    if (mapFile().empty()) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    const auto& [town, trip] = GetParam();
+    startByDay(trip.from);
+    setOutFor(trip.to);
+    // On the way to it, and on the way round, both show the way out on the left.
+    drive([&] { return ui.text("maneuverStreetName") == "Enter the roundabout"; }, mph(20));
+    ASSERT_EQ(ui.text("maneuverStreetName"), "Enter the roundabout");
+    TurnShown before = turnShown(ui);
+    EXPECT_EQ(before.panel, before.list);
+    EXPECT_THAT(before.panel, HasSubstr("left"));
+    shoot(std::string("roundabout-") + town + "-day");
+    setNight(true);
+    shoot(std::string("roundabout-") + town + "-night");
+    setNight(false);
+
+    drive([&] { return ui.text("maneuverStreetName") != "Enter the roundabout"; }, mph(15));
+    TurnShown inside = turnShown(ui);
+    EXPECT_EQ(inside.panel, inside.list);
+    EXPECT_EQ(inside.panel, before.panel);
+    shoot(std::string("roundabout-") + town + "-inside");
+    driveToTheEnd(mph(20));
+    EXPECT_THAT(heard(), HasSubstr("exit"));
+    stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(, JourneyThroughARoundabout,
+                         testing::Values(std::pair("monaco", Trip{{43.729, 7.41278}, {43.7285, 7.41502}}),
+                                         std::pair("washington-dc", Trip{{38.9473, -77.0228}, {38.9481, -77.0219}})),
+                         [](const auto& info) { return std::string(info.param.first).substr(0, 6); });
+
 } // namespace
 } // namespace Testing

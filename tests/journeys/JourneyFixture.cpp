@@ -13,7 +13,11 @@ void Journey::openGoTo(const std::string& entry) {
 void Journey::askTheWayTo(const SampleTown::Point& place, Way way) {
     openGoTo("Latitude / Longitude");
     // The form starts in the north and the west.
-    ui.type(std::to_string(place.latitude) + '\n' + std::to_string(-place.longitude) + '\n');
+    ui.type(std::to_string(place.latitude) + '\n' + std::to_string(std::abs(place.longitude)));
+    if (place.longitude > 0) {
+        ui.tap("eastButton");
+    }
+    ui.tap("submitAction");
     navigate(way);
 }
 

@@ -253,4 +253,9 @@ HttpReply LocalServices::send(const std::string& method, const std::string& targ
     return parseReply(reply);
 }
 
+std::filesystem::path realMapFile(const std::string& name) {
+    const char* data = std::getenv("VELM_TEST_DATA");
+    return data ? std::filesystem::path(data) / "maps" / (name + ".osm.pbf") : std::filesystem::path();
+}
+
 } // namespace Testing

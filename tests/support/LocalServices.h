@@ -128,4 +128,7 @@ private:
     pid_t m_process = 0;
 };
 
+/// The real extract of that name, such as "monaco", when VELM_TEST_DATA tells where they lie; else an empty path.
+std::filesystem::path realMapFile(const std::string& name);
+
 } // namespace Testing

@@ -53,7 +53,7 @@ void MapViewController::setupMapMode(const MapMode* mode) {
 
 void MapViewController::updateConfig() {
     MapViewWrapperController_iphone::updateConfig();
-    KTUI::send(m_maneuverListPane, &ManeuverListPane::setDimmed, m_useNightAssets);
+    KTUI::send(m_maneuverListPane, &ManeuverListPane::setNight, m_useNightAssets);
 }
 
 // Orientation and following the user.

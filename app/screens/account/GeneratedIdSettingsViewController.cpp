@@ -19,6 +19,6 @@ void GeneratedIdSettingsViewController::loadView() {
     learnMore->setFitToText(true);
 
     addRow<SettingsItemBreak>();
-    addLabel("Your Quorvel-ID is independent from your iTunes login");
+    addLabel("Your Quorvel-ID is independent from your desktop login");
     addButton("Sign in", [] { flow().openLogin(true); });
 }

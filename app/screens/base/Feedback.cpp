@@ -27,7 +27,7 @@ bool consistsOfLettersAnd(std::string_view text, std::string_view others) {
 
 std::string withDeviceDetails(const std::string& message) {
     return message + " hardware: " + Utilities::getHardwareString() +
-           " OS version: " + KTPlatform::Device::kSystemVersion;
+           " OS version: " + KTPlatform::Device::systemVersion();
 }
 
 std::string applicationText() {

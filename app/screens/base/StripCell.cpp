@@ -13,8 +13,7 @@ constexpr float kSmallestFontSize = 9;
 } // namespace
 
 StripCell::StripCell() {
-    setBackgroundView(backgroundViewNamed(editionName("list_strip")));
-    setSelectedBackgroundView(backgroundViewNamed(editionName("list_strip_on")));
+    showStrips();
 }
 
 std::shared_ptr<ImageView> StripCell::backgroundViewNamed(const std::string& name) {
@@ -23,8 +22,23 @@ std::shared_ptr<ImageView> StripCell::backgroundViewNamed(const std::string& nam
 
 void StripCell::showActiveStrip(bool active) {
     if (std::exchange(m_showsActiveStrip, active) != active) {
-        setBackgroundView(backgroundViewNamed(editionName(active ? "list_strip_active" : "list_strip")));
+        showStrips();
     }
+}
+
+void StripCell::useNightStrips(bool night) {
+    if (std::exchange(m_night, night) != night) {
+        showStrips();
+    }
+}
+
+std::string StripCell::stripName(const std::string& name) const {
+    return editionName(m_night ? name + "_night" : name);
+}
+
+void StripCell::showStrips() {
+    setBackgroundView(backgroundViewNamed(stripName(m_showsActiveStrip ? "list_strip_active" : "list_strip")));
+    setSelectedBackgroundView(backgroundViewNamed(stripName("list_strip_on")));
 }
 
 std::shared_ptr<Label> StripCell::addLabel(const Font& font, TextAlignment alignment) {

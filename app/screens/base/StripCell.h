@@ -18,6 +18,8 @@ protected:
 
     /// Marks the row whose screen is open beside the list.
     void showActiveStrip(bool active);
+    /// The dark strips of the night, for rows that are read while driving. Their text must then be light.
+    void useNightStrips(bool night);
     /// A black label in the content view that shrinks its text to fit.
     std::shared_ptr<KTUI::Label> addLabel(const KTUI::Font& font = kRowFont,
                                           KTUI::TextAlignment alignment = KTUI::TextAlignment::Left);
@@ -26,5 +28,9 @@ protected:
     void placeCaret(KTUI::View& caret) const;
 
 private:
+    std::string stripName(const std::string& name) const;
+    void showStrips();
+
     bool m_showsActiveStrip = false;
+    bool m_night = false;
 };

@@ -6,7 +6,7 @@
 
 namespace {
 
-constexpr float kButtonHeight = 38;
+constexpr float kButtonHeight = 44;
 constexpr float kLoneButtonsAcrossPhone = 2;
 constexpr float kLoneButtonsAcrossTablet = 3;
 

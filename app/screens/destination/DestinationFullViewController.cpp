@@ -31,7 +31,7 @@ constexpr float kPhoneLandscapePanelHeight = 174;
 constexpr float kPhoneArticleHeight = 160;
 constexpr float kPhonePanelHeight = 150;
 constexpr float kTabletGap = 2;
-constexpr float kBarHeight = 34;
+constexpr float kBarHeight = 44;
 constexpr float kBarMargin = 2;
 
 } // namespace
@@ -137,7 +137,7 @@ void Screen::onAddressResults(int result, const Address* found) {
 void Screen::switchToDestination(Destination* destination) {
     m_lookup.cancel();
     m_destination = destination;
-    setTitle(getString("Destination_Title"));
+    setTitle(plainTitle());
     showDestination(false);
 }
 
@@ -151,6 +151,9 @@ void Screen::viewDidLoad() {
         m_role = Role::SettingOrigin;
     } else if (checkAncestrySpecialStateFlag(SPECIAL_STATE_SETTING_HOME)) {
         m_role = Role::SettingHome;
+    }
+    if (title() == getString("Destination_Title")) {
+        setTitle(plainTitle());
     }
     if (m_destination) {
         showDestination(false);
@@ -315,9 +318,13 @@ void Screen::onHomeChanged(const Destination* home) {
     if (home && home == destination()) {
         setTitle(homeTitle);
     } else if (title() == homeTitle) {
-        setTitle(getString("Destination_Title"));
+        setTitle(plainTitle());
     }
     refresh();
+}
+
+std::string Screen::plainTitle() const {
+    return getString(m_role == Role::SettingOrigin ? "Destination_TitleOrigin" : "Destination_Title");
 }
 
 void Screen::setZibZibEnabled(bool) {

@@ -71,6 +71,8 @@ private:
     void layOutPanel();
     float panelAreaHeight() const;
     void onHomeChanged(const Destination* home);
+    /// The title of a place that is not the home: a start point while one is being chosen.
+    std::string plainTitle() const;
 
     // DestinationFullViewControllerActions.cpp
     void bindActions();

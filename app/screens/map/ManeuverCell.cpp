@@ -61,10 +61,21 @@ ManeuverCell::ManeuverCell()
       m_units(addLabel(kFonts.text)) {
     m_description->setMinimumFontSize(kSmallestDescriptionSize);
     m_description->setNumberOfLines(kDescriptionLines);
-    // The arrows are white, and the row is light.
-    m_turn->setBackgroundColor(Theme::kSurface);
     m_turn->setCornerRadius(Theme::kCornerRadius);
     m_turn->setContentMode(ContentMode::Center);
+    setNight(false);
+}
+
+void ManeuverCell::setNight(bool night) {
+    useNightStrips(night);
+    const Color text = night ? Theme::kText : Color::black();
+    m_description->setTextColor(text);
+    m_distance->setTextColor(text);
+    for (const auto& label : {m_number, m_units}) {
+        label->setTextColor(night ? Theme::kSecondaryText : Color::black());
+    }
+    // The arrows are white: on a plate of their own by day, a darker one than the row at night.
+    m_turn->setBackgroundColor(night ? Theme::kBackground : Theme::kSurface);
 }
 
 void ManeuverCell::setManeuver(Maneuver* maneuver) {

@@ -15,6 +15,8 @@ public:
     /// The larger type of a car's display.
     bool external() const { return m_external; }
     void setExternal(bool external);
+    /// Light text on dark strips.
+    void setNight(bool night);
 
     void layoutSubviews() override;
 

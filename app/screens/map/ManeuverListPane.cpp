@@ -5,6 +5,8 @@
 #include "app/screens/map/ManeuverCell.h"
 #include "app/stores/PrefsManager.h"
 
+#include "KTUI/Theme.h"
+
 namespace {
 
 constexpr double kSelectionDelaySeconds = 0.3;
@@ -18,6 +20,15 @@ ManeuverListPane::ManeuverListPane() {
     m_table->shouldSelectRow = [this](int) { return shouldSelectRow(); };
     m_table->shouldDeselectRow = [](int) { return app().guidanceLayer()->isGuidanceManual(); };
     m_table->onSelectRow = [this](int row) { didSelectRow(row); };
+    m_dayBackground = m_table->backgroundColor();
+}
+
+void ManeuverListPane::setNight(bool night) {
+    if (std::exchange(m_night, night) == night) {
+        return;
+    }
+    m_table->setBackgroundColor(night ? KTUI::Theme::kBackground : m_dayBackground);
+    reload();
 }
 
 void ManeuverListPane::setRoute(KTNav::Route* route) {
@@ -60,6 +71,7 @@ int ManeuverListPane::inListOrder(int position) const {
 std::shared_ptr<KTUI::TableCell> ManeuverListPane::cellForRow(int row) {
     const auto cell = m_table->dequeue<ManeuverCell>("ManeuverCell");
     cell->setExternal(m_external);
+    cell->setNight(m_night);
     cell->setManeuver(m_route->getManeuver(inListOrder(row)));
     return cell;
 }

@@ -19,8 +19,8 @@ public:
     /// Hints that the list scrolls, and brings the current maneuver into sight.
     void didAppear();
     void setSeparatorColor(KTUI::Color color) { m_table->setSeparatorColor(color); }
-    /// The rows are light, and would dazzle at night.
-    void setDimmed(bool dimmed) { m_nightShade->setHidden(!dimmed); }
+    /// Dark rows with light text, which do not dazzle at night.
+    void setNight(bool night);
 
     /// The larger type of a car's display.
     void setExternal(bool external);
@@ -39,9 +39,10 @@ private:
     void scheduleSelection();
 
     KTUI::Outlet<KTUI::TableView> m_table{this, "table"};
-    KTUI::Outlet<KTUI::View> m_nightShade{this, "nightShade"};
     KTCore::ObjectRef<KTNav::Route> m_route;
     KTCore::ObjectRef<KTNav::Maneuver> m_currentManeuver;
     KTUI::Timer m_selectionTimer{this};
+    KTUI::Color m_dayBackground;
     bool m_external = false;
+    bool m_night = false;
 };

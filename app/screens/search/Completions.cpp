@@ -55,6 +55,10 @@ std::string Completions::textAt(int row) const {
     if (!address) {
         return {};
     }
-    const std::string place = std::string(address->getCity()) + ", " + address->getState();
+    // A town of a country without states is named alone.
+    std::string place = address->getCity();
+    if (const std::string state = address->getState(); !state.empty()) {
+        place += ", " + state;
+    }
     return address->hasPostalCode() ? place + " " + address->getPostalCode() : place;
 }

@@ -26,7 +26,8 @@ public:
     int count() const { return m_addresses.getCount(); }
     /// Null for a row that does not exist.
     KTCore::ObjectRef<KTNav::Address> at(int row) const;
-    /// "City, State" and the postal code if there is one; empty for a row that does not exist.
+    /// "City, State", or the city alone where there is no state, and the postal code if there is one; empty for a row
+    /// that does not exist.
     std::string textAt(int row) const;
 
 private:

@@ -1,5 +1,6 @@
 #include "app/screens/search/NameDistanceCell.h"
 
+#include "app/core/Strings.h"
 #include "app/stores/Destination.h"
 
 using namespace KTUI;
@@ -22,6 +23,10 @@ struct Lines {
 Lines linesOf(const KTNav::Address& address) {
     const std::string name = address.getName();
     const std::string line1 = address.toStringLine1().str();
+    if (address.isStreetMatchOnly()) {
+        // The user asked for a house and must see at once that the result is only its street.
+        return {name.empty() ? address.toString(false).str() : name, getString("Search_StreetMatchOnly")};
+    }
     if (!name.empty()) {
         return {name, line1};
     }

@@ -27,6 +27,7 @@ public:
     double heading() const { return m_directionArrow->heading(); }
     void setHeading(double radians) { m_directionArrow->setHeading(radians, false); }
     void snapHeading(double radians) { m_directionArrow->setHeading(radians, true); }
+    const DirectionArrow& directionArrow() const { return *m_directionArrow; }
 
     void layoutSubviews() override;
 

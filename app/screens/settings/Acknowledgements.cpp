@@ -24,7 +24,7 @@ constexpr Acknowledgement kAcknowledgements[] = {
 
     {"libcurl © Daniel Stenberg and contributors", "Used under the curl license: curl.se/docs/copyright.html"},
 
-    {"Mesa © Brian Paul and contributors\nJSON for Modern C++ © Niels Lohmann\ncpp-httplib © Yuji Hirose\n"
+    {"Mesa © Brian Paul and contributors\nJSON for Modern C++ © Niels Lohmann\n"
      "pugixml © Arseny Kapoulkine",
      "Permission is hereby granted, free of charge, to any person obtaining a copy of this software and associated "
      "documentation files (the \"Software\"), to deal in the Software without restriction, including without "

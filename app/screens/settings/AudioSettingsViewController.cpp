@@ -72,7 +72,7 @@ void AudioSettingsViewController::buildUI() {
     m_shownVoices = VoiceSummary::current();
     addToggle("Voice Guidance", GuidanceManager::isVoiceEnabled,
               [] { GuidanceManager::enableVoice(!GuidanceManager::isVoiceEnabled()); });
-    addToggle("Pause iPod for Voice", Pref::PauseMusicForGuidance);
+    addToggle("Pause Music Player for Voice", Pref::PauseMusicForGuidance);
     addInverseToggle("Notification of Lost GPS Signal", Pref::SupressLostSignalVoiceNotification);
     addRow<SettingsItemHairline>();
     addVolumeRows();

@@ -54,9 +54,8 @@ void MapSettingsViewController::loadView() {
 }
 
 void MapSettingsViewController::addStoredMapRows() {
-    const std::string device = flow().isTablet() ? "iPad" : "iPhone";
-    addLabel("Quorvel-GPS Velm stores your most recently used maps on the " + device +
-             ".  This is for the purpose of increased performance and continued availability in case of lost "
+    addLabel("Quorvel-GPS Velm stores your most recently used maps on this computer.  This is for the purpose of "
+             "increased performance and continued availability in case of lost "
              "connection.");
 
     const auto usageLabel = addRow<SettingsItemLabel>();

@@ -102,9 +102,11 @@ void VoiceProductListViewController::buildList() {
         if (package->title.empty()) {
             continue;
         }
+        // Several voices of one package are told apart by their names; the package's title stands beside the wheel.
+        const bool isOneOfSeveral = package->voiceFiles.size() > 1;
         for (const VoiceFilePtr& file : package->voiceFiles) {
             m_items.push_back({package, file});
-            titles.push_back(package->title);
+            titles.push_back(isOneOfSeveral && !file->title.empty() ? file->title : package->title);
         }
     }
     if (titles != m_picker->rows()) {

@@ -28,6 +28,9 @@ void Screen::viewDidLoad() {
     m_advertisementView->setCategory("destination_view_a");
     m_advertisementView->setDelegate(&flow());
     m_settingOrigin = checkAncestrySpecialStateFlag(SPECIAL_STATE_SETTING_ORIGIN);
+    if (m_settingOrigin) {
+        setTitle(plainTitle());
+    }
     m_settingHome = !m_settingOrigin && checkAncestrySpecialStateFlag(SPECIAL_STATE_SETTING_HOME);
     setNextButtonText("Navigate");
     m_waypointOverlay = std::make_shared<PlaceFlag>();
@@ -83,7 +86,7 @@ void Screen::onAddressResults(int result, const KTNav::Address* address) {
 
 void Screen::onHomeChanged(const Destination* home) {
     const bool isHome = home && home == m_destination.get();
-    setTitle(getString(isHome ? "Destination_TitleHome" : "Destination_Title"));
+    setTitle(isHome ? getString("Destination_TitleHome") : plainTitle());
     updateDisplay();
 }
 
@@ -95,10 +98,14 @@ void Screen::switchToDestination(Destination* destination) {
     m_mapView->setCenterPoint(destination->getPoint());
     updateAutoCenter();
     m_waypointOverlay->plant(m_mapView, destination->getPoint());
-    setTitle(getString("Destination_Title"));
+    setTitle(plainTitle());
     m_activitySpinner->stopAnimating();
     m_destActivityView->setHidden(true);
     updateDisplay();
+}
+
+std::string Screen::plainTitle() const {
+    return getString(m_settingOrigin ? "Destination_TitleOrigin" : "Destination_Title");
 }
 
 void Screen::showCover(const std::string& activity, const std::string& error, bool spins) {

@@ -36,6 +36,8 @@ private:
     void showCover(const std::string& activity, const std::string& error, bool spins);
     void updateDisplay();
     DestinationButtonBar::ButtonPtr chooseButton() const;
+    /// The title of a place that is not the home: a start point while one is being chosen.
+    std::string plainTitle() const;
     void addDestination();
     void editAction();
     void confirmAction(void (*confirm)(Destination*));

@@ -86,7 +86,7 @@ void NavigationViewController_ipad::updateConfig() {
     }
     m_streetLanePanel->setLook(m_useNightAssets, externalDisplay());
     m_speedSigns->setNight(m_useNightAssets);
-    m_maneuverListPane->setDimmed(m_useNightAssets);
+    m_maneuverListPane->setNight(m_useNightAssets);
     updateStreetName();
 }
 

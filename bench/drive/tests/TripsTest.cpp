@@ -1,11 +1,17 @@
 #include "bench/drive/Trips.h"
+#include "tests/support/TwoVillages.h"
 
 #include <gtest/gtest.h>
 
+namespace {
+
+constexpr unsigned kSeed = 1;
+constexpr double kNoiseMetres = 5;
+
+} // namespace
+
 TEST(RandomTrips, ThroughTheSampleTownAllArriveWithEveryTurnAnnounced) {
     constexpr int kTrips = 12;
-    constexpr unsigned kSeed = 1;
-    constexpr double kNoiseMetres = 5;
     Trips trips(Trips::sampleTown(), kSeed, kNoiseMetres);
 
     trips.drive(kTrips);
@@ -15,6 +21,21 @@ TEST(RandomTrips, ThroughTheSampleTownAllArriveWithEveryTurnAnnounced) {
     EXPECT_EQ(tally.falseReroutes, 0);
     EXPECT_GT(tally.detours, 0);
     EXPECT_EQ(tally.detoursRecovered, tally.detours);
+    EXPECT_EQ(tally.jumps, 0);
     EXPECT_GT(tally.maneuvers, kTrips);
     EXPECT_EQ(tally.unannounced, 0);
+}
+
+TEST(RandomTrips, BetweenVillagesThatTheRoadsDoNotJoinDetourOnlyWhereTheCarCanDrive) {
+    constexpr int kTrips = 40;
+    const Testing::TwoVillages villages;
+    Trips trips(villages.file(), kSeed, kNoiseMetres);
+
+    trips.drive(kTrips);
+
+    const Trips::Tally& tally = trips.tally();
+    EXPECT_EQ(tally.jumps, 0);
+    EXPECT_EQ(tally.arrived + tally.movedArrivals, kTrips);
+    EXPECT_GT(tally.detours, 0);
+    EXPECT_EQ(tally.detoursRecovered, tally.detours);
 }

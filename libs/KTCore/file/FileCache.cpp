@@ -30,11 +30,18 @@ bool isEntryName(const char* name) {
     return name && name[0] != '.' && Path::isPlainFileName(name);
 }
 
+/// Whether the folder, once its links are followed, is the root itself, which other caches and files share.
+bool isTheRoot(const Path& directory) {
+    std::error_code missing;
+    return std::filesystem::equivalent(File::buildPath(directory).c_str(),
+                                       File::buildPath(directory.getRoot(), "").c_str(), missing);
+}
+
 /// A folder of its own below the root, since clearing deletes every file in it.
 bool isOwnFolder(const Path& directory) {
     const std::filesystem::path relative = std::filesystem::path(directory.getName()).lexically_normal();
     return Path::staysBelow(directory.getName()) && !relative.empty() && relative != "." &&
-           File::isInsideRoot(directory);
+           File::isInsideRoot(directory) && !isTheRoot(directory);
 }
 
 /// The entries of a folder. Those that cannot be examined are of no use and are deleted.

@@ -31,8 +31,9 @@ KTUI::Image recolored(const KTUI::Image& image, NightMode nightMode) {
     const bool inverts = nightMode == NightMode::Inverted;
     uint8_t* const end = bitmap.rgba.data() + bitmap.rgba.size();
     for (uint8_t* pixel = bitmap.rgba.data(); pixel != end; pixel += KTUI::Bitmap::kBytesPerPixel) {
+        const int shift = inverts ? nightLightnessShift(pixel[0], pixel[1], pixel[2], kFullLevel) : 0;
         for (int channel = 0; channel < kColorChannels; ++channel) {
-            pixel[channel] = static_cast<uint8_t>(inverts ? kFullLevel - pixel[channel] : pixel[channel] / 2);
+            pixel[channel] = static_cast<uint8_t>(inverts ? pixel[channel] + shift : pixel[channel] / 2);
         }
         pixel[kColorChannels] = kFullLevel;
     }

@@ -123,6 +123,14 @@ void UIMapView2D::recenterCanvas() {
     }
 }
 
+void UIMapView2D::setDormant(bool dormant) {
+    if (m_tiles) {
+        m_tiles->setDormant(dormant);
+        // The grid shares the tiles' pixels.
+        m_tiles->drawTiles();
+    }
+}
+
 void UIMapView2D::onViewChanged() {
     refreshNow();
 }

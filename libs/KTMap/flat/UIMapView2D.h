@@ -32,6 +32,10 @@ public:
     Context::Type getContext() const { return m_context; }
     /// Whether some tile of the grid has not arrived yet.
     bool isLoadingTiles() const { return m_tiles && m_loadingTiles; }
+    /// While the three-dimensional view covers it, it lets go of its tiles; awake, it asks for them again.
+    void setDormant(bool dormant);
+    /// Null for a provider without tiles, and after teardown().
+    TiledMapView* tiledMapView() const { return m_tiles; }
     void setConfig(KTCore::Dictionary* config) override;
     /// A new mode reloads every tile.
     void setNightMode(NightMode mode) override;

@@ -13,6 +13,24 @@ using Pixel = std::uint16_t;
 
 /// Without the lowest bit of each colour, a shift halves all three.
 constexpr Pixel kAllButLowestBits = 0xF7DE;
+constexpr int kRedShift = 11;
+constexpr int kGreenShift = 5;
+constexpr int kFiveBits = 0x1F;
+constexpr int kSixBits = 0x3F;
+constexpr int kFullLevel = 0xFF;
+
+/// On eight bits, where the three channels weigh the same.
+Pixel inNightColour(Pixel pixel) {
+    const int red = (pixel >> kRedShift) * kFullLevel / kFiveBits;
+    const int green = ((pixel >> kGreenShift) & kSixBits) * kFullLevel / kSixBits;
+    const int blue = (pixel & kFiveBits) * kFullLevel / kFiveBits;
+    const int shift = nightLightnessShift(red, green, blue, kFullLevel);
+    const auto level = [shift](int channel, int most) {
+        return ((channel + shift) * most + kFullLevel / 2) / kFullLevel;
+    };
+    return static_cast<Pixel>(level(red, kFiveBits) << kRedShift | level(green, kSixBits) << kGreenShift |
+                              level(blue, kFiveBits));
+}
 
 template <class Change>
 void changePixels(Image& image, const Change& change) {
@@ -37,7 +55,7 @@ KTCore::ObjectRef<Image> composeGroundTile(unsigned layerMask, KTCore::Stream* c
         return nullptr;
     }
     if (nightMode == NightMode::Inverted) {
-        changePixels(*image, [](Pixel pixel) { return ~pixel; });
+        changePixels(*image, inNightColour);
     } else if (nightMode == NightMode::HalfBrightness) {
         changePixels(*image, [](Pixel pixel) { return (pixel & kAllButLowestBits) >> 1; });
     }

@@ -247,13 +247,16 @@ void UIMapView3D::drawView() {
                                       EXCLUDE_SIGNS);
     }
     drawScene();
-    m_renderer->endFrame();
+    // A frame that would look as the last one is neither drawn nor shown again: a car standing still costs little.
+    const bool isNewFrame = m_renderer->endFrame();
     if (m_surface->takeError()) {
         // What the driver refused may have been the surface itself, so the next frame makes it again.
         m_surfaceSize.zero();
     }
     m_labelTextures.purge();
-    setNeedsDisplay();
+    if (isNewFrame) {
+        setNeedsDisplay();
+    }
     m_host.positionOverlays({}, 0, {});
 }
 
@@ -264,7 +267,11 @@ bool UIMapView3D::fitSurface() {
     if (wanted.x <= 0 || wanted.y <= 0) {
         return false;
     }
-    if (std::exchange(m_surfaceSize, wanted) != wanted && !m_surface->resize(wanted.x, wanted.y)) {
+    if (std::exchange(m_surfaceSize, wanted) == wanted) {
+        return true;
+    }
+    m_renderer->forgetLastFrame();
+    if (!m_surface->resize(wanted.x, wanted.y)) {
         KTCore::Console::printError("KTNav::UIMapView3D", "failed to make complete framebuffer object of %d x %d",
                                     wanted.x, wanted.y);
         m_surfaceSize.zero();

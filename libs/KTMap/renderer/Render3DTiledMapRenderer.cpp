@@ -1,5 +1,7 @@
 #include "KTMap/renderer/Render3DTiledMapRenderer.h"
 
+#include "KTRender3D/Fingerprint.h"
+
 #include "KTCore/Errors.h"
 #include "KTCore/math/Math.h"
 #include "KTMap/renderer/RouteRuns.h"
@@ -132,6 +134,7 @@ void Render3DTiledMapRenderer::setViewport(int x, int y, int width, int height, 
     m_camera.setViewport(viewport);
     m_view->setSize(m_camera.viewSize(), m_camera.viewSize());
     m_renderContext->setViewport(x, y, width, height);
+    forgetLastFrame();
 }
 
 void Render3DTiledMapRenderer::beginFrame(float headingDegrees, Color clearColor) {
@@ -140,18 +143,36 @@ void Render3DTiledMapRenderer::beginFrame(float headingDegrees, Color clearColor
     m_indexBuffer->clear();
     m_camera.setHeading(headingDegrees);
     m_commandBuffer->beginFrame();
-    if (clearColor != kNoClear) {
+    m_keepsLastPixels = clearColor == kNoClear;
+    if (!m_keepsLastPixels) {
         m_commandBuffer->clear(clearColor);
     }
     loadProjection();
     m_commandBuffer->matrixSet(m_camera.modelview());
 }
 
-void Render3DTiledMapRenderer::endFrame() {
+bool Render3DTiledMapRenderer::endFrame() {
     m_labels.endFrame();
     setOrthographic(false);
     m_commandBuffer->endFrame();
+    const std::uint64_t frame = fingerprint();
+    // A frame that draws over the last one would not leave the same pixels twice.
+    if (m_lastFrame == frame && !m_keepsLastPixels) {
+        return false;
+    }
     m_renderContext->execute(m_commandBuffer);
+    m_lastFrame = frame;
+    return true;
+}
+
+std::uint64_t Render3DTiledMapRenderer::fingerprint() const {
+    KTRender3D::Fingerprint print;
+    print.addValue(m_commandBuffer->fingerprint());
+    const int vertices = m_vertexBuffer->getCount();
+    print.add(m_vertexBuffer->positions(), sizeof(*m_vertexBuffer->positions()) * vertices);
+    print.add(m_vertexBuffer->textureCoordinates(), sizeof(*m_vertexBuffer->textureCoordinates()) * vertices);
+    print.add(m_indexBuffer->data(), sizeof(*m_indexBuffer->data()) * m_indexBuffer->getCount());
+    return print.value();
 }
 
 void Render3DTiledMapRenderer::loadProjection() {

@@ -6,7 +6,9 @@
 #include "KTMap/renderer/Scene.h"
 #include "KTRender3D/RenderContext.h"
 
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace KTRender3D {
 class Mesh;
@@ -45,7 +47,11 @@ public:
                      int projectionHeight = 0);
 
     void beginFrame(float headingDegrees, KTCore::Color clearColor);
-    void endFrame();
+    /// Replays the frame, unless it would look just as the last one replayed, on a surface that still shows that.
+    /// Returns whether it replayed.
+    bool endFrame();
+    /// The next frame is replayed whatever it holds: the surface has lost the last one.
+    void forgetLastFrame() { m_lastFrame.reset(); }
 
     void drawGrid(KTCore::Color color);
     /// Missing tiles show the default texture, or nothing when that is null.
@@ -92,6 +98,8 @@ private:
                   unsigned flags);
     void loadProjection();
     void keepLabelsOff(const KTCore::Bounds3f& box, const KTCore::Matrix4f& modelview);
+    /// Of everything that the recorded frame would put on the surface.
+    std::uint64_t fingerprint() const;
     KTCore::Vector2f groundPoint(const GeoPoint& point) const;
 
     TiledMapView* m_view = nullptr;
@@ -106,6 +114,10 @@ private:
     KTRender3D::Texture* m_defaultTile = nullptr;
     bool m_expandedOverride = false;
     bool m_orthographic = false;
+    /// The frame being recorded draws over what the last one left.
+    bool m_keepsLastPixels = false;
+    /// The fingerprint of the last frame replayed.
+    std::optional<std::uint64_t> m_lastFrame;
 };
 
 } // namespace KTNav

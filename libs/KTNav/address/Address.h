@@ -50,6 +50,11 @@ public:
     /// A street without city, state or postal code.
     bool hasStreetOnly() const { return hasStreet() && !hasCity() && !hasState() && !hasPostalCode(); }
 
+    /// Whether a geocoder answered a house number with its street alone, because it could not place the number.
+    /// Only a search result says so; the stream form leaves it out.
+    bool isStreetMatchOnly() const { return m_streetMatchOnly; }
+    void setStreetMatchOnly(bool only) { m_streetMatchOnly = only; }
+
     const GeoPoint& getPoint() const { return m_point; }
     double getLatitude() const { return m_point.getLatitude(); }
     double getLongitude() const { return m_point.getLongitude(); }
@@ -92,6 +97,7 @@ private:
     KTCore::String m_note;
     KTCore::String m_imgURL;
     GeoPoint m_point;
+    bool m_streetMatchOnly = false;
 };
 
 extern const Address EmptyAddress;

@@ -152,7 +152,7 @@ bool RouteRequester::postponeReroute(int error) {
             return true;
         }
     } else if (error != KTCore::ERROR_HTTP_FAILURE && error != KTCore::ERROR_TIMEOUT &&
-               error != KTCore::ERROR_NO_ROUTE) {
+               error != KTCore::ERROR_NO_ROUTE && error != KTCore::ERROR_ORIGIN_OFF_ROAD) {
         return false;
     }
     m_retryTimer.startOnce(kRetryMs, [this] { onTimer_rerouteRetry(); });

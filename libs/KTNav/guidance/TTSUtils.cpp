@@ -4,6 +4,7 @@
 #include "KTNav/KTNav.h"
 #include "KTNav/guidance/GuidanceManager.h"
 #include "KTNav/guidance/GuidanceSettings.h"
+#include "KTNav/guidance/RouteEnd.h"
 #include "KTNav/location/LocationManager.h"
 
 #include <algorithm>
@@ -420,6 +421,11 @@ String TTSUtils::makeCompoundPhrase(const char* first, const Maneuver* second) {
 }
 
 String TTSUtils::arrivalToString(const Maneuver* stop) {
+    if (const Route* route = stop->getRoute(); stop->isDestination() && route) {
+        if (const double shortMetres = metresShortOfDestination(*route); shortMetres > 0) {
+            return call("prompt_destination_away", {metresToString(shortMetres, true)});
+        }
+    }
     const std::string id = stop->isDestination() ? "prompt_destination" : "prompt_waypoint";
     const String side = sideOfStop(stop);
     return side.isEmpty() ? String(id) : call(id + "_side", {side});

@@ -31,6 +31,7 @@ void AddressLookup::updateAddress(Location& fix) {
     fix.setAddress(m_address);
     if (isLookupDue(fix)) {
         m_lastLookupMs = monotonicMs();
+        m_lookupPoint = fix.getPoint();
         AddressManager::reverseGeocode(fix.getPoint(), {this, &AddressLookup::onReverseGeocode});
     }
 }
@@ -40,7 +41,9 @@ bool AddressLookup::isLookupDue(const Location& fix) const {
         AddressManager::isWaitingForResults(KTCore::DelegateFilter(this))) {
         return false;
     }
-    if (m_lastLookupMs && monotonicMs() - *m_lastLookupMs < kLookupIntervalMs) {
+    const bool asksElsewhere = m_answerNamedNoPlace && m_lookupPoint.isValid() &&
+                               fix.getPoint().calcDistance(m_lookupPoint) >= kLookupDistanceMetres;
+    if (m_lastLookupMs && monotonicMs() - *m_lastLookupMs < kLookupIntervalMs && !asksElsewhere) {
         return false;
     }
     return !m_address || fix.getPoint().calcDistance(m_address->getPoint()) >= kLookupDistanceMetres;
@@ -51,6 +54,7 @@ void AddressLookup::onReverseGeocode(int error, AddressResults* results) {
         return;
     }
     const KTCore::ObjectRef<Address> address = results->first();
+    m_answerNamedNoPlace = !address->hasCity() && !address->hasState() && !address->hasCountry();
     m_sensorFix.setAddress(address);
     KTCore::EventManager::broadcastEvent(EVENT_LOCATION_ADDRESS_CHANGED, KTCore::toParam(address));
     // The town stays right for the next mile; the house does not.

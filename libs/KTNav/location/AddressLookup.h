@@ -9,7 +9,9 @@ namespace KTNav {
 
 class AddressResults;
 
-/// Keeps the address of the current position, asking the geocoder again at most once a minute and a mile.
+/// Keeps the address of the current position, asking the geocoder again at most once a minute and a mile. An answer
+/// that names no place does not hold the next question back a minute once the position is a mile from where it was
+/// asked, as when the first fix lands far from the remembered position.
 class AddressLookup {
 public:
     /// An address that arrives is set on the sensor's fix, which must outlive this object.
@@ -28,6 +30,8 @@ private:
     Location& m_sensorFix;
     KTCore::ObjectRef<Address> m_address;
     std::optional<int64_t> m_lastLookupMs;
+    GeoPoint m_lookupPoint;
+    bool m_answerNamedNoPlace = false;
 };
 
 } // namespace KTNav

@@ -78,6 +78,9 @@ Route* Route::createSubRoute(const Route* route, int first, int last) {
     part->m_options = route->m_options;
     part->m_contextType = route->m_contextType;
     part->m_uuid = route->m_uuid;
+    if (last == route->getManeuverCount() - 1) {
+        part->m_metresShortOfDestination = route->m_metresShortOfDestination;
+    }
     const int lastPoint = end.getRouteSegment() + end.getRouteSegmentCount();
     for (int point = firstTurn.getRouteSegment(); point <= lastPoint; ++point) {
         part->addPoint(route->m_geometry[point]);

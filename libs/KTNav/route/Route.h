@@ -108,6 +108,9 @@ public:
     void setOptions(const Options& options) { m_options = options; }
     void setContextType(Context::Type type) { m_contextType = type; }
     void setUUID(const char* uuid) { m_uuid = uuid; }
+    /// Where the provider could not reach the destination and ended the route where the roads that it can reach come
+    /// nearest: how far from the destination that is. 0 when the route reaches it.
+    void setMetresShortOfDestination(double metres) { m_metresShortOfDestination = metres; }
     /// Seconds, shared out among the maneuvers that have no time; 0 has it estimated.
     void setTotalTime(int seconds) { m_totalTime = seconds; }
 
@@ -126,6 +129,7 @@ public:
     Context::Type getContextType() const { return m_contextType; }
     /// The provider's identifier of the route.
     const char* getUUID() const { return m_uuid.c_str(); }
+    double getMetresShortOfDestination() const { return m_metresShortOfDestination; }
     double getTotalDistance() const { return m_totalDistance; }
     int getTotalTime() const { return m_totalTime; }
 
@@ -227,6 +231,7 @@ private:
     KTCore::ArrayList<Waypoint> m_waypoints;
     Context::Type m_contextType = Context::Type::None;
     KTCore::String m_uuid;
+    double m_metresShortOfDestination = 0;
     std::vector<SpeedLimit> m_speedLimits;
 };
 

@@ -146,6 +146,19 @@ void TiledMapView::enablePrecache(bool enabled) {
     }
 }
 
+void TiledMapView::setDormant(bool dormant) {
+    if (std::exchange(m_dormant, dormant) == dormant) {
+        return;
+    }
+    if (dormant) {
+        TiledMapManager::cancelRequests(this, false);
+        destroyAllObjects();
+        std::fill(m_tiles.begin(), m_tiles.end(), Tile());
+    } else {
+        updateTiles(true);
+    }
+}
+
 void TiledMapView::panBegin() {
     TiledMapManager::suspendRequests();
 }
@@ -251,7 +264,7 @@ void TiledMapView::updateActivity() {
 
 void TiledMapView::onMapTile(void* object, int x, int y, int zoom, unsigned flags) {
     Tile* tile = findSlot(x, y, zoom);
-    if (!tile) {
+    if (!tile || m_dormant) {
         destroyMapTile(object);
         return;
     }

@@ -85,6 +85,9 @@ public:
     void enableLayer(MapLayer layer, bool enabled);
     /// Whether tiles are fetched into the cache ahead of the guided vehicle.
     void enablePrecache(bool enabled);
+    /// A dormant view holds no tiles and asks for none, so that a map hidden behind another costs no memory; waking
+    /// asks for the slots' tiles again.
+    void setDormant(bool dormant);
     /// Between the two no download starts, for any view.
     void panBegin();
     void panEnd();
@@ -191,7 +194,7 @@ protected:
 private:
     struct SourceSlots;
 
-    bool hasGrid() const { return !m_tiles.empty() && m_center.isValid(); }
+    bool hasGrid() const { return !m_tiles.empty() && m_center.isValid() && !m_dormant; }
     Tile* findSlot(int x, int y, int zoom);
     void placeGrid();
     void reloadAllSlots();
@@ -221,6 +224,7 @@ private:
     KTCore::Vector2i m_gridHalf;
     KTCore::Vector2i m_canvasSize;
     bool m_canvasAutoCenter = true;
+    bool m_dormant = false;
 
     GeoPoint m_center;
     KTCore::Vector2i m_centerTile;

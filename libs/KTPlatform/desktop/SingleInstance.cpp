@@ -4,6 +4,7 @@
 #include "KTPlatform/Storage.h"
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <optional>
@@ -81,11 +82,24 @@ bool isOwnUser(int connection) {
     return getsockopt(connection, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0 && peer.uid == getuid();
 }
 
+/// The machine is short of descriptors or memory for a while: accepting goes on after a pause.
+bool isOutOfResources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOBUFS || error == ENOMEM;
+}
+
+/// Ends once the listener is shut down.
 void receive(int listener, const SingleInstance::Handler& onMessage) {
     constexpr timeval kPatience{.tv_sec = 1, .tv_usec = 0};
+    constexpr auto kOutOfResourcesPause = std::chrono::milliseconds(100);
     std::vector<char> buffer(SingleInstance::kLongestMessage);
-    for (int connection = 0; (connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC)) >= 0 || errno == EINTR;) {
+    for (;;) {
+        const int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
         if (connection < 0) {
+            if (isOutOfResources(errno)) {
+                std::this_thread::sleep_for(kOutOfResourcesPause);
+            } else if (errno != EINTR && errno != ECONNABORTED) {
+                return;
+            }
             continue;
         }
         setsockopt(connection, SOL_SOCKET, SO_RCVTIMEO, &kPatience, sizeof(kPatience));

@@ -86,7 +86,13 @@ bool Texture::load(const unsigned char* pixels) {
     if (name) {
         m_platformName = name;
     }
+    changeContent();
     return name != 0;
+}
+
+void Texture::changeContent() {
+    static std::atomic<std::uint64_t> lastSerial = 0;
+    m_contentSerial = ++lastSerial;
 }
 
 bool Texture::hasAlpha() const {

@@ -4,6 +4,8 @@
 #include "KTCore/math/Vector.h"
 #include "KTRender3D/opengl/TextureUpload.h"
 
+#include <atomic>
+#include <cstdint>
 #include <vector>
 
 namespace KTRender3D {
@@ -46,9 +48,13 @@ public:
     bool hasMipMaps() const { return !m_subTextures.empty(); }
     bool isPremultipliedAlpha() const { return m_isPremultiplied; }
     bool isPowerOfTwo() const { return m_size == m_internalSize; }
+    /// Changes whenever the texture takes new pixels, and is never given to another texture, so that a frame that
+    /// names it can tell whether it would look the same.
+    std::uint64_t contentSerial() const { return m_contentSerial; }
 
 private:
     bool load(const unsigned char* pixels);
+    void changeContent();
 
     KTCore::Vector2i m_size;
     KTCore::Vector2i m_internalSize;
@@ -58,6 +64,7 @@ private:
     TextureName m_platformName = 0;
     bool m_isMipMapLevel = false; ///< Then the platform name is the parent's.
     int m_level = 0;
+    std::atomic<std::uint64_t> m_contentSerial = 0;
     std::vector<KTCore::ObjectRef<Texture>> m_subTextures;
 };
 

@@ -44,6 +44,26 @@ protected:
         adoptRef(VertexBuffer::create(100, VertexBuffer::Position | VertexBuffer::TextureCoordinate));
 };
 
+TEST_F(Drawing, AFrameKeepsItsFingerprintUntilWhatItWouldShowChanges) {
+    const auto red = texture(image(ColorRed, 8, 8));
+    const auto record = [&](Color color, Texture* named) {
+        frame([&] {
+            commands->pushColor(color);
+            commands->bindTexture(named);
+            square(0, 0, 16);
+            commands->popColor();
+        });
+        return commands->fingerprint();
+    };
+    const uint64_t first = record(ColorWhite, red);
+    EXPECT_EQ(record(ColorWhite, red), first);
+    EXPECT_NE(record(ColorGreen, red), first);
+    EXPECT_NE(record(ColorWhite, nullptr), first);
+    // The same texture with new pixels.
+    red->loadImage(image(ColorGreen, 8, 8));
+    EXPECT_NE(record(ColorWhite, red), first);
+}
+
 TEST_F(Drawing, ColoursBlendCullAndStayInsideTheScissorWithYDownwards) {
     frame([&] {
         commands->pushColor(Color(255, 0, 0, 128));

@@ -30,8 +30,6 @@ const std::map<std::string, void (*)(Exchange&)> kOperations = {
 };
 
 Response answer(const Sources& sources, SharedStore& shared, const Request& http) {
-    http.requireBasicAuthentication(sources.settings.value("subscription", "subscriptionusername"),
-                                    sources.settings.value("subscription", "subscriptionpw"));
     const pugi::xml_document request = parseXml(http.body);
     const auto operation = kOperations.find(request.document_element().name());
     if (operation == kOperations.end()) {
@@ -58,8 +56,10 @@ Response answer(const Sources& sources, SharedStore& shared, const Request& http
 
 void addAccounts(Endpoints& endpoints, const Sources& sources) {
     const auto store = std::make_shared<SharedStore>(sources.dataDirectory / "accounts.sqlite3");
-    endpoints.post("/account/",
-                   [&sources, store](const Request& request) { return Accounts::answer(sources, *store, request); });
+    endpoints.post(
+        "/account/", [&sources, store](const Request& request) { return Accounts::answer(sources, *store, request); },
+        Credentials{sources.settings.value("subscription", "subscriptionusername"),
+                    sources.settings.value("subscription", "subscriptionpw")});
     Accounts::addPasswordPages(endpoints, store);
     Accounts::addVoiceFiles(endpoints, sources, store);
 }

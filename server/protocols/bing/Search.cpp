@@ -18,13 +18,24 @@ void addPosition(pugi::xml_node parent, LatLon point) {
     addLocation(parent.append_child("a:Locations"), "a:GeocodeLocation", point);
 }
 
-void addGeocodeResults(pugi::xml_node result, const std::vector<Address>& addresses) {
+/// How the answer was found: a client tells the user when only the street of the address could be.
+void addMatch(pugi::xml_node element, Match match) {
+    addElement(element, "a:Confidence", match == Match::Exact ? "High" : "Medium");
+    addElement(element.child("a:Locations").child("a:GeocodeLocation"), "a:CalculationMethod",
+               match == Match::Interpolated ? "Interpolation" : "Rooftop");
+    pugi::xml_node codes = element.append_child("a:MatchCodes");
+    addAttribute(codes, "xmlns:b", "http://schemas.microsoft.com/2003/10/Serialization/Arrays");
+    addElement(codes, "b:string", match == Match::StreetOnly ? "UpHierarchy" : "Good");
+}
+
+void addGeocodeResults(pugi::xml_node result, const std::vector<Geocoded>& addresses) {
     pugi::xml_node list = result.append_child("a:Results");
-    for (const Address& address : addresses) {
+    for (const Geocoded& address : addresses) {
         const pugi::xml_node element = list.append_child("a:GeocodeResult");
         addAddress(element, address);
         addElement(element, "a:DisplayName", address.oneLine());
         addPosition(element, address.point);
+        addMatch(element, address.match);
     }
 }
 
@@ -56,7 +67,7 @@ void answerGeocode(const World& world, pugi::xml_node request, pugi::xml_node re
 }
 
 void answerReverseGeocode(const World& world, pugi::xml_node request, pugi::xml_node result) {
-    addGeocodeResults(result, {world.geocoder.describe(locationFrom(request.child("Location")))});
+    addGeocodeResults(result, {{world.geocoder.describe(locationFrom(request.child("Location")))}});
 }
 
 void answerSearch(const World& world, pugi::xml_node request, pugi::xml_node result) {

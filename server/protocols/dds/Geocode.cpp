@@ -31,7 +31,17 @@ void addLocatedAddress(pugi::xml_node parent, const Address& address) {
     }
 }
 
-std::vector<Address> find(const Geocoder& geocoder, pugi::xml_node address) {
+/// How the answer was found: a client tells the user when only the street of the address could be.
+void addMatchCode(pugi::xml_node parent, Match match) {
+    const pugi::xml_node code = parent.append_child("xls:GeocodeMatchCode");
+    addAttribute(code, "accuracy", match == Match::Exact ? "1.0" : "0.5");
+    addAttribute(code, "matchType",
+                 match == Match::Exact          ? "Exact"
+                 : match == Match::Interpolated ? "Interpolated"
+                                                : "Street");
+}
+
+std::vector<Geocoded> find(const Geocoder& geocoder, pugi::xml_node address) {
     if (const pugi::xml_node freeForm = address.child("freeFormAddress")) {
         return geocoder.find(freeForm.child_value());
     }
@@ -44,11 +54,13 @@ std::vector<Address> find(const Geocoder& geocoder, pugi::xml_node address) {
 } // namespace
 
 void answerGeocode(const World& world, pugi::xml_node request, pugi::xml_node response) {
-    const std::vector<Address> addresses = find(world.geocoder, requiredElement(request, "Address"));
+    const std::vector<Geocoded> addresses = find(world.geocoder, requiredElement(request, "Address"));
     pugi::xml_node list = response.append_child("xls:GeocodeResponse").append_child("xls:GeocodeResponseList");
     addAttribute(list, "numberOfGeocodedAddresses", std::to_string(addresses.size()));
-    for (const Address& address : addresses) {
-        addLocatedAddress(list.append_child("xls:GeocodedAddress"), address);
+    for (const Geocoded& address : addresses) {
+        const pugi::xml_node located = list.append_child("xls:GeocodedAddress");
+        addLocatedAddress(located, address);
+        addMatchCode(located, address.match);
     }
 }
 

@@ -43,6 +43,13 @@ TripRequest tripFrom(const KeywordRequest& request) {
     return trip;
 }
 
+/// Why there is no route, for a client to tell the user.
+const std::map<FarPlace, std::string> kFarPlaceReasons = {
+    {FarPlace::Origin, "ORIGIN_OFF_ROAD"},
+    {FarPlace::Stop, "WAYPOINT_OFF_ROAD"},
+    {FarPlace::Destination, "DESTINATION_OFF_ROAD"},
+};
+
 std::string angleText(double degrees) {
     return std::to_string(std::lround(degrees));
 }
@@ -125,7 +132,16 @@ void addLeg(KeywordReply& reply, const Leg& leg) {
 } // namespace
 
 void answerRoute(const World& world, RecentRoutes& recent, const KeywordRequest& request, KeywordReply reply) {
-    const Itinerary itinerary = planRequestedTrip(world.router, tripFrom(request));
+    const TripRequest trip = tripFrom(request);
+    const Itinerary itinerary = planRequestedTrip(world.router, trip);
+    if (itinerary.empty()) {
+        if (const auto reason = kFarPlaceReasons.find(farFromTheRoads(world.router, trip));
+            reason != kFarPlaceReasons.end()) {
+            reply.beginStatus();
+            reply.add("ROUTEERROR", reason->second);
+        }
+        return;
+    }
     for (const Leg& leg : itinerary) {
         reply.beginGroup();
         addLeg(reply, leg);
@@ -136,9 +152,10 @@ void answerRoute(const World& world, RecentRoutes& recent, const KeywordRequest&
             reply.add("WP", std::to_string(*leg.stop));
         }
     }
-    if (!itinerary.empty()) {
-        reply.beginStatus();
-        reply.add("ROUTEID", recent.remember(lineOf(itinerary)));
+    reply.beginStatus();
+    reply.add("ROUTEID", recent.remember(lineOf(itinerary)));
+    if (const double movedMetres = metresMovedOfDestination(world.router, trip, itinerary); movedMetres > 0) {
+        reply.add("DESTMOVED", std::to_string(std::lround(movedMetres)));
     }
 }
 

@@ -5,7 +5,7 @@ namespace Fuzz {
 const Targets& targets() {
     static const Targets all = [] {
         Targets joined;
-        for (const Targets& section : {fileTargets(), navigationTargets(), applicationTargets()}) {
+        for (const Targets& section : {fileTargets(), navigationTargets(), applicationTargets(), serverTargets()}) {
             joined.insert(joined.end(), section.begin(), section.end());
         }
         return joined;

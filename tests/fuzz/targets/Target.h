@@ -25,5 +25,6 @@ const Target* findTarget(std::string_view name);
 Targets fileTargets();
 Targets navigationTargets();
 Targets applicationTargets();
+Targets serverTargets();
 
 } // namespace Fuzz

@@ -123,11 +123,16 @@ TEST_F(Guidance, StartsFromAChosenPointWithoutASignal) {
 
 TEST_F(Guidance, ShowsWhyARouteFailedAndRetries) {
     launchAt();
-    const std::pair<Point, const char*> failures[] = {{kOpenSea, "by the server"}, {kCentre, "by the engine itself"}};
-    for (const auto& [point, refuser] : failures) {
-        guidance().startGuidance(attemptTo({destinationAt(point)}));
-        ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR)) << refuser;
-        EXPECT_EQ(title().error->message, getString("Error_NoRoute")) << refuser;
+    struct Failure {
+        Point destination;
+        const char* refuser;
+        const char* message;
+    };
+    for (const Failure& failure : {Failure{kOpenSea, "by the server", "Error_DestinationOffRoad"},
+                                   Failure{kCentre, "by the engine itself", "Error_NoRoute"}}) {
+        guidance().startGuidance(attemptTo({destinationAt(failure.destination)}));
+        ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR)) << failure.refuser;
+        EXPECT_EQ(title().error->message, getString(failure.message)) << failure.refuser;
         guidance().stopGuidance();
         EXPECT_FALSE(title().error);
     }

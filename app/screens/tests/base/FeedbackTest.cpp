@@ -3,12 +3,16 @@
 #include "KTNav/NavEvents.h"
 #include "KTNav/log/GuidanceLogManager.h"
 #include "app/core/Strings.h"
+#include "app/core/Utilities.h"
 #include "app/screens/base/FeedbackViewController.h"
 #include "app/screens/tests/base/ScreenFixture.h"
 #include "app/services/account/SubscriptionManager.h"
 #include "app/stores/PrefsManager.h"
 
 #include <gmock/gmock.h>
+#include <sys/utsname.h>
+
+#include <fstream>
 
 using namespace KTUI;
 using namespace Testing;
@@ -16,6 +20,22 @@ using testing::ElementsAre;
 using testing::HasSubstr;
 
 namespace {
+
+/// The machine's own account of its system: the pretty name of its distribution and the release of its kernel.
+std::pair<std::string, std::string> systemNames() {
+    std::ifstream release("/etc/os-release");
+    std::string line;
+    std::string pretty;
+    while (std::getline(release, line)) {
+        if (line.starts_with("PRETTY_NAME=")) {
+            pretty = line.substr(line.find('=') + 1);
+            std::erase(pretty, '"');
+        }
+    }
+    utsname kernel{};
+    uname(&kernel);
+    return {pretty, kernel.release};
+}
 
 class FeedbackForm : public ScreenFixture {
 protected:
@@ -65,6 +85,9 @@ TEST_F(FeedbackForm, IsPostedEncodedAndRemembersTheSender) {
     ASSERT_THAT(posts, ElementsAre(HasSubstr("email=ann%40example.museum&realname=Ann%20%26%20Bo&topic=Suggestion"
                                              "&message=a%3Db%0Acaf%C3%A9%20hardware%3A%20")));
     EXPECT_THAT(posts[0], HasSubstr("&application=Quorvel%20GPS%20Velm%20"));
+    const auto [distribution, kernel] = systemNames();
+    EXPECT_THAT(posts[0], HasSubstr(Utilities::encodedForURLParam(" OS version: " + distribution)));
+    EXPECT_THAT(posts[0], HasSubstr(Utilities::encodedForURLParam(kernel)));
     EXPECT_THAT(posts[0], testing::EndsWith("&subscriptionToken=driver%40example.org"));
 
     open();
@@ -134,7 +157,11 @@ TEST_F(FeedbackForm, ReportsAProblemWithItsOwnLogOnly) {
     fillIn("ann@example.org", "Poor route");
     ui.tap("Send");
     ui.waitFor("Report Sent");
-    EXPECT_EQ(server.requests(Service::LogReports).size(), 1U);
+    const std::vector<std::string> reports = server.requests(Service::LogReports);
+    ASSERT_EQ(reports.size(), 1U);
+    // The report names the platform that it comes from, not another.
+    EXPECT_THAT(reports[0], HasSubstr("Linux"));
+    EXPECT_THAT(reports[0], testing::Not(HasSubstr("iPhone")));
 }
 
 } // namespace

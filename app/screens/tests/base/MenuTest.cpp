@@ -112,6 +112,28 @@ TEST_F(Menus, APlacesRowShowsTheBestItKnowsAndNothingOfThePlaceBefore) {
     EXPECT_THAT(ui.texts(), ElementsAre("36.9733, -122.03", "Delete"));
 }
 
+TEST_F(Menus, TheArrowOfARowIsHeavierAtItsTip) {
+    // The eye takes the heavy end of a small arrow for its head; a head with its weight at the back is read reversed.
+    const Bitmap arrow = Image::named("results_direction_arrow.png").bitmap();
+    double ink = 0;
+    double inkTimesRow = 0;
+    int top = arrow.height;
+    int bottom = 0;
+    for (int y = 0; y < arrow.height; ++y) {
+        for (int x = 0; x < arrow.width; ++x) {
+            const double alpha = arrow.alphaAt(x, y) / 255.0;
+            ink += alpha;
+            inkTimesRow += alpha * (y + 0.5);
+            if (alpha > 0.5) {
+                top = std::min(top, y);
+                bottom = std::max(bottom, y + 1);
+            }
+        }
+    }
+    ASSERT_GT(ink, 0);
+    EXPECT_LT(inkTimesRow / ink, (top + bottom) / 2.0);
+}
+
 TEST_F(Menus, TheArrowPointsAtThePlaceAsTheDeviceTurns) {
     start();
     const auto arrow = std::make_shared<DirectionArrow>();

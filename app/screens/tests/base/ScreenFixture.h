@@ -31,6 +31,7 @@ private:
 /// The application with a StackFlow.
 class ScreenFixture : public AppFixture {
 protected:
+    using AppFixture::AppFixture;
     AppDelegate::Parts makeParts() override;
 
     /// Launches, or launches again, with a blank screen at the bottom of the stack.

@@ -64,9 +64,14 @@ TEST_F(PhoneDestinations, EveryScreenFitsBothWays) {
     push(std::make_shared<DestinationFullViewController>(cafe));
     look("destination");
     EXPECT_FALSE(ui.has("View on Map"));
-    EXPECT_EQ(ui.find("editButton")->frame(), KTUI::Rect(210, 0, 105, 38));
+    EXPECT_EQ(ui.find("editButton")->frame(), KTUI::Rect(210, 0, 105, 44));
+    // Each button of the bar is a whole touch target, which the bar shows whole.
+    for (const char* button : {"navigationChoicesButton", "shareButton", "editButton"}) {
+        EXPECT_GE(ui.find(button)->height(), 44) << button;
+        EXPECT_GE(ui.find("buttonBarContainer")->height(), ui.find(button)->height()) << button;
+    }
     ui.rotate();
-    EXPECT_EQ(ui.find("View on Map")->frame(), KTUI::Rect(357, 0, 119, 38));
+    EXPECT_EQ(ui.find("View on Map")->frame(), KTUI::Rect(357, 0, 119, 44));
     ui.rotate();
 
     push(std::make_shared<RecentDestinationsViewController>());

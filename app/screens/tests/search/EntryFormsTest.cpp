@@ -11,6 +11,8 @@ namespace {
 
 class EntryForms : public SearchFixture {
 protected:
+    using SearchFixture::SearchFixture;
+
     template <typename Screen>
     std::shared_ptr<Screen> open() {
         start();
@@ -64,6 +66,33 @@ TEST_F(EntryForms, AStateNarrowsTheCitiesUntilItIsCleared) {
     ui.waitUntil([] { return !KTNav::AddressManager::isWaitingForResults({}); });
     ui.press(KTUI::Key::Backspace);
     EXPECT_EQ(rowCount(), 0);
+}
+
+/// Monaco, whose towns have no state.
+class EntryFormsInMonaco : public EntryForms {
+protected:
+    EntryFormsInMonaco() : EntryForms(mapFile()) {}
+
+    static std::filesystem::path mapFile() { return realMapFile("monaco"); }
+};
+
+TEST_F(EntryFormsInMonaco, ACityWithoutAStateIsOfferedByItsNameAlone) {
+    if (mapFile().empty()) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    start();
+    ASSERT_TRUE(ui.waitUntil([] {
+        KTNav::AddressResults cities;
+        KTNav::AddressManager::queryCities("MON", "US", nullptr, 1, &cities);
+        return !cities.isEmpty();
+    }));
+    push(std::make_shared<AddressViewController>());
+    ui.fill("cityText", "mon");
+    awaitRows();
+    EXPECT_TRUE(ui.has("Monaco"));
+    for (const std::string& text : ui.texts()) {
+        EXPECT_FALSE(text.ends_with(",")) << text;
+    }
 }
 
 TEST_F(EntryForms, AStoredDestinationIsOfferedUntilACityIsTyped) {

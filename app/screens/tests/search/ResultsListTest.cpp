@@ -1,5 +1,7 @@
 #include "KTCore/event/EventManager.h"
 #include "KTNav/address/AddressManager.h"
+#include "KTNav/geo/GeoMath.h"
+#include "app/screens/search/NameDistanceCell.h"
 #include "app/screens/search/SimpleSearchResultsViewController.h"
 #include "app/screens/tests/search/SearchFixture.h"
 #include "app/stores/AppEvents.h"
@@ -34,6 +36,7 @@ struct RecordingMap : DestinationListDelegate {
 
 class ResultsList : public SearchFixture, public SearchResultsListViewControllerDelegate {
 protected:
+    using SearchFixture::SearchFixture;
     void SetUp() override { startPhone(); }
 
     void listItemWasSelected() override {}
@@ -123,6 +126,25 @@ TEST_F(ResultsList, AnAddressIsAskedOfBothGeocodersAndListedOnce) {
     EXPECT_EQ(rescued.results().getCount(), 1);
 }
 
+TEST_F(ResultsList, AHouseNumberThatTheMapLacksGivesItsStreetAndSaysSo) {
+    const auto asked = [](const char* street) {
+        KTNav::Address address;
+        address.setStreet(street);
+        address.setCity(SampleTown::kCity);
+        return address;
+    };
+    lookAt("search-street-only", [&] {
+        const List& list = show(List::withAddressSearch(asked("9999 Cedar St")));
+        awaitAnswers();
+        ASSERT_EQ(list.results().getCount(), 1);
+        EXPECT_TRUE(list.results()[0]->getAddress()->isStreetMatchOnly());
+        EXPECT_TRUE(ui.has("Street only: house number not found"));
+    });
+    show(List::withAddressSearch(asked("415 Cedar St")));
+    awaitAnswers();
+    EXPECT_FALSE(ui.has("Street only: house number not found"));
+}
+
 TEST_F(ResultsList, GoingBackAbortsTheSecondRoundAndRestoresTheGeocoder) {
     server.inject(Service::DdsGeocode, Fault::held());
     show(house());
@@ -205,6 +227,81 @@ TEST_F(ResultsList, OneRowAtATimeSelectsTheRowThatItRestsOn) {
     EXPECT_EQ(table->numberOfRows(), list.results().getCount());
     ui.drag("tableView", {0, -table->rowHeight()});
     EXPECT_EQ(map->selected, list.results()[1]);
+}
+
+/// Where each row's arrow points, turned back by the heading it was given, against the bearing from the user to its
+/// place; both in degrees clockwise from north.
+std::vector<std::pair<double, double>> arrowsAndBearings(KTUI::TableView& table, const List& list,
+                                                         const GeoPoint& user) {
+    std::vector<std::pair<double, double>> found;
+    for (const auto& cell : table.visibleCells<NameDistanceCell>()) {
+        const KTUI::View& arrow = *cell->directionArrow().subviews().front();
+        const KTUI::Point tip = arrow.transform().apply(KTUI::Point(0, -1));
+        const double shown = KTNav::GeoMath::radiansToDegrees(std::atan2(tip.x, -tip.y)) +
+                             KTNav::GeoMath::radiansToDegrees(cell->heading());
+        const Destination* place = list.results()[table.rowOf(cell.get())];
+        const double bearing = KTNav::GeoMath::calcHeading(user, place->getAddress()->getPoint());
+        found.emplace_back(shown, bearing);
+    }
+    return found;
+}
+
+TEST_F(ResultsList, EveryArrowPointsFromTheUserToItsPlace) {
+    const GeoPoint user = SampleTown::kAccentedCafe.point.as<GeoPoint>();
+    receiver.standAt(user);
+    List& list = show(cafes());
+    awaitAnswers();
+    const auto table = ui.find<KTUI::TableView>("tableView");
+    const auto expectAimed = [&](const char* when) {
+        const auto arrows = arrowsAndBearings(*table, list, user);
+        EXPECT_FALSE(arrows.empty()) << when;
+        for (const auto& [shown, bearing] : arrows) {
+            const double off = std::remainder(shown - bearing, 360.0);
+            EXPECT_NEAR(off, 0, 2) << when << ": shown " << shown << ", bearing " << bearing;
+        }
+    };
+    expectAimed("first page");
+    const auto scrollToTheEnd = [&] {
+        table->scrollRectToVisible(table->rectForRow(table->numberOfRows() - 1));
+        ui.settle();
+    };
+    scrollToTheEnd();
+    expectAimed("scrolled");
+    ui.tap("Load more results");
+    awaitAnswers();
+    scrollToTheEnd();
+    expectAimed("the second page");
+    table->setContentOffset({});
+    ui.settle();
+    expectAimed("back at the top");
+}
+
+/// Monaco, where places lie on every side of the user within a few hundred metres.
+class ResultsListInMonaco : public ResultsList {
+protected:
+    ResultsListInMonaco() : ResultsList(mapFile()) {}
+    void SetUp() override {}
+
+    static std::filesystem::path mapFile() { return realMapFile("monaco"); }
+};
+
+TEST_F(ResultsListInMonaco, EveryArrowPointsFromTheUserToItsPlace) {
+    if (mapFile().empty()) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    const GeoPoint user(43.7384, 7.4246);
+    terminate();
+    launchOptions = {KTUI::Edition::Phone, false};
+    launch();
+    receiver.standAt(user);
+    push(std::make_shared<ManagedViewController>());
+    List& list = show(List::withCategorySearch(AddressManager::findCategory("PARKING"), user));
+    awaitAnswers();
+    const auto table = ui.find<KTUI::TableView>("tableView");
+    ui.screenshot("arrows-monaco", 2);
+    for (const auto& [shown, bearing] : arrowsAndBearings(*table, list, user)) {
+        EXPECT_NEAR(std::remainder(shown - bearing, 360.0), 0, 2) << "shown " << shown << ", bearing " << bearing;
+    }
 }
 
 TEST_F(ResultsList, FitsBothEditions) {

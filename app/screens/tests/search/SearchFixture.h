@@ -25,6 +25,7 @@ private:
 
 class SearchFixture : public ScreenFixture {
 protected:
+    using ScreenFixture::ScreenFixture;
     AppDelegate::Parts makeParts() override;
 
     static SearchFlow& searchFlow() { return dynamic_cast<SearchFlow&>(flow()); }

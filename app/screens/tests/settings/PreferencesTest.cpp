@@ -36,7 +36,7 @@ constexpr Switch kSwitches[] = {
     {kDriving, "Send Anonymous Navigation Data", Pref::EnableTrafficProbe},
     {kDriving, "Show Incidents on Traffic Map", Pref::ShowTrafficIncidents},
     {kDriving, "Optimize Stops Order", Pref::OptimizeWaypointOrder},
-    {"Voice & Sound", "Pause iPod for Voice", Pref::PauseMusicForGuidance},
+    {"Voice & Sound", "Pause Music Player for Voice", Pref::PauseMusicForGuidance},
     {"Voice & Sound", "Notification of Lost GPS Signal", Pref::SupressLostSignalVoiceNotification, true},
     {"Voice & Sound", "Button Click Sounds", Pref::SoundFX},
     {"Map Settings", "Show Speed Limit on Map (when available)", Pref::ShowSpeedLimit},
@@ -265,6 +265,21 @@ TEST_F(Preferences, TheSocialSwitchLogsInOnceAndOut) {
 
     ui.tap("button");
     EXPECT_THAT(desktop.openedURLs.back(), StartsWith("https://www.facebook.com/"));
+}
+
+TEST_F(Preferences, TheTextsNameThisComputerAndItsMusicPlayer) {
+    startWithoutFix();
+    for (const char* screen : {"General", kDriving, "Voice & Sound", "Map Settings", "Quorvel-ID"}) {
+        flow().setPopBeforeNextPush(true);
+        open(screen);
+        ui.settle();
+        for (const std::string& text : ui.texts()) {
+            EXPECT_THAT(text, Not(ContainsRegex("iPad|iPhone|iPod|iTunes"))) << screen;
+        }
+    }
+    EXPECT_TRUE(ui.shows("your desktop login"));
+    open("Map Settings");
+    EXPECT_TRUE(ui.shows("stores your most recently used maps on this computer"));
 }
 
 } // namespace

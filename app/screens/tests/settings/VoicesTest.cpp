@@ -85,6 +85,9 @@ TEST_F(Voices, TheVolumesAndTheSwitchesAreHeard) {
 
 TEST_F(Voices, OneIsPreviewedDownloadedChosenAndDeleted) {
     openStore();
+    // Each voice has its own row, which names it, and its package's title stands beside the wheel.
+    EXPECT_THAT(ui.find<KTUI::Picker>("picker")->rows(), ElementsAre("Zevovuv", "Walker", "Imogen", "Angus"));
+    EXPECT_EQ(ui.text("voiceTitle"), "American English");
     checkPreview("Preview");
 
     openStore();

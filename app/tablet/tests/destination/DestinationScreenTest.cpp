@@ -161,6 +161,12 @@ TEST_F(DestinationScreen, SetsHomeAndOriginForGoodAndGivesTheHomeUpAgain) {
     ASSERT_TRUE(leftPane<SelectOriginViewController>());
     awaitDestination();
     EXPECT_FALSE(ui.has("Navigate"));
+    EXPECT_EQ(active()->title(), "Current Location");
+    // Another place, chosen to start from, is named for that.
+    flow().openDestination(destinationAt(SampleTown::kCafe));
+    awaitDestination();
+    EXPECT_EQ(active()->title(), "Start Point");
+    screenshotBothWays("destination-start-point");
     ui.tap("Start Here");
     EXPECT_EQ(active(), asking);
 

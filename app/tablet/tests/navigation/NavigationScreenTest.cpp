@@ -116,6 +116,40 @@ TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) 
     EXPECT_FALSE(remaining->isCycling());
 }
 
+TEST_F(NavigationScreen, TheTurnListIsDarkWithLightTextAtNight) {
+    startByDay();
+    guideShortTrip();
+    const auto table = ui.find<KTUI::TableView>("table");
+    const auto lightness = [](KTUI::Color colour) { return (colour.red + colour.green + colour.blue) / 3; };
+    // Of the strip at the end of the last row, and of the lightest and the darkest text of the rows.
+    const auto looks = [&] {
+        const Rect row = table->rectForRow(table->numberOfRows() - 1);
+        const float strip = lightness(ui.pixel(table->convertTo(KTUI::Point(row.right() - 12, row.y + 4), nullptr)));
+        float lightest = 0;
+        float darkest = 1;
+        for (const auto& cell : table->visibleCells<KTUI::TableCell>()) {
+            for (const auto& view : cell->contentView()->subviews()) {
+                if (const auto label = std::dynamic_pointer_cast<KTUI::Label>(view)) {
+                    lightest = std::max(lightest, lightness(label->textColor()));
+                    darkest = std::min(darkest, lightness(label->textColor()));
+                }
+            }
+        }
+        return std::tuple(strip, lightest, darkest);
+    };
+    const auto [dayStrip, dayLightestText, dayDarkestText] = looks();
+    EXPECT_GT(dayStrip, 0.8F);
+    EXPECT_LT(dayLightestText, 0.2F);
+    ui.screenshot("turn-list-day");
+
+    setNight(true);
+    ui.settle();
+    const auto [nightStrip, nightLightestText, nightDarkestText] = looks();
+    EXPECT_LT(nightStrip, 0.2F);
+    EXPECT_GT(nightDarkestText, 0.6F);
+    ui.screenshot("turn-list-night");
+}
+
 TEST_F(NavigationScreen, AManeuverThatTheListLacksIsShownWithoutMovingTheSelection) {
     startByDay();
     guideShortTrip();

@@ -48,6 +48,20 @@ TEST_F(ResultsMap, ListAndFlagsKeepOneSelectionWhichNextOpens) {
     EXPECT_TRUE(ui.has(SampleTown::kCafe.phone));
 }
 
+TEST_F(ResultsMap, AFlagHidesLittleOfTheStreetNamesAroundIt) {
+    for (const char* name : {"yellow_flag", "yellow_flag_night", "blue_flag_small", "blue_flag_small_night"}) {
+        const KTUI::Bitmap flag = KTUI::Image::named(name).bitmap();
+        int opaque = 0;
+        for (int y = 0; y < flag.height; ++y) {
+            for (int x = 0; x < flag.width; ++x) {
+                opaque += flag.alphaAt(x, y) > 128;
+            }
+        }
+        // Of its square of 52 by 48 points, in which a word of a street name is about 40 by 12.
+        EXPECT_LT(opaque, flag.width * flag.height / 8) << name;
+    }
+}
+
 TEST_F(ResultsMap, FitsItsFlagsAndBringsTheSelectedOneIntoSight) {
     ui.tap("Search");
     const Destination::Ref near = destinationAt(SampleTown::kCafe);

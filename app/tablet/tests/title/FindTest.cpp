@@ -24,6 +24,8 @@ using testing::StartsWith;
 
 class FindScreen : public WholeAppFixture {
 protected:
+    using WholeAppFixture::WholeAppFixture;
+
     /// Also waits for the application's own look-up of the position, so that the next one is the test's.
     void startInTown() {
         start();
@@ -238,6 +240,24 @@ TEST_F(FindScreen, StaysInFrontWhileGuidanceRestsAtAStopAndResumesFromThere) {
     // Going on to the next stop brings the map to the front again.
     ui.settle();
     EXPECT_TRUE(active<NavigationViewController_ipad>());
+}
+
+/// Monaco, where the place has a town and a country but no state.
+class FindScreenInMonaco : public FindScreen {
+protected:
+    FindScreenInMonaco() : FindScreen(mapFile()) {}
+
+    static std::filesystem::path mapFile() { return realMapFile("monaco"); }
+};
+
+TEST_F(FindScreenInMonaco, NamesThePlaceAtOnceAfterAStartFarFromTheLastPosition) {
+    if (mapFile().empty()) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    start({43.7384, 7.4246});
+    // The first look-up is of the position remembered from before, far from here.
+    EXPECT_TRUE(ui.waitFor("Monaco"));
+    screenshotBothWays("tablet-find-monaco");
 }
 
 } // namespace

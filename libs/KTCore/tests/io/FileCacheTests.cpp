@@ -179,9 +179,13 @@ TEST_F(Cache, NeverOpensOrEmptiesAFolderOutsideItsOwn) {
     }
     const fs::path caches = home() / "Library/Caches";
     fs::create_directory_symlink(victim, caches / "link");
+    // Inside the root, but the root itself, beside the other caches' files.
+    fs::create_directory_symlink(caches, caches / "self");
+    std::ofstream(caches / "session") << "keep";
     const std::string absolute = victim.string();
 
-    for (const char* folder : {"../../victim", "a/../../../victim", absolute.c_str(), "link", "link/", "", "."}) {
+    for (const char* folder :
+         {"../../victim", "a/../../../victim", absolute.c_str(), "link", "link/", "self", "self/.", "", "."}) {
         for (const int limit : {0, 1000}) {
             EXPECT_EQ(cache.open(File::Root::Caches, folder, limit), ERROR_FILE_ACCESS) << folder;
             EXPECT_FALSE(cache.clear());
@@ -197,6 +201,7 @@ TEST_F(Cache, NeverOpensOrEmptiesAFolderOutsideItsOwn) {
     cache.setMaxSize(0);
     settle();
     EXPECT_THAT(namesIn(victim), testing::UnorderedElementsAre(".profile", "letter.txt"));
+    EXPECT_TRUE(fs::exists(caches / "session"));
 }
 
 TEST_F(Cache, AWorkersAdditionIsReportedOnTheMainThreadUnlessTheCacheHasGone) {

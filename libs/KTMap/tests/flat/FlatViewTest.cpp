@@ -91,10 +91,50 @@ TEST_F(FlatView, NightRecoloursTheBaseLayerOnly) {
         return tile ? tile.bitmap().colorAt(9, 9) : Color::clear();
     };
     EXPECT_EQ(composed(grey, "no picture", NightMode::Unset), Color::bytes(200, 100, 50));
-    EXPECT_EQ(composed(grey, "no picture", NightMode::Inverted), Color::bytes(55, 155, 205));
+    EXPECT_EQ(composed(grey, "no picture", NightMode::Inverted), Color::bytes(205, 105, 55));
     EXPECT_EQ(composed(grey, "no picture", NightMode::HalfBrightness), Color::bytes(100, 50, 25));
     EXPECT_EQ(composed(grey, green, NightMode::Inverted), Color::bytes(0, 255, 0));
     EXPECT_EQ(composed("no picture", green, NightMode::None), Color::clear());
+}
+
+struct Hsl {
+    float hueDegrees;
+    float saturation;
+    float lightness;
+};
+
+Hsl hslOf(Color color) {
+    const float most = std::max({color.red, color.green, color.blue});
+    const float least = std::min({color.red, color.green, color.blue});
+    const float chroma = most - least;
+    const float lightness = (most + least) / 2;
+    if (chroma == 0) {
+        return {0, 0, lightness};
+    }
+    float hue = most == color.red     ? std::fmod((color.green - color.blue) / chroma, 6.0F)
+                : most == color.green ? (color.blue - color.red) / chroma + 2
+                                      : (color.red - color.green) / chroma + 4;
+    return {hue * 60, chroma / (1 - std::abs(2 * lightness - 1)), lightness};
+}
+
+TEST_F(FlatView, AtNightEveryColourKeepsItsFamily) {
+    // Day colours of the drawn map: land, forest, park, water, a motorway, a residential street and a label.
+    const Color days[] = {Color::rgb(0xF1EFE9), Color::rgb(0xB3DAA4), Color::rgb(0xC9E7B8), Color::rgb(0xA5CFF2),
+                          Color::rgb(0xF9B25E), Color::rgb(0xFFFFFF), Color::rgb(0x2E3236)};
+    for (const Color day : days) {
+        KTCore::MemoryStream base(plainTile(day));
+        KTCore::Stream* layers[kMaxMapLayers] = {&base};
+        const Color night =
+            composeTileImage(mapLayerMask(MapLayer::Base), layers, NightMode::Inverted).bitmap().colorAt(9, 9);
+        const Hsl before = hslOf(day);
+        const Hsl after = hslOf(night);
+        const std::string change = testing::PrintToString(day) + " became " + testing::PrintToString(night);
+        if (before.saturation > 0.05F) {
+            EXPECT_NEAR(std::remainder(after.hueDegrees - before.hueDegrees, 360.0F), 0, 3) << change;
+            EXPECT_NEAR(after.saturation, before.saturation, 0.05) << change;
+        }
+        EXPECT_NEAR(after.lightness, 1 - before.lightness, 0.02) << change;
+    }
 }
 
 TEST_F(FlatView, ADragKeepsThePlaceUnderTheFingerAndATapIsReported) {

@@ -1,6 +1,8 @@
 #include "FlatFixture.h"
 
 #include "KTCore/math/Math.h"
+#include "KTMap/flat/UIMapView2D.h"
+#include "KTNav/tiles/TiledMapView.h"
 
 namespace Testing {
 namespace {
@@ -109,6 +111,25 @@ TEST_F(Host, TheThreeDimensionalViewComesAndGoesWithItsOwnZoom) {
 
     map->setStyle(MapStyle::Perspective, kDDS, false);
     EXPECT_EQ(map->zoom3D(), zoom3D);
+}
+
+TEST_F(Host, AFlatMapHiddenBehindTheThreeDimensionalViewLetsGoOfItsTilesUntilItReturns) {
+    const auto showsCentre = [this] {
+        TiledMapView& tiles = *dynamic_cast<const UIMapView2D&>(*map->subviews().front()).tiledMapView();
+        const KTCore::Vector2i centre = tiles.tileAt(kTownCentre, kZoom);
+        return tiles.isShowingTile(centre.x, centre.y, kZoom);
+    };
+    colorAt(kTownCentre);
+    ASSERT_TRUE(showsCentre());
+
+    map->setStyle(MapStyle::Perspective, kBing, false);
+    ASSERT_TRUE(map->is3D());
+    settle();
+    EXPECT_FALSE(showsCentre());
+    EXPECT_FALSE(isLoading) << "nothing on the screen is loading";
+
+    map->setStyle(MapStyle::Road, kBing, false);
+    EXPECT_TRUE(runUntil(showsCentre)) << "the flat map shows its tiles again";
 }
 
 TEST_F(Host, TilesLoadAgainWhenTheViewChangesUnderAFinger) {

@@ -38,7 +38,13 @@ protected:
 
         useStyle(true);
         EXPECT_GT(colorAt(onTheWay).red, 0.65F);
-        EXPECT_NEAR(ui.pixel({3, 3}).red, 1 - corner.red, 0.02);
+        // As light as the day was dark, in the same family of colours.
+        const Color night = ui.pixel({3, 3});
+        const auto lightness = [](Color color) {
+            return (std::max({color.red, color.green, color.blue}) + std::min({color.red, color.green, color.blue})) /
+                   2;
+        };
+        EXPECT_NEAR(lightness(night), 1 - lightness(corner), 0.02);
         ui.screenshot("flat-" + place + "-night");
     }
 };

@@ -101,6 +101,53 @@ TEST_F(PerspectiveView, TheWindowShowsTheWholeFrameWhetherReadStraightOntoItOrCo
     }
 }
 
+TEST_F(PerspectiveView, AFrameIsDrawnOnlyWhenSomethingOnItChanges) {
+    const auto route = calculate(SampleTown::kShortTrip);
+    const auto ticksRepaint = [this] {
+        map->animationTic();
+        return !ui.window().takeDamage().empty();
+    };
+    // Labels find their places over the first frames after a move.
+    const auto settles = [&] {
+        constexpr int kSettlingFrames = 3;
+        for (int frame = 0; frame < kSettlingFrames; ++frame) {
+            if (!ticksRepaint()) {
+                return true;
+            }
+        }
+        return false;
+    };
+    approach(route, 1, 100);
+    ui.window().takeDamage();
+    EXPECT_FALSE(ticksRepaint()) << "standing still";
+    EXPECT_FALSE(ticksRepaint()) << "standing still";
+
+    const GeoPoint car = map->centerPoint();
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the car turns", [&] { map->setIndicatorRotation(1); }},
+        {"the map turns", [&] { map->setHeading(1, false); }},
+        {"the map moves", [&] { map->setCenterPoint(travel(car, 0, 3)); }},
+        {"the arrow goes", [&] { map->setManeuver(nullptr); }},
+        {"the route goes", [&] { map->setRoute(nullptr); }},
+        {"night falls", [&] { useStyle(true); }},
+    };
+    for (const auto& [change, make] : changes) {
+        make();
+        EXPECT_TRUE(ticksRepaint()) << change;
+        EXPECT_TRUE(settles()) << "after " << change;
+        EXPECT_FALSE(ticksRepaint()) << "after " << change;
+    }
+
+    // Tiles that arrive while the car stands are shown.
+    map->setCenterPoint(travel(car, 90, 2000));
+    map->animationTic();
+    const KTUI::Bitmap withoutTiles = ui.window().snapshot().bitmap();
+    ui.window().takeDamage();
+    settle();
+    EXPECT_TRUE(ticksRepaint()) << "tiles arrived";
+    EXPECT_NE(ui.window().snapshot().bitmap().rgba, withoutTiles.rgba);
+}
+
 TEST_F(PerspectiveView, TheRouteLiesOnItsRoadWithTheArrowAtItsTurnAndTheCarAtTheBottom) {
     const auto route = calculate(SampleTown::kShortTrip);
     approach(route, 1, 100);
@@ -329,6 +376,12 @@ TEST(GroundTile, NightChangesOnlyTheBaseAndABrokenLayerIsSkipped) {
     };
 
     EXPECT_EQ(compose(white, nullptr, NightMode::Inverted), 0x0000);
+    // Forest green stays a green, only dark.
+    const auto forest = streamOf(KTCore::Color(0xB3, 0xDA, 0xA4));
+    const int night = compose(forest, nullptr, NightMode::Inverted).value_or(0);
+    EXPECT_NEAR(night >> 11, 0x34 >> 3, 1);
+    EXPECT_NEAR((night >> 5) & 0x3F, 0x5B >> 2, 2);
+    EXPECT_NEAR(night & 0x1F, 0x25 >> 3, 1);
     EXPECT_EQ(compose(white, &broken, NightMode::HalfBrightness), 0x7BEF);
     EXPECT_THAT(compose(white, red, NightMode::Inverted), Optional(AnyOf(0xF800, 0xF000)));
     EXPECT_EQ(compose(&broken, red, NightMode::None), std::nullopt);

@@ -5,6 +5,7 @@
 #include "KTNav/providers/AddressReader.h"
 
 #include <optional>
+#include <string_view>
 #include <utility>
 
 namespace KTNav {
@@ -16,13 +17,20 @@ using KTNetwork::HTTPRequest;
 /// Reads the addresses of Geocode, ReverseGeocode and Search replies.
 class PlaceReader : public AddressReader {
 public:
-    enum Element { kResults = kFirstOwnElement, kAddress, kCountry, kLocationData, kLocations, kLocation };
+    enum Element {
+        kResults = kFirstOwnElement,
+        kAddress,
+        kCountry,
+        kLocationData,
+        kLocations,
+        kLocation,
+        kMatchCodes,
+        kMatchCode
+    };
 
     static constexpr Step kGeocode[] = {
-        {kUnknown, "Results", kResults},
-        {kResults, "GeocodeResult", kResult},
-        {kResult, "DisplayName", kName},
-        {kResult, "Locations", kLocations},
+        {kUnknown, "Results", kResults},    {kResults, "GeocodeResult", kResult}, {kResult, "DisplayName", kName},
+        {kResult, "Locations", kLocations}, {kResult, "MatchCodes", kMatchCodes}, {kMatchCodes, "string", kMatchCode},
     };
 
     static constexpr Step kSearch[] = {
@@ -55,6 +63,9 @@ private:
     void onText(int element, const char* text) override {
         if (element == kCountry) {
             current().setCountry(countryNameToCountryCode(text));
+        } else if (element == kMatchCode) {
+            // The service went up from the house number to its street.
+            current().setStreetMatchOnly(current().isStreetMatchOnly() || std::string_view(text) == "UpHierarchy");
         } else {
             AddressReader::onText(element, text);
         }

@@ -8,6 +8,8 @@
 #include "KTNav/providers/dds/DDSXMLMessage.h"
 #include "KTNav/providers/dds/DDSXMLParser.h"
 
+#include <string_view>
+
 namespace KTNav {
 
 namespace {
@@ -28,6 +30,7 @@ public:
         kAddress,
         kBuilding,
         kStreetName,
+        kMatchCode,
         kIgnored
     };
 
@@ -41,6 +44,7 @@ public:
         {kResult, "Point", kPoint},
         {kPoint, "pos", kPosition},
         {kResult, "Address", kAddress},
+        {kResult, "GeocodeMatchCode", kMatchCode},
         {kAddress, "Place", kState, "CountrySubdivision"},
         {kAddress, "Place", kCity, "Municipality"},
         {kAddress, "Place", kCity, "CountryTertiarySubdivision"},
@@ -82,6 +86,9 @@ private:
     void onEnter(int element, const Dictionary& attributes) override {
         if (element == kBuilding) {
             setStreetLine(attributes.getString("number", ""), current().getStreet());
+        } else if (element == kMatchCode) {
+            // The service could place only the street of the house number that it was asked.
+            current().setStreetMatchOnly(std::string_view(attributes.getString("matchType", "")) == "Street");
         } else {
             AddressReader::onEnter(element, attributes);
         }

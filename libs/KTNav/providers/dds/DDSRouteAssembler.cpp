@@ -1,6 +1,7 @@
 #include "KTNav/providers/dds/DDSRouteAssembler.h"
 
 #include "KTCore/Errors.h"
+#include "KTCore/string/Convert.h"
 #include "KTNav/providers/dds/DDSLegValues.h"
 #include "KTNav/providers/dds/DDSResponseParser.h"
 #include "KTNav/providers/dds/DDSRouteQuery.h"
@@ -27,6 +28,21 @@ void markSideOfRoad(Maneuver& maneuver, char side) {
     }
 }
 
+/// What the service names as the reason for an answer without legs.
+int refusalOf(const DDSMessage::Request& answer) {
+    const std::string reason = answer.getStatus().getString("ROUTEERROR", "");
+    if (reason == "ORIGIN_OFF_ROAD") {
+        return KTCore::ERROR_ORIGIN_OFF_ROAD;
+    }
+    if (reason == "WAYPOINT_OFF_ROAD") {
+        return KTCore::ERROR_STOP_OFF_ROAD;
+    }
+    if (reason == "DESTINATION_OFF_ROAD") {
+        return KTCore::ERROR_DESTINATION_OFF_ROAD;
+    }
+    return KTCore::ERROR_NO_ROUTE;
+}
+
 void copyNames(const Street& from, Street& to) {
     for (int index = 0; index < from.getNameCount(); ++index) {
         const Street::Name& name = from.getName(index);
@@ -41,6 +57,9 @@ DDSRouteAssembler::DDSRouteAssembler(Context::Type type, const DDSMessage::Reque
       m_records(answer.getOutputGroups().getCount() + 1), m_stopOrder(orderAsAsked(stops.getCount())) {}
 
 int DDSRouteAssembler::assemble(int* stopOrder, Route** route) {
+    if (m_answer.getOutputGroups().isEmpty()) {
+        return refusalOf(m_answer);
+    }
     for (size_t leg = 0; leg < lastRecord(); ++leg) {
         readLeg(leg);
     }
@@ -56,6 +75,8 @@ int DDSRouteAssembler::assemble(int* stopOrder, Route** route) {
     }
     addManeuversFrom(departure);
     m_route->setUUID(m_answer.getStatus().getString("ROUTEID", ""));
+    m_route->setMetresShortOfDestination(
+        std::max(0.0F, KTCore::Convert::toFloat(m_answer.getStatus().getString("DESTMOVED", "0"))));
 
     std::ranges::copy(m_stopOrder, stopOrder);
     *route = m_route.detach();

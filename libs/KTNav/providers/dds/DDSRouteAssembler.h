@@ -16,7 +16,8 @@ public:
     DDSRouteAssembler(Context::Type type, const DDSMessage::Request& answer, const AddressList& stops);
 
     /// Stores a new route, with one reference for the caller, and the order in which it visits the stops.
-    /// ERROR_NO_ROUTE, with nothing stored, when the answer describes no way to drive.
+    /// ERROR_NO_ROUTE, with nothing stored, when the answer describes no way to drive; ERROR_ORIGIN_OFF_ROAD,
+    /// ERROR_STOP_OFF_ROAD or ERROR_DESTINATION_OFF_ROAD when the service says that one lies too far from the roads.
     int assemble(int* stopOrder, Route** route);
 
 private:

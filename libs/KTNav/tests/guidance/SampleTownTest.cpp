@@ -1,9 +1,11 @@
 #include "tests/support/SampleTown.h"
+#include "KTCore/Errors.h"
 #include "KTCore/stream/MemoryStream.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/NavEvents.h"
 #include "KTNav/guidance/RouteCalculator.h"
 #include "tests/support/LocalServices.h"
+#include "tests/support/TwoVillages.h"
 #include "tests/support/guidance/GuidanceFixture.h"
 
 namespace {
@@ -12,10 +14,10 @@ using namespace KTNav;
 using namespace Testing;
 using namespace testing;
 
-/// Routes from the real provider and the real server.
+/// Routes from the real provider and the real server, of the sample town or of another map.
 class DrivingInTown : public GuidanceFixture {
 protected:
-    DrivingInTown() {
+    explicit DrivingInTown(const std::filesystem::path& map = {}) : services(map) {
         KTCore::MemoryStream text(services.configText());
         config.consume(KTCore::Config::create(&text));
         KTNav::setConfig(config);
@@ -66,6 +68,40 @@ TEST_F(DrivingInTown, GoesRoundTheRoundabout) {
                             "Now enter the roundabout, then take the third exit onto Mission Road",
                             StartsWith("Now exit the roundabout onto Mission Road, then in"),
                             "You have arrived at your destination."));
+}
+
+/// The map, made before the server that serves it.
+struct VillagesMap {
+    TwoVillages villages;
+};
+
+/// Two villages whose streets do not meet.
+class DrivingBetweenVillages : protected VillagesMap, public DrivingInTown {
+protected:
+    DrivingBetweenVillages() : DrivingInTown(villages.file()) {}
+
+    static int calculate(SampleTown::Point from, SampleTown::Point to) {
+        RouteCalculator request;
+        request.setContext(Context::Type::DDS);
+        request.setOrigin(from.as<GeoPoint>());
+        request.addWaypoint(to.as<GeoPoint>());
+        Route* route = nullptr;
+        const int result = request.calculateRoute(&route);
+        KTCore::adoptRef(route);
+        return result;
+    }
+};
+
+TEST_F(DrivingBetweenVillages, LearnsWhichEndLiesFarFromEveryRoad) {
+    EXPECT_EQ(calculate(TwoVillages::kFields, TwoVillages::kWestVillage), KTCore::ERROR_ORIGIN_OFF_ROAD);
+    EXPECT_EQ(calculate(TwoVillages::kWestVillage, TwoVillages::kFields), KTCore::ERROR_DESTINATION_OFF_ROAD);
+    EXPECT_EQ(calculate(TwoVillages::kWestVillage, TwoVillages::kWestVillage), KTCore::ERROR_NO_ROUTE);
+}
+
+TEST_F(DrivingBetweenVillages, HearsHowFarFromTheDestinationTheReachableRoadsEnd) {
+    const std::vector<std::string> words = take({TwoVillages::kWestVillage, TwoVillages::kEastVillage});
+    ASSERT_THAT(words, Not(IsEmpty()));
+    EXPECT_EQ(words.back(), "You have arrived as near as the roads go. Your destination is a quarter of a mile away.");
 }
 
 } // namespace

@@ -249,14 +249,20 @@ TEST_F(BingReplies, GeocodeTakesTheLastLocationAndCodesTheCountry) {
             <b:GeocodeLocation><b:Latitude>1</b:Latitude><b:Longitude>2</b:Longitude></b:GeocodeLocation>
             <b:GeocodeLocation><b:Latitude>3</b:Latitude><b:Longitude>4</b:Longitude></b:GeocodeLocation>
           </b:Locations>
+          <b:MatchCodes><c:string>Good</c:string></b:MatchCodes>
         </b:GeocodeResult>
-        <b:GeocodeResult><b:Address><b:CountryRegion>Mexico</b:CountryRegion></b:Address></b:GeocodeResult>
+        <b:GeocodeResult><b:Address><b:CountryRegion>Mexico</b:CountryRegion></b:Address>
+          <b:MatchCodes><c:string>Ambiguous</c:string><c:string>UpHierarchy</c:string></b:MatchCodes>
+        </b:GeocodeResult>
       </a:Results></s:Body></s:Envelope>)"),
                                                   &results),
               0);
     ASSERT_THAT(linesOf(results), ElementsAre("Home @ 12 Elm St, Taft, CA 93268", "Mexico"));
     EXPECT_STREQ(results[0]->getCountry(), "US");
     EXPECT_THAT(results[0]->getPoint(), IsAt(3, 4));
+    // A house number that the service could not place comes back as its street, and the result says so.
+    EXPECT_FALSE(results[0]->isStreetMatchOnly());
+    EXPECT_TRUE(results[1]->isStreetMatchOnly());
 }
 
 TEST_F(BingReplies, EightPlacesPromiseMoreAndSevenDoNot) {

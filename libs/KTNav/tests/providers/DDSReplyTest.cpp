@@ -48,10 +48,11 @@ TEST_F(DDSReplies, GeocodeGivesHouseNumbersInEitherOrder) {
             <Place type="Municipality">Taft</Place>
             <PostalCode>93268</PostalCode>
           </Address>
+          <GeocodeMatchCode accuracy="1.0" matchType="Exact"/>
         </GeocodedAddress>
         <GeocodedAddress><Address>
           <Street>Oak Ave</Street><Building number="7"/><Place type="CountryTertiarySubdivision">Ely</Place>
-        </Address></GeocodedAddress>
+        </Address><GeocodeMatchCode accuracy="0.5" matchType="Street"/></GeocodedAddress>
       </GeocodeResponseList></GeocodeResponse>)"),
                                                  &results),
               0);
@@ -59,6 +60,8 @@ TEST_F(DDSReplies, GeocodeGivesHouseNumbersInEitherOrder) {
     EXPECT_THAT(results[0]->getPoint(), IsAt(36.5, -122.25));
     EXPECT_EQ(results.resultCount, 2);
     EXPECT_EQ(results.startIndex, 0);
+    EXPECT_FALSE(results[0]->isStreetMatchOnly());
+    EXPECT_TRUE(results[1]->isStreetMatchOnly());
 }
 
 TEST_F(DDSReplies, ReverseGeocodeGivesEveryLocationInOrder) {

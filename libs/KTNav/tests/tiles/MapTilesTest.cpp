@@ -118,8 +118,10 @@ TEST_P(MapTilesOf, ShowThePlaceThatTheViewTakesThemFor) {
     map->setZoom(17);
     const KTCore::Color water = colourAt(SampleTown::kOpenSea.as<GeoPoint>());
     EXPECT_NE(colourAt(bridge), water);
-    EXPECT_EQ(colourAt(travel(bridge, 0, 20)), water);
-    EXPECT_EQ(colourAt(travel(bridge, 180, 20)), water);
+    // East of the middle of the river, where its name lies.
+    const GeoPoint overTheRiver = travel(bridge, 90, 40);
+    EXPECT_EQ(colourAt(travel(overTheRiver, 0, 20)), water);
+    EXPECT_EQ(colourAt(travel(overTheRiver, 180, 20)), water);
 }
 
 TEST_F(MapTiles, NearestTilesAreFetchedFirst) {

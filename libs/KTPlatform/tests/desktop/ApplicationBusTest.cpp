@@ -1,5 +1,6 @@
 #include "KTPlatform/desktop/ApplicationBus.h"
 #include "KTPlatform/RunLoop.h"
+#include "KTPlatform/tests/desktop/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
@@ -7,7 +8,6 @@
 #include <QDBusPendingCall>
 #include <QDBusPendingReply>
 #include <QDeadlineTimer>
-#include <QProcess>
 #include <QScopeGuard>
 #include <gmock/gmock.h>
 
@@ -19,16 +19,11 @@ using testing::ElementsAre;
 TEST(ApplicationBus, HearsTheLinksThatTheDesktopHandsOverAndKeepsItsName) {
     int argumentCount = 0;
     const QCoreApplication application(argumentCount, nullptr);
-    QProcess daemon;
-    daemon.start("dbus-daemon", {"--nofork", "--print-address", "--config-file", TEST_BUS_CONFIGURATION});
-    ASSERT_TRUE(daemon.waitForReadyRead());
-    const QString address = QString(daemon.readLine().trimmed());
-    qputenv("DBUS_SESSION_BUS_ADDRESS", address.toUtf8());
-    const auto stop = qScopeGuard([&] {
-        QDBusConnection::disconnectFromBus("desktop");
-        daemon.terminate();
-        daemon.waitForFinished();
-    });
+    const Testing::PrivateBus daemon;
+    ASSERT_FALSE(daemon.address().isEmpty());
+    const QString address = QString(daemon.address());
+    qputenv("DBUS_SESSION_BUS_ADDRESS", daemon.address());
+    const auto stop = qScopeGuard([] { QDBusConnection::disconnectFromBus("desktop"); });
 
     std::vector<std::string> opened;
     const auto bus = ApplicationBus::claim([&](const std::string& url) { opened.push_back(url); });

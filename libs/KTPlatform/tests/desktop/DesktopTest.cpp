@@ -9,7 +9,14 @@
 #include <QTemporaryDir>
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
+
+#include <chrono>
+#include <thread>
 
 namespace KTPlatform {
 namespace {
@@ -43,12 +50,25 @@ TEST(Credentials, WithoutAKeyringTheyLieInAFileThatOnlyTheOwnerReads) {
     EXPECT_EQ(Credentials::read("Username"), "ada");
 }
 
-TEST(SingleInstance, ASecondLaunchHandsItsLinkToTheFirst) {
+/// A home and a runtime folder of the test's own, both of which only this user can enter.
+struct PrivateFolders {
+    PrivateFolders() {
+        QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
+        isReady = Storage::setHomeDirectory(home.path().toStdString());
+    }
+    PrivateFolders(const PrivateFolders&) = delete;
+    PrivateFolders& operator=(const PrivateFolders&) = delete;
+    ~PrivateFolders() { qunsetenv("XDG_RUNTIME_DIR"); }
+
     const QTemporaryDir home;
     const QTemporaryDir runtime;
-    QFile::setPermissions(runtime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-    qputenv("XDG_RUNTIME_DIR", runtime.path().toUtf8());
-    ASSERT_TRUE(Storage::setHomeDirectory(home.path().toStdString()));
+    bool isReady = false;
+};
+
+TEST(SingleInstance, ASecondLaunchHandsItsLinkToTheFirst) {
+    const PrivateFolders folders;
+    ASSERT_TRUE(folders.isReady);
     std::string received;
     auto first = SingleInstance::claim([&](const std::string& message) {
         received = message;
@@ -66,7 +86,56 @@ TEST(SingleInstance, ASecondLaunchHandsItsLinkToTheFirst) {
     first.reset();
     EXPECT_FALSE(SingleInstance::send("anyone?"));
     EXPECT_TRUE(SingleInstance::claim({}));
-    qunsetenv("XDG_RUNTIME_DIR");
+}
+
+TEST(SingleInstance, GoesOnListeningOnceDescriptorsRunOutForAWhile) {
+    const PrivateFolders folders;
+    ASSERT_TRUE(folders.isReady);
+    std::vector<std::string> received;
+    auto first = SingleInstance::claim([&](const std::string& message) {
+        received.push_back(message);
+        RunLoop::quit();
+    });
+    ASSERT_TRUE(first);
+    constexpr int kPatienceMs = 5'000;
+    // Long enough for the first to look for the next call, and find no descriptor for it.
+    constexpr auto kWithoutDescriptors = std::chrono::milliseconds(300);
+    const auto receiveOne = [] {
+        const RunLoop::TimerId patience = RunLoop::addTimer(kPatienceMs, [] { RunLoop::quit(); });
+        RunLoop::run();
+        RunLoop::removeTimer(patience);
+    };
+    // Once before the descriptors run out, as the sanitizers need one the first time that they meet a type.
+    ASSERT_TRUE(SingleInstance::send("quorvelgpsvelm://dest?name=A"));
+    receiveOne();
+
+    struct stat homeStatus {};
+    ASSERT_EQ(stat(folders.home.path().toUtf8().constData(), &homeStatus), 0);
+    const std::string socketPath = folders.runtime.path().toStdString() + "/velm/" + std::to_string(homeStatus.st_dev) +
+                                   "-" + std::to_string(homeStatus.st_ino) + ".socket";
+    sockaddr_un address{AF_UNIX, {}};
+    socketPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
+    rlimit usual{};
+    getrlimit(RLIMIT_NOFILE, &usual);
+    {
+        const int caller = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
+        // No descriptor is left from here on: the first answers the call with the one that it holds ready, and then
+        // has none for the next.
+        const rlimit none{0, usual.rlim_max};
+        setrlimit(RLIMIT_NOFILE, &none);
+        EXPECT_EQ(connect(caller, reinterpret_cast<const sockaddr*>(&address), sizeof(address)), 0);
+        const std::string_view message = "quorvelgpsvelm://dest?name=B";
+        EXPECT_GT(::send(caller, message.data(), message.size(), MSG_NOSIGNAL), 0);
+        receiveOne();
+        std::this_thread::sleep_for(kWithoutDescriptors);
+        setrlimit(RLIMIT_NOFILE, &usual);
+        close(caller);
+    }
+
+    ASSERT_TRUE(SingleInstance::send("quorvelgpsvelm://dest?name=C"));
+    receiveOne();
+    EXPECT_THAT(received, ElementsAre("quorvelgpsvelm://dest?name=A", "quorvelgpsvelm://dest?name=B",
+                                      "quorvelgpsvelm://dest?name=C"));
 }
 
 TEST(SingleInstance, LivesInAFolderThatOnlyItsUserCanEnter) {

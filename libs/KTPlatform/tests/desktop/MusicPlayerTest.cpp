@@ -1,11 +1,11 @@
 #include "KTPlatform/desktop/MusicPlayer.h"
+#include "KTPlatform/tests/desktop/PrivateBus.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDBusVirtualObject>
-#include <QProcess>
 #include <QScopeGuard>
 #include <QThread>
 #include <gmock/gmock.h>
@@ -40,10 +40,9 @@ class Jukebox : public QDBusVirtualObject {
 TEST(MusicPlayer, IsCalmWithoutAPlayerAndControlsOneThatAppears) {
     int argumentCount = 0;
     const QCoreApplication application(argumentCount, nullptr);
-    QProcess daemon;
-    daemon.start("dbus-daemon", {"--nofork", "--print-address", "--config-file", TEST_BUS_CONFIGURATION});
-    ASSERT_TRUE(daemon.waitForReadyRead());
-    const QByteArray address = daemon.readLine().trimmed();
+    const Testing::PrivateBus daemon;
+    ASSERT_FALSE(daemon.address().isEmpty());
+    const QByteArray& address = daemon.address();
     qputenv("DBUS_SESSION_BUS_ADDRESS", address);
 
     MusicPlayer& player = MusicPlayer::current();
@@ -60,8 +59,6 @@ TEST(MusicPlayer, IsCalmWithoutAPlayerAndControlsOneThatAppears) {
         QDBusConnection::disconnectFromBus("jukebox");
         thread.quit();
         thread.wait();
-        daemon.terminate();
-        daemon.waitForFinished();
     });
     QDBusConnection bus = QDBusConnection::connectToBus(QString(address), "jukebox");
     ASSERT_TRUE(bus.registerVirtualObject("/org/mpris/MediaPlayer2", &jukebox));

@@ -1,0 +1,117 @@
+#include "server/World.h"
+#include "server/base/Text.h"
+#include "server/routing/Itinerary.h"
+#include "server/tests/DrawnMap.h"
+
+#include <gmock/gmock.h>
+#include <osmium/io/pbf_output.hpp>
+#include <osmium/io/writer.hpp>
+#include <osmium/io/xml_input.hpp>
+
+#include <fstream>
+
+using namespace Services;
+using Testing::DrawnMap;
+
+namespace {
+
+/// A file that is removed with the test.
+struct TemporaryFile {
+    explicit TemporaryFile(const std::string& extension)
+        : path(std::filesystem::temp_directory_path() / ("velm-extract-" + std::to_string(getpid()) + extension)) {}
+    ~TemporaryFile() { std::filesystem::remove(path); }
+
+    std::filesystem::path path;
+};
+
+/// The lines of a drawn map, relations first and nodes last, as some tools write files.
+void writeReversed(const std::filesystem::path& sorted, const std::filesystem::path& file) {
+    std::ifstream input(sorted);
+    std::vector<std::string> nodes, ways, relations;
+    for (std::string line; std::getline(input, line);) {
+        (line.starts_with("<node") ? nodes : line.starts_with("<way") ? ways : relations).push_back(line);
+    }
+    std::ofstream output(file);
+    output << "<osm version='0.6'>\n";
+    for (const auto* lines : {&relations, &ways, &nodes}) {
+        for (const std::string& line : *lines) {
+            if (line.starts_with('<') && !line.starts_with("<osm") && !line.starts_with("</osm")) {
+                output << line << '\n';
+            }
+        }
+    }
+    output << "</osm>\n";
+}
+
+/// The same objects, in the same order, in the binary format.
+void writeBinary(const std::filesystem::path& xml, const std::filesystem::path& file) {
+    osmium::io::Reader reader(xml.string());
+    osmium::io::Writer writer(osmium::io::File(file.string(), "pbf"), osmium::io::overwrite::allow);
+    while (osmium::memory::Buffer buffer = reader.read()) {
+        writer(std::move(buffer));
+    }
+    writer.close();
+    reader.close();
+}
+
+std::string routeOn(const World& world, const DrawnMap& map, const std::string& letters) {
+    const TripRequest trip{.origin = map[letters[0]], .stops = {map[letters[1]]}};
+    return map.lettersAlong(lineOf(planItinerary(world.router, trip)));
+}
+
+TEST(Extract, AnUnsortedFileIsReadAsASortedOne) {
+    const DrawnMap map(R"(
+          n
+          e---f
+          |   |
+        w-a---b
+          |   |
+          c---d )",
+                       {{"wa"},
+                        {"ab"},
+                        {"ae"},
+                        {"en"},
+                        {"ef"},
+                        {"bf"},
+                        {"ac"},
+                        {"cdb"},
+                        {"wa a ae", "restriction=no_left_turn"},
+                        {"wa ab bf", "restriction=only_left_turn"}});
+    const TemporaryFile reversed(".osm");
+    const TemporaryFile binary(".osm.pbf");
+    writeReversed(map.file(), reversed.path);
+    writeBinary(reversed.path, binary.path);
+
+    const World sorted(map.file());
+    ASSERT_EQ(sorted.map.restrictions.size(), 2);
+    for (const std::filesystem::path& file : {reversed.path, binary.path}) {
+        SCOPED_TRACE(file.filename());
+        const World unsorted(file);
+        EXPECT_EQ(unsorted.map.restrictions.size(), sorted.map.restrictions.size());
+        EXPECT_EQ(unsorted.map.roads.size(), sorted.map.roads.size());
+        for (const char* trip : {"wn", "we", "cn", "nw"}) {
+            EXPECT_EQ(routeOn(unsorted, map, trip), routeOn(sorted, map, trip)) << trip;
+        }
+    }
+}
+
+TEST(Extract, ANodeWithoutAReadablePositionIsSkippedAndCounted) {
+    const TemporaryFile file(".osm");
+    std::ofstream(file.path) << R"(<osm version='0.6'>
+        <node id='1' lat='40.0000000' lon='-80.0000000'/>
+        <node id='2' lat='40.0000000' lon='-79.9990000'/>
+        <node id='3' lat='40.0000000' lon='-79.9980000'/>
+        <node id='4' lat='nan' lon='-79.9970000'/>
+        <node id='5' lat='1e300' lon='inf'/>
+        <node id='6' lat='40.0000000' lon='-79.9960000'/>
+        <way id='10'><nd ref='1'/><nd ref='2'/><nd ref='3'/><nd ref='4'/><nd ref='5'/><nd ref='6'/>
+            <tag k='highway' v='residential'/></way>
+        </osm>)";
+    testing::internal::CaptureStderr();
+    const Map map = Map::load(file.path);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("skipped 2 nodes"));
+    ASSERT_EQ(map.roads.size(), 1);
+    EXPECT_EQ(map.roads[0].points.size(), 3) << "the longest readable piece of the way";
+}
+
+} // namespace

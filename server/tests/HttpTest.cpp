@@ -1,0 +1,217 @@
+#include "server/base/Digests.h"
+#include "server/base/Text.h"
+#include "server/http/HttpServer.h"
+#include "server/tests/Client.h"
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+using namespace Services;
+using namespace Testing;
+using namespace testing;
+using namespace std::chrono_literals;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+/// A client that writes the bytes of its request itself, as slowly or as badly as it likes.
+class RawClient {
+public:
+    explicit RawClient(int port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<uint16_t>(port));
+        ::inet_pton(AF_INET, "127.0.0.1", &address.sin_addr);
+        EXPECT_EQ(::connect(m_socket, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    }
+    ~RawClient() { ::close(m_socket); }
+    RawClient(const RawClient&) = delete;
+    RawClient& operator=(const RawClient&) = delete;
+
+    /// False once the server has closed the connection.
+    bool send(std::string_view bytes) const {
+        return ::send(m_socket, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+
+    /// What the server sends until it has sent a whole head and the body that it announces, closes, or the time is up.
+    std::string answer(std::chrono::milliseconds patience = 3s) {
+        const Clock::time_point end = Clock::now() + patience;
+        while (!isWhole()) {
+            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(end - Clock::now()).count();
+            pollfd waiting{m_socket, POLLIN, 0};
+            if (::poll(&waiting, 1, static_cast<int>(std::max<int64_t>(left, 0))) <= 0) {
+                break;
+            }
+            char buffer[4096];
+            const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, 0);
+            if (got <= 0) {
+                m_isClosed = true;
+                break;
+            }
+            m_received.append(buffer, static_cast<size_t>(got));
+        }
+        return std::exchange(m_received, {});
+    }
+
+    bool isClosed() const { return m_isClosed; }
+
+private:
+    bool isWhole() const {
+        const size_t headEnd = m_received.find("\r\n\r\n");
+        if (headEnd == m_received.npos) {
+            return false;
+        }
+        const size_t length = m_received.find("Content-Length: ");
+        const size_t bodyBytes = length < headEnd ? std::stoul(m_received.substr(length + 16)) : 0;
+        return m_received.size() >= headEnd + 4 + bodyBytes;
+    }
+
+    int m_socket;
+    std::string m_received;
+    bool m_isClosed = false;
+};
+
+std::string statusLine(const std::string& answer) {
+    return answer.substr(0, answer.find("\r\n"));
+}
+
+class Http : public ServerTest {
+protected:
+    std::string chunkedPost(const std::string& target, const std::string& extraHeaders = "") const {
+        return "POST " + target + " HTTP/1.1\r\nHost: x\r\n" + extraHeaders +
+               "Content-Type: multipart/form-data; boundary=b\r\nTransfer-Encoding: chunked\r\n\r\n";
+    }
+};
+
+TEST_F(Http, RefusesARequestBeforeReadingABodyThatItWouldNotUse) {
+    const std::string login = "Authorization: Basic " + base64("admin:bluestoke7316") + "\r\n";
+    const std::string start = "1000\r\n--b\r\nContent-Disposition: form-data; name=\"./*\"\r\n\r\n";
+    const std::map<std::string, std::string> cases = {
+        {chunkedPost("/nothing") + start, "HTTP/1.1 404 Not Found"},
+        {chunkedPost("/log-reports/device") + start, "HTTP/1.1 401 Unauthorized"},
+        {chunkedPost("/log-reports/device", login) + "5000000\r\n", "HTTP/1.1 413 Content Too Large"},
+        {"POST /dds HTTP/1.1\r\nContent-Length: 100000000\r\n\r\n", "HTTP/1.1 413 Content Too Large"},
+        {"POST /dds HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501 Not Implemented"},
+        {"POST /dds HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        {"GET /support HTTP/1.1\r\n" + std::string(70000, 'x'), "HTTP/1.1 431 Request Header Fields Too Large"},
+    };
+    for (const auto& [request, status] : cases) {
+        RawClient client(server.port());
+        client.send(request);
+        const std::string answer = client.answer();
+        EXPECT_EQ(statusLine(answer), status) << request.substr(0, 100);
+        EXPECT_THAT(answer, HasSubstr("Connection: close"));
+    }
+
+    // With its login and within bounds, a chunked form is read whole.
+    RawClient client(server.port());
+    const std::string part = "--b\r\nContent-Disposition: form-data; name=\"./*\"\r\n\r\nLOG\r\n--b--\r\n";
+    client.send(chunkedPost("/log-reports/device", login) + format("%zx\r\n", part.size()) + part + "\r\n0\r\n\r\n");
+    EXPECT_EQ(statusLine(client.answer()), "HTTP/1.1 200 OK");
+    EXPECT_EQ(server.get("/support").status, 200);
+}
+
+TEST_F(Http, DropsClientsThatAreSlowToSendAndAnswersOthersMeanwhile) {
+    constexpr int kSlowClients = 40;
+    std::vector<std::unique_ptr<RawClient>> slow;
+    for (int i = 0; i < kSlowClients; ++i) {
+        slow.push_back(std::make_unique<RawClient>(server.port()));
+        slow.back()->send("GET /support HTTP/1.1\r\n");
+    }
+    std::vector<std::string> answers(kSlowClients);
+    const Clock::time_point start = Clock::now();
+    const auto isEveryoneDropped = [&] {
+        return std::none_of(answers.begin(), answers.end(), [](const std::string& answer) { return answer.empty(); });
+    };
+    while (!isEveryoneDropped() && Clock::now() - start < 20s) {
+        for (int i = 0; i < kSlowClients; ++i) {
+            if (answers[i].empty()) {
+                slow[i]->send("X-Slow: 1\r\n");
+                answers[i] = slow[i]->answer(1ms);
+            }
+        }
+        const Clock::time_point asked = Clock::now();
+        EXPECT_EQ(server.get("/support").status, 200);
+        EXPECT_LT(Clock::now() - asked, 1s);
+        std::this_thread::sleep_for(1s);
+    }
+    EXPECT_LT(Clock::now() - start, 15s);
+    for (const std::string& answer : answers) {
+        EXPECT_THAT(answer, StartsWith("HTTP/1.1 408 Request Timeout"));
+    }
+}
+
+TEST_F(Http, AnswersARangeOnlyWhenItCanBeServed) {
+    const std::string whole = server.get("/categories.xml").body;
+    const size_t size = whole.size();
+    const std::map<std::string, std::pair<int, std::string>> cases = {
+        {"bytes=0-", {206, whole}},
+        {"bytes=10-19", {206, whole.substr(10, 10)}},
+        {"bytes=-10", {206, whole.substr(size - 10)}},
+        {format("bytes=-%zu", size + 5), {206, whole}},
+        {format("bytes=10-%zu", size + 5), {206, whole.substr(10)}},
+        {"bytes=-0", {416, ""}},
+        {format("bytes=%zu-", size), {416, ""}},
+        {"bytes=20-10", {416, ""}},
+        {"bytes=0-1,5-6", {416, ""}},
+        {"lines=1-2", {416, ""}},
+    };
+    for (const auto& [range, expected] : cases) {
+        const HttpReply reply = server.get("/categories.xml", {{"Range", range}});
+        EXPECT_EQ(reply.status, expected.first) << range;
+        EXPECT_TRUE(reply.body == expected.second) << range;
+        if (reply.status == 416) {
+            EXPECT_EQ(reply.headers.at("content-range"), format("bytes */%zu", size)) << range;
+        }
+    }
+}
+
+TEST_F(Http, KeepsAConnectionForTheNextRequestAndReadsRequestsSentTogether) {
+    RawClient client(server.port());
+    client.send("GET /support HTTP/1.1\r\n\r\nHEAD /support HTTP/1.1\r\n\r\n");
+    std::string answers = client.answer();
+    client.send("GET /nothing HTTP/1.1\r\nConnection: close\r\n\r\n");
+    while (!client.isClosed()) {
+        answers += client.answer();
+    }
+    const size_t head = answers.find("HTTP/1.1 200 OK", 1);
+    const size_t refusal = answers.find("HTTP/1.1 404 Not Found");
+    EXPECT_THAT(answers, StartsWith("HTTP/1.1 200 OK"));
+    ASSERT_NE(head, answers.npos);
+    EXPECT_THAT(answers.substr(0, head), HasSubstr("</html>"));
+    ASSERT_NE(refusal, answers.npos);
+    EXPECT_THAT(answers.substr(head, refusal - head), Not(HasSubstr("</html>")));
+}
+
+TEST(HttpServer, TellsTheHandlerWhenItsClientHasGone) {
+    auto stopped = std::make_shared<std::promise<bool>>();
+    // Its thread answers until the process ends, so the server is never deleted.
+    auto* const server = new Services::HttpServer(0, [stopped](const Request& request) {
+        const Clock::time_point end = Clock::now() + 10s;
+        while (!request.abandoned.stop_requested() && Clock::now() < end) {
+            std::this_thread::sleep_for(10ms);
+        }
+        stopped->set_value(request.abandoned.stop_requested());
+        return Response::text("too late");
+    });
+    std::thread([server] { server->run(); }).detach();
+    const int port = std::stoi(server->origin().substr(server->origin().rfind(':') + 1));
+    {
+        RawClient client(port);
+        client.send("GET /tile HTTP/1.1\r\n\r\n");
+        std::this_thread::sleep_for(100ms);
+    }
+    std::future<bool> result = stopped->get_future();
+    ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
+    EXPECT_TRUE(result.get());
+}
+
+} // namespace

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "server/map/Map.h"
+
+#include <vector>
+
+namespace Services {
+
+/// Where the things of a map lie, so that a view finds what it shows without a pass over the whole map.
+/// Any thread may use it once it is made.
+class MapIndex {
+public:
+    /// The part of a road that reaches into a box, as runs of its points.
+    struct RoadRuns {
+        const Road* road;
+        std::vector<LineView> runs;
+    };
+
+    explicit MapIndex(const Map& map);
+
+    const Map& map() const { return m_map; }
+    /// In the order of the map's roads.
+    std::vector<RoadRuns> roadsIn(const Box& box) const;
+    /// Positions in the map's lists, in ascending order.
+    std::vector<uint32_t> areasIn(const Box& box) const { return m_areas.touching(box); }
+    std::vector<uint32_t> strandsIn(const Box& box) const { return m_strands.touching(box); }
+    std::vector<uint32_t> placesIn(const Box& box) const { return m_places.touching(box); }
+    std::vector<uint32_t> settlementsIn(const Box& box) const { return m_settlements.touching(box); }
+    std::vector<uint32_t> baysIn(const Box& box) const { return m_bays.touching(box); }
+
+private:
+    /// A few points of a road, so that a view that shows any of them shows much of the piece.
+    struct RoadPiece {
+        RoadId road;
+        uint32_t first;
+        uint32_t last;
+    };
+
+    const Map& m_map;
+    std::vector<RoadPiece> m_pieces;
+    BoxIndex m_roadPieces;
+    BoxIndex m_areas;
+    BoxIndex m_strands;
+    BoxIndex m_places;
+    BoxIndex m_settlements;
+    BoxIndex m_bays;
+};
+
+} // namespace Services
