@@ -302,8 +302,6 @@ TEST_F(RealScreens, TheMenusBesideTheMapAreDarkWithLightTextAtNight) {
         ui.settle();
     };
 
-    // The sample town may be in the dark whenever the tests run, which automatic mode would follow.
-    chooseMode("Day Mode");
     choose("settingsAction");
     const ScreenPtr settings = leftPane();
     ASSERT_TRUE(settings);
