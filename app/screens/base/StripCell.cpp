@@ -1,6 +1,9 @@
 #include "app/screens/base/StripCell.h"
 
 #include "app/screens/base/Edition.h"
+#include "app/screens/base/NightLook.h"
+
+#include "KTUI/TableView.h"
 
 using namespace KTUI;
 
@@ -12,8 +15,34 @@ constexpr float kSmallestFontSize = 9;
 
 } // namespace
 
-StripCell::StripCell() {
+StripCell::StripCell() : m_night(NightLook::isNight()) {
     showStrips();
+}
+
+void StripCell::didMoveToWindow() {
+    // A row that was away while the look changed, in a screen kept for later, catches up as it comes back.
+    if (m_followsNightLook && m_night != NightLook::isNight()) {
+        setNeedsLayout();
+    }
+}
+
+void StripCell::layoutSubviews() {
+    TableCell::layoutSubviews();
+    if (!m_followsNightLook) {
+        return;
+    }
+    if (std::exchange(m_night, NightLook::isNight()) != m_night) {
+        showStrips();
+        for (const auto& label : m_labels) {
+            label->setTextColor(NightLook::text());
+        }
+    }
+    for (View* view = superview(); view; view = view->superview()) {
+        if (auto* table = dynamic_cast<TableView*>(view)) {
+            NightLook::dressTable(*table);
+            break;
+        }
+    }
 }
 
 std::shared_ptr<ImageView> StripCell::backgroundViewNamed(const std::string& name) {
@@ -27,6 +56,7 @@ void StripCell::showActiveStrip(bool active) {
 }
 
 void StripCell::useNightStrips(bool night) {
+    m_followsNightLook = false;
     if (std::exchange(m_night, night) != night) {
         showStrips();
     }
@@ -44,9 +74,10 @@ void StripCell::showStrips() {
 std::shared_ptr<Label> StripCell::addLabel(const Font& font, TextAlignment alignment) {
     const auto label = contentView()->add<Label>();
     label->setFont(font);
-    label->setTextColor(Color::black());
+    label->setTextColor(m_night ? Theme::kText : Color::black());
     label->setTextAlignment(alignment);
     label->setMinimumFontSize(kSmallestFontSize);
+    m_labels.push_back(label);
     return label;
 }
 

@@ -3,7 +3,7 @@
 #include "KTMap/style/StyleDictionaries.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
-#include "app/core/NightTime.h"
+#include "app/screens/base/NightLook.h"
 #include "app/screens/map/MapViewWrapperController.h"
 #include "app/screens/map/PositionMarker.h"
 #include "app/stores/PrefsManager.h"
@@ -133,8 +133,7 @@ void MapViewWrapperController::mapOptionsViewCallback(int modeEnum) {
 // Day and night.
 
 bool MapViewWrapperController::shouldUseNightAssets() const {
-    const int setting = PrefsManager::get(Pref::NightMode);
-    if (setting != NIGHT_MODE_ON && !(setting == NIGHT_MODE_AUTOMATIC && isNightTime())) {
+    if (!NightLook::isNightModeOn()) {
         return false;
     }
     return !m_mapMode || !m_mapMode->isBing() || app().getConfig()->getBool("bing", "allownightmode", true);
@@ -144,6 +143,9 @@ void MapViewWrapperController::updateConfig() {
     namespace Styles = KTNav::StyleDictionaries;
     const bool isNight = shouldUseNightAssets();
     m_useNightAssets = isNight;
+    if (!m_externalDisplay) {
+        NightLook::update();
+    }
     if (!m_mapView) {
         return;
     }

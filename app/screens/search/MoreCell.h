@@ -15,6 +15,9 @@ public:
     void layoutSubviews() override;
 
 private:
+    void showLook();
+
     std::shared_ptr<KTUI::Label> m_label;
     std::shared_ptr<KTUI::Spinner> m_activity;
+    bool m_loading = false;
 };

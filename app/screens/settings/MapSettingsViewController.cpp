@@ -6,6 +6,7 @@
 #include "KTNav/NavEvents.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
+#include "app/screens/base/NightLook.h"
 #include "app/screens/settings/Confirmation.h"
 #include "app/screens/settings/PrecacheSection.h"
 #include "app/stores/AppEvents.h"
@@ -94,6 +95,7 @@ void MapSettingsViewController::addNightModeRows() {
         [] { return PrefsManager::get(PrefIntegerName::NightMode); },
         [](int mode) {
             PrefsManager::set(PrefIntegerName::NightMode, mode);
+            NightLook::update();
             KTCore::EventManager::broadcastEvent(EVENT_NIGHT_MODE_CHANGED, mode);
         });
 }

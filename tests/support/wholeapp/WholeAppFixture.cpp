@@ -27,7 +27,14 @@ void WholeAppFixture::start(const SampleTown::Point& position) {
 
 void WholeAppFixture::startWithoutFix(const std::string& url) {
     KTCore::EventListener preferences;
-    preferences.on(EVENT_PREFS_LOADED, [] { answerStartUpQuestions(); });
+    preferences.on(EVENT_PREFS_LOADED, [this] {
+        answerStartUpQuestions();
+        // Day at the first launch, whatever the hour: in automatic mode the screens would follow the sun over the
+        // sample town. A later launch keeps what the test chose.
+        if (!std::exchange(m_launched, true)) {
+            PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_OFF);
+        }
+    });
     launch(url);
     if (!SubscriptionManager::sharedInstance().hasAccountCredentials()) {
         createAccount();

@@ -57,6 +57,8 @@ protected:
 private:
     static void answerStartUpQuestions();
     void createAccount();
+
+    bool m_launched = false;
 };
 
 } // namespace Testing

@@ -1,7 +1,9 @@
 #include "app/screens/tests/base/ScreenFixture.h"
 
+#include "KTCore/event/EventListener.h"
 #include "KTCore/event/EventManager.h"
 #include "app/stores/AppEvents.h"
+#include "app/stores/PrefsManager.h"
 
 #include <gmock/gmock.h>
 
@@ -63,6 +65,9 @@ AppDelegate::Parts ScreenFixture::makeParts() {
 void ScreenFixture::start(KTUI::Edition edition, bool landscape) {
     terminate();
     launchOptions = {edition, landscape};
+    // Day, whatever the hour: in automatic mode the screens would follow the sun over the sample town.
+    KTCore::EventListener preferences;
+    preferences.on(EVENT_PREFS_LOADED, [] { PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_OFF); });
     launchAt();
     push(std::make_shared<ManagedViewController>());
 }

@@ -1,7 +1,10 @@
 #include "app/tablet/tests/flow/FlowFixture.h"
 
 #include "KTUI/Button.h"
+#include "KTUI/Label.h"
+#include "KTUI/TableCell.h"
 #include "KTUI/TableView.h"
+#include "KTUI/Theme.h"
 #include "app/stores/DestinationManager.h"
 #include "app/tablet/ContentGeometry.h"
 
@@ -251,6 +254,80 @@ TEST_F(RealScreens, BackLeadsOutOfEveryDepth) {
     expectWayThereAndBack({{"Report a Navigation Problem", "LogFileListViewController"}});
     tapRow(leftPane(), "About");
     expectWayThereAndBack({{"Read End-User License Agreement", "WebPageViewController"}});
+}
+
+TEST_F(RealScreens, TheMenusBesideTheMapAreDarkWithLightTextAtNight) {
+    const auto lightness = [](KTUI::Color colour) { return (colour.red + colour.green + colour.blue) / 3; };
+    struct Look {
+        float strip;
+        float lightestText;
+        float darkestText;
+        KTUI::Color ground;
+    };
+    // Of the strip of the first row that is not marked, of the lightest and the darkest text of the rows, and of the
+    // table behind them.
+    const auto lookOf = [&](const ScreenPtr& menu) {
+        const auto table = rowsOf(menu);
+        Look look{-1, 0, 1, table->backgroundColor()};
+        for (const auto& cell : table->visibleCells<KTUI::TableCell>()) {
+            if (look.strip < 0 && !cell->isSelected()) {
+                look.strip = lightness(ui.pixel(cell->convertTo(KTUI::Point(cell->width() / 2, 4), nullptr)));
+            }
+            for (const auto& view : cell->contentView()->subviews()) {
+                if (const auto label = std::dynamic_pointer_cast<KTUI::Label>(view)) {
+                    look.lightestText = std::max(look.lightestText, lightness(label->textColor()));
+                    look.darkestText = std::min(look.darkestText, lightness(label->textColor()));
+                }
+            }
+        }
+        return look;
+    };
+    const auto expectDay = [&](const ScreenPtr& menu) {
+        const Look look = lookOf(menu);
+        EXPECT_GT(look.strip, 0.8F);
+        EXPECT_LT(look.lightestText, 0.2F);
+        EXPECT_GT(lightness(look.ground), 0.8F);
+    };
+    const auto expectNight = [&](const ScreenPtr& menu) {
+        const Look look = lookOf(menu);
+        EXPECT_GE(look.strip, 0);
+        EXPECT_LT(look.strip, 0.3F);
+        EXPECT_GT(look.darkestText, 0.6F);
+        EXPECT_EQ(look.ground, KTUI::Theme::kBackground);
+    };
+    const auto chooseMode = [&](const std::string& mode) {
+        choose("settingsAction");
+        tapRow(leftPane(), "Map Settings");
+        ui.tap(mode);
+        ui.settle();
+    };
+
+    choose("settingsAction");
+    const ScreenPtr settings = leftPane();
+    ASSERT_TRUE(settings);
+    expectDay(settings);
+    ui.screenshot("settings-menu-day");
+
+    // The menu that is open turns dark with the map, and keeps its accent on the row whose screen is beside it.
+    chooseMode("Night Mode");
+    expectNight(settings);
+    const auto table = rowsOf(settings);
+    ASSERT_NE(table->selectedRow(), KTUI::TableView::kNoRow);
+    const KTUI::Rect marked = table->rectForRow(table->selectedRow());
+    EXPECT_EQ(ui.pixel(table->convertTo(KTUI::Point(marked.x + 1, marked.y + marked.height / 2), nullptr)),
+              KTUI::Theme::kAccent);
+    ui.screenshot("settings-menu-night");
+
+    // One that opens at night is dark from its first row, and both are light again by day.
+    choose("gotoAction");
+    const ScreenPtr goTo = leftPane();
+    ASSERT_TRUE(goTo);
+    expectNight(goTo);
+    ui.screenshot("goto-menu-night");
+    chooseMode("Day Mode");
+    expectDay(leftPane());
+    choose("gotoAction");
+    expectDay(leftPane());
 }
 
 TEST_F(RealScreens, EveryRootTurnsWithTheTablet) {

@@ -1,0 +1,88 @@
+#include "app/screens/base/NightLook.h"
+
+#include "app/core/NightTime.h"
+#include "app/screens/base/StripCell.h"
+#include "app/stores/PrefsManager.h"
+
+#include "KTUI/Application.h"
+#include "KTUI/TableView.h"
+#include "KTUI/Theme.h"
+#include "KTUI/Window.h"
+
+#include <map>
+
+using namespace KTUI;
+
+namespace {
+
+bool g_known = false;
+bool g_night = false;
+
+/// The day grounds of the tables that were dressed for the night, to give back at dawn. A table that is gone may
+/// leave its entry behind; one that then takes its place wears a ground of its own and is told apart by it.
+std::map<const TableView*, Color>& dayGrounds() {
+    static std::map<const TableView*, Color> grounds;
+    return grounds;
+}
+
+void redress(View& view) {
+    if (dynamic_cast<StripCell*>(&view)) {
+        view.setNeedsLayout();
+    }
+    for (const ViewPtr& subview : view.subviews()) {
+        redress(*subview);
+    }
+}
+
+} // namespace
+
+namespace NightLook {
+
+bool isNightModeOn() {
+    const int setting = PrefsManager::get(PrefIntegerName::NightMode);
+    return setting == NIGHT_MODE_ON || (setting == NIGHT_MODE_AUTOMATIC && isNightTime());
+}
+
+bool isNight() {
+    if (!g_known) {
+        update();
+    }
+    return g_night;
+}
+
+void update() {
+    const bool night = isNightModeOn();
+    const bool known = std::exchange(g_known, true);
+    if (std::exchange(g_night, night) == night || !known) {
+        return;
+    }
+    const Application* application = Application::shared();
+    if (application && application->mainWindow()) {
+        redress(*application->mainWindow());
+    }
+}
+
+Color text() {
+    return g_night ? Theme::kText : Color::black();
+}
+
+Color secondaryText() {
+    return g_night ? Theme::kSecondaryText : Color::rgb(0x666666);
+}
+
+void dressTable(TableView& table) {
+    auto& grounds = dayGrounds();
+    const bool dressed = table.backgroundColor() == Theme::kBackground;
+    const auto found = grounds.find(&table);
+    if (g_night && !dressed) {
+        grounds[&table] = table.backgroundColor();
+        table.setBackgroundColor(Theme::kBackground);
+    } else if (!g_night && found != grounds.end()) {
+        if (dressed) {
+            table.setBackgroundColor(found->second);
+        }
+        grounds.erase(found);
+    }
+}
+
+} // namespace NightLook
