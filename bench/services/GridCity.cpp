@@ -202,34 +202,37 @@ private:
                                  _tag("highway", isPrimary ? "primary" : "residential"), _tag("name", name));
     }
 
-    void writeStreets() {
+    /// One way a stretch of kBlocksPerWay blocks along each of `lines` lines of `length` junctions. `at(line, step)`
+    /// gives the junction, `shape(line, step, point)` a shape point between step and step + 1.
+    template <typename Junction, typename Shape>
+    void writeLines(uint32_t lines, uint32_t length, Junction at, Shape shape, const char* kind) {
         std::vector<Id> nodes;
-        for (uint32_t row = 0; row < m_grid.rows(); ++row) {
-            for (uint32_t first = 0; first + 1 < m_grid.columns(); first += kBlocksPerWay) {
-                const uint32_t last = std::min(first + kBlocksPerWay, m_grid.columns() - 1);
-                nodes.assign({m_ids.junction(row, first)});
-                for (uint32_t column = first; column < last; ++column) {
+        for (uint32_t line = 0; line < lines; ++line) {
+            for (uint32_t first = 0; first + 1 < length; first += kBlocksPerWay) {
+                const uint32_t last = std::min(first + kBlocksPerWay, length - 1);
+                nodes.assign({at(line, first)});
+                for (uint32_t step = first; step < last; ++step) {
                     for (int point = 0; m_isCity && point < kShapePoints; ++point) {
-                        nodes.push_back(m_ids.acrossShape(row, column, point));
+                        nodes.push_back(shape(line, step, point));
                     }
-                    nodes.push_back(m_ids.junction(row, column + 1));
+                    nodes.push_back(at(line, step + 1));
                 }
-                street(nodes, row % kPrimaryEvery == 0, Services::format("Street %u", row + 1));
+                street(nodes, line % kPrimaryEvery == 0, Services::format("%s %u", kind, line + 1));
             }
         }
-        for (uint32_t column = 0; column < m_grid.columns(); ++column) {
-            for (uint32_t first = 0; first + 1 < m_grid.rows(); first += kBlocksPerWay) {
-                const uint32_t last = std::min(first + kBlocksPerWay, m_grid.rows() - 1);
-                nodes.assign({m_ids.junction(first, column)});
-                for (uint32_t row = first; row < last; ++row) {
-                    for (int point = 0; m_isCity && point < kShapePoints; ++point) {
-                        nodes.push_back(m_ids.alongShape(row, column, point));
-                    }
-                    nodes.push_back(m_ids.junction(row + 1, column));
-                }
-                street(nodes, column % kPrimaryEvery == 0, Services::format("Avenue %u", column + 1));
-            }
-        }
+    }
+
+    void writeStreets() {
+        writeLines(
+            m_grid.rows(), m_grid.columns(),
+            [this](uint32_t row, uint32_t column) { return m_ids.junction(row, column); },
+            [this](uint32_t row, uint32_t column, int point) { return m_ids.acrossShape(row, column, point); },
+            "Street");
+        writeLines(
+            m_grid.columns(), m_grid.rows(),
+            [this](uint32_t column, uint32_t row) { return m_ids.junction(row, column); },
+            [this](uint32_t column, uint32_t row, int point) { return m_ids.alongShape(row, column, point); },
+            "Avenue");
     }
 
     void writeBuildings() {
