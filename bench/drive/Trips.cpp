@@ -265,11 +265,25 @@ std::optional<Trips::Detour> Trips::findDetour() {
         }
         const double shared = sharedMetres(*road, *m_road, m_here);
         if (m_road->distanceFromPositionToDestination(m_here) - shared > kDetourMetres &&
-            isFarFrom(*m_road, road->getPoint(road->getRelativePosition(kRouteStart, shared + 2 * kDetourMetres)))) {
+            isFarFrom(*m_road, road->getPoint(road->getRelativePosition(kRouteStart, shared + 2 * kDetourMetres))) &&
+            leadsBack(*road)) {
             return Detour{road, shared};
         }
     }
     return std::nullopt;
+}
+
+/// Whether a way back to the destination starts where this road ends. A road may end on roads that lead nowhere else,
+/// as a one-way road out of the map does; the services then start a new route on the nearest road that leads on,
+/// which the car cannot reach.
+bool Trips::leadsBack(const Route& road) {
+    RouteCalculator request;
+    request.setContext(Context::Type::DDS);
+    request.setOrigin(road.getLastPoint());
+    request.setHeading(road.getHeading(road.getRelativePosition(kRouteStart, road.getTotalDistance())));
+    request.addWaypoint(m_destination);
+    const RouteRef back = calculate(request);
+    return back && back->getFirstPoint().calcDistance(road.getLastPoint()) <= kSameRoadMetres;
 }
 
 /// Counts a move farther than the car could drive in a second, at the faster of its speeds then. A new route starts
