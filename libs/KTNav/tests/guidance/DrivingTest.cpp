@@ -239,6 +239,17 @@ TEST_F(Driving, ReroutesACarThatLeavesAWindingRoad) {
     }
 }
 
+TEST_F(Driving, DoesNotArriveWhileDrivingOnPastTheLastTurn) {
+    // The route position runs ahead of the car as far as it has driven since it last came nearer the route.
+    constexpr double kCitySpeed = 14;
+    depart({north(1000), east(60)});
+    drive({north(1000)}, kCitySpeed);
+    takeEvents({});
+    drive({north(10 * kCitySpeed)}, kCitySpeed);
+    EXPECT_THAT(takeEnds(), IsEmpty());
+    EXPECT_THAT(takeWords(), Not(Contains("You have arrived at your destination.")));
+}
+
 TEST_F(Driving, ReroutesWhenTheNetworkReturns) {
     approachTheTurn();
     setReachable(false);
