@@ -88,6 +88,7 @@ TEST(Desktop, ItsInputMethodIsLeftAloneByTheRandomUser) {
         std::this_thread::sleep_for(kPollInterval);
     }
     EXPECT_EQ(monkey.wait(), 0) << monkey.output();
+    EXPECT_NE(monkey.output().find("[  PASSED  ] 1 test"), std::string::npos) << monkey.output();
     EXPECT_EQ(callers + bus.hangUp(), 0);
 }
 
