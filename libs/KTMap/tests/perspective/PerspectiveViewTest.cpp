@@ -262,6 +262,37 @@ TEST_F(PerspectiveView, APanelKeepsSignsOffAtEveryScreenScale) {
     }
 }
 
+TEST_F(PerspectiveView, ASignIsNeverCutBySideAsTheMapNarrowsOrTurns) {
+    const auto crossing = SampleTown::kCrossing.as<GeoPoint>();
+    const KTUI::Rect window = ui.window().bounds();
+    // Views in which cross streets' signs stood at a side of the wide map, or came to once it narrowed.
+    struct Start {
+        float heading;
+        float metres;
+    };
+    for (const Start& start : {Start{180, 120}, Start{210, 40}, Start{300, 40}, Start{330, 250}}) {
+        SCOPED_TRACE(testing::Message() << start.heading << " degrees, " << start.metres << " m");
+        map->setFrame(window);
+        standAt(travel(crossing, start.heading, start.metres), start.heading + 180);
+        // As guidance narrows the map beside its panels, and from the first frame after.
+        for (const float width : {window.width / 2, 512.0F, 400.0F}) {
+            map->setFrame({window.width - width, 0, width, window.height});
+            size_t drawn = 0;
+            for (int frame = 0; frame < 3; ++frame) {
+                map->animationTic();
+                settle();
+                const KTCore::Bounds2f& sides = renderer().camera().viewBounds();
+                for (const Label& label : drawnLabels()) {
+                    EXPECT_GE(label.signRect.min.x, sides.min.x) << label.name.name.c_str() << " at " << width;
+                    EXPECT_LE(label.signRect.max.x, sides.max.x) << label.name.name.c_str() << " at " << width;
+                }
+                drawn = drawnLabels().size();
+            }
+            EXPECT_GT(drawn, 0U) << "at " << width;
+        }
+    }
+}
+
 TEST_F(PerspectiveView, WithoutLabelsItShowsRoadTilesAndKeepsItsPlace) {
     standAt(kTownCentre, kWest);
     const int zoomMax = view().getZoomMax();
@@ -389,3 +420,4 @@ TEST(GroundTile, NightChangesOnlyTheBaseAndABrokenLayerIsSkipped) {
 
 } // namespace
 } // namespace Testing
+
