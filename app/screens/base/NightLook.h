@@ -14,8 +14,8 @@ namespace NightLook {
 bool isNightModeOn();
 /// The look of the lists, as it was when last updated.
 bool isNight();
-/// Takes the look that the setting asks for now, and redresses every list on the main window when it changes. Whoever
-/// changes the setting or watches the clock calls it.
+/// Takes the look that the setting asks for now, and redresses every list on the main window when it changes. It is
+/// called again whenever the setting changes and, in automatic mode, every minute while the main window lasts.
 void update();
 
 /// Text on the rows of the current look: black on the light strips by day, white on the dark ones at night.
