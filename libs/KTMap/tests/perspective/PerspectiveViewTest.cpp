@@ -293,6 +293,21 @@ TEST_F(PerspectiveView, ASignIsNeverCutBySideAsTheMapNarrowsOrTurns) {
     }
 }
 
+TEST_F(PerspectiveView, InAShortWindowTheCarKeepsItsPlaceAboveTheFoot) {
+    // Where the car stands on the tablet's own screen, beside the turn list, as a share of the map's height.
+    const auto carShare = [this](KTUI::Size size) {
+        map->setFrame({0, 0, size.width, size.height});
+        standAt(kTownCentre, 0);
+        return map->worldToView(kTownCentre).y / size.height;
+    };
+    const float onTheTablet = carShare({512, 720});
+    ASSERT_LT(onTheTablet, 0.9F);
+    for (const KTUI::Size size : {KTUI::Size(400, 552), KTUI::Size(320, 436), KTUI::Size(480, 276)}) {
+        EXPECT_NEAR(carShare(size), onTheTablet, 0.01F) << size.width << " x " << size.height;
+    }
+    EXPECT_NEAR(carShare({384, 976}), 0.75F, 0.01F) << "Upright it stands higher";
+}
+
 TEST_F(PerspectiveView, WithoutLabelsItShowsRoadTilesAndKeepsItsPlace) {
     standAt(kTownCentre, kWest);
     const int zoomMax = view().getZoomMax();
@@ -420,4 +435,3 @@ TEST(GroundTile, NightChangesOnlyTheBaseAndABrokenLayerIsSkipped) {
 
 } // namespace
 } // namespace Testing
-
