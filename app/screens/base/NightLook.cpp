@@ -6,6 +6,7 @@
 #include "app/stores/PrefsManager.h"
 
 #include "KTUI/Application.h"
+#include "KTUI/Label.h"
 #include "KTUI/Owner.h"
 #include "KTUI/TableView.h"
 #include "KTUI/Theme.h"
@@ -79,6 +80,28 @@ std::map<const TableView*, Color>& dayGrounds() {
     return grounds;
 }
 
+struct Follower {
+    OwnerLink owner;
+    std::function<void(bool night)> dress;
+};
+
+std::vector<Follower>& followers() {
+    static std::vector<Follower> all;
+    return all;
+}
+
+void tellFollowers() {
+    auto& all = followers();
+    std::erase_if(all, [](const Follower& follower) { return !follower.owner.hold(); });
+    // A follower may add another as it dresses.
+    const std::vector<Follower> now = all;
+    for (const Follower& follower : now) {
+        if (follower.owner.hold()) {
+            follower.dress(g_night);
+        }
+    }
+}
+
 void redress(View& view) {
     if (dynamic_cast<StripCell*>(&view)) {
         view.setNeedsLayout();
@@ -115,6 +138,7 @@ void update() {
     if (application && application->mainWindow()) {
         redress(*application->mainWindow());
     }
+    tellFollowers();
 }
 
 Color text() {
@@ -138,6 +162,25 @@ void dressTable(TableView& table) {
         }
         grounds.erase(found);
     }
+}
+
+void follow(const Owner& owner, std::function<void(bool night)> dress) {
+    dress(isNight());
+    followers().push_back({OwnerLink(&owner), std::move(dress)});
+}
+
+void followWithEmptyList(const Owner& owner, TableView& table, const std::vector<Label*>& notes) {
+    std::vector<std::pair<Label*, Color>> dayColours;
+    for (Label* note : notes) {
+        dayColours.emplace_back(note, note->textColor());
+    }
+    follow(owner, [&table, dayColours](bool night) {
+        dressTable(table);
+        for (size_t index = 0; index < dayColours.size(); ++index) {
+            const auto& [note, dayColour] = dayColours[index];
+            note->setTextColor(!night ? dayColour : index == 0 ? Theme::kText : Theme::kSecondaryText);
+        }
+    });
 }
 
 } // namespace NightLook

@@ -6,6 +6,7 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
 #include "app/screens/base/Edition.h"
+#include "app/screens/base/NightLook.h"
 #include "app/screens/destination/DestinationCell.h"
 #include "app/screens/destination/DestinationFullViewController.h"
 #include "app/screens/destination/UserPosition.h"
@@ -109,6 +110,7 @@ void List::viewDidLoad() {
     };
     m_tableView->setPagingEnabled(m_singleCellMode);
     updateCellHeight();
+    NightLook::followWithEmptyList(*this, *m_tableView, {m_emptyLabel.get()});
     chooseArrowHeadingMode(m_locationAdapter);
     selectCurrentlySelectedDestination();
     subscribe({KTNav::EVENT_UNIT_SYSTEM_CHANGED, EVENT_SELECTED_DESTINATION_CHANGED, EVENT_MORE_RESULTS_REQUESTED,
