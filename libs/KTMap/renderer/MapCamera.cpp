@@ -23,7 +23,8 @@ struct MapCamera::Preset {
     float pitchDegrees;
     float fogScale;
     /// The car stands a fixed part of the projection below the middle. A view shorter than this sees as much as one
-    /// of this height, so that the car keeps as far from the foot as it does there, clear of the panels at the foot.
+    /// of this height, so that the car keeps the place that it has there, above the panels at the foot, in place of
+    /// sinking below the foot.
     float leastProjectionHeight;
 
     static const Preset kExpanded;
