@@ -274,21 +274,8 @@ TEST_F(PerspectiveView, ASignIsNeverCutBySideAsTheMapNarrowsOrTurns) {
         SCOPED_TRACE(testing::Message() << start.heading << " degrees, " << start.metres << " m");
         map->setFrame(window);
         standAt(travel(crossing, start.heading, start.metres), start.heading + 180);
-        // As guidance narrows the map beside its panels, and from the first frame after.
         for (const float width : {window.width / 2, 512.0F, 400.0F}) {
-            map->setFrame({window.width - width, 0, width, window.height});
-            size_t drawn = 0;
-            for (int frame = 0; frame < 3; ++frame) {
-                map->animationTic();
-                settle();
-                const KTCore::Bounds2f& sides = renderer().camera().viewBounds();
-                for (const Label& label : drawnLabels()) {
-                    EXPECT_GE(label.signRect.min.x, sides.min.x) << label.name.name.c_str() << " at " << width;
-                    EXPECT_LE(label.signRect.max.x, sides.max.x) << label.name.name.c_str() << " at " << width;
-                }
-                drawn = drawnLabels().size();
-            }
-            EXPECT_GT(drawn, 0U) << "at " << width;
+            EXPECT_GT(narrowKeepingSignsWhole(width), 0U) << "at " << width;
         }
     }
 }
