@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <mutex>
+#include <vector>
 
 #define EGL_NO_X11
 #include <EGL/egl.h>
@@ -78,13 +79,21 @@ private:
     std::mutex m_loadingMutex;
 };
 
+constexpr auto kOpaque = std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{0, 0, 0, 0xFF});
+
 /// Exchanges two rows of pixels, which may be the same row, and gives them full alpha.
 void swapOpaque(std::uint32_t* first, std::uint32_t* second, std::ptrdiff_t width) {
-    constexpr auto kAlpha = std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{0, 0, 0, 0xFF});
     for (std::ptrdiff_t column = 0; column < width; ++column) {
         const std::uint32_t pixel = first[column];
-        first[column] = second[column] | kAlpha;
-        second[column] = pixel | kAlpha;
+        first[column] = second[column] | kOpaque;
+        second[column] = pixel | kOpaque;
+    }
+}
+
+/// Copies a row of pixels and gives them full alpha.
+void copyOpaque(const std::uint32_t* from, std::uint32_t* to, std::ptrdiff_t width) {
+    for (std::ptrdiff_t column = 0; column < width; ++column) {
+        to[column] = from[column] | kOpaque;
     }
 }
 
@@ -110,6 +119,7 @@ public:
     bool resize(int width, int height) override {
         m_width = std::max(width, 1);
         m_height = std::max(height, 1);
+        m_rows = {};
         makeCurrent();
         glBindTexture(GL_TEXTURE_2D, m_colourTexture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, m_width, m_height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
@@ -125,14 +135,25 @@ public:
         glFlush();
     }
 
-    void readPixels(std::uint8_t* pixels) override {
+    void readPixels(std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) override {
         makeCurrent();
-        glReadPixels(0, 0, m_width, m_height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
         // OpenGL gives the bottom row first, and blending leaves alphas that mean nothing.
-        auto* const words = reinterpret_cast<std::uint32_t*>(pixels);
         const std::ptrdiff_t width = m_width;
-        for (std::ptrdiff_t top = 0, bottom = m_height - 1; top <= bottom; ++top, --bottom) {
-            swapOpaque(words + top * width, words + bottom * width, width);
+        if (bytesPerLine == width * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t))) {
+            glReadPixels(0, 0, m_width, m_height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
+            auto* const words = reinterpret_cast<std::uint32_t*>(pixels);
+            for (std::ptrdiff_t top = 0, bottom = m_height - 1; top <= bottom; ++top, --bottom) {
+                swapOpaque(words + top * width, words + bottom * width, width);
+            }
+            return;
+        }
+        // This OpenGL packs the rows it gives, so rows that lie apart are turned over from a buffer of its rows, which
+        // is kept for the next frame.
+        m_rows.resize(static_cast<size_t>(width) * static_cast<size_t>(m_height));
+        glReadPixels(0, 0, m_width, m_height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, m_rows.data());
+        for (std::ptrdiff_t top = 0; top < m_height; ++top) {
+            copyOpaque(m_rows.data() + (m_height - 1 - top) * width,
+                       reinterpret_cast<std::uint32_t*>(pixels + top * bytesPerLine), width);
         }
     }
 
@@ -152,6 +173,8 @@ private:
     GLuint m_colourTexture = 0;
     int m_width = 0;
     int m_height = 0;
+    /// The rows as OpenGL gives them, for pixels that go into part of a wider picture.
+    std::vector<std::uint32_t> m_rows;
 };
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "KTRender3D/resources/Mesh.h"
 #include "KTRender3D/tests/RenderFixture.h"
 
+#include <algorithm>
 #include <thread>
 
 namespace KTRender3D {
@@ -227,14 +228,43 @@ TEST_F(Drawing, AFrameHandedOverEarlyAndReadOnlyOntoTheScreenStaysThePictureThro
         commands->flush();
         square(kSide / 2, kSide / 2, kSide / 2);
     });
-    std::vector<uint8_t> screen(size_t{kSide} * kSide * KTCore::Image::getStride(KTCore::Image::B8G8R8A8));
-    view->readFrame(screen.data());
+    const int bytesPerLine = kSide * KTCore::Image::getStride(KTCore::Image::B8G8R8A8);
+    std::vector<uint8_t> screen(size_t{kSide} * bytesPerLine);
+    view->readFrame(screen.data(), bytesPerLine);
     ASSERT_TRUE(view->resize(kSide / 2, kSide / 2));
     ASSERT_NE(view->picture(), nullptr);
     EXPECT_EQ(view->picture()->getWidth(), kSide);
     EXPECT_THAT(pixel(8, 8), LooksLike(ColorWhite));
     EXPECT_THAT(pixel(kSide - 8, kSide - 8), LooksLike(ColorWhite));
     EXPECT_THAT(pixel(kSide - 8, 8), LooksLike(ColorBlue));
+}
+
+TEST_F(Drawing, AFrameReadIntoPartOfAWiderScreenFillsJustItsPlaceThere) {
+    frame([&] { square(0, 0, kSide / 2); });
+    constexpr int kMargin = 3;
+    constexpr uint8_t kUntouched = 0x11;
+    const int bytesPerPixel = Image::getStride(Image::B8G8R8A8);
+    const std::ptrdiff_t bytesPerLine = (kSide + 2 * kMargin) * bytesPerPixel;
+    const std::ptrdiff_t rowBytes = kSide * bytesPerPixel;
+    std::vector<uint8_t> screen(static_cast<size_t>((kSide + 2) * bytesPerLine), kUntouched);
+    uint8_t* const place = screen.data() + bytesPerLine + kMargin * bytesPerPixel;
+    view->readFrame(place, bytesPerLine);
+
+    const auto isUntouched = [&](const uint8_t* from, const uint8_t* to) {
+        return std::all_of(from, to, [&](uint8_t byte) { return byte == kUntouched; });
+    };
+    // The picture is read as one block of rows, which is the form the screen's rows must match.
+    const Image* picture = view->picture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_THAT(pixel(8, 8), LooksLike(ColorWhite));
+    EXPECT_THAT(pixel(kSide - 8, kSide - 8), LooksLike(ColorBlue));
+    EXPECT_TRUE(isUntouched(screen.data(), place));
+    for (int row = 0; row < kSide; ++row) {
+        const uint8_t* line = place + row * bytesPerLine;
+        EXPECT_TRUE(std::equal(line, line + rowBytes, picture->getBuffer() + row * rowBytes)) << row;
+        EXPECT_TRUE(isUntouched(line + rowBytes, line + bytesPerLine)) << row;
+    }
+    EXPECT_TRUE(isUntouched(place + kSide * bytesPerLine, screen.data() + screen.size()));
 }
 
 TEST_F(Drawing, APointProjectsToWhereItIsDrawn) {
