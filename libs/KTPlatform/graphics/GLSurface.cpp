@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <bit>
+#include <malloc.h>
 #include <mutex>
 #include <vector>
 
@@ -14,6 +15,13 @@
 
 namespace KTPlatform {
 namespace {
+
+/// Blocks of this size and more each get pages of their own from the kernel, which takes them back when the block is
+/// freed. Map tiles, textures and frames are such blocks, made and freed by the thousand on several threads for as long
+/// as the map moves. The allocator would otherwise raise this limit to the largest block freed so far and carve them
+/// from its heaps, which then keep, between the blocks in use, more and more memory that nothing uses.
+constexpr int kOwnPagesBytes = 128 * 1024;
+[[maybe_unused]] const bool kLargeBlocksHaveTheirOwnPages = mallopt(M_MMAP_THRESHOLD, kOwnPagesBytes) == 1;
 
 template <class Function>
 Function entryPoint(const char* name) {
@@ -58,6 +66,8 @@ public:
     }
 
     const PFNGLGENFRAMEBUFFERSOESPROC genFramebuffers = entryPoint<PFNGLGENFRAMEBUFFERSOESPROC>("glGenFramebuffersOES");
+    const PFNGLDELETEFRAMEBUFFERSOESPROC deleteFramebuffers =
+        entryPoint<PFNGLDELETEFRAMEBUFFERSOESPROC>("glDeleteFramebuffersOES");
     const PFNGLBINDFRAMEBUFFEROESPROC bindFramebuffer = entryPoint<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES");
     const PFNGLFRAMEBUFFERTEXTURE2DOESPROC attachTexture =
         entryPoint<PFNGLFRAMEBUFFERTEXTURE2DOESPROC>("glFramebufferTexture2DOES");
@@ -67,7 +77,7 @@ public:
 private:
     Graphics() : m_display(eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)) {
         m_isUsable = eglInitialize(m_display, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_ES_API) && genFramebuffers &&
-                     bindFramebuffer && attachTexture && framebufferStatus;
+                     deleteFramebuffers && bindFramebuffer && attachTexture && framebufferStatus;
         m_loadingContext = createContext();
         m_isUsable = m_loadingContext != EGL_NO_CONTEXT;
     }
@@ -97,18 +107,23 @@ void copyOpaque(const std::uint32_t* from, std::uint32_t* to, std::ptrdiff_t wid
     }
 }
 
+/// Pixels that go into part of a wider picture are read this many rows at a time.
+constexpr std::ptrdiff_t kRowsABand = 32;
+
 class OffscreenSurface : public GLSurface {
 public:
     explicit OffscreenSurface(EGLContext context) : m_context(context) {
         makeCurrent();
-        GLuint framebuffer = 0;
-        m_graphics.genFramebuffers(1, &framebuffer);
-        m_graphics.bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
+        m_graphics.genFramebuffers(1, &m_framebuffer);
+        m_graphics.bindFramebuffer(GL_FRAMEBUFFER_OES, m_framebuffer);
         glGenTextures(1, &m_colourTexture);
     }
 
     ~OffscreenSurface() override {
         makeCurrent();
+        // The framebuffer belongs to the state that the contexts share, which outlives this one.
+        m_graphics.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+        m_graphics.deleteFramebuffers(1, &m_framebuffer);
         glDeleteTextures(1, &m_colourTexture);
         m_graphics.destroyContext(m_context);
     }
@@ -119,7 +134,6 @@ public:
     bool resize(int width, int height) override {
         m_width = std::max(width, 1);
         m_height = std::max(height, 1);
-        m_rows = {};
         makeCurrent();
         glBindTexture(GL_TEXTURE_2D, m_colourTexture);
         glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, m_width, m_height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE, nullptr);
@@ -147,13 +161,19 @@ public:
             }
             return;
         }
-        // This OpenGL packs the rows it gives, so rows that lie apart are turned over from a buffer of its rows, which
-        // is kept for the next frame.
-        m_rows.resize(static_cast<size_t>(width) * static_cast<size_t>(m_height));
-        glReadPixels(0, 0, m_width, m_height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, m_rows.data());
-        for (std::ptrdiff_t top = 0; top < m_height; ++top) {
-            copyOpaque(m_rows.data() + (m_height - 1 - top) * width,
-                       reinterpret_cast<std::uint32_t*>(pixels + top * bytesPerLine), width);
+        // This OpenGL packs the rows it gives, so rows that lie apart are read a band at a time into a small buffer,
+        // kept for the next frame, and turned over from there.
+        const std::ptrdiff_t bandRows = std::min<std::ptrdiff_t>(kRowsABand, m_height);
+        m_band.resize(static_cast<size_t>(width * bandRows));
+        for (std::ptrdiff_t bottom = 0; bottom < m_height; bottom += bandRows) {
+            const std::ptrdiff_t rows = std::min(bandRows, m_height - bottom);
+            glReadPixels(0, static_cast<GLint>(bottom), m_width, static_cast<GLsizei>(rows), GL_BGRA_EXT,
+                         GL_UNSIGNED_BYTE, m_band.data());
+            for (std::ptrdiff_t row = 0; row < rows; ++row) {
+                const std::ptrdiff_t top = m_height - 1 - bottom - row;
+                copyOpaque(m_band.data() + row * width, reinterpret_cast<std::uint32_t*>(pixels + top * bytesPerLine),
+                           width);
+            }
         }
     }
 
@@ -170,11 +190,12 @@ public:
 private:
     Graphics& m_graphics = Graphics::instance();
     EGLContext m_context;
+    GLuint m_framebuffer = 0;
     GLuint m_colourTexture = 0;
     int m_width = 0;
     int m_height = 0;
-    /// The rows as OpenGL gives them, for pixels that go into part of a wider picture.
-    std::vector<std::uint32_t> m_rows;
+    /// Some rows as OpenGL gives them, for pixels that go into part of a wider picture.
+    std::vector<std::uint32_t> m_band;
 };
 
 } // namespace
