@@ -62,7 +62,18 @@ bool awaitsInput(pid_t process) {
 
 using Load = AppBenchmark::Load;
 
-Load measureLoad(const VirtualScreen& screen, const std::vector<std::string>& command) {
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream stream(file);
+    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
+}
+
+/// Where the program notes what it does, as a user's program would.
+std::filesystem::path logOf(const std::filesystem::path& home) {
+    return home / "Library" / "Logs" / "velm.log";
+}
+
+Load measureLoad(const VirtualScreen& screen, const std::vector<std::string>& command,
+                 const std::filesystem::path& home) {
     const auto program = screen.run(command);
     std::this_thread::sleep_for(kWarmUp);
     const VirtualScreen::Picture before = screen.picture();
@@ -70,8 +81,9 @@ Load measureLoad(const VirtualScreen& screen, const std::vector<std::string>& co
     std::this_thread::sleep_for(kMeasuredTime);
     const Load load{kPercent * (processorTime(program->id()) - usedBefore) / kMeasuredTime,
                     residentMegabytes(program->id()), !VirtualScreen::lookAlike(before, screen.picture())};
-    require(!program->hasEnded() && program->output().find("active controller is Navigation") != std::string::npos,
-            "the program is not on the map:\n" + program->output());
+    const std::string log = contentsOf(logOf(home));
+    require(!program->hasEnded() && log.find("active controller is Navigation") != std::string::npos,
+            "the program is not on the map:\n" + program->output() + log);
     return load;
 }
 
@@ -190,7 +202,7 @@ AppBenchmark::Figures AppBenchmark::measureIdle() {
     ui.settle();
     require(!map().is3D(), "the map is not flat");
     terminate();
-    const Load load = measureLoad(VirtualScreen(home()), command(centreOfTown()));
+    const Load load = measureLoad(VirtualScreen(home()), command(centreOfTown()), home());
     return {{"idle_cpu_percent", load.cpuPercent}, {"resting_rss_mb", load.residentMegabytes}};
 }
 
@@ -214,7 +226,7 @@ AppBenchmark::Load AppBenchmark::measureOnRoute(double metresPerSecond) {
     require(route.getTotalDistance() > TestReceiver::kTownSpeedMetresPerSecond * kLogSeconds, "the route is too short");
     const std::filesystem::path log = writeFile("drive.nmea", receiverLog(route, metresPerSecond));
     terminate();
-    return measureLoad(VirtualScreen(home()), command("nmea:" + log.string()));
+    return measureLoad(VirtualScreen(home()), command("nmea:" + log.string()), home());
 }
 
 AppBenchmark::Figures AppBenchmark::measureSoak() {
