@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 #include <bit>
-#include <malloc.h>
 #include <mutex>
 #include <vector>
 
@@ -15,13 +14,6 @@
 
 namespace KTPlatform {
 namespace {
-
-/// Blocks of this size and more each get pages of their own from the kernel, which takes them back when the block is
-/// freed. Map tiles, textures and frames are such blocks, made and freed by the thousand on several threads for as long
-/// as the map moves. The allocator would otherwise raise this limit to the largest block freed so far and carve them
-/// from its heaps, which then keep, between the blocks in use, more and more memory that nothing uses.
-constexpr int kOwnPagesBytes = 128 * 1024;
-[[maybe_unused]] const bool kLargeBlocksHaveTheirOwnPages = mallopt(M_MMAP_THRESHOLD, kOwnPagesBytes) == 1;
 
 template <class Function>
 Function entryPoint(const char* name) {

@@ -1,3 +1,4 @@
+#include "KTPlatform/Allocator.h"
 #include "KTRender3D/resources/Mesh.h"
 #include "KTRender3D/tests/RenderFixture.h"
 
@@ -280,6 +281,8 @@ TEST_F(Drawing, TheBlocksOfTilesAndFramesGiveTheirMemoryBackWhenFreed) {
     constexpr size_t kTileTextureBytes = size_t{256} * 256 * 2;
     constexpr int kTiles = 64;
     constexpr size_t kSmallBytes = 64;
+    // As the programs that draw the map set it up.
+    KTPlatform::Allocator::giveLargeBlocksPagesOfTheirOwn();
     // Once a large block has been freed, the allocator could carve the next ones from its heap, where the small blocks
     // made between them would hold the space when they are freed.
     std::free(std::malloc(kFrameBytes));
