@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <numeric>
+#include <sstream>
 
 namespace {
 
@@ -62,18 +63,21 @@ bool awaitsInput(pid_t process) {
 
 using Load = AppBenchmark::Load;
 
-std::string contentsOf(const std::filesystem::path& file) {
-    std::ifstream stream(file);
-    return {std::istreambuf_iterator<char>(stream), std::istreambuf_iterator<char>()};
-}
-
-/// Where the program notes what it does, as a user's program would.
+/// What the program has noted in its log, which it keeps in its home.
 std::filesystem::path logOf(const std::filesystem::path& home) {
     return home / "Library" / "Logs" / "velm.log";
 }
 
-Load measureLoad(const VirtualScreen& screen, const std::vector<std::string>& command,
-                 const std::filesystem::path& home) {
+std::string loggedIn(const std::filesystem::path& home) {
+    std::ostringstream text;
+    text << std::ifstream(logOf(home)).rdbuf();
+    return text.str();
+}
+
+Load measureLoad(const VirtualScreen& screen, const std::filesystem::path& home,
+                 const std::vector<std::string>& command) {
+    // Only this run's notes count.
+    std::filesystem::remove(logOf(home));
     const auto program = screen.run(command);
     std::this_thread::sleep_for(kWarmUp);
     const VirtualScreen::Picture before = screen.picture();
@@ -81,9 +85,8 @@ Load measureLoad(const VirtualScreen& screen, const std::vector<std::string>& co
     std::this_thread::sleep_for(kMeasuredTime);
     const Load load{kPercent * (processorTime(program->id()) - usedBefore) / kMeasuredTime,
                     residentMegabytes(program->id()), !VirtualScreen::lookAlike(before, screen.picture())};
-    const std::string log = contentsOf(logOf(home));
-    require(!program->hasEnded() && log.find("active controller is Navigation") != std::string::npos,
-            "the program is not on the map:\n" + program->output() + log);
+    require(!program->hasEnded() && loggedIn(home).find("active controller is Navigation") != std::string::npos,
+            "the program is not on the map:\n" + program->output());
     return load;
 }
 
@@ -202,7 +205,7 @@ AppBenchmark::Figures AppBenchmark::measureIdle() {
     ui.settle();
     require(!map().is3D(), "the map is not flat");
     terminate();
-    const Load load = measureLoad(VirtualScreen(home()), command(centreOfTown()), home());
+    const Load load = measureLoad(VirtualScreen(home()), home(), command(centreOfTown()));
     return {{"idle_cpu_percent", load.cpuPercent}, {"resting_rss_mb", load.residentMegabytes}};
 }
 
@@ -226,7 +229,7 @@ AppBenchmark::Load AppBenchmark::measureOnRoute(double metresPerSecond) {
     require(route.getTotalDistance() > TestReceiver::kTownSpeedMetresPerSecond * kLogSeconds, "the route is too short");
     const std::filesystem::path log = writeFile("drive.nmea", receiverLog(route, metresPerSecond));
     terminate();
-    return measureLoad(VirtualScreen(home()), command("nmea:" + log.string()), home());
+    return measureLoad(VirtualScreen(home()), home(), command("nmea:" + log.string()));
 }
 
 AppBenchmark::Figures AppBenchmark::measureSoak() {
