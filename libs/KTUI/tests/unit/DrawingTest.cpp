@@ -71,6 +71,7 @@ TEST_F(Drawing, PixelsAreWrittenStraightInOnlyWhereTheyWouldBeDrawnUnchanged) {
         {"the left of two rows", 1, {0, 2, 4, 2}, [](Canvas&) {}, true},
         {"the right of two rows", 1, {2, 2, 4, 2}, [](Canvas&) {}, true},
         {"beyond the right edge", 1, {3, 2, 4, 2}, [](Canvas&) {}, false},
+        {"beyond the bottom edge", 1, {0, 4, 4, 2}, [](Canvas&) {}, false},
         {"fewer pixels than given", 1, {1, 2, 3, 2}, [](Canvas&) {}, false},
         {"scaled", 2, {0, 1, 2, 1}, [](Canvas&) {}, false},
         {"faded", 1, {0, 2, 4, 2}, [](Canvas& canvas) { canvas.multiplyAlpha(0.5F); }, false},
