@@ -1,4 +1,5 @@
 #include "KTCore/system/Platform.h"
+#include "KTPlatform/Allocator.h"
 #include "KTPlatform/Device.h"
 #include "KTPlatform/Storage.h"
 #include "KTPlatform/desktop/ApplicationBus.h"
@@ -135,6 +136,7 @@ int run(const Arguments& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    KTPlatform::Allocator::giveLargeBlocksPagesOfTheirOwn();
     try {
         const Arguments arguments = parse({argv + 1, argv + argc});
         if (arguments.wantsHelp) {

@@ -1,3 +1,4 @@
+#include "KTPlatform/Allocator.h"
 #include "bench/app/AppBenchmark.h"
 #include "bench/app/EmptyWindow.h"
 #include "tests/support/Isolation.h"
@@ -22,6 +23,7 @@ constexpr Measurement kMeasurements[] = {
 } // namespace
 
 int main(int argc, char** argv) {
+    KTPlatform::Allocator::giveLargeBlocksPagesOfTheirOwn();
     const std::string_view wanted = argc > 1 ? argv[1] : "";
     if (wanted == AppBenchmark::kEmptyWindowOption) {
         return showEmptyWindow(argc, argv);
