@@ -11,10 +11,10 @@ namespace Services {
 
 /// A map, and everything that answers questions about it. Any thread may use it.
 struct World {
-    /// Throws std::runtime_error when the map or its incident file cannot be used.
-    explicit World(const std::filesystem::path& mapFile)
-        : map(Map::load(mapFile)), traffic(Traffic::load(mapFile, map)), router(map), localities(map),
-          geocoder(map, localities), places(map, localities) {}
+    /// Throws std::runtime_error when the map or its incident file cannot be used. What is made of the map is kept
+    /// in `preparedFolder`, if one is named, for the next start on the same file.
+    explicit World(const std::filesystem::path& mapFile, const std::filesystem::path& preparedFolder = {})
+        : World(mapFile, PreparedData(mapFile, preparedFolder)) {}
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -24,6 +24,11 @@ struct World {
     const Localities localities;
     const Geocoder geocoder;
     const PlaceSearch places;
+
+private:
+    World(const std::filesystem::path& mapFile, PreparedData&& prepared)
+        : map(Map::load(mapFile, prepared)), traffic(Traffic::load(mapFile, map)), router(map), localities(map),
+          geocoder(map, localities), places(map, localities) {}
 };
 
 } // namespace Services

@@ -1,7 +1,10 @@
 #include "server/map/Map.h"
 
 #include "server/base/Text.h"
+#include "server/map/MapCoding.h"
 
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -46,7 +49,6 @@ public:
     explicit MapBuilder(const OsmExtract& extract) : m_extract(extract) {}
 
     Map build() {
-        m_map.nodeCount = m_extract.nodes.size();
         for (NodeId id = 0; id < m_extract.nodes.size(); ++id) {
             addNode(id);
         }
@@ -56,6 +58,7 @@ public:
         for (const OsmExtract::Relation& relation : m_extract.relations) {
             addRelation(relation);
         }
+        keepRoadNodesOnly();
         m_map.roadIndex = BoxIndex::of(m_map.roads, [](const Road& road) { return Box::of(road.points); });
         m_map.scenery = Scenery::from(m_extract, m_map.bounds);
         m_map.boundaries = Boundary::allOf(m_extract);
@@ -63,6 +66,38 @@ public:
     }
 
 private:
+    /// Numbers the nodes of roads from zero, in the order of the extract, and forgets the rest.
+    void keepRoadNodesOnly() {
+        constexpr NodeId kAbsent = std::numeric_limits<NodeId>::max();
+        std::vector<NodeId> renumbered(m_extract.nodes.size(), kAbsent);
+        for (const Road& road : m_map.roads) {
+            for (const NodeId node : road.nodes) {
+                renumbered[node] = 0;
+            }
+        }
+        NodeId next = 0;
+        for (NodeId& node : renumbered) {
+            node = node == kAbsent ? kAbsent : next++;
+        }
+        for (Road& road : m_map.roads) {
+            for (NodeId& node : road.nodes) {
+                node = renumbered[node];
+            }
+        }
+        std::unordered_set<NodeId> barriers;
+        for (const NodeId barrier : m_map.carBarriers) {
+            if (renumbered[barrier] != kAbsent) {
+                barriers.insert(renumbered[barrier]);
+            }
+        }
+        m_map.carBarriers = std::move(barriers);
+        // A turn through a node that no road reaches matches no turn.
+        for (TurnRestriction& restriction : m_map.restrictions) {
+            restriction.viaNode = renumbered[restriction.viaNode];
+        }
+        m_map.nodeCount = next;
+    }
+
     void addNode(NodeId id) {
         const OsmExtract::Node& node = m_extract.nodes[id];
         if (node.tags.empty()) {
@@ -193,6 +228,30 @@ Map Map::load(const std::filesystem::path& file) {
     Map map = MapBuilder(OsmExtract::read(file)).build();
     if (map.roads.empty()) {
         throw std::runtime_error("the map " + file.string() + " has no roads");
+    }
+    return map;
+}
+
+Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
+    // Raised whenever what a map holds, or how it is made from an extract, changes.
+    constexpr uint32_t kVersion = 1;
+    const std::string section = "map";
+    if (const std::optional<std::string_view> bytes = prepared.section(section, kVersion)) {
+        try {
+            return decodedMap(*bytes);
+        } catch (const std::runtime_error& error) {
+            std::fprintf(stderr, "velm-services: %s; preparing it again\n", error.what());
+        }
+    }
+    Map map = load(file);
+    if (!prepared.isKept()) {
+        return map;
+    }
+    prepared.put(section, kVersion, encoded(map));
+    try {
+        prepared.save();
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "velm-services: the prepared map is not kept: %s\n", error.what());
     }
     return map;
 }

@@ -3,6 +3,7 @@
 #include "server/base/BoxIndex.h"
 #include "server/map/Boundaries.h"
 #include "server/map/PlaceKinds.h"
+#include "server/map/PreparedData.h"
 #include "server/map/Road.h"
 #include "server/map/Scenery.h"
 
@@ -64,13 +65,17 @@ struct TurnRestriction {
 struct Map {
     /// Throws std::runtime_error when the file cannot be read or holds no road.
     static Map load(const std::filesystem::path& file);
+    /// Takes the map from what was prepared from the same file before, else makes it and keeps it there.
+    static Map load(const std::filesystem::path& file, PreparedData& prepared);
 
     std::vector<Road> roads;
     BoxIndex roadIndex;
     /// Of the roads.
     Box bounds;
     std::vector<TurnRestriction> restrictions;
+    /// Of the nodes of roads.
     std::unordered_set<NodeId> carBarriers;
+    /// Nodes are numbered from zero in the order of the extract, and only those of roads are kept.
     size_t nodeCount = 0;
 
     /// Houses, and other points at which the map names a city, state or postal code, as they are tagged.
