@@ -236,24 +236,40 @@ Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
     // Raised whenever what a map holds, or how it is made from an extract, changes.
     constexpr uint32_t kVersion = 1;
     const std::string section = "map";
-    if (const std::optional<std::string_view> bytes = prepared.section(section, kVersion)) {
+    const auto kept = [&]() -> std::optional<Map> {
+        const std::optional<std::string_view> bytes = prepared.section(section, kVersion);
+        if (!bytes) {
+            return std::nullopt;
+        }
         try {
-            return decodedMap(*bytes);
+            Map map = decodedMap(*bytes);
+            prepared.letGo(section);
+            return map;
         } catch (const std::runtime_error& error) {
             std::fprintf(stderr, "velm-services: %s; preparing it again\n", error.what());
+            return std::nullopt;
+        }
+    };
+    if (std::optional<Map> map = kept()) {
+        return std::move(*map);
+    }
+    {
+        Map made = load(file);
+        if (!prepared.isKept()) {
+            return made;
+        }
+        prepared.put(section, kVersion, encoded(made));
+        try {
+            prepared.save();
+        } catch (const std::runtime_error& error) {
+            std::fprintf(stderr, "velm-services: the prepared map is not kept: %s\n", error.what());
+            return made;
         }
     }
-    Map map = load(file);
-    if (!prepared.isKept()) {
-        return map;
-    }
-    prepared.put(section, kVersion, encoded(map));
-    try {
-        prepared.save();
-    } catch (const std::runtime_error& error) {
-        std::fprintf(stderr, "velm-services: the prepared map is not kept: %s\n", error.what());
-    }
-    return map;
+    // What is read back lies closer together than what was made among the extract's leftovers, and it is the map
+    // that every later start will serve.
+    std::optional<Map> map = kept();
+    return map ? std::move(*map) : load(file);
 }
 
 } // namespace Services

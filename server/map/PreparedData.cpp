@@ -185,6 +185,8 @@ void PreparedData::open() {
     }
     if (isWhole && cursor.isAtEnd()) {
         m_sections = std::move(sections);
+        // Checked; the pages are read again from the file as each section is wanted.
+        ::madvise(m_mapping, m_mappedBytes, MADV_DONTNEED);
     } else {
         std::fprintf(stderr, "velm-services: %s does not match %s; preparing the map again\n",
                      m_file.filename().c_str(), m_extract.filename().c_str());
@@ -207,6 +209,21 @@ std::optional<std::string_view> PreparedData::section(const std::string& name, u
     const auto found = m_sections.find(name);
     return found != m_sections.end() && found->second.version == version ? std::optional(found->second.bytes)
                                                                           : std::nullopt;
+}
+
+void PreparedData::letGo(const std::string& name) const {
+    const auto found = m_sections.find(name);
+    if (found == m_sections.end()) {
+        return;
+    }
+    // Whole pages only; the file is read again should they be wanted.
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(found->second.bytes.data());
+    const uintptr_t first = (start + page - 1) / page * page;
+    const uintptr_t end = (start + found->second.bytes.size()) / page * page;
+    if (first < end) {
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+    }
 }
 
 void PreparedData::put(const std::string& name, uint32_t version, std::string bytes) {

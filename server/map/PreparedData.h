@@ -25,6 +25,8 @@ public:
     const std::filesystem::path& file() const { return m_file; }
     /// The bytes of a section kept with this version, valid until `save`.
     std::optional<std::string_view> section(const std::string& name, uint32_t version) const;
+    /// Says that the section's bytes will not be wanted again soon, so that they need not stay in memory.
+    void letGo(const std::string& name) const;
     /// Adds or replaces a section, written at the next `save`.
     void put(const std::string& name, uint32_t version, std::string bytes);
     /// Writes the file anew, all at once and readable by its owner alone. Throws std::runtime_error when that fails.
