@@ -3,6 +3,8 @@
 #include "server/base/Text.h"
 #include "server/map/MapCoding.h"
 
+#include <malloc.h>
+
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -229,6 +231,10 @@ Map Map::load(const std::filesystem::path& file) {
     if (map.roads.empty()) {
         throw std::runtime_error("the map " + file.string() + " has no roads");
     }
+    // Reading the extract took far more memory than what was made of it; the rest goes back to the system before
+    // more is made.
+    malloc_trim(0);
+    map.pieces = std::make_shared<const RoadPieces>(RoadPieces::of(map));
     return map;
 }
 
@@ -242,8 +248,8 @@ Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
             return std::nullopt;
         }
         try {
-            Map map = decodedMap(*bytes);
-            prepared.letGo(section);
+            Map map = decodedMap(*bytes, [&](std::string_view done) { prepared.letGo(done); });
+            prepared.letGo(*bytes);
             return map;
         } catch (const std::runtime_error& error) {
             std::fprintf(stderr, "velm-services: %s; preparing it again\n", error.what());
@@ -258,9 +264,8 @@ Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
         if (!prepared.isKept()) {
             return made;
         }
-        prepared.put(section, kVersion, encoded(made));
         try {
-            prepared.save();
+            prepared.save(section, kVersion, [&](const auto& write) { encode(made, write); });
         } catch (const std::runtime_error& error) {
             std::fprintf(stderr, "velm-services: the prepared map is not kept: %s\n", error.what());
             return made;

@@ -5,9 +5,11 @@
 #include "server/map/PlaceKinds.h"
 #include "server/map/PreparedData.h"
 #include "server/map/Road.h"
+#include "server/map/RoadPieces.h"
 #include "server/map/Scenery.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -84,6 +86,9 @@ struct Map {
     std::vector<Settlement> settlements;
     std::vector<Boundary> boundaries;
     Scenery scenery;
+
+    /// Made with the map, so that the routing need not cut the roads again at each start.
+    std::shared_ptr<const RoadPieces> pieces;
 };
 
 } // namespace Services

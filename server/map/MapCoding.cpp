@@ -1,5 +1,6 @@
 #include "server/map/MapCoding.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 #include <type_traits>
@@ -10,11 +11,17 @@ namespace {
 template <typename T>
 concept Plain = std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>;
 
+/// Hands its bytes over whenever it holds a good many, and at the end.
 class Writer {
 public:
+    explicit Writer(const std::function<void(std::string_view)>& write) : m_write(write) {}
+    ~Writer() = default;
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
     template <Plain T>
     void put(const T& value) {
-        m_bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
+        append(reinterpret_cast<const char*>(&value), sizeof(T));
     }
     void put(const std::string& text) { putRaw(text.data(), text.size()); }
     template <Plain T>
@@ -110,15 +117,34 @@ public:
         put(bay.point);
     }
 
-    std::string bytes() && { return std::move(m_bytes); }
+    void finish() {
+        m_write(m_bytes);
+        m_bytes.clear();
+    }
 
 private:
+    static constexpr size_t kHandedBytes = 1 << 20;
+
+    void append(const char* data, size_t bytes) {
+        if (bytes == 0) {
+            return;
+        }
+        if (m_bytes.size() + bytes > kHandedBytes) {
+            finish();
+        }
+        if (bytes > kHandedBytes) {
+            m_write({data, bytes});
+        } else {
+            m_bytes.append(data, bytes);
+        }
+    }
     void putRaw(const char* data, size_t bytes, size_t count) {
         put(static_cast<uint64_t>(count));
-        m_bytes.append(data, bytes);
+        append(data, bytes);
     }
     void putRaw(const char* data, size_t bytes) { putRaw(data, bytes, bytes); }
 
+    const std::function<void(std::string_view)>& m_write;
     std::string m_bytes;
 };
 
@@ -128,7 +154,8 @@ private:
 
 class Reader {
 public:
-    explicit Reader(std::string_view bytes) : m_rest(bytes) {}
+    Reader(std::string_view bytes, const std::function<void(std::string_view)>& done)
+        : m_rest(bytes), m_unreported(bytes.data()), m_done(done) {}
 
     template <Plain T>
     void get(T& value) {
@@ -163,7 +190,9 @@ public:
     void get(std::vector<T>& items) {
         const size_t size = count(sizeof(T));
         items.resize(size);
-        std::memcpy(items.data(), take(size * sizeof(T)).data(), size * sizeof(T));
+        if (size > 0) {
+            std::memcpy(items.data(), take(size * sizeof(T)).data(), size * sizeof(T));
+        }
     }
     template <typename T>
         requires(!Plain<T>)
@@ -270,6 +299,10 @@ private:
         }
         const std::string_view taken = m_rest.substr(0, bytes);
         m_rest.remove_prefix(bytes);
+        if (m_done && static_cast<size_t>(m_rest.data() - m_unreported) >= kReportedBytes) {
+            m_done({m_unreported, static_cast<size_t>(m_rest.data() - m_unreported)});
+            m_unreported = m_rest.data();
+        }
         return taken;
     }
     /// A count of items of at least this many bytes each, which must fit in what is left.
@@ -282,12 +315,43 @@ private:
         return static_cast<size_t>(value);
     }
 
+    static constexpr size_t kReportedBytes = 1 << 22;
+
     std::string_view m_rest;
+    const char* m_unreported;
+    const std::function<void(std::string_view)>& m_done;
 };
 
 void check(bool holds, const char* why) {
     if (!holds) {
         refuse(why);
+    }
+}
+
+/// Counts that never fall along the list, from zero to the last.
+bool isAscending(const std::vector<uint32_t>& firsts, size_t size, size_t last) {
+    return firsts.size() == size && firsts.front() == 0 && firsts.back() == last &&
+           std::is_sorted(firsts.begin(), firsts.end());
+}
+
+void checkPieces(const Map& map, const RoadPieces& pieces) {
+    const size_t arcCount = 2 * pieces.pieces.size();
+    check(pieces.arcs.size() == arcCount && pieces.leavingArcs.size() == arcCount &&
+              isAscending(pieces.firstArcOfRoad, map.roads.size() + 1, arcCount) &&
+              isAscending(pieces.firstLeavingArc, map.nodeCount + 1, arcCount),
+          "the roads' pieces do not add up");
+    for (size_t road = 0; road < map.roads.size(); ++road) {
+        for (uint32_t arc = pieces.firstArcOfRoad[road]; arc < pieces.firstArcOfRoad[road + 1]; arc += 2) {
+            const RoadPieces::Piece& piece = pieces.pieces[arc / 2];
+            check(piece.road == road && piece.pointCount >= 2 &&
+                      size_t{piece.firstPoint} + piece.pointCount <= map.roads[road].points.size(),
+                  "a piece of road lies outside its road");
+            check(piece.traits.roadClass <= RoadClass::Path && piece.traits.carAccess <= CarAccess::Closed,
+                  "a piece of road is of an unknown kind");
+        }
+    }
+    for (const uint32_t arc : pieces.leavingArcs) {
+        check(arc < arcCount, "a junction names an arc that is not there");
     }
 }
 
@@ -308,12 +372,21 @@ void checkReferences(const Map& map) {
             check(via < map.roads.size(), "a turn restriction names a road that is not there");
         }
     }
+    if (map.pieces) {
+        checkPieces(map, *map.pieces);
+    }
 }
 
 } // namespace
 
 std::string encoded(const Map& map) {
-    Writer writer;
+    std::string bytes;
+    encode(map, [&](std::string_view piece) { bytes += piece; });
+    return bytes;
+}
+
+void encode(const Map& map, const std::function<void(std::string_view)>& write) {
+    Writer writer(write);
     writer.put(map.roads);
     writer.put(map.bounds);
     writer.put(map.restrictions);
@@ -326,11 +399,20 @@ std::string encoded(const Map& map) {
     writer.put(map.scenery.areas);
     writer.put(map.scenery.strands);
     writer.put(map.scenery.bays);
-    return std::move(writer).bytes();
+    const bool hasPieces = map.pieces != nullptr;
+    writer.put(hasPieces);
+    if (hasPieces) {
+        writer.put(map.pieces->pieces);
+        writer.put(map.pieces->arcs);
+        writer.put(map.pieces->firstArcOfRoad);
+        writer.put(map.pieces->leavingArcs);
+        writer.put(map.pieces->firstLeavingArc);
+    }
+    writer.finish();
 }
 
-Map decodedMap(std::string_view bytes) {
-    Reader reader(bytes);
+Map decodedMap(std::string_view bytes, const std::function<void(std::string_view)>& done) {
+    Reader reader(bytes, done);
     Map map;
     reader.get(map.roads);
     reader.get(map.bounds);
@@ -348,6 +430,17 @@ Map decodedMap(std::string_view bytes) {
     reader.get(map.scenery.areas);
     reader.get(map.scenery.strands);
     reader.get(map.scenery.bays);
+    bool hasPieces = false;
+    reader.get(hasPieces);
+    if (hasPieces) {
+        RoadPieces pieces;
+        reader.get(pieces.pieces);
+        reader.get(pieces.arcs);
+        reader.get(pieces.firstArcOfRoad);
+        reader.get(pieces.leavingArcs);
+        reader.get(pieces.firstLeavingArc);
+        map.pieces = std::make_shared<const RoadPieces>(std::move(pieces));
+    }
     check(reader.isAtEnd(), "there is more than a map");
     checkReferences(map);
     map.roadIndex = BoxIndex::of(map.roads, [](const Road& road) { return Box::of(road.points); });

@@ -64,8 +64,8 @@ private:
     std::string_view m_rest;
 };
 
-uint32_t checksumOf(std::string_view bytes) {
-    uLong sum = crc32(0, nullptr, 0);
+uint32_t checksumOf(std::string_view bytes, uint32_t before = crc32(0, nullptr, 0)) {
+    uLong sum = before;
     for (size_t done = 0; done < bytes.size();) {
         const size_t piece = std::min<size_t>(bytes.size() - done, kReadChunk);
         sum = crc32(sum, reinterpret_cast<const Bytef*>(bytes.data() + done), static_cast<uInt>(piece));
@@ -180,18 +180,27 @@ void PreparedData::open() {
         const std::optional<uint64_t> length = cursor.number<uint64_t>();
         const std::optional<uint32_t> checksum = cursor.number<uint32_t>();
         const std::optional<std::string_view> bytes = length ? cursor.take(*length) : std::nullopt;
-        isWhole = name && version && checksum && bytes && checksumOf(*bytes) == *checksum &&
+        isWhole = name && version && checksum && bytes && checksumOfMapped(*bytes) == *checksum &&
                   sections.emplace(std::string(*name), Section{*version, *bytes}).second;
     }
     if (isWhole && cursor.isAtEnd()) {
         m_sections = std::move(sections);
-        // Checked; the pages are read again from the file as each section is wanted.
-        ::madvise(m_mapping, m_mappedBytes, MADV_DONTNEED);
     } else {
         std::fprintf(stderr, "velm-services: %s does not match %s; preparing the map again\n",
                      m_file.filename().c_str(), m_extract.filename().c_str());
         close();
     }
+}
+
+uint32_t PreparedData::checksumOfMapped(std::string_view bytes) const {
+    // A piece at a time, each let go once checked: the pages are read again from the file when they are wanted.
+    uint32_t sum = checksumOf({});
+    for (size_t done = 0; done < bytes.size(); done += kReadChunk) {
+        const std::string_view piece = bytes.substr(done, kReadChunk);
+        sum = checksumOf(piece, sum);
+        letGo(piece);
+    }
+    return sum;
 }
 
 void PreparedData::close() {
@@ -211,16 +220,16 @@ std::optional<std::string_view> PreparedData::section(const std::string& name, u
                                                                           : std::nullopt;
 }
 
-void PreparedData::letGo(const std::string& name) const {
-    const auto found = m_sections.find(name);
-    if (found == m_sections.end()) {
+void PreparedData::letGo(std::string_view bytes) const {
+    const auto* const mapped = static_cast<const char*>(m_mapping);
+    if (!mapped || bytes.data() < mapped || bytes.data() + bytes.size() > mapped + m_mappedBytes) {
         return;
     }
     // Whole pages only; the file is read again should they be wanted.
     const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
-    const auto start = reinterpret_cast<uintptr_t>(found->second.bytes.data());
+    const auto start = reinterpret_cast<uintptr_t>(bytes.data());
     const uintptr_t first = (start + page - 1) / page * page;
-    const uintptr_t end = (start + found->second.bytes.size()) / page * page;
+    const uintptr_t end = (start + bytes.size()) / page * page;
     if (first < end) {
         ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
     }
@@ -235,14 +244,24 @@ void PreparedData::put(const std::string& name, uint32_t version, std::string by
 }
 
 void PreparedData::save() {
-    if (!isKept() || m_added.empty()) {
+    if (!m_added.empty()) {
+        save({}, 0, {});
+    }
+}
+
+void PreparedData::save(const std::string& name, uint32_t version, const Writing& write) {
+    if (!isKept()) {
         return;
+    }
+    if (write) {
+        m_sections.erase(name);
+        m_added.erase(name);
     }
     std::string header(kMagic);
     append(header, kFormat);
     append(header, kByteOrder);
     header += identity();
-    append(header, static_cast<uint32_t>(m_sections.size() + m_added.size()));
+    append(header, static_cast<uint32_t>(m_sections.size() + m_added.size() + (write ? 1 : 0)));
 
     std::string temporary = m_file.string() + ".XXXXXX";
     // Made readable by its owner alone.
@@ -252,21 +271,40 @@ void PreparedData::save() {
     }
     try {
         writeAll(descriptor, header, temporary);
-        const auto writeSection = [&](const std::string& name, uint32_t version, std::string_view bytes) {
+        const auto headOf = [](const std::string& name, uint32_t version, uint64_t bytes, uint32_t checksum) {
             std::string head;
             append(head, static_cast<uint32_t>(name.size()));
             head += name;
             append(head, version);
-            append(head, static_cast<uint64_t>(bytes.size()));
-            append(head, checksumOf(bytes));
-            writeAll(descriptor, head, temporary);
-            writeAll(descriptor, bytes, temporary);
+            append(head, bytes);
+            append(head, checksum);
+            return head;
         };
         for (const auto& [name, section] : m_sections) {
-            writeSection(name, section.version, section.bytes);
+            writeAll(descriptor, headOf(name, section.version, section.bytes.size(), checksumOf(section.bytes)),
+                     temporary);
+            writeAll(descriptor, section.bytes, temporary);
         }
         for (const auto& [name, added] : m_added) {
-            writeSection(name, added.first, added.second);
+            writeAll(descriptor, headOf(name, added.first, added.second.size(), checksumOf(added.second)), temporary);
+            writeAll(descriptor, added.second, temporary);
+        }
+        if (write) {
+            // The head is written again once the length and checksum are known.
+            const off_t headAt = ::lseek(descriptor, 0, SEEK_CUR);
+            const std::string placeholder = headOf(name, version, 0, 0);
+            writeAll(descriptor, placeholder, temporary);
+            uint64_t bytes = 0;
+            uLong checksum = crc32(0, nullptr, 0);
+            write([&](std::string_view piece) {
+                bytes += piece.size();
+                checksum = static_cast<uLong>(checksumOf(piece, static_cast<uint32_t>(checksum)));
+                writeAll(descriptor, piece, temporary);
+            });
+            const std::string head = headOf(name, version, bytes, static_cast<uint32_t>(checksum));
+            if (headAt < 0 || ::pwrite(descriptor, head.data(), head.size(), headAt) != static_cast<ssize_t>(head.size())) {
+                throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(errno));
+            }
         }
         if (::fsync(descriptor) != 0) {
             throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(errno));

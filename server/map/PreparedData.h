@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,12 +26,16 @@ public:
     const std::filesystem::path& file() const { return m_file; }
     /// The bytes of a section kept with this version, valid until `save`.
     std::optional<std::string_view> section(const std::string& name, uint32_t version) const;
-    /// Says that the section's bytes will not be wanted again soon, so that they need not stay in memory.
-    void letGo(const std::string& name) const;
+    /// Says that these bytes of a section will not be wanted again soon, so that they need not stay in memory.
+    void letGo(std::string_view bytes) const;
     /// Adds or replaces a section, written at the next `save`.
     void put(const std::string& name, uint32_t version, std::string bytes);
     /// Writes the file anew, all at once and readable by its owner alone. Throws std::runtime_error when that fails.
     void save();
+    /// Writes the file anew with one more section, whose bytes `write` hands over a piece at a time, so that they
+    /// need never all be in memory.
+    using Writing = std::function<void(const std::function<void(std::string_view)>& write)>;
+    void save(const std::string& name, uint32_t version, const Writing& write);
 
 private:
     struct Section {
@@ -41,6 +46,7 @@ private:
     const std::string& identity();
     void open();
     void close();
+    uint32_t checksumOfMapped(std::string_view bytes) const;
 
     std::filesystem::path m_extract;
     std::filesystem::path m_file;
