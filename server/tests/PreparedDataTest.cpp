@@ -94,10 +94,13 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
         std::function<void(const std::filesystem::path& kept)> spoil;
     } cases[] = {
         {"cut short", [](const auto& kept) { std::filesystem::resize_file(kept, std::filesystem::file_size(kept) / 2); }},
-        {"a byte changed",
-         [](const auto& kept) {
+        {"a point moved a little",
+         [&](const auto& kept) {
              std::string bytes = contentsOf(kept);
-             bytes[bytes.size() - 40] ^= 0x20;
+             const double latitude = World(extract).map.roads.front().points.front().lat;
+             const size_t at = bytes.find(std::string_view(reinterpret_cast<const char*>(&latitude), sizeof(latitude)));
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] ^= 1;
              replace(kept, bytes);
          }},
         {"of another format",
@@ -134,6 +137,15 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
         EXPECT_EQ(encoded(World(extract, keptFolder).map), truth);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(keptFolder), {}), 1);
     }
+}
+
+TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
+    const std::string bytes = encoded(World(Testing::sampleTownFile()).map);
+    EXPECT_EQ(encoded(decodedMap(bytes)), bytes);
+    for (size_t length = 0; length < bytes.size(); length += 1 + bytes.size() / 500) {
+        EXPECT_THROW(decodedMap(std::string_view(bytes).substr(0, length)), std::runtime_error) << length;
+    }
+    EXPECT_THROW(decodedMap(bytes + '\0'), std::runtime_error);
 }
 
 TEST(PreparedData, NodesThatNoRoadUsesAreNotKept) {
