@@ -29,8 +29,7 @@ public:
         putRaw(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T), items.size());
     }
     template <typename T>
-        requires(!Plain<T>)
-    void put(const std::vector<T>& items) {
+    requires(!Plain<T>) void put(const std::vector<T>& items) {
         put(static_cast<uint64_t>(items.size()));
         for (const T& item : items) {
             put(item);
@@ -170,7 +169,7 @@ public:
         value = byte == 1;
     }
     template <typename Enum>
-        requires std::is_enum_v<Enum>
+    requires std::is_enum_v<Enum>
     void get(Enum& value, Enum last) {
         using Number = std::underlying_type_t<Enum>;
         Number number{};
@@ -186,8 +185,7 @@ public:
         text.assign(bytes);
     }
     template <Plain T>
-        requires(!std::is_same_v<T, bool>)
-    void get(std::vector<T>& items) {
+    requires(!std::is_same_v<T, bool>) void get(std::vector<T>& items) {
         const size_t size = count(sizeof(T));
         items.resize(size);
         if (size > 0) {
@@ -195,8 +193,7 @@ public:
         }
     }
     template <typename T>
-        requires(!Plain<T>)
-    void get(std::vector<T>& items) {
+    requires(!Plain<T>) void get(std::vector<T>& items) {
         // Every item takes a byte at least, which bounds what a damaged count can ask for.
         items.resize(count(1));
         for (T& item : items) {

@@ -167,8 +167,8 @@ void PreparedData::open() {
                         cursor.number<uint32_t>() == kByteOrder;
     // The size and time are compared first, so that a changed extract is not read through for its digest.
     const std::optional<std::string_view> identity = isOurs ? cursor.take(kIdentityBytes) : std::nullopt;
-    const bool isOfThisExtract = identity && identity->substr(0, kIdentityBytes - kDigestBytes) ==
-                                                 sizeAndTimeOf(m_extract) &&
+    const bool isOfThisExtract = identity &&
+                                 identity->substr(0, kIdentityBytes - kDigestBytes) == sizeAndTimeOf(m_extract) &&
                                  *identity == this->identity();
     const std::optional<uint32_t> count = isOfThisExtract ? cursor.number<uint32_t>() : std::nullopt;
     std::map<std::string, Section> sections;
@@ -217,7 +217,7 @@ std::optional<std::string_view> PreparedData::section(const std::string& name, u
     }
     const auto found = m_sections.find(name);
     return found != m_sections.end() && found->second.version == version ? std::optional(found->second.bytes)
-                                                                          : std::nullopt;
+                                                                         : std::nullopt;
 }
 
 void PreparedData::letGo(std::string_view bytes) const {
@@ -302,7 +302,8 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
                 writeAll(descriptor, piece, temporary);
             });
             const std::string head = headOf(name, version, bytes, static_cast<uint32_t>(checksum));
-            if (headAt < 0 || ::pwrite(descriptor, head.data(), head.size(), headAt) != static_cast<ssize_t>(head.size())) {
+            if (headAt < 0 ||
+                ::pwrite(descriptor, head.data(), head.size(), headAt) != static_cast<ssize_t>(head.size())) {
                 throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(errno));
             }
         }

@@ -17,8 +17,7 @@ namespace {
 
 /// A folder that is removed with the test.
 struct TemporaryFolder {
-    TemporaryFolder()
-        : path(std::filesystem::temp_directory_path() / ("velm-prepared-" + std::to_string(getpid()))) {
+    TemporaryFolder() : path(std::filesystem::temp_directory_path() / ("velm-prepared-" + std::to_string(getpid()))) {
         std::filesystem::create_directories(path);
     }
     ~TemporaryFolder() { std::filesystem::remove_all(path); }
@@ -93,7 +92,8 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
         const char* what;
         std::function<void(const std::filesystem::path& kept)> spoil;
     } cases[] = {
-        {"cut short", [](const auto& kept) { std::filesystem::resize_file(kept, std::filesystem::file_size(kept) / 2); }},
+        {"cut short",
+         [](const auto& kept) { std::filesystem::resize_file(kept, std::filesystem::file_size(kept) / 2); }},
         {"a point moved a little",
          [&](const auto& kept) {
              std::string bytes = contentsOf(kept);
