@@ -283,7 +283,11 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
         for (const auto& [name, section] : m_sections) {
             writeAll(descriptor, headOf(name, section.version, section.bytes.size(), checksumOf(section.bytes)),
                      temporary);
-            writeAll(descriptor, section.bytes, temporary);
+            for (size_t done = 0; done < section.bytes.size(); done += kReadChunk) {
+                const std::string_view piece = section.bytes.substr(done, kReadChunk);
+                writeAll(descriptor, piece, temporary);
+                letGo(piece);
+            }
         }
         for (const auto& [name, added] : m_added) {
             writeAll(descriptor, headOf(name, added.first, added.second.size(), checksumOf(added.second)), temporary);

@@ -71,6 +71,16 @@ TEST(PreparedData, ASecondStartTakesTheMapThatTheFirstMade) {
     EXPECT_EQ(after.st_ino, before.st_ino);
     EXPECT_EQ(encoded(second.map), prepared);
     EXPECT_EQ(second.router.network().arcCount(), first.router.network().arcCount());
+
+    // Another part of the services may keep a section of its own beside the map, in a version of its own.
+    PreparedData(town, folder.path).save("other", 3, [](const auto& write) {
+        write("some ");
+        write("bytes");
+    });
+    const PreparedData again(town, folder.path);
+    EXPECT_EQ(again.section("other", 3), "some bytes");
+    EXPECT_EQ(again.section("other", 4), std::nullopt);
+    EXPECT_EQ(encoded(World(town, folder.path).map), prepared);
 }
 
 TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
