@@ -58,7 +58,7 @@ std::string cleaned(std::string value) {
 class Collector {
 public:
     /// Whether ways wait for the end too, because a node came after a way.
-    explicit Collector(bool isUnsorted) : m_waysWait(isUnsorted) {}
+    Collector(bool isUnsorted, OsmExtract::WayReader* wayReader) : m_waysWait(isUnsorted), m_wayReader(wayReader) {}
 
     /// False when the file turns out to list a node after a way, and must be read again with ways waiting.
     bool addNode(OsmId id, std::optional<LatLon> point, Tags tags) {
@@ -186,8 +186,13 @@ private:
         }
         endRun();
         if (longest.size() >= 2) {
-            m_wayIndexes[way.id] = extract.ways.size();
+            const auto index = static_cast<uint32_t>(extract.ways.size());
+            m_wayIndexes[way.id] = index;
             extract.ways.push_back({std::move(longest), std::move(way.tags)});
+            if (m_wayReader) {
+                m_wayReader->read(extract, index);
+                extract.ways.back().tags = {};
+            }
         }
     }
 
@@ -212,6 +217,7 @@ private:
     }
 
     bool m_waysWait;
+    OsmExtract::WayReader* m_wayReader;
     bool m_hasWays = false;
     NodeIndexes m_nodes;
     std::unordered_map<OsmId, uint32_t> m_wayIndexes;
@@ -468,8 +474,11 @@ bool isPlainXml(const std::filesystem::path& file) {
            described.compression() == osmium::io::file_compression::none;
 }
 
-OsmExtract collected(const std::filesystem::path& file, bool isUnsorted) {
-    Collector collector(isUnsorted);
+OsmExtract collected(const std::filesystem::path& file, bool isUnsorted, OsmExtract::WayReader* wayReader) {
+    if (wayReader && isUnsorted) {
+        wayReader->startOver();
+    }
+    Collector collector(isUnsorted, wayReader);
     if (isPlainXml(file)) {
         XmlReader(collector).read(file);
     } else {
@@ -559,12 +568,12 @@ bool Tags::isSet(std::string_view key) const {
     return !value.empty() && value != "no";
 }
 
-OsmExtract OsmExtract::read(const std::filesystem::path& file) {
+OsmExtract OsmExtract::read(const std::filesystem::path& file, WayReader* wayReader) {
     try {
         try {
-            return collected(file, false);
+            return collected(file, false, wayReader);
         } catch (const Unsorted&) {
-            return collected(file, true);
+            return collected(file, true, wayReader);
         }
     } catch (const std::exception& error) {
         throw std::runtime_error("cannot read the map " + file.string() + ": " + error.what());

@@ -61,8 +61,18 @@ struct OsmExtract {
         bool isComplete = true;
     };
 
-    /// Reads a .osm or .osm.pbf file. Throws std::runtime_error when that fails.
-    static OsmExtract read(const std::filesystem::path& file);
+    /// Hears of each way as soon as it is read, with every node before it, so that its tags need not be kept.
+    class WayReader {
+    public:
+        virtual ~WayReader() = default;
+        /// Forget the ways so far: the file lists a node after a way, and is read again with ways waiting for the end.
+        virtual void startOver() = 0;
+        virtual void read(const OsmExtract& extract, uint32_t way) = 0;
+    };
+
+    /// Reads a .osm or .osm.pbf file. Throws std::runtime_error when that fails. With a way reader, the tags of the
+    /// ways are dropped once it has read them.
+    static OsmExtract read(const std::filesystem::path& file, WayReader* wayReader = nullptr);
 
     Line pointsOf(const std::vector<NodeId>& ids) const;
 
