@@ -311,15 +311,18 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
                 throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(errno));
             }
         }
-        if (::fsync(descriptor) != 0) {
-            throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(errno));
-        }
+        // Not synced to the disk: a file that a crash leaves cut short or garbled is refused at the next start and
+        // made again, and waiting for the disk would slow every first start.
     } catch (...) {
         ::close(descriptor);
         ::unlink(temporary.c_str());
         throw;
     }
-    ::close(descriptor);
+    if (::close(descriptor) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(error));
+    }
     if (::rename(temporary.c_str(), m_file.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
