@@ -188,8 +188,11 @@ public:
     requires(!std::is_same_v<T, bool>) void get(std::vector<T>& items) {
         const size_t size = count(sizeof(T));
         items.resize(size);
-        if (size > 0) {
-            std::memcpy(items.data(), take(size * sizeof(T)).data(), size * sizeof(T));
+        // A piece at a time, so that what has been copied can be let go of before the rest is read.
+        auto* const into = reinterpret_cast<char*>(items.data());
+        for (size_t done = 0; done < size * sizeof(T); done += kReportedBytes) {
+            const size_t piece = std::min(kReportedBytes, size * sizeof(T) - done);
+            std::memcpy(into + done, take(piece).data(), piece);
         }
     }
     template <typename T>
@@ -294,12 +297,13 @@ private:
         if (bytes > m_rest.size()) {
             refuse("it ends too soon");
         }
-        const std::string_view taken = m_rest.substr(0, bytes);
-        m_rest.remove_prefix(bytes);
+        // What came before has been read by now; what is taken here is read only after this returns.
         if (m_done && static_cast<size_t>(m_rest.data() - m_unreported) >= kReportedBytes) {
             m_done({m_unreported, static_cast<size_t>(m_rest.data() - m_unreported)});
             m_unreported = m_rest.data();
         }
+        const std::string_view taken = m_rest.substr(0, bytes);
+        m_rest.remove_prefix(bytes);
         return taken;
     }
     /// A count of items of at least this many bytes each, which must fit in what is left.
