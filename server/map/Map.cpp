@@ -268,43 +268,36 @@ Map Map::load(const std::filesystem::path& file) {
     return map;
 }
 
+namespace {
+
+/// Raised whenever what a map holds, or how it is made from an extract, changes.
+constexpr uint32_t kKeptVersion = 1;
+const std::string kKeptSection = "map";
+
+} // namespace
+
 Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
-    // Raised whenever what a map holds, or how it is made from an extract, changes.
-    constexpr uint32_t kVersion = 1;
-    const std::string section = "map";
-    const auto kept = [&]() -> std::optional<Map> {
-        const std::optional<std::string_view> bytes = prepared.section(section, kVersion);
-        if (!bytes) {
-            return std::nullopt;
-        }
+    if (const std::optional<std::string_view> bytes = prepared.section(kKeptSection, kKeptVersion)) {
         try {
             Map map = decodedMap(*bytes, [&](std::string_view done) { prepared.letGo(done); });
             prepared.letGo(*bytes);
             return map;
         } catch (const std::runtime_error& error) {
             std::fprintf(stderr, "velm-services: %s; preparing it again\n", error.what());
-            return std::nullopt;
-        }
-    };
-    if (std::optional<Map> map = kept()) {
-        return std::move(*map);
-    }
-    {
-        Map made = load(file);
-        if (!prepared.isKept()) {
-            return made;
-        }
-        try {
-            prepared.save(section, kVersion, [&](const auto& write) { encode(made, write); });
-        } catch (const std::runtime_error& error) {
-            std::fprintf(stderr, "velm-services: the prepared map is not kept: %s\n", error.what());
-            return made;
         }
     }
-    // What is read back lies closer together than what was made among the extract's leftovers, and it is the map
-    // that every later start will serve.
-    std::optional<Map> map = kept();
-    return map ? std::move(*map) : load(file);
+    return load(file);
+}
+
+void Map::keep(PreparedData& prepared) const {
+    if (!prepared.isKept() || prepared.section(kKeptSection, kKeptVersion)) {
+        return;
+    }
+    try {
+        prepared.save(kKeptSection, kKeptVersion, [&](const auto& write) { encode(*this, write); });
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "velm-services: the prepared map is not kept: %s\n", error.what());
+    }
 }
 
 } // namespace Services

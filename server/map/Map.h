@@ -67,8 +67,10 @@ struct TurnRestriction {
 struct Map {
     /// Throws std::runtime_error when the file cannot be read or holds no road.
     static Map load(const std::filesystem::path& file);
-    /// Takes the map from what was prepared from the same file before, else makes it and keeps it there.
+    /// Takes the map from what was prepared from the same file before, else makes it.
     static Map load(const std::filesystem::path& file, PreparedData& prepared);
+    /// Keeps the map with what is prepared, unless it is kept there already. A failure is only logged.
+    void keep(PreparedData& prepared) const;
 
     std::vector<Road> roads;
     BoxIndex roadIndex;

@@ -29,6 +29,8 @@ constexpr size_t kDigestBytes = SHA256_DIGEST_SIZE;
 constexpr size_t kIdentityBytes = 2 * sizeof(uint64_t) + kDigestBytes;
 constexpr size_t kReadChunk = 1 << 20;
 constexpr size_t kPathDigestDigits = 16;
+/// Of the file while it is written, beside the one that it replaces.
+constexpr std::string_view kTemporarySuffix = "XXXXXX";
 
 template <typename T>
 void append(std::string& bytes, const T& value) {
@@ -125,12 +127,25 @@ PreparedData::PreparedData(const std::filesystem::path& extract, const std::file
     // Named after the extract's place as well as its name, so that two extracts of one name keep a file each.
     const std::string place = hexadecimal(sha256(m_extract.string())).substr(0, kPathDigestDigits);
     m_file = folder / (m_extract.filename().string() + '-' + place + ".prepared");
+    removeUnfinished();
     try {
         open();
     } catch (const std::runtime_error&) {
         // An extract that cannot be read is for the map's loading to report.
         close();
         m_file.clear();
+    }
+}
+
+void PreparedData::removeUnfinished() const {
+    // What a start that was stopped while it wrote left behind, which would otherwise stay for good.
+    const std::string unfinished = m_file.filename().string() + '.';
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == unfinished.size() + kTemporarySuffix.size() && name.starts_with(unfinished)) {
+            std::filesystem::remove(entry.path(), error);
+        }
     }
 }
 
@@ -263,7 +278,7 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
     header += identity();
     append(header, static_cast<uint32_t>(m_sections.size() + m_added.size() + (write ? 1 : 0)));
 
-    std::string temporary = m_file.string() + ".XXXXXX";
+    std::string temporary = m_file.string() + '.' + std::string(kTemporarySuffix);
     // Made readable by its owner alone.
     const int descriptor = ::mkstemp(temporary.data());
     if (descriptor < 0) {

@@ -46,6 +46,7 @@ private:
     const std::string& identity();
     void open();
     void close();
+    void removeUnfinished() const;
     uint32_t checksumOfMapped(std::string_view bytes) const;
 
     std::filesystem::path m_extract;

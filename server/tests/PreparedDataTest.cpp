@@ -55,22 +55,34 @@ TEST(PreparedData, ASecondStartTakesTheMapThatTheFirstMade) {
     std::filesystem::copy_file(Testing::sampleTownFile(), town);
     const std::string prepared = encoded(World(town).map);
 
-    const World first(town, folder.path);
+    size_t arcs = 0;
+    {
+        const World first(town, folder.path);
+        EXPECT_EQ(encoded(first.map), prepared);
+        arcs = first.router.network().arcCount();
+    }
     const std::filesystem::path kept = folder.keptFile();
     ASSERT_FALSE(kept.empty());
     EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
               std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    EXPECT_EQ(encoded(first.map), prepared);
 
     // A file that was made again would be a new one.
     struct stat before {};
     ASSERT_EQ(stat(kept.c_str(), &before), 0);
-    const World second(town, folder.path);
+    {
+        const World second(town, folder.path);
+        EXPECT_EQ(encoded(second.map), prepared);
+        EXPECT_EQ(second.router.network().arcCount(), arcs);
+    }
     struct stat after {};
     ASSERT_EQ(stat(kept.c_str(), &after), 0);
     EXPECT_EQ(after.st_ino, before.st_ino);
-    EXPECT_EQ(encoded(second.map), prepared);
-    EXPECT_EQ(second.router.network().arcCount(), first.router.network().arcCount());
+
+    // What a start that was stopped while writing left is removed at the next.
+    const std::filesystem::path unfinished = kept.string() + ".a1B2c3";
+    replace(unfinished, "half a map");
+    (void)World(town, folder.path);
+    EXPECT_FALSE(std::filesystem::exists(unfinished));
 
     // Another part of the services may keep a section of its own beside the map, in a version of its own.
     PreparedData(town, folder.path).save("other", 3, [](const auto& write) {
@@ -140,9 +152,11 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
 
         spoilt.spoil(files.front());
         const std::string truth = encoded(World(extract).map);
-        const World again(extract, keptFolder);
-        EXPECT_EQ(encoded(again.map), truth);
-        EXPECT_EQ(routeOn(again, drawn, "ae"), routeOn(World(extract), drawn, "ae"));
+        {
+            const World again(extract, keptFolder);
+            EXPECT_EQ(encoded(again.map), truth);
+            EXPECT_EQ(routeOn(again, drawn, "ae"), routeOn(World(extract), drawn, "ae"));
+        }
         // And what was made again is whole.
         EXPECT_EQ(encoded(World(extract, keptFolder).map), truth);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(keptFolder), {}), 1);
