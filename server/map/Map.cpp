@@ -3,8 +3,6 @@
 #include "server/base/Text.h"
 #include "server/map/MapCoding.h"
 
-#include <malloc.h>
-
 #include <cstdio>
 #include <limits>
 #include <map>
@@ -261,9 +259,6 @@ Map Map::load(const std::filesystem::path& file) {
     if (map.roads.empty()) {
         throw std::runtime_error("the map " + file.string() + " has no roads");
     }
-    // Reading the extract took far more memory than what was made of it; the rest goes back to the system before
-    // more is made.
-    malloc_trim(0);
     map.pieces = std::make_shared<const RoadPieces>(RoadPieces::of(map));
     return map;
 }
