@@ -170,6 +170,12 @@ TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
         EXPECT_THROW(decodedMap(std::string_view(bytes).substr(0, length)), std::runtime_error) << length;
     }
     EXPECT_THROW(decodedMap(bytes + '\0'), std::runtime_error);
+
+    // A count of nodes far beyond what the roads use would have the routing ask for arrays of that size.
+    Map swollen = World(Testing::sampleTownFile()).map;
+    swollen.pieces = nullptr;
+    swollen.nodeCount = size_t{1} << 40;
+    EXPECT_THROW(decodedMap(encoded(swollen)), std::runtime_error);
 }
 
 TEST(PreparedData, AnotherStartOnTheSameExtractLeavesWhatThisOneWritesAlone) {
