@@ -1,5 +1,7 @@
 #include "server/map/MapCoding.h"
 
+#include "server/base/Digests.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -466,6 +468,29 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     checkReferences(map);
     map.roadIndex = BoxIndex::of(map.roads, [](const Road& road) { return Box::of(road.points); });
     return map;
+}
+
+uint32_t layoutVersion() {
+    static const uint32_t version = [] {
+        std::string layout;
+        for (const size_t bytes :
+             {sizeof(LatLon), sizeof(Box), sizeof(NodeId), sizeof(RoadId), sizeof(Road::layer),
+              sizeof(Carriageway::limit.value), sizeof(RoadPieces::Piece), sizeof(RoadPieces::ArcFacts)}) {
+            layout += std::to_string(bytes) + ' ';
+        }
+        for (const PlaceKind& kind : PlaceKind::every()) {
+            layout += std::to_string(kind.property) + ' ' + std::to_string(kind.value) + ' ' + std::string(kind.key);
+            for (const std::string_view value : kind.tagValues) {
+                layout += ' ' + std::string(value);
+            }
+            layout += '\n';
+        }
+        const std::string digest = sha256(layout);
+        uint32_t version = 0;
+        std::memcpy(&version, digest.data(), sizeof(version));
+        return version;
+    }();
+    return version;
 }
 
 } // namespace Services
