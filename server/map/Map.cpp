@@ -295,7 +295,8 @@ void Map::keep(PreparedData& prepared) const {
     }
     try {
         prepared.save(kKeptSection, keptVersion(), [&](const auto& write) { encode(*this, write); });
-    } catch (const std::runtime_error& error) {
+    } catch (const std::exception& error) {
+        // Whatever fails here, the services answer on with the map they have.
         std::fprintf(stderr, "velm-services: the prepared map is not kept: %s\n", error.what());
     }
 }
