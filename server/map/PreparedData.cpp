@@ -30,6 +30,9 @@ constexpr size_t kDigestBytes = SHA256_DIGEST_SIZE;
 constexpr size_t kIdentityBytes = 2 * sizeof(uint64_t) + kDigestBytes;
 constexpr size_t kReadChunk = 1 << 20;
 constexpr size_t kPathDigestDigits = 16;
+/// Of the extract's name in the file's, which leaves room for the place, the suffixes and the temporary's letters
+/// within the longest name a folder takes; the place tells apart two extracts whose names begin alike.
+constexpr size_t kNameBytes = 200;
 /// Of the file while it is written, beside the one that it replaces.
 constexpr std::string_view kTemporarySuffix = "XXXXXX";
 
@@ -127,7 +130,7 @@ PreparedData::PreparedData(const std::filesystem::path& extract, const std::file
     }
     // Named after the extract's place as well as its name, so that two extracts of one name keep a file each.
     const std::string place = hexadecimal(sha256(m_extract.string())).substr(0, kPathDigestDigits);
-    m_file = folder / (m_extract.filename().string() + '-' + place + ".prepared");
+    m_file = folder / (m_extract.filename().string().substr(0, kNameBytes) + '-' + place + ".prepared");
     removeUnfinished();
     try {
         // Before the extract is read, so that a map made from one file is never kept as made from its replacement.

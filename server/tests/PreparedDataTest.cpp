@@ -190,6 +190,15 @@ TEST(PreparedData, AnotherStartOnTheSameExtractLeavesWhatThisOneWritesAlone) {
     EXPECT_EQ(PreparedData(town, folder.path).section("other", 1), "some bytes");
 }
 
+TEST(PreparedData, AnExtractOfALongNameIsKeptToo) {
+    const TemporaryFolder folder;
+    // As long as a name for the extract and its incidents' file may be.
+    const std::filesystem::path town = folder.path / (std::string(NAME_MAX - 20, 'x') + ".pbf");
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    (void)World(town, folder.path);
+    EXPECT_FALSE(folder.keptFile().empty());
+}
+
 TEST(PreparedData, NothingIsKeptForAnExtractThatChangedOnceItWasLookedAt) {
     const TemporaryFolder folder;
     const std::filesystem::path town = folder.path / "town.osm.pbf";
