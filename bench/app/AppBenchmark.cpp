@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <sstream>
 #include <numeric>
 
 namespace {
@@ -62,7 +63,21 @@ bool awaitsInput(pid_t process) {
 
 using Load = AppBenchmark::Load;
 
-Load measureLoad(const VirtualScreen& screen, const std::vector<std::string>& command) {
+/// What the program has noted in its log, which it keeps in its home.
+std::filesystem::path logOf(const std::filesystem::path& home) {
+    return home / "Library" / "Logs" / "velm.log";
+}
+
+std::string loggedIn(const std::filesystem::path& home) {
+    std::ostringstream text;
+    text << std::ifstream(logOf(home)).rdbuf();
+    return text.str();
+}
+
+Load measureLoad(const VirtualScreen& screen, const std::filesystem::path& home,
+                 const std::vector<std::string>& command) {
+    // Only this run's notes count.
+    std::filesystem::remove(logOf(home));
     const auto program = screen.run(command);
     std::this_thread::sleep_for(kWarmUp);
     const VirtualScreen::Picture before = screen.picture();
@@ -70,7 +85,7 @@ Load measureLoad(const VirtualScreen& screen, const std::vector<std::string>& co
     std::this_thread::sleep_for(kMeasuredTime);
     const Load load{kPercent * (processorTime(program->id()) - usedBefore) / kMeasuredTime,
                     residentMegabytes(program->id()), !VirtualScreen::lookAlike(before, screen.picture())};
-    require(!program->hasEnded() && program->output().find("active controller is Navigation") != std::string::npos,
+    require(!program->hasEnded() && loggedIn(home).find("active controller is Navigation") != std::string::npos,
             "the program is not on the map:\n" + program->output());
     return load;
 }
@@ -190,7 +205,7 @@ AppBenchmark::Figures AppBenchmark::measureIdle() {
     ui.settle();
     require(!map().is3D(), "the map is not flat");
     terminate();
-    const Load load = measureLoad(VirtualScreen(home()), command(centreOfTown()));
+    const Load load = measureLoad(VirtualScreen(home()), home(), command(centreOfTown()));
     return {{"idle_cpu_percent", load.cpuPercent}, {"resting_rss_mb", load.residentMegabytes}};
 }
 
@@ -214,7 +229,7 @@ AppBenchmark::Load AppBenchmark::measureOnRoute(double metresPerSecond) {
     require(route.getTotalDistance() > TestReceiver::kTownSpeedMetresPerSecond * kLogSeconds, "the route is too short");
     const std::filesystem::path log = writeFile("drive.nmea", receiverLog(route, metresPerSecond));
     terminate();
-    return measureLoad(VirtualScreen(home()), command("nmea:" + log.string()));
+    return measureLoad(VirtualScreen(home()), home(), command("nmea:" + log.string()));
 }
 
 AppBenchmark::Figures AppBenchmark::measureSoak() {
