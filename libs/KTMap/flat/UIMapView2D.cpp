@@ -31,6 +31,12 @@ Vector2i truncated(Point point) {
     return {KTCore::truncateToInt32(point.x), KTCore::truncateToInt32(point.y)};
 }
 
+/// The pixels of the canvas that a view of that size shows, placed so.
+KTCore::Bounds2i shownCanvasArea(const Transform& placement, KTUI::Size size) {
+    const KTUI::Rect shown = placement.inverted().apply(KTUI::Rect({}, size)).integral();
+    return {truncated(shown.origin()), truncated({shown.right() - 1, shown.bottom() - 1})};
+}
+
 KTCore::Color colorOf(const KTCore::Dictionary& config, const char* key) {
     return KTCore::Color(static_cast<uint32_t>(config.getInt32(key)));
 }
@@ -116,6 +122,7 @@ void UIMapView2D::recenterCanvas() {
     }
     if (const Transform placement = canvasToScreen(); placement != m_grid->placement()) {
         m_grid->setPlacement(placement);
+        m_tiles->setShownArea(shownCanvasArea(placement, bounds().size()));
         redrawRoute();
     }
     if (!m_host.is3D()) {
