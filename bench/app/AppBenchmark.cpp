@@ -8,8 +8,8 @@
 #include <unistd.h>
 
 #include <fstream>
-#include <sstream>
 #include <numeric>
+#include <sstream>
 
 namespace {
 
