@@ -10,6 +10,7 @@
 #include "KTNav/Factories.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/tiles/TiledMapView.h"
+#include "KTPlatform/Memory.h"
 
 #include <algorithm>
 #include <array>
@@ -100,8 +101,14 @@ int UIMapView2D::createMapTile(KTCore::Stream* data, void** tile) const {
 }
 
 int UIMapView2D::createMapTileWithLayers(unsigned layerMask, KTCore::Stream** layers, void** tile) const {
-    const KTUI::Image image = composeTileImage(layerMask, layers, m_nightMode);
-    *tile = image ? new KTUI::Image(image) : nullptr;
+    const NightMode nightMode = m_nightMode;
+    auto encoded = std::make_shared<const EncodedTile>(readTileLayers(layerMask, layers));
+    const KTUI::Image image = composeTileImage(*encoded, nightMode);
+    // The encoded images take a hundredth of the pixels' memory.
+    *tile =
+        image
+            ? new KTUI::Image(image.remakeable([encoded, nightMode] { return composeTileImage(*encoded, nightMode); }))
+            : nullptr;
     return image ? KTCore::ERROR_NONE : KTCore::ERROR_FAILED;
 }
 
@@ -123,6 +130,7 @@ void UIMapView2D::recenterCanvas() {
     if (const Transform placement = canvasToScreen(); placement != m_grid->placement()) {
         m_grid->setPlacement(placement);
         m_tiles->setShownArea(shownCanvasArea(placement, bounds().size()));
+        awaitRest();
         redrawRoute();
     }
     if (!m_host.is3D()) {
@@ -138,7 +146,30 @@ void UIMapView2D::setDormant(bool dormant) {
     }
 }
 
+void UIMapView2D::awaitRest() {
+    constexpr int kRestMs = 3000;
+    m_restTimer.startOnce(kRestMs, [this] { letGoOfTilesOutOfSight(); });
+}
+
+void UIMapView2D::letGoOfTilesOutOfSight() {
+    if (!m_tiles || !m_tiles->knowsShownArea()) {
+        return;
+    }
+    const Vector2i grid = m_tiles->getGridSize();
+    for (int column = 0; column < grid.x; ++column) {
+        for (int row = 0; row < grid.y; ++row) {
+            const void* object = m_tiles->getTile(column, row)->object;
+            if (object && !m_tiles->isSlotShown(column, row)) {
+                static_cast<const KTUI::Image*>(object)->letGoOfPixels();
+            }
+        }
+    }
+    // The allocator would keep what the tiles took, for tiles to come.
+    KTPlatform::Memory::returnFreePages();
+}
+
 void UIMapView2D::onViewChanged() {
+    awaitRest();
     refreshNow();
 }
 

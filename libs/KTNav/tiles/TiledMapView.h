@@ -123,6 +123,9 @@ public:
     bool isShowingTile(int x, int y, int zoom);
     /// Whether that tile of the provider's grid has a slot in the shown area.
     bool isInShownArea(int x, int y, int zoom) const;
+    /// Whether a slot lies in the shown area; false while that is unknown.
+    bool isSlotShown(int column, int row) const;
+    bool knowsShownArea() const { return m_shownArea.has_value(); }
 
     /// Lays the grid around the centre and requests what is missing; when forced, every tile anew.
     void updateTiles(bool force);
@@ -201,7 +204,6 @@ private:
     struct SourceSlots;
 
     bool hasGrid() const { return !m_tiles.empty() && m_center.isValid() && !m_dormant; }
-    bool isSlotShown(int column, int row) const;
     Tile* findSlot(int x, int y, int zoom);
     void placeGrid();
     void reloadAllSlots();
