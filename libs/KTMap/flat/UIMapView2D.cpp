@@ -156,10 +156,12 @@ void UIMapView2D::letGoOfTilesOutOfSight() {
         return;
     }
     const Vector2i grid = m_tiles->getGridSize();
+    const Vector2i tileSize = m_tiles->getTileSize();
     for (int column = 0; column < grid.x; ++column) {
         for (int row = 0; row < grid.y; ++row) {
             const void* object = m_tiles->getTile(column, row)->object;
-            if (object && !m_tiles->isSlotShown(column, row)) {
+            // What the grid culls, since a tile that it draws makes its pixels again.
+            if (object && !m_grid->drawsCell(column * tileSize.x, row * tileSize.y)) {
                 static_cast<const KTUI::Image*>(object)->letGoOfPixels();
             }
         }
