@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <numeric>
 #include <sstream>
@@ -164,13 +165,26 @@ std::string receiverLog(const KTNav::Route& route, double metresPerSecond) {
 
 } // namespace
 
+AppBenchmark::AppBenchmark(const std::filesystem::path& map) : DrivingFixture(map), m_inTown(map.empty()) {}
+
+std::string AppBenchmark::middle() const {
+    return m_inTown ? centreOfTown() : server.mapCentre();
+}
+
+void AppBenchmark::startInTheMiddle() {
+    double latitude = 0;
+    double longitude = 0;
+    require(std::sscanf(middle().c_str(), "%lf,%lf", &latitude, &longitude) == 2, "the map has no middle");
+    startByDay({latitude, longitude});
+}
+
 std::vector<std::string> AppBenchmark::command(const std::string& position) const {
     return {LocalServices::program().replace_filename("velm"), "--home", home(), "--position", position};
 }
 
 AppBenchmark::Figures AppBenchmark::measureLaunch() {
     constexpr int kLaunches = 5;
-    startByDay();
+    startInTheMiddle();
     // A user's run ends on the map, where the next one starts.
     flowController().selectMap();
     ui.settle();
@@ -179,19 +193,19 @@ AppBenchmark::Figures AppBenchmark::measureLaunch() {
     const VirtualScreen screen(home());
     const std::vector<std::string> emptyWindow{std::filesystem::read_symlink("/proc/self/exe"), kEmptyWindowOption};
     // One ordinary run leaves the home as a user has it: past the first screens, with the map's tiles cached.
-    launchMs(screen, command(centreOfTown()));
+    launchMs(screen, command(middle()));
     std::vector<double> emptyTimes;
     std::vector<double> times;
     for (int launch = 0; launch < kLaunches; ++launch) {
         emptyTimes.push_back(launchMs(screen, emptyWindow));
-        times.push_back(launchMs(screen, command(centreOfTown())));
+        times.push_back(launchMs(screen, command(middle())));
     }
     std::vector<double> coldTimes;
     for (int launch = 0; launch < kLaunches; ++launch) {
         std::filesystem::remove_all(home() / "Library" / "Caches");
         server.stop();
         server.start();
-        coldTimes.push_back(launchMs(screen, command(centreOfTown())));
+        coldTimes.push_back(launchMs(screen, command(middle())));
     }
     return {{"empty_window_ms", median(emptyTimes)},
             {"map_ms", median(times)},
@@ -200,12 +214,12 @@ AppBenchmark::Figures AppBenchmark::measureLaunch() {
 }
 
 AppBenchmark::Figures AppBenchmark::measureIdle() {
-    startByDay();
+    startInTheMiddle();
     flowController().selectMap();
     ui.settle();
     require(!map().is3D(), "the map is not flat");
     terminate();
-    const Load load = measureLoad(VirtualScreen(home()), home(), command(centreOfTown()));
+    const Load load = measureLoad(VirtualScreen(home()), home(), command(middle()));
     return {{"idle_cpu_percent", load.cpuPercent}, {"resting_rss_mb", load.residentMegabytes}};
 }
 

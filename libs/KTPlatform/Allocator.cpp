@@ -14,4 +14,8 @@ void giveLargeBlocksPagesOfTheirOwn() {
     mallopt(M_MMAP_THRESHOLD, kOwnPagesBytes);
 }
 
+void returnFreePages() {
+    malloc_trim(0);
+}
+
 } // namespace KTPlatform::Allocator

@@ -10,4 +10,8 @@ namespace KTPlatform::Allocator {
 /// first thing, before other threads start.
 void giveLargeBlocksPagesOfTheirOwn();
 
+/// Gives back to the system the pages that the allocator holds free, which it would otherwise keep for later. Takes a
+/// moment, so it is for when the application rests. Any thread.
+void returnFreePages();
+
 } // namespace KTPlatform::Allocator

@@ -42,6 +42,30 @@ TEST_F(Drawing, NamedImagesAreSharpAtTwiceTheScaleAndKeepTheirCaps) {
     }
 }
 
+TEST_F(Drawing, AnImageThatLetsGoOfItsPixelsMakesThemAgainOnlyWhenTheyAreWanted) {
+    int remakes = 0;
+    const Image image = framed(kBlue, 1).remakeable([&] {
+        ++remakes;
+        return framed(kBlue, 1);
+    });
+    const Image copy = image;
+    EXPECT_EQ(image.bitmap().colorAt(5, 5), kBlue);
+    EXPECT_EQ(remakes, 0) << "it starts with the pixels it was given";
+
+    copy.letGoOfPixels();
+    EXPECT_EQ(remakes, 0);
+    Canvas canvas({10, 10});
+    canvas.drawImage(image, Rect(0, 0, 10, 10));
+    EXPECT_EQ(canvas.bitmap().colorAt(5, 5), kBlue);
+    EXPECT_EQ(canvas.bitmap().colorAt(0, 0), kRed);
+    EXPECT_EQ(copy.bitmap().colorAt(5, 5), kBlue);
+    EXPECT_EQ(remakes, 1) << "copies share the pixels, which are made once";
+
+    const Image plain = framed(kBlue, 1);
+    plain.letGoOfPixels();
+    EXPECT_EQ(plain.bitmap().colorAt(5, 5), kBlue) << "an image that could not make them again keeps its pixels";
+}
+
 TEST_F(Drawing, ImagesAreRecolouredWithoutLosingTheirShape) {
     const Image ring = framed(Color::clear(), 1);
     EXPECT_EQ(ring.tinted(kBlue).bitmap().colorAt(0, 0), kBlue);
