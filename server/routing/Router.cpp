@@ -124,9 +124,13 @@ private:
 
 } // namespace
 
-Router::Router(const Map& map)
-    : m_network(map), m_driving(m_network, Mode::Driving),
+Router::Router(const Map& map, std::istream* prepared)
+    : m_network(map), m_driving(m_network, Mode::Driving, prepared),
       m_walking([this] { return TurnGraph(m_network, Mode::Walking); }) {}
+
+void Router::save(std::ostream& out) const {
+    m_driving.save(out);
+}
 
 std::vector<Stage> Router::route(const TripRequest& request) const {
     const TurnGraph& graph = request.preferences.mode() == Mode::Walking ? *m_walking : m_driving;

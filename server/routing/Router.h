@@ -34,7 +34,13 @@ struct Stage {
 /// Finds trips on a map, on any thread.
 class Router {
 public:
-    explicit Router(const Map& map);
+    /// Prepared bytes that save() wrote for the same map spare preparing it again; any others are ignored.
+    explicit Router(const Map& map, std::istream* prepared = nullptr);
+
+    /// What preparing the map made, for a later start on the same map.
+    void save(std::ostream& out) const;
+    /// Whether what was prepared came from the bytes given.
+    bool wasLoaded() const { return m_driving.wasLoaded(); }
 
     const RoadNetwork& network() const { return m_network; }
     /// One stage for each stop, in the order of travel; none when there is no route.

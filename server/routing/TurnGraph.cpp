@@ -1,6 +1,8 @@
 #include "server/routing/TurnGraph.h"
 
 #include "server/routing/BannedTurns.h"
+#include "server/routing/TurnHierarchy.h"
+#include "server/routing/ZeroedArray.h"
 
 #define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/graph/breadth_first_search.hpp>
@@ -11,13 +13,14 @@
 #include <boost/range/iterator_range_core.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
-
+#include <istream>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <numeric>
-#include <sys/mman.h>
+#include <thread>
 
 namespace Services {
 namespace {
@@ -152,6 +155,17 @@ std::vector<bool> statesReachedFrom(std::optional<State> start, const Graph& gra
     return reached;
 }
 
+std::vector<TurnHierarchy::Edge> edgesOf(const Graph& graph) {
+    std::vector<TurnHierarchy::Edge> edges;
+    edges.reserve(num_edges(graph));
+    for (State state = 0; state < num_vertices(graph); ++state) {
+        for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
+            edges.push_back({state, target(turn, graph)});
+        }
+    }
+    return edges;
+}
+
 /// What one search knows of the states that it has met. Room for the labels of a whole graph is set aside, but the
 /// memory of those that no search met is never touched, and a search puts back only those that it met: a route costs
 /// what it visits, however large the map.
@@ -205,36 +219,10 @@ public:
 private:
     static constexpr size_t kMostKeptStates = 1 << 16;
 
-    /// Memory of the system's own, zero until it is written, so that what no search writes is never resident.
-    template <typename Value>
-    class Values {
-    public:
-        explicit Values(size_t count) : m_bytes(std::max<size_t>(count, 1) * sizeof(Value)) {
-            void* memory =
-                mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-            if (memory == MAP_FAILED) {
-                throw std::bad_alloc();
-            }
-            m_values = static_cast<Value*>(memory);
-        }
-        ~Values() { munmap(m_values, m_bytes); }
-        Values(const Values&) = delete;
-        Values& operator=(const Values&) = delete;
-
-        Value& operator[](size_t index) { return m_values[index]; }
-        Value* get() { return m_values; }
-        /// Makes every value zero again, and gives the memory back.
-        void release() { madvise(m_values, m_bytes, MADV_DONTNEED); }
-
-    private:
-        size_t m_bytes;
-        Value* m_values = nullptr;
-    };
-
-    Values<Colour> m_colours;
-    Values<double> m_costs;
-    Values<size_t> m_heapIndexes;
-    Values<State> m_previous;
+    ZeroedArray<Colour> m_colours;
+    ZeroedArray<double> m_costs;
+    ZeroedArray<size_t> m_heapIndexes;
+    ZeroedArray<State> m_previous;
     std::vector<State> m_met;
 };
 
@@ -273,14 +261,78 @@ private:
 struct TurnGraph::Turns {
     explicit Turns(size_t states) : labels(states) {}
 
+    /// Preferences that cost the same on this network count as one: avoiding tolls where no road has one changes
+    /// nothing.
+    struct MetricKey {
+        RouteType type;
+        bool avoidsTolls;
+        bool isCarpool;
+
+        auto operator<=>(const MetricKey&) const = default;
+    };
+    MetricKey keyOf(const Preferences& preferences) const {
+        const bool isFreewayCostly = preferences.type == RouteType::AvoidFreeways ||
+                                     preferences.type == RouteType::NoFreeways;
+        return {isFreewayCostly && !hasFreeways ? RouteType::Fastest : preferences.type,
+                preferences.avoidsTolls && hasTolls, preferences.isCarpool && hasCarpoolLanes};
+    }
+    std::shared_ptr<const TurnHierarchy::Metric> metricFor(const Costs& costs) const;
+
+    /// States of each copied arc, by arc.
+    std::span<const std::pair<Arc, State>> copiesOf(Arc arc) const {
+        const auto range = std::equal_range(copies.begin(), copies.end(), std::pair<Arc, State>(arc, 0),
+                                            [](const auto& a, const auto& b) { return a.first < b.first; });
+        return {range.first, range.second};
+    }
+
     Graph graph;
     std::vector<Arc> arcOfState;
+    std::vector<std::pair<Arc, State>> copies;
     /// By state.
     std::vector<bool> leadsToCore;
     /// By arc.
     std::vector<bool> isReachedFromCore;
     mutable LabelPool labels;
+
+    std::optional<TurnHierarchy> hierarchy;
+    bool wasLoaded = false;
+    bool hasFreeways = false;
+    bool hasTolls = false;
+    bool hasCarpoolLanes = false;
+    const RoadNetwork* network = nullptr;
+    mutable std::mutex metricsMutex;
+    mutable std::map<MetricKey, std::shared_ptr<std::once_flag>> metricsMade;
+    mutable std::map<MetricKey, std::shared_ptr<const TurnHierarchy::Metric>> metrics;
 };
+
+std::shared_ptr<const TurnHierarchy::Metric> TurnGraph::Turns::metricFor(const Costs& costs) const {
+    const MetricKey key = keyOf(costs.preferences());
+    std::shared_ptr<std::once_flag> made;
+    {
+        const std::lock_guard lock(metricsMutex);
+        auto& flag = metricsMade[key];
+        if (!flag) {
+            flag = std::make_shared<std::once_flag>();
+        }
+        made = flag;
+    }
+    // Searches for other preferences go on while these costs are worked in.
+    std::call_once(*made, [&] {
+        std::vector<double> edgeCosts;
+        edgeCosts.reserve(num_edges(graph));
+        for (State state = 0; state < arcOfState.size(); ++state) {
+            const double costOfArc = costs.ofArc(arcOfState[state]);
+            for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
+                edgeCosts.push_back(costOfArc + costs.ofTurn(graph[turn].seconds));
+            }
+        }
+        std::shared_ptr<const TurnHierarchy::Metric> metric = hierarchy->customise(edgeCosts);
+        const std::lock_guard lock(metricsMutex);
+        metrics[key] = std::move(metric);
+    });
+    const std::lock_guard lock(metricsMutex);
+    return metrics.at(key);
+}
 
 namespace {
 
@@ -405,9 +457,116 @@ private:
     std::optional<Path> m_best;
 };
 
+/// A search of the hierarchy, whose path is then costed again along the way as the plain search sums it, so that
+/// either finds a path of the same cost to the last place.
+class HierarchySearch {
+public:
+    HierarchySearch(const RoadNetwork& network, const TurnGraph::Turns& turns, const Costs& costs)
+        : m_network(network), m_turns(turns), m_costs(costs) {}
+
+    std::optional<Path> run(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals) {
+        std::optional<Path> best = directPath(starts, goals);
+        std::vector<TurnHierarchy::End> sources;
+        std::vector<Stretch> firstStretches;
+        for (const ArcPosition& start : starts) {
+            const Stretch rest{start.arc, start.alongMetres, m_network.metresOf(start.arc)};
+            for (const auto turn : boost::make_iterator_range(out_edges(start.arc, m_turns.graph))) {
+                const double cost =
+                    m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.graph[turn].seconds);
+                sources.push_back({target(turn, m_turns.graph), cost});
+                firstStretches.push_back(rest);
+            }
+        }
+        std::vector<TurnHierarchy::End> targets;
+        std::vector<const ArcPosition*> goalOfTarget;
+        for (const ArcPosition& goal : goals) {
+            const double cost = m_costs.ofPart(goal.arc, goal.alongMetres);
+            targets.push_back({goal.arc, cost});
+            goalOfTarget.push_back(&goal);
+            for (const auto& copy : m_turns.copiesOf(goal.arc)) {
+                targets.push_back({copy.second, cost});
+                goalOfTarget.push_back(&goal);
+            }
+        }
+        const auto metric = m_turns.metricFor(m_costs);
+        const std::optional<TurnHierarchy::Found> found = m_turns.hierarchy->cheapest(*metric, sources, targets);
+        if (!found) {
+            return best;
+        }
+        const ArcPosition& goal = *goalOfTarget[found->target];
+        Path path{{firstStretches[found->source]}, sources[found->source].cost};
+        for (auto state = found->vertices.begin(); state + 1 != found->vertices.end(); ++state) {
+            const Arc arc = m_turns.arcOfState[*state];
+            path.stretches.push_back({arc, 0, m_network.metresOf(arc)});
+            path.cost = path.cost + (m_costs.ofArc(arc) + cheapestTurnCost(*state, *(state + 1)));
+        }
+        path.stretches.push_back({goal.arc, 0, goal.alongMetres});
+        path.cost = path.cost + m_costs.ofPart(goal.arc, goal.alongMetres);
+        if (!best || path.cost < best->cost) {
+            best = std::move(path);
+        }
+        return best;
+    }
+
+private:
+    /// Along one arc from a start to a goal ahead on it.
+    std::optional<Path> directPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals) {
+        std::optional<Path> best;
+        for (const ArcPosition& start : starts) {
+            for (const ArcPosition& goal : goals) {
+                const Stretch direct{start.arc, start.alongMetres, goal.alongMetres};
+                const double cost = m_costs.ofPart(start.arc, direct.metres());
+                if (goal.arc == start.arc && direct.metres() >= 0 && (!best || cost < best->cost)) {
+                    best = Path{{direct}, cost};
+                }
+            }
+        }
+        return best;
+    }
+
+    double cheapestTurnCost(State from, State to) const {
+        double cheapest = kUnreached;
+        for (const auto turn : boost::make_iterator_range(out_edges(from, m_turns.graph))) {
+            if (target(turn, m_turns.graph) == to) {
+                cheapest = std::min(cheapest, m_costs.ofTurn(m_turns.graph[turn].seconds));
+            }
+        }
+        return cheapest;
+    }
+
+    const RoadNetwork& m_network;
+    const TurnGraph::Turns& m_turns;
+    const Costs& m_costs;
+};
+
+/// Where each state lies, at the middle of its arc, in metres east and north.
+std::vector<TurnHierarchy::Point> pointsOf(const RoadNetwork& network, const std::vector<Arc>& arcOfState) {
+    std::vector<TurnHierarchy::Point> byArc(network.arcCount());
+    double eastScale = kMetresPerDegree;
+    for (Arc arc = 0; arc < network.arcCount(); arc += 2) {
+        const Line points = network.pointsOf(arc);
+        const LatLon middle{(points.front().lat + points.back().lat) / 2, (points.front().lon + points.back().lon) / 2};
+        if (arc == 0) {
+            eastScale = kMetresPerDegree * std::cos(radians(middle.lat));
+        }
+        byArc[arc] = byArc[arc + 1] = {middle.lon * eastScale, middle.lat * kMetresPerDegree};
+    }
+    std::vector<TurnHierarchy::Point> points;
+    points.reserve(arcOfState.size());
+    for (const Arc arc : arcOfState) {
+        points.push_back(byArc[arc]);
+    }
+    return points;
+}
+
+constexpr unsigned kMostPreparingThreads = 4;
+/// A hierarchy larger than this, 700 MB with the usual preferences and 480 MB more for each other set, is not made,
+/// and searches go through the whole graph.
+constexpr size_t kMostShortcuts = 24'000'000;
+
 } // namespace
 
-TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode) : m_network(&network) {
+TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared) : m_network(&network) {
     const TurnLister lister(network, mode);
     auto turns = std::make_shared<Turns>(lister.arcOfState.size());
     turns->graph = graphOf(lister.edges, lister);
@@ -419,8 +578,45 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode) : m_network(&network
         if (turns->isReachedFromCore[copy]) {
             turns->isReachedFromCore[lister.arcOfState[copy]] = true;
         }
+        turns->copies.emplace_back(lister.arcOfState[copy], copy);
     }
+    std::sort(turns->copies.begin(), turns->copies.end());
+    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+        const RoadNetwork::RoadTraits traits = network.traitsOf(arc);
+        turns->hasFreeways |= traits.roadClass == RoadClass::Motorway;
+        turns->hasTolls |= traits.isToll;
+        turns->hasCarpoolLanes |= traits.isCarpoolOnly;
+    }
+    turns->network = &network;
+    prepare(*turns, prepared);
     m_turns = std::move(turns);
+}
+
+void TurnGraph::prepare(Turns& turns, std::istream* prepared) const {
+    const std::vector<TurnHierarchy::Edge> edges = edgesOf(turns.graph);
+    if (prepared) {
+        turns.hierarchy = TurnHierarchy::load(*prepared, turns.arcOfState.size(), edges.size());
+        turns.wasLoaded = turns.hierarchy.has_value();
+    }
+    if (!turns.hierarchy) {
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostPreparingThreads);
+        turns.hierarchy = TurnHierarchy::make(turns.arcOfState.size(), edges, pointsOf(*m_network, turns.arcOfState),
+                                              threads, kMostShortcuts);
+    }
+    if (turns.hierarchy) {
+        // The usual preferences, so that the first route is as quick as the others.
+        turns.metricFor(Costs(*m_network, Preferences{}));
+    }
+}
+
+void TurnGraph::save(std::ostream& out) const {
+    if (m_turns->hierarchy) {
+        m_turns->hierarchy->save(out);
+    }
+}
+
+bool TurnGraph::wasLoaded() const {
+    return m_turns->wasLoaded;
 }
 
 bool TurnGraph::leadsToCore(Arc arc) const {
@@ -438,6 +634,15 @@ std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& star
     if (std::all_of(starts.begin(), starts.end(), isReached) && std::none_of(goals.begin(), goals.end(), isReached)) {
         return std::nullopt;
     }
+    if (!m_turns->hierarchy) {
+        return cheapestPathByPlainSearch(starts, goals, costs);
+    }
+    return HierarchySearch(*m_network, *m_turns, costs).run(starts, goals);
+}
+
+std::optional<Path> TurnGraph::cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
+                                                         const std::vector<ArcPosition>& goals,
+                                                         const Costs& costs) const {
     Search search(*m_network, *m_turns, goals, costs);
     for (const ArcPosition& start : starts) {
         search.startAt(start);

@@ -2,6 +2,7 @@
 
 #include "server/routing/Costs.h"
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -25,20 +26,37 @@ struct Path {
 
 /// The turns that are allowed from arc to arc in one mode of travel. Cars turn back only at dead ends.
 /// Any thread may search it.
+///
+/// Searches go through a hierarchy of the turns, which finds long routes while visiting a small part of the map. It is
+/// prepared when the graph is made, unless prepared bytes of the same network are given; the first search for a set
+/// of preferences works their costs into it, which takes a moment on a large map.
 class TurnGraph {
 public:
-    TurnGraph(const RoadNetwork& network, Mode mode);
+    /// Prepared bytes that save() wrote for another network, or none that can be read, are ignored.
+    TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared = nullptr);
+
+    /// What preparing the graph made, for a later start on the same network. Versioned; the machine's byte order.
+    void save(std::ostream& out) const;
+    /// Whether the hierarchy came from prepared bytes.
+    bool wasLoaded() const;
 
     /// The core is the largest part of the network in which every arc can be reached from every other.
     bool leadsToCore(Arc arc) const;
     bool isReachedFromCore(Arc arc) const;
 
+    /// Of two equally cheap paths, the one that the hierarchy meets first; its cost is summed along the path, in the
+    /// order of travel.
     std::optional<Path> cheapestPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
                                      const Costs& costs) const;
+    /// The same by a search of the whole graph outwards from the starts, which visits much more of a large map.
+    std::optional<Path> cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
+                                                  const std::vector<ArcPosition>& goals, const Costs& costs) const;
 
     struct Turns;
 
 private:
+    void prepare(Turns& turns, std::istream* prepared) const;
+
     const RoadNetwork* m_network;
     std::shared_ptr<const Turns> m_turns;
 };
