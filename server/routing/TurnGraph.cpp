@@ -373,7 +373,8 @@ public:
         }
     }
 
-    std::optional<Path> run() {
+    /// Nothing but the path so far once the limit of states is settled before the search could end.
+    std::optional<Path> run(size_t mostSettled = std::numeric_limits<size_t>::max()) {
         using Queue = boost::d_ary_heap_indirect<State, kHeapArity, decltype(m_labels.heapIndexes()),
                                                  decltype(m_labels.costs()), std::less<double>>;
         Queue queue(m_labels.costs(), m_labels.heapIndexes());
@@ -381,7 +382,12 @@ public:
             m_labels.setColour(first.first, Labels::Colour::Queued);
             queue.push(first.first);
         }
+        size_t settled = 0;
         while (!queue.empty()) {
+            if (settled++ == mostSettled) {
+                isCutShort = true;
+                break;
+            }
             const State state = queue.top();
             queue.pop();
             if (!reach(state)) {
@@ -411,6 +417,8 @@ public:
         }
         return m_best;
     }
+
+    bool isCutShort = false;
 
 private:
     static constexpr size_t kHeapArity = 4;
@@ -563,6 +571,9 @@ constexpr unsigned kMostPreparingThreads = 4;
 /// A hierarchy larger than this, 700 MB with the usual preferences and 480 MB more for each other set, is not made,
 /// and searches go through the whole graph.
 constexpr size_t kMostShortcuts = 24'000'000;
+/// States that a search around the start may settle before the hierarchy is asked instead: about what a trip of a
+/// kilometre or two in a town meets.
+constexpr size_t kMostSettledNearby = 2500;
 
 } // namespace
 
@@ -634,6 +645,26 @@ std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& star
     if (std::all_of(starts.begin(), starts.end(), isReached) && std::none_of(goals.begin(), goals.end(), isReached)) {
         return std::nullopt;
     }
+    if (!m_turns->hierarchy) {
+        return cheapestPathByPlainSearch(starts, goals, costs);
+    }
+    // A short trip is found sooner around its start than through the top of the hierarchy.
+    {
+        Search search(*m_network, *m_turns, goals, costs);
+        for (const ArcPosition& start : starts) {
+            search.startAt(start);
+        }
+        std::optional<Path> path = search.run(kMostSettledNearby);
+        if (!search.isCutShort) {
+            return path;
+        }
+    }
+    return cheapestPathByHierarchy(starts, goals, costs);
+}
+
+std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
+                                                       const std::vector<ArcPosition>& goals,
+                                                       const Costs& costs) const {
     if (!m_turns->hierarchy) {
         return cheapestPathByPlainSearch(starts, goals, costs);
     }

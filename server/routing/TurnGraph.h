@@ -44,10 +44,14 @@ public:
     bool leadsToCore(Arc arc) const;
     bool isReachedFromCore(Arc arc) const;
 
-    /// Of two equally cheap paths, the one that the hierarchy meets first; its cost is summed along the path, in the
-    /// order of travel.
+    /// A short trip is found by a search outwards from the starts, as the plain search below finds it; a longer one
+    /// through the hierarchy, which of two equally cheap paths takes the one that it meets first. Either way the cost
+    /// is summed along the path, in the order of travel.
     std::optional<Path> cheapestPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
                                      const Costs& costs) const;
+    /// The same through the hierarchy alone, whatever the length of the trip.
+    std::optional<Path> cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
+                                                const std::vector<ArcPosition>& goals, const Costs& costs) const;
     /// The same by a search of the whole graph outwards from the starts, which visits much more of a large map.
     std::optional<Path> cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
                                                   const std::vector<ArcPosition>& goals, const Costs& costs) const;

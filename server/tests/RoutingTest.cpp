@@ -266,7 +266,7 @@ void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& netw
                 const std::vector<ArcPosition> starts{from, {RoadNetwork::reverseOf(from.arc), 10}};
                 for (const auto& origins : {std::vector<ArcPosition>{from}, starts}) {
                     const std::optional<Path> plain = graph.cheapestPathByPlainSearch(origins, {to}, costs);
-                    const std::optional<Path> found = graph.cheapestPath(origins, {to}, costs);
+                    const std::optional<Path> found = graph.cheapestPathByHierarchy(origins, {to}, costs);
                     ASSERT_EQ(found.has_value(), plain.has_value()) << from.arc << " to " << to.arc;
                     if (found && arcsOf(*found) == arcsOf(*plain)) {
                         ASSERT_EQ(found->cost, plain->cost) << from.arc << " to " << to.arc;
