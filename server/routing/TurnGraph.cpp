@@ -271,8 +271,8 @@ struct TurnGraph::Turns {
         auto operator<=>(const MetricKey&) const = default;
     };
     MetricKey keyOf(const Preferences& preferences) const {
-        const bool isFreewayCostly = preferences.type == RouteType::AvoidFreeways ||
-                                     preferences.type == RouteType::NoFreeways;
+        const bool isFreewayCostly =
+            preferences.type == RouteType::AvoidFreeways || preferences.type == RouteType::NoFreeways;
         return {isFreewayCostly && !hasFreeways ? RouteType::Fastest : preferences.type,
                 preferences.avoidsTolls && hasTolls, preferences.isCarpool && hasCarpoolLanes};
     }

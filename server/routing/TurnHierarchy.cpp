@@ -262,7 +262,8 @@ void write(std::ostream& out, const Value& value) {
 
 template <typename Value>
 void writeAll(std::ostream& out, const std::vector<Value>& values) {
-    out.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(values.size() * sizeof(Value)));
+    out.write(reinterpret_cast<const char*>(values.data()),
+              static_cast<std::streamsize>(values.size() * sizeof(Value)));
 }
 
 template <typename Value>
@@ -458,7 +459,8 @@ TurnHierarchy::TurnHierarchy(TurnHierarchy&&) noexcept = default;
 TurnHierarchy& TurnHierarchy::operator=(TurnHierarchy&&) noexcept = default;
 
 std::optional<TurnHierarchy> TurnHierarchy::make(size_t vertexCount, std::span<const Edge> edges,
-                                                std::span<const Point> points, unsigned threads, size_t mostShortcuts) {
+                                                 std::span<const Point> points, unsigned threads,
+                                                 size_t mostShortcuts) {
     TurnHierarchy hierarchy;
     hierarchy.m_shape = std::make_unique<Shape>();
     Shape& shape = *hierarchy.m_shape;
@@ -682,7 +684,7 @@ std::optional<TurnHierarchy::Found> TurnHierarchy::cheapest(const Metric& metric
             steps.push_back({backward.met[backward.previous[index]], backward.met[index], backward.via[index], false});
         }
         found->target = backward.end[index];
-        const Vertex first = steps.empty()                ? forward.met[meetForward]
+        const Vertex first = steps.empty()             ? forward.met[meetForward]
                              : steps.front().isUpwards ? steps.front().lower
                                                        : steps.front().higher;
         found->vertices.push_back(shape.vertexOf[first]);
