@@ -277,6 +277,26 @@ struct TurnGraph::Turns {
                 preferences.avoidsTolls && hasTolls, preferences.isCarpool && hasCarpoolLanes};
     }
     std::shared_ptr<const TurnHierarchy::Metric> metricFor(const Costs& costs) const;
+    /// Made elsewhere, of the same costs.
+    void addMetric(const Costs& costs, std::shared_ptr<const TurnHierarchy::Metric> metric) {
+        const MetricKey key = keyOf(costs.preferences());
+        const std::lock_guard lock(metricsMutex);
+        metricsMade[key] = std::make_shared<std::once_flag>();
+        std::call_once(*metricsMade[key], [] {});
+        metrics[key] = std::move(metric);
+    }
+    /// By turn, in the graph's order.
+    std::vector<double> edgeCostsOf(const Costs& costs) const {
+        std::vector<double> edgeCosts;
+        edgeCosts.reserve(num_edges(graph));
+        for (State state = 0; state < arcOfState.size(); ++state) {
+            const double costOfArc = costs.ofArc(arcOfState[state]);
+            for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
+                edgeCosts.push_back(costOfArc + costs.ofTurn(graph[turn].seconds));
+            }
+        }
+        return edgeCosts;
+    }
 
     /// States of each copied arc, by arc.
     std::span<const std::pair<Arc, State>> copiesOf(Arc arc) const {
@@ -318,15 +338,7 @@ std::shared_ptr<const TurnHierarchy::Metric> TurnGraph::Turns::metricFor(const C
     }
     // Searches for other preferences go on while these costs are worked in.
     std::call_once(*made, [&] {
-        std::vector<double> edgeCosts;
-        edgeCosts.reserve(num_edges(graph));
-        for (State state = 0; state < arcOfState.size(); ++state) {
-            const double costOfArc = costs.ofArc(arcOfState[state]);
-            for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
-                edgeCosts.push_back(costOfArc + costs.ofTurn(graph[turn].seconds));
-            }
-        }
-        std::shared_ptr<const TurnHierarchy::Metric> metric = hierarchy->customise(edgeCosts);
+        std::shared_ptr<const TurnHierarchy::Metric> metric = hierarchy->customise(edgeCostsOf(costs));
         const std::lock_guard lock(metricsMutex);
         metrics[key] = std::move(metric);
     });
@@ -605,9 +617,16 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepar
 
 void TurnGraph::prepare(Turns& turns, std::istream* prepared) const {
     const std::vector<TurnHierarchy::Edge> edges = edgesOf(turns.graph);
+    const Costs usual(*m_network, Preferences{});
     if (prepared) {
         turns.hierarchy = TurnHierarchy::load(*prepared, turns.arcOfState.size(), edges.size());
-        turns.wasLoaded = turns.hierarchy.has_value();
+        if (turns.hierarchy) {
+            // Costs that have changed since are worked in again.
+            if (auto metric = turns.hierarchy->loadMetric(*prepared, turns.edgeCostsOf(usual))) {
+                turns.addMetric(usual, std::move(metric));
+                turns.wasLoaded = true;
+            }
+        }
     }
     if (!turns.hierarchy) {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostPreparingThreads);
@@ -616,13 +635,15 @@ void TurnGraph::prepare(Turns& turns, std::istream* prepared) const {
     }
     if (turns.hierarchy) {
         // The usual preferences, so that the first route is as quick as the others.
-        turns.metricFor(Costs(*m_network, Preferences{}));
+        turns.metricFor(usual);
     }
 }
 
 void TurnGraph::save(std::ostream& out) const {
     if (m_turns->hierarchy) {
+        const Costs usual(*m_network, Preferences{});
         m_turns->hierarchy->save(out);
+        m_turns->hierarchy->save(out, *m_turns->metricFor(usual), m_turns->edgeCostsOf(usual));
     }
 }
 

@@ -37,7 +37,7 @@ public:
 
     /// What preparing the graph made, for a later start on the same network. Versioned; the machine's byte order.
     void save(std::ostream& out) const;
-    /// Whether the hierarchy came from prepared bytes.
+    /// Whether the hierarchy and its costs for the usual preferences came from prepared bytes.
     bool wasLoaded() const;
 
     /// The core is the largest part of the network in which every arc can be reached from every other.

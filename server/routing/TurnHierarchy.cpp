@@ -30,6 +30,7 @@ constexpr size_t kSmallestCutPart = 8;
 constexpr int kParallelDepth = 2;
 
 constexpr std::array<char, 8> kMagic{'V', 'L', 'M', 'T', 'H', 'I', 'E', 'R'};
+constexpr std::array<char, 8> kMetricMagic{'V', 'L', 'M', 'C', 'O', 'S', 'T', 'S'};
 constexpr uint32_t kVersion = 1;
 
 /// Neighbours in either direction, as compact arrays.
@@ -287,6 +288,27 @@ bool readAll(std::istream& in, std::vector<Value>& values, uint64_t count) {
     return true;
 }
 
+/// FNV-1a over the bytes of values, going on from an earlier digest: what tells damaged bytes, or other costs, from
+/// those that were written.
+constexpr uint64_t kFirstDigest = 14695981039346656037ULL;
+
+template <typename Value>
+uint64_t digestOf(std::span<const Value> values, uint64_t digest = kFirstDigest) {
+    static constexpr uint64_t kPrime = 1099511628211ULL;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+    for (size_t index = 0; index < values.size_bytes(); ++index) {
+        digest = (digest ^ bytes[index]) * kPrime;
+    }
+    return digest;
+}
+
+template <typename... Arrays>
+uint64_t digestOfAll(const Arrays&... arrays) {
+    uint64_t digest = kFirstDigest;
+    ((digest = digestOf(std::span(arrays), digest)), ...);
+    return digest;
+}
+
 } // namespace
 
 /// The vertices by rank, and for each rank its upward edges: to the higher ranks that it must be able to reach
@@ -313,6 +335,11 @@ struct TurnHierarchy::Shape {
         const std::span<const Vertex> up = upOf(lower);
         const auto found = std::lower_bound(up.begin(), up.end(), higher);
         return static_cast<Slot>(firstUp[lower] + static_cast<uint64_t>(found - up.begin()));
+    }
+
+    bool joins(Vertex lower, Vertex higher) const {
+        const std::span<const Vertex> up = upOf(lower);
+        return std::binary_search(up.begin(), up.end(), higher);
     }
 
     void makeVertexOf() {
@@ -492,6 +519,7 @@ void TurnHierarchy::save(std::ostream& out) const {
     writeAll(out, shape.firstUp);
     writeAll(out, shape.upTo);
     writeAll(out, shape.slotOfEdge);
+    write(out, digestOfAll(shape.rankOf, shape.firstUp, shape.upTo, shape.slotOfEdge));
 }
 
 std::optional<TurnHierarchy> TurnHierarchy::load(std::istream& in, size_t vertexCount, size_t edgeCount) {
@@ -510,7 +538,12 @@ std::optional<TurnHierarchy> TurnHierarchy::load(std::istream& in, size_t vertex
     Shape& shape = *hierarchy.m_shape;
     shape.edgeCount = edgeCount;
     if (!readAll(in, shape.rankOf, vertices) || !readAll(in, shape.firstUp, vertices + 1) ||
-        !readAll(in, shape.upTo, shortcuts) || !readAll(in, shape.slotOfEdge, edges) || !shape.isSound()) {
+        !readAll(in, shape.upTo, shortcuts) || !readAll(in, shape.slotOfEdge, edges)) {
+        return std::nullopt;
+    }
+    uint64_t digest = 0;
+    if (!read(in, digest) || digest != digestOfAll(shape.rankOf, shape.firstUp, shape.upTo, shape.slotOfEdge) ||
+        !shape.isSound()) {
         return std::nullopt;
     }
     shape.makeVertexOf();
@@ -572,6 +605,49 @@ std::shared_ptr<const TurnHierarchy::Metric> TurnHierarchy::customise(std::span<
                 if (downwards < down[between]) {
                     down[between] = downwards;
                     metric->downVia[between] = lower;
+                }
+            }
+        }
+    }
+    return metric;
+}
+
+void TurnHierarchy::save(std::ostream& out, const Metric& metric, std::span<const double> edgeCosts) const {
+    out.write(kMetricMagic.data(), kMetricMagic.size());
+    write(out, kVersion);
+    write(out, static_cast<uint64_t>(metric.upCost.size()));
+    write(out, digestOf(edgeCosts));
+    writeAll(out, metric.upCost);
+    writeAll(out, metric.downCost);
+    writeAll(out, metric.upVia);
+    writeAll(out, metric.downVia);
+    write(out, digestOfAll(metric.upCost, metric.downCost, metric.upVia, metric.downVia));
+}
+
+std::shared_ptr<const TurnHierarchy::Metric> TurnHierarchy::loadMetric(std::istream& in,
+                                                                       std::span<const double> edgeCosts) const {
+    const Shape& shape = *m_shape;
+    std::array<char, kMetricMagic.size()> magic{};
+    uint32_t version = 0;
+    uint64_t count = 0;
+    uint64_t digest = 0;
+    if (!in.read(magic.data(), magic.size()) || magic != kMetricMagic || !read(in, version) || version != kVersion ||
+        !read(in, count) || count != shape.upTo.size() || !read(in, digest) || digest != digestOf(edgeCosts)) {
+        return nullptr;
+    }
+    auto metric = std::make_shared<Metric>();
+    if (!readAll(in, metric->upCost, count) || !readAll(in, metric->downCost, count) ||
+        !readAll(in, metric->upVia, count) || !readAll(in, metric->downVia, count) || !read(in, digest) ||
+        digest != digestOfAll(metric->upCost, metric->downCost, metric->upVia, metric->downVia)) {
+        return nullptr;
+    }
+    // A shortcut must go through a rank below both of its ends, joined to both, or opening it would never end.
+    for (Vertex lower = 0; lower < shape.vertexCount(); ++lower) {
+        for (uint64_t slot = shape.firstUp[lower]; slot < shape.firstUp[lower + 1]; ++slot) {
+            for (const Vertex via : {metric->upVia[slot], metric->downVia[slot]}) {
+                if (via != kNoVertex &&
+                    (via >= lower || !shape.joins(via, lower) || !shape.joins(via, shape.upTo[slot]))) {
+                    return nullptr;
                 }
             }
         }

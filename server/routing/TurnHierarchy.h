@@ -54,6 +54,11 @@ public:
     class Metric;
     /// A cost for each edge of the graph, in its order; infinity for one that may not be taken.
     std::shared_ptr<const Metric> customise(std::span<const double> edgeCosts) const;
+    /// A metric as bytes after the hierarchy's, with the costs that it was made of as a digest, so that it is read back
+    /// only for the same costs.
+    void save(std::ostream& out, const Metric& metric, std::span<const double> edgeCosts) const;
+    /// Nothing when the bytes are not a sound metric of this hierarchy, made of these costs.
+    std::shared_ptr<const Metric> loadMetric(std::istream& in, std::span<const double> edgeCosts) const;
 
     /// Where a path may begin, with what reaching it costs; or where it may end, with what is left from there.
     struct End {

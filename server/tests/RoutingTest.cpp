@@ -304,11 +304,15 @@ TEST(Routing, PreparedTurnsAreReadBackOnlyForTheirOwnMap) {
     EXPECT_TRUE(loaded.wasLoaded());
     expectTheSameAsAPlainSearch(loaded, network, Mode::Driving, {{}, {.type = RouteType::Shortest}});
 
-    std::string damaged = bytes;
-    damaged[damaged.size() / 2] = static_cast<char>(~damaged[damaged.size() / 2]);
+    const auto damagedAt = [&](size_t place) {
+        std::string damaged = bytes;
+        damaged[place] = static_cast<char>(~damaged[place]);
+        return damaged;
+    };
     std::stringstream otherMap;
     TurnGraph(other.world.router.network(), Mode::Driving).save(otherMap);
-    for (const std::string& unusable : {bytes.substr(0, bytes.size() - 1), damaged, otherMap.str(), std::string()}) {
+    for (const std::string& unusable : {bytes.substr(0, bytes.size() - 1), damagedAt(bytes.size() / 5),
+                                        damagedAt(bytes.size() * 4 / 5), otherMap.str(), std::string()}) {
         std::istringstream in(unusable);
         const TurnGraph rebuilt(network, Mode::Driving, &in);
         EXPECT_FALSE(rebuilt.wasLoaded());
