@@ -583,6 +583,9 @@ constexpr unsigned kMostPreparingThreads = 4;
 /// A hierarchy larger than this, 700 MB with the usual preferences and 480 MB more for each other set, is not made,
 /// and searches go through the whole graph.
 constexpr size_t kMostShortcuts = 24'000'000;
+/// Fewer than this many shortcuts a state is rare but on the smallest maps, so a graph with more states than the
+/// largest hierarchy allows for is not tried: the trying would only waste the start's time.
+constexpr size_t kLeastShortcutsPerState = 16;
 /// States that a search around the start may settle before the hierarchy is asked instead: about what a trip of a
 /// kilometre or two in a town meets.
 constexpr size_t kMostSettledNearby = 2500;
@@ -628,7 +631,7 @@ void TurnGraph::prepare(Turns& turns, std::istream* prepared) const {
             }
         }
     }
-    if (!turns.hierarchy) {
+    if (!turns.hierarchy && turns.arcOfState.size() * kLeastShortcutsPerState <= kMostShortcuts) {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostPreparingThreads);
         turns.hierarchy = TurnHierarchy::make(turns.arcOfState.size(), edges, pointsOf(*m_network, turns.arcOfState),
                                               threads, kMostShortcuts);
