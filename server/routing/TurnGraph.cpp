@@ -320,13 +320,39 @@ struct TurnGraph::Turns {
     bool hasTolls = false;
     bool hasCarpoolLanes = false;
     const RoadNetwork* network = nullptr;
+    Mode mode = Mode::Driving;
+    /// Whether the costs of other preferences than the usual are worked in on a thread of their own, while searches
+    /// for them go through the whole graph.
+    bool isCustomisedLater = false;
+    Preferences usualPreferences() const {
+        return mode == Mode::Walking ? Preferences{.type = RouteType::Pedestrian} : Preferences{};
+    }
     mutable std::mutex metricsMutex;
     mutable std::map<MetricKey, std::shared_ptr<std::once_flag>> metricsMade;
     mutable std::map<MetricKey, std::shared_ptr<const TurnHierarchy::Metric>> metrics;
+    /// Last, so that they are finished before anything that they use goes.
+    mutable std::vector<std::jthread> customising;
 };
 
 std::shared_ptr<const TurnHierarchy::Metric> TurnGraph::Turns::metricFor(const Costs& costs) const {
     const MetricKey key = keyOf(costs.preferences());
+    if (isCustomisedLater && key != keyOf(usualPreferences())) {
+        std::unique_lock lock(metricsMutex);
+        if (const auto found = metrics.find(key); found != metrics.end()) {
+            return found->second;
+        }
+        if (metricsMade.emplace(key, std::make_shared<std::once_flag>()).second) {
+            lock.unlock();
+            std::vector<double> edgeCosts = edgeCostsOf(costs);
+            lock.lock();
+            customising.emplace_back([this, key, edgeCosts = std::move(edgeCosts)] {
+                std::shared_ptr<const TurnHierarchy::Metric> metric = hierarchy->customise(edgeCosts);
+                const std::lock_guard done(metricsMutex);
+                metrics[key] = std::move(metric);
+            });
+        }
+        return nullptr;
+    }
     std::shared_ptr<std::once_flag> made;
     {
         const std::lock_guard lock(metricsMutex);
@@ -484,7 +510,8 @@ public:
     HierarchySearch(const RoadNetwork& network, const TurnGraph::Turns& turns, const Costs& costs)
         : m_network(network), m_turns(turns), m_costs(costs) {}
 
-    std::optional<Path> run(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals) {
+    std::optional<Path> run(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
+                            const TurnHierarchy::Metric& metric) {
         std::optional<Path> best = directPath(starts, goals);
         std::vector<TurnHierarchy::End> sources;
         std::vector<Stretch> firstStretches;
@@ -508,8 +535,7 @@ public:
                 goalOfTarget.push_back(&goal);
             }
         }
-        const auto metric = m_turns.metricFor(m_costs);
-        const std::optional<TurnHierarchy::Found> found = m_turns.hierarchy->cheapest(*metric, sources, targets);
+        const std::optional<TurnHierarchy::Found> found = m_turns.hierarchy->cheapest(metric, sources, targets);
         if (!found) {
             return best;
         }
@@ -583,6 +609,8 @@ constexpr unsigned kMostPreparingThreads = 4;
 /// A hierarchy larger than this, 700 MB with the usual preferences and 480 MB more for each other set, is not made,
 /// and searches go through the whole graph.
 constexpr size_t kMostShortcuts = 24'000'000;
+/// On a graph with more states than this, working in another set of costs takes seconds.
+constexpr size_t kMostStatesCustomisedAtOnce = 100'000;
 /// Fewer than this many shortcuts a state is rare but on the smallest maps, so a graph with more states than the
 /// largest hierarchy allows for is not tried: the trying would only waste the start's time.
 constexpr size_t kLeastShortcutsPerState = 16;
@@ -614,13 +642,15 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepar
         turns->hasCarpoolLanes |= traits.isCarpoolOnly;
     }
     turns->network = &network;
+    turns->mode = mode;
+    turns->isCustomisedLater = turns->arcOfState.size() >= kMostStatesCustomisedAtOnce;
     prepare(*turns, prepared);
     m_turns = std::move(turns);
 }
 
 void TurnGraph::prepare(Turns& turns, std::istream* prepared) const {
     const std::vector<TurnHierarchy::Edge> edges = edgesOf(turns.graph);
-    const Costs usual(*m_network, Preferences{});
+    const Costs usual(*m_network, turns.usualPreferences());
     if (prepared) {
         turns.hierarchy = TurnHierarchy::load(*prepared, turns.arcOfState.size(), edges.size());
         if (turns.hierarchy) {
@@ -644,7 +674,7 @@ void TurnGraph::prepare(Turns& turns, std::istream* prepared) const {
 
 void TurnGraph::save(std::ostream& out) const {
     if (m_turns->hierarchy) {
-        const Costs usual(*m_network, Preferences{});
+        const Costs usual(*m_network, m_turns->usualPreferences());
         m_turns->hierarchy->save(out);
         m_turns->hierarchy->save(out, *m_turns->metricFor(usual), m_turns->edgeCostsOf(usual));
     }
@@ -692,7 +722,11 @@ std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosi
     if (!m_turns->hierarchy) {
         return cheapestPathByPlainSearch(starts, goals, costs);
     }
-    return HierarchySearch(*m_network, *m_turns, costs).run(starts, goals);
+    const std::shared_ptr<const TurnHierarchy::Metric> metric = m_turns->metricFor(costs);
+    if (!metric) {
+        return cheapestPathByPlainSearch(starts, goals, costs);
+    }
+    return HierarchySearch(*m_network, *m_turns, costs).run(starts, goals, *metric);
 }
 
 std::optional<Path> TurnGraph::cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
