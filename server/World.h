@@ -6,15 +6,18 @@
 #include "server/traffic/Traffic.h"
 
 #include <filesystem>
+#include <memory>
+#include <thread>
 
 namespace Services {
 
 /// A map, and everything that answers questions about it. Any thread may use it.
 struct World {
-    /// Throws std::runtime_error when the map or its incident file cannot be used.
-    explicit World(const std::filesystem::path& mapFile)
-        : map(Map::load(mapFile)), traffic(Traffic::load(mapFile, map)), router(map), localities(map),
-          geocoder(map, localities), places(map, localities) {}
+    /// Throws std::runtime_error when the map or its incident file cannot be used. What is made of the map is kept
+    /// in `preparedFolder`, if one is named, for the next start on the same file: it is written while the world is
+    /// already in use, and is whole once the world is destroyed.
+    explicit World(const std::filesystem::path& mapFile, const std::filesystem::path& preparedFolder = {})
+        : World(mapFile, std::make_shared<PreparedData>(mapFile, preparedFolder)) {}
     World(const World&) = delete;
     World& operator=(const World&) = delete;
 
@@ -24,6 +27,18 @@ struct World {
     const Localities localities;
     const Geocoder geocoder;
     const PlaceSearch places;
+
+private:
+    World(const std::filesystem::path& mapFile, const std::shared_ptr<PreparedData>& prepared)
+        : map(Map::load(mapFile, *prepared)), traffic(Traffic::load(mapFile, map)), router(map), localities(map),
+          geocoder(map, localities), places(map, localities) {
+        if (prepared->isKept()) {
+            m_keeping = std::jthread([this, prepared] { map.keep(*prepared); });
+        }
+    }
+
+    /// Last, so that it ends first.
+    std::jthread m_keeping;
 };
 
 } // namespace Services

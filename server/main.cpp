@@ -69,23 +69,29 @@ std::filesystem::path usualDataDirectory() {
     return std::filesystem::path(home) / ".local/share/velm-services";
 }
 
-std::filesystem::path madeDataDirectory(const Options& options) {
-    std::filesystem::path directory = options.dataDirectory.empty() ? usualDataDirectory() : options.dataDirectory;
+/// Open to its owner alone when it is made here.
+std::filesystem::path madeFolder(std::filesystem::path directory) {
     if (std::filesystem::create_directories(directory)) {
         std::filesystem::permissions(directory, std::filesystem::perms::owner_all);
     }
     return directory;
 }
 
+std::filesystem::path madeDataDirectory(const Options& options) {
+    return madeFolder(options.dataDirectory.empty() ? usualDataDirectory() : options.dataDirectory);
+}
+
 void serve(const Options& options) {
     const std::filesystem::path servedFiles =
         std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "share/velm-services";
     const Settings settings(servedFiles / "config.xml");
-    const World world(options.map.empty() ? servedFiles / "town.osm.pbf" : options.map);
+    const std::filesystem::path dataDirectory = madeDataDirectory(options);
+    const World world(options.map.empty() ? servedFiles / "town.osm.pbf" : options.map,
+                      madeFolder(dataDirectory / "prepared"));
     const TileRenderer tiles(world.map, world.traffic);
     // Reading the extract needed far more memory than what was made of it; give the rest back to the system.
     malloc_trim(0);
-    const Sources sources{world, tiles, settings, servedFiles, madeDataDirectory(options)};
+    const Sources sources{world, tiles, settings, servedFiles, dataDirectory};
 
     Endpoints endpoints;
     for (const auto add :

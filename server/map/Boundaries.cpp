@@ -55,15 +55,13 @@ bool Boundary::contains(LatLon point) const {
     return isInside(rings, point);
 }
 
-std::vector<Boundary> Boundary::allOf(const OsmExtract& extract) {
+std::optional<Boundary> Boundary::ofWay(const OsmExtract& extract, const OsmExtract::Way& way) {
+    return outlinesSettlement(way.tags) ? boundaryOf(way.tags, {extract.pointsOf(way.nodes)}, std::nullopt)
+                                        : std::nullopt;
+}
+
+std::vector<Boundary> Boundary::ofRelations(const OsmExtract& extract) {
     std::vector<Boundary> boundaries;
-    for (const OsmExtract::Way& way : extract.ways) {
-        if (outlinesSettlement(way.tags)) {
-            if (std::optional<Boundary> boundary = boundaryOf(way.tags, {extract.pointsOf(way.nodes)}, std::nullopt)) {
-                boundaries.push_back(std::move(*boundary));
-            }
-        }
-    }
     for (const OsmExtract::Relation& relation : extract.relations) {
         if (std::optional<Boundary> boundary = boundaryOf(relation, extract)) {
             boundaries.push_back(std::move(*boundary));

@@ -2,6 +2,7 @@
 
 #include "server/map/OsmExtract.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -18,8 +19,11 @@ struct Boundary {
 
     bool contains(LatLon point) const;
 
-    /// Those of the extract whose outlines close; a boundary that the extract cuts open is left out.
-    static std::vector<Boundary> allOf(const OsmExtract& extract);
+    // Only outlines that close make a boundary; one that the extract cuts open is left out.
+    /// That of a way, with the extract as read so far.
+    static std::optional<Boundary> ofWay(const OsmExtract& extract, const OsmExtract::Way& way);
+    /// Those of the extract's relations.
+    static std::vector<Boundary> ofRelations(const OsmExtract& extract);
 };
 
 } // namespace Services

@@ -1,7 +1,10 @@
 #include "server/map/Map.h"
 
 #include "server/base/Text.h"
+#include "server/map/MapCoding.h"
 
+#include <cstdio>
+#include <limits>
 #include <map>
 #include <stdexcept>
 #include <unordered_map>
@@ -41,30 +44,88 @@ bool isPlace(const Tags& tags) {
            !tags.firstOf({"amenity", "shop", "tourism", "leisure", "historic", "office", "craft"}).empty();
 }
 
-class MapBuilder {
+/// Makes the map from the extract as it is read: each way as it comes, and the rest once the file has been read.
+class MapBuilder : public OsmExtract::WayReader {
 public:
-    explicit MapBuilder(const OsmExtract& extract) : m_extract(extract) {}
+    void startOver() override {
+        m_map = Map();
+        m_roadOfWay.clear();
+        m_scenery = Scenery::Maker();
+        m_boundaries.clear();
+        m_hasNodes = false;
+    }
 
-    Map build() {
-        m_map.nodeCount = m_extract.nodes.size();
-        for (NodeId id = 0; id < m_extract.nodes.size(); ++id) {
-            addNode(id);
+    void read(const OsmExtract& extract, uint32_t way) override {
+        m_extract = &extract;
+        addNodes();
+        addWay(way);
+        m_scenery.addWay(extract, extract.ways[way]);
+        if (std::optional<Boundary> boundary = Boundary::ofWay(extract, extract.ways[way])) {
+            m_boundaries.push_back(std::move(*boundary));
         }
-        for (uint32_t index = 0; index < m_extract.ways.size(); ++index) {
-            addWay(index);
-        }
-        for (const OsmExtract::Relation& relation : m_extract.relations) {
+    }
+
+    Map build(const OsmExtract& extract) {
+        m_extract = &extract;
+        addNodes();
+        for (const OsmExtract::Relation& relation : extract.relations) {
             addRelation(relation);
         }
+        keepRoadNodesOnly();
         m_map.roadIndex = BoxIndex::of(m_map.roads, [](const Road& road) { return Box::of(road.points); });
-        m_map.scenery = Scenery::from(m_extract, m_map.bounds);
-        m_map.boundaries = Boundary::allOf(m_extract);
+        m_map.scenery = std::move(m_scenery).finish(extract, m_map.bounds);
+        m_map.boundaries = std::move(m_boundaries);
+        for (Boundary& boundary : Boundary::ofRelations(extract)) {
+            m_map.boundaries.push_back(std::move(boundary));
+        }
         return std::move(m_map);
     }
 
 private:
+    /// Every node comes before the first way, or the file is read again with the ways waiting for the end.
+    void addNodes() {
+        if (!m_hasNodes) {
+            for (NodeId id = 0; id < m_extract->nodes.size(); ++id) {
+                addNode(id);
+            }
+            m_hasNodes = true;
+        }
+    }
+
+    /// Numbers the nodes of roads from zero, in the order of the extract, and forgets the rest.
+    void keepRoadNodesOnly() {
+        constexpr NodeId kAbsent = std::numeric_limits<NodeId>::max();
+        std::vector<NodeId> renumbered(m_extract->nodes.size(), kAbsent);
+        for (const Road& road : m_map.roads) {
+            for (const NodeId node : road.nodes) {
+                renumbered[node] = 0;
+            }
+        }
+        NodeId next = 0;
+        for (NodeId& node : renumbered) {
+            node = node == kAbsent ? kAbsent : next++;
+        }
+        for (Road& road : m_map.roads) {
+            for (NodeId& node : road.nodes) {
+                node = renumbered[node];
+            }
+        }
+        std::unordered_set<NodeId> barriers;
+        for (const NodeId barrier : m_map.carBarriers) {
+            if (renumbered[barrier] != kAbsent) {
+                barriers.insert(renumbered[barrier]);
+            }
+        }
+        m_map.carBarriers = std::move(barriers);
+        // A turn through a node that no road reaches matches no turn.
+        for (TurnRestriction& restriction : m_map.restrictions) {
+            restriction.viaNode = renumbered[restriction.viaNode];
+        }
+        m_map.nodeCount = next;
+    }
+
     void addNode(NodeId id) {
-        const OsmExtract::Node& node = m_extract.nodes[id];
+        const OsmExtract::Node& node = m_extract->nodes[id];
         if (node.tags.empty()) {
             return;
         }
@@ -88,9 +149,9 @@ private:
     }
 
     void addWay(uint32_t index) {
-        const OsmExtract::Way& way = m_extract.ways[index];
-        addFeature(way.tags, Box::of(m_extract.pointsOf(way.nodes)).centre());
-        if (std::optional<Road> road = Road::from(way, m_extract)) {
+        const OsmExtract::Way& way = m_extract->ways[index];
+        addFeature(way.tags, Box::of(m_extract->pointsOf(way.nodes)).centre());
+        if (std::optional<Road> road = Road::from(way, *m_extract)) {
             for (const LatLon point : road->points) {
                 m_map.bounds.extend(point);
             }
@@ -119,8 +180,8 @@ private:
         } else if (type == "route" && relation.tags["route"] == "road") {
             addRouteDirections(relation);
         } else if (type == "multipolygon" && !relation.members.empty() && relation.members.front().isWay) {
-            const OsmExtract::Way& outline = m_extract.ways[relation.members.front().index];
-            addFeature(relation.tags, Box::of(m_extract.pointsOf(outline.nodes)).centre());
+            const OsmExtract::Way& outline = m_extract->ways[relation.members.front().index];
+            addFeature(relation.tags, Box::of(m_extract->pointsOf(outline.nodes)).centre());
         }
     }
 
@@ -174,9 +235,12 @@ private:
         }
     }
 
-    const OsmExtract& m_extract;
+    const OsmExtract* m_extract = nullptr;
     Map m_map;
     std::unordered_map<uint32_t, RoadId> m_roadOfWay;
+    Scenery::Maker m_scenery;
+    std::vector<Boundary> m_boundaries;
+    bool m_hasNodes = false;
 };
 
 } // namespace
@@ -190,11 +254,45 @@ std::string Address::oneLine() const {
 }
 
 Map Map::load(const std::filesystem::path& file) {
-    Map map = MapBuilder(OsmExtract::read(file)).build();
+    MapBuilder builder;
+    Map map = builder.build(OsmExtract::read(file, &builder));
     if (map.roads.empty()) {
         throw std::runtime_error("the map " + file.string() + " has no roads");
     }
+    map.pieces = std::make_shared<const RoadPieces>(RoadPieces::of(map));
     return map;
+}
+
+namespace {
+
+/// Raised whenever what a map holds, or how it is made from an extract, changes.
+constexpr uint32_t kKeptVersion = 1;
+const std::string kKeptSection = "map";
+
+} // namespace
+
+Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
+    if (const std::optional<std::string_view> bytes = prepared.section(kKeptSection, kKeptVersion)) {
+        try {
+            Map map = decodedMap(*bytes, [&](std::string_view done) { prepared.letGo(done); });
+            prepared.letGo(*bytes);
+            return map;
+        } catch (const std::runtime_error& error) {
+            std::fprintf(stderr, "velm-services: %s; preparing it again\n", error.what());
+        }
+    }
+    return load(file);
+}
+
+void Map::keep(PreparedData& prepared) const {
+    if (!prepared.isKept() || prepared.section(kKeptSection, kKeptVersion)) {
+        return;
+    }
+    try {
+        prepared.save(kKeptSection, kKeptVersion, [&](const auto& write) { encode(*this, write); });
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "velm-services: the prepared map is not kept: %s\n", error.what());
+    }
 }
 
 } // namespace Services

@@ -3,10 +3,13 @@
 #include "server/base/BoxIndex.h"
 #include "server/map/Boundaries.h"
 #include "server/map/PlaceKinds.h"
+#include "server/map/PreparedData.h"
 #include "server/map/Road.h"
+#include "server/map/RoadPieces.h"
 #include "server/map/Scenery.h"
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <unordered_set>
 #include <vector>
@@ -64,13 +67,19 @@ struct TurnRestriction {
 struct Map {
     /// Throws std::runtime_error when the file cannot be read or holds no road.
     static Map load(const std::filesystem::path& file);
+    /// Takes the map from what was prepared from the same file before, else makes it.
+    static Map load(const std::filesystem::path& file, PreparedData& prepared);
+    /// Keeps the map with what is prepared, unless it is kept there already. A failure is only logged.
+    void keep(PreparedData& prepared) const;
 
     std::vector<Road> roads;
     BoxIndex roadIndex;
     /// Of the roads.
     Box bounds;
     std::vector<TurnRestriction> restrictions;
+    /// Of the nodes of roads.
     std::unordered_set<NodeId> carBarriers;
+    /// Nodes are numbered from zero in the order of the extract, and only those of roads are kept.
     size_t nodeCount = 0;
 
     /// Houses, and other points at which the map names a city, state or postal code, as they are tagged.
@@ -79,6 +88,9 @@ struct Map {
     std::vector<Settlement> settlements;
     std::vector<Boundary> boundaries;
     Scenery scenery;
+
+    /// Made with the map, so that the routing need not cut the roads again at each start.
+    std::shared_ptr<const RoadPieces> pieces;
 };
 
 } // namespace Services

@@ -13,6 +13,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <optional>
 #include <stdexcept>
@@ -57,7 +58,7 @@ std::string cleaned(std::string value) {
 class Collector {
 public:
     /// Whether ways wait for the end too, because a node came after a way.
-    explicit Collector(bool isUnsorted) : m_waysWait(isUnsorted) {}
+    Collector(bool isUnsorted, OsmExtract::WayReader* wayReader) : m_waysWait(isUnsorted), m_wayReader(wayReader) {}
 
     /// False when the file turns out to list a node after a way, and must be read again with ways waiting.
     bool addNode(OsmId id, std::optional<LatLon> point, Tags tags) {
@@ -103,35 +104,65 @@ public:
     size_t unreadableNodes = 0;
 
 private:
-    /// Where each node lies in the extract's list: a sorted array, since a map has many nodes.
+    /// Where each node lies in the extract's list: a sorted array, since a map has many nodes. While the file lists
+    /// them in order, as most do, a node lies where its id does.
     class NodeIndexes {
     public:
         void add(OsmId id, NodeId index) {
-            m_isSorted = m_isSorted && (m_entries.empty() || m_entries.back().first < id);
-            m_entries.emplace_back(id, index);
+            m_isSorted = m_isSorted && (m_ids.empty() || m_ids.back() < id);
+            m_ids.push_back(id);
+            if (!m_indexes.empty() || index != m_ids.size() - 1) {
+                indexes().push_back(index);
+            }
         }
         /// Readies the index for finding; nodes that come later are found once it is sealed again.
         void seal() {
             if (!m_isSorted) {
+                std::vector<std::pair<OsmId, NodeId>> entries;
+                entries.reserve(m_ids.size());
+                for (size_t i = 0; i < m_ids.size(); ++i) {
+                    entries.emplace_back(m_ids[i], m_indexes.empty() ? static_cast<NodeId>(i) : m_indexes[i]);
+                }
                 // Of two nodes with one id, the later counts.
-                std::stable_sort(m_entries.begin(), m_entries.end(),
+                std::stable_sort(entries.begin(), entries.end(),
                                  [](const auto& a, const auto& b) { return a.first < b.first; });
                 const auto later = [](const auto& a, const auto& b) { return a.first == b.first; };
-                std::reverse(m_entries.begin(), m_entries.end());
-                m_entries.erase(std::unique(m_entries.begin(), m_entries.end(), later), m_entries.end());
-                std::reverse(m_entries.begin(), m_entries.end());
+                std::reverse(entries.begin(), entries.end());
+                entries.erase(std::unique(entries.begin(), entries.end(), later), entries.end());
+                std::reverse(entries.begin(), entries.end());
+                m_ids.clear();
+                m_indexes.clear();
+                for (const auto& [id, index] : entries) {
+                    m_ids.push_back(id);
+                    m_indexes.push_back(index);
+                }
                 m_isSorted = true;
             }
-            m_entries.shrink_to_fit();
+            m_ids.shrink_to_fit();
+            m_indexes.shrink_to_fit();
         }
         std::optional<NodeId> find(OsmId id) const {
-            const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), id,
-                                                [](const auto& entry, OsmId wanted) { return entry.first < wanted; });
-            return found != m_entries.end() && found->first == id ? std::optional(found->second) : std::nullopt;
+            const auto found = std::lower_bound(m_ids.begin(), m_ids.end(), id);
+            if (found == m_ids.end() || *found != id) {
+                return std::nullopt;
+            }
+            const auto position = static_cast<size_t>(found - m_ids.begin());
+            return m_indexes.empty() ? static_cast<NodeId>(position) : m_indexes[position];
         }
 
     private:
-        std::vector<std::pair<OsmId, NodeId>> m_entries;
+        /// Spelled out once some node is not where its id lies.
+        std::vector<NodeId>& indexes() {
+            if (m_indexes.empty()) {
+                for (size_t i = 0; i + 1 < m_ids.size(); ++i) {
+                    m_indexes.push_back(static_cast<NodeId>(i));
+                }
+            }
+            return m_indexes;
+        }
+
+        std::vector<OsmId> m_ids;
+        std::vector<NodeId> m_indexes;
         bool m_isSorted = true;
     };
 
@@ -155,8 +186,13 @@ private:
         }
         endRun();
         if (longest.size() >= 2) {
-            m_wayIndexes[way.id] = extract.ways.size();
+            const auto index = static_cast<uint32_t>(extract.ways.size());
+            m_wayIndexes[way.id] = index;
             extract.ways.push_back({std::move(longest), std::move(way.tags)});
+            if (m_wayReader) {
+                m_wayReader->read(extract, index);
+                extract.ways.back().tags = {};
+            }
         }
     }
 
@@ -181,6 +217,7 @@ private:
     }
 
     bool m_waysWait;
+    OsmExtract::WayReader* m_wayReader;
     bool m_hasWays = false;
     NodeIndexes m_nodes;
     std::unordered_map<OsmId, uint32_t> m_wayIndexes;
@@ -437,8 +474,11 @@ bool isPlainXml(const std::filesystem::path& file) {
            described.compression() == osmium::io::file_compression::none;
 }
 
-OsmExtract collected(const std::filesystem::path& file, bool isUnsorted) {
-    Collector collector(isUnsorted);
+OsmExtract collected(const std::filesystem::path& file, bool isUnsorted, OsmExtract::WayReader* wayReader) {
+    if (wayReader && isUnsorted) {
+        wayReader->startOver();
+    }
+    Collector collector(isUnsorted, wayReader);
     if (isPlainXml(file)) {
         XmlReader(collector).read(file);
     } else {
@@ -454,10 +494,61 @@ OsmExtract collected(const std::filesystem::path& file, bool isUnsorted) {
 
 } // namespace
 
+namespace {
+
+using Length = uint32_t;
+
+Length lengthAt(const char* bytes) {
+    Length length = 0;
+    std::memcpy(&length, bytes, sizeof(length));
+    return length;
+}
+
+} // namespace
+
+Tags::Tags(const Tags& other) {
+    *this = other;
+}
+
+Tags& Tags::operator=(const Tags& other) {
+    if (this != &other) {
+        const size_t bytes = other.m_block ? sizeof(Length) + lengthAt(other.m_block.get()) : 0;
+        m_block.reset(bytes > 0 ? new char[bytes] : nullptr);
+        std::copy_n(other.m_block.get(), bytes, m_block.get());
+    }
+    return *this;
+}
+
+void Tags::add(std::string_view key, std::string_view value) {
+    const Length before = m_block ? lengthAt(m_block.get()) : 0;
+    const Length after = before + static_cast<Length>(2 * sizeof(Length) + key.size() + value.size());
+    std::unique_ptr<char[]> block(new char[sizeof(Length) + after]);
+    std::memcpy(block.get(), &after, sizeof(after));
+    char* end = block.get() + sizeof(Length);
+    if (m_block) {
+        end = std::copy_n(m_block.get() + sizeof(Length), before, end);
+    }
+    for (const std::string_view text : {key, value}) {
+        const auto length = static_cast<Length>(text.size());
+        std::memcpy(end, &length, sizeof(length));
+        end = std::copy(text.begin(), text.end(), end + sizeof(length));
+    }
+    m_block = std::move(block);
+}
+
 std::string_view Tags::operator[](std::string_view key) const {
-    for (const auto& pair : m_pairs) {
-        if (pair.first == key) {
-            return pair.second;
+    if (!m_block) {
+        return {};
+    }
+    const char* at = m_block.get() + sizeof(Length);
+    const char* const end = at + lengthAt(m_block.get());
+    while (at < end) {
+        const std::string_view found(at + sizeof(Length), lengthAt(at));
+        at += sizeof(Length) + found.size();
+        const std::string_view value(at + sizeof(Length), lengthAt(at));
+        at += sizeof(Length) + value.size();
+        if (found == key) {
+            return value;
         }
     }
     return {};
@@ -477,12 +568,12 @@ bool Tags::isSet(std::string_view key) const {
     return !value.empty() && value != "no";
 }
 
-OsmExtract OsmExtract::read(const std::filesystem::path& file) {
+OsmExtract OsmExtract::read(const std::filesystem::path& file, WayReader* wayReader) {
     try {
         try {
-            return collected(file, false);
+            return collected(file, false, wayReader);
         } catch (const Unsorted&) {
-            return collected(file, true);
+            return collected(file, true, wayReader);
         }
     } catch (const std::exception& error) {
         throw std::runtime_error("cannot read the map " + file.string() + ": " + error.what());

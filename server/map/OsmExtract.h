@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,10 +15,17 @@ namespace Services {
 /// A node's position in the extract's list of nodes.
 using NodeId = uint32_t;
 
+/// The keys and values of an object, in one block, since an extract has many objects with few tags.
 class Tags {
 public:
-    void add(std::string key, std::string value) { m_pairs.emplace_back(std::move(key), std::move(value)); }
-    bool empty() const { return m_pairs.empty(); }
+    Tags() = default;
+    Tags(const Tags& other);
+    Tags& operator=(const Tags& other);
+    Tags(Tags&&) noexcept = default;
+    Tags& operator=(Tags&&) noexcept = default;
+
+    void add(std::string_view key, std::string_view value);
+    bool empty() const { return !m_block; }
     /// Empty when absent.
     std::string_view operator[](std::string_view key) const;
     /// The value of the first of the keys that is present.
@@ -26,7 +34,8 @@ public:
     bool isSet(std::string_view key) const;
 
 private:
-    std::vector<std::pair<std::string, std::string>> m_pairs;
+    /// The number of bytes that follow, then each key and value after its length; null when there are none.
+    std::unique_ptr<char[]> m_block;
 };
 
 /// The contents of an OpenStreetMap file, with references resolved to positions in its lists.
@@ -52,8 +61,18 @@ struct OsmExtract {
         bool isComplete = true;
     };
 
-    /// Reads a .osm or .osm.pbf file. Throws std::runtime_error when that fails.
-    static OsmExtract read(const std::filesystem::path& file);
+    /// Hears of each way as soon as it is read, with every node before it, so that its tags need not be kept.
+    class WayReader {
+    public:
+        virtual ~WayReader() = default;
+        /// Forget the ways so far: the file lists a node after a way, and is read again with ways waiting for the end.
+        virtual void startOver() = 0;
+        virtual void read(const OsmExtract& extract, uint32_t way) = 0;
+    };
+
+    /// Reads a .osm or .osm.pbf file. Throws std::runtime_error when that fails. With a way reader, the tags of the
+    /// ways are dropped once it has read them.
+    static OsmExtract read(const std::filesystem::path& file, WayReader* wayReader = nullptr);
 
     Line pointsOf(const std::vector<NodeId>& ids) const;
 

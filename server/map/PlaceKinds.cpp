@@ -58,6 +58,10 @@ const std::vector<PlaceKind> kKinds = {
 
 } // namespace
 
+const std::vector<PlaceKind>& PlaceKind::every() {
+    return kKinds;
+}
+
 std::vector<const PlaceKind*> PlaceKind::allOf(const Tags& tags) {
     std::vector<const PlaceKind*> kinds;
     for (const PlaceKind& kind : kKinds) {

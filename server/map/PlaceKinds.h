@@ -21,6 +21,8 @@ struct PlaceKind {
 
     /// Every kind that the tags describe.
     static std::vector<const PlaceKind*> allOf(const Tags& tags);
+    /// Every kind there is, in a lasting order.
+    static const std::vector<PlaceKind>& every();
 };
 
 } // namespace Services

@@ -53,7 +53,7 @@ std::optional<Kind> kindOf(const Tags& tags, const std::vector<TagRule<Kind>>& r
     return std::nullopt;
 }
 
-void addArea(Scenery& scenery, LandCover cover, std::string_view name, std::vector<Line> rings) {
+void addArea(std::vector<Scenery::Area>& areas, LandCover cover, std::string_view name, std::vector<Line> rings) {
     Box box;
     for (const Line& ring : rings) {
         for (const LatLon point : ring) {
@@ -61,7 +61,7 @@ void addArea(Scenery& scenery, LandCover cover, std::string_view name, std::vect
         }
     }
     if (!rings.empty()) {
-        scenery.areas.push_back({cover, std::string(name), std::move(rings), box});
+        areas.push_back({cover, std::string(name), std::move(rings), box});
     }
 }
 
@@ -78,7 +78,7 @@ void addMultipolygon(Scenery& scenery, const OsmExtract::Relation& relation, con
     }
     std::vector<Line> rings = joinChains({pieces.begin(), pieces.end()}, Joining::MayReverse);
     std::erase_if(rings, [](const Line& ring) { return ring.front() != ring.back(); });
-    addArea(scenery, *cover, relation.tags["name"], std::move(rings));
+    addArea(scenery.areas, *cover, relation.tags["name"], std::move(rings));
 }
 
 } // namespace
@@ -87,20 +87,19 @@ bool Scenery::Area::contains(LatLon point) const {
     return isInside(rings, point);
 }
 
-Scenery Scenery::from(const OsmExtract& extract, const Box& bounds) {
-    Scenery scenery;
-    std::vector<Line> coastline;
-    for (const OsmExtract::Way& way : extract.ways) {
-        const bool isClosed = way.nodes.front() == way.nodes.back();
-        if (way.tags["natural"] == "coastline") {
-            coastline.push_back(extract.pointsOf(way.nodes));
-        } else if (const std::optional<LandCover> cover = kindOf(way.tags, kCovers); cover && isClosed) {
-            addArea(scenery, *cover, way.tags["name"], {extract.pointsOf(way.nodes)});
-        } else if (const std::optional<LineKind> kind = kindOf(way.tags, kLineKinds);
-                   kind && !way.tags.isSet("tunnel")) {
-            scenery.strands.push_back({*kind, std::string(way.tags["name"]), extract.pointsOf(way.nodes)});
-        }
+void Scenery::Maker::addWay(const OsmExtract& extract, const OsmExtract::Way& way) {
+    const bool isClosed = way.nodes.front() == way.nodes.back();
+    if (way.tags["natural"] == "coastline") {
+        m_coastline.push_back(extract.pointsOf(way.nodes));
+    } else if (const std::optional<LandCover> cover = kindOf(way.tags, kCovers); cover && isClosed) {
+        addArea(m_areas, *cover, way.tags["name"], {extract.pointsOf(way.nodes)});
+    } else if (const std::optional<LineKind> kind = kindOf(way.tags, kLineKinds); kind && !way.tags.isSet("tunnel")) {
+        m_strands.push_back({*kind, std::string(way.tags["name"]), extract.pointsOf(way.nodes)});
     }
+}
+
+Scenery Scenery::Maker::finish(const OsmExtract& extract, const Box& bounds) && {
+    Scenery scenery{std::move(m_areas), std::move(m_strands), {}};
     for (const OsmExtract::Relation& relation : extract.relations) {
         addMultipolygon(scenery, relation, extract);
     }
@@ -109,7 +108,7 @@ Scenery Scenery::from(const OsmExtract& extract, const Box& bounds) {
             scenery.bays.push_back({std::string(node.tags["name"]), node.point});
         }
     }
-    addArea(scenery, LandCover::Water, "", seaWithin(bounds, {coastline.begin(), coastline.end()}));
+    addArea(scenery.areas, LandCover::Water, "", seaWithin(bounds, {m_coastline.begin(), m_coastline.end()}));
     std::stable_sort(scenery.areas.begin(), scenery.areas.end(),
                      [](const Area& a, const Area& b) { return a.cover < b.cover; });
     return scenery;

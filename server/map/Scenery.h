@@ -33,8 +33,18 @@ struct Scenery {
         LatLon point;
     };
 
-    /// The sea is filled in from the coastline as far as `bounds`.
-    static Scenery from(const OsmExtract& extract, const Box& bounds);
+    /// Takes the scenery of each way as it is read, and the rest once the whole extract has been. The sea is filled in
+    /// from the coastline as far as the bounds.
+    class Maker {
+    public:
+        void addWay(const OsmExtract& extract, const OsmExtract::Way& way);
+        Scenery finish(const OsmExtract& extract, const Box& bounds) &&;
+
+    private:
+        std::vector<Area> m_areas;
+        std::vector<Strand> m_strands;
+        std::vector<Line> m_coastline;
+    };
 
     /// In the order of painting.
     std::vector<Area> areas;

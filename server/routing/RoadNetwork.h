@@ -3,6 +3,7 @@
 #include "server/map/Map.h"
 
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <vector>
 
@@ -27,7 +28,7 @@ public:
     static Arc reverseOf(Arc arc) { return arc ^ 1; }
 
     const Map& map() const { return m_map; }
-    size_t arcCount() const { return m_arcs.size(); }
+    size_t arcCount() const { return m_pieces.arcs.size(); }
     RoadId roadIdOf(Arc arc) const { return pieceOf(arc).road; }
     const Road& roadOf(Arc arc) const { return m_map.roads[roadIdOf(arc)]; }
     const Carriageway& carriagewayOf(Arc arc) const;
@@ -38,14 +39,7 @@ public:
     Line pointsOf(Arc arc) const;
     bool allows(Arc arc, Mode mode) const;
 
-    /// What a route's cost needs to know of an arc's road, kept beside the arc so that a search stays in compact
-    /// arrays.
-    struct RoadTraits {
-        RoadClass roadClass;
-        CarAccess carAccess;
-        bool isToll;
-        bool isCarpoolOnly;
-    };
+    using RoadTraits = Services::RoadTraits;
     RoadTraits traitsOf(Arc arc) const { return pieceOf(arc).traits; }
 
     /// The arcs that leave where this one ends, its own reverse among them.
@@ -60,33 +54,16 @@ public:
     NearestPoint nearestOn(Arc arc, LatLon point) const;
 
 private:
-    struct Piece {
-        RoadId road;
-        uint32_t firstPoint;
-        uint32_t pointCount;
-        RoadTraits traits;
-        double metres;
-    };
-    struct ArcFacts {
-        float drivingSeconds;
-        float leavingBearing;
-    };
+    using Piece = RoadPieces::Piece;
 
     static bool isBackward(Arc arc) { return arc & 1; }
-    const Piece& pieceOf(Arc arc) const { return m_pieces[arc / 2]; }
+    const Piece& pieceOf(Arc arc) const { return m_pieces.pieces[arc / 2]; }
     LineView forwardPointsOf(const Piece& piece) const;
-    void cutRoads();
-    void measureArcs();
-    void linkArcs();
 
     const Map& m_map;
-    std::vector<Piece> m_pieces;
-    std::vector<ArcFacts> m_arcs;
-    /// For each road, and one beyond the last.
-    std::vector<Arc> m_firstArcOfRoad;
-    /// Arcs in the order of the nodes that they leave, and for each node where its arcs begin.
-    std::vector<Arc> m_leavingArcs;
-    std::vector<uint32_t> m_firstLeavingArc;
+    /// Made here only for a map that came without them.
+    std::shared_ptr<const RoadPieces> m_made;
+    const RoadPieces& m_pieces;
 };
 
 } // namespace Services

@@ -1,5 +1,6 @@
 #include "server/World.h"
 #include "server/base/Text.h"
+#include "server/map/MapCoding.h"
 #include "server/routing/Itinerary.h"
 #include "server/tests/DrawnMap.h"
 
@@ -43,6 +44,24 @@ void writeReversed(const std::filesystem::path& sorted, const std::filesystem::p
     output << "</osm>\n";
 }
 
+/// The lines of a drawn map with its last node moved to the end, after the ways that come before it.
+void writeWithALateNode(const std::filesystem::path& sorted, const std::filesystem::path& file) {
+    std::ifstream input(sorted);
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(input, line);) {
+        lines.push_back(line);
+    }
+    const auto last = std::find_if(lines.rbegin(), lines.rend(),
+                                   [](const std::string& line) { return line.find("<node") != std::string::npos; });
+    const auto end = std::find_if(lines.begin(), lines.end(),
+                                  [](const std::string& line) { return line.find("</osm>") != std::string::npos; });
+    std::rotate(last.base() - 1, last.base(), end);
+    std::ofstream output(file);
+    for (const std::string& line : lines) {
+        output << line << '\n';
+    }
+}
+
 /// The same objects, in the same order, in the binary format.
 void writeBinary(const std::filesystem::path& xml, const std::filesystem::path& file) {
     osmium::io::Reader reader(xml.string());
@@ -79,12 +98,16 @@ TEST(Extract, AnUnsortedFileIsReadAsASortedOne) {
                         {"wa ab bf", "restriction=only_left_turn"}});
     const TemporaryFile reversed(".osm");
     const TemporaryFile binary(".osm.pbf");
+    const TemporaryFile late("-late.osm");
     writeReversed(map.file(), reversed.path);
     writeBinary(reversed.path, binary.path);
+    // Some ways are read before the node that shows the file to be unsorted.
+    writeWithALateNode(map.file(), late.path);
 
     const World sorted(map.file());
     ASSERT_EQ(sorted.map.restrictions.size(), 2);
-    for (const std::filesystem::path& file : {reversed.path, binary.path}) {
+    EXPECT_TRUE(encoded(World(late.path).map) == encoded(sorted.map));
+    for (const std::filesystem::path& file : {reversed.path, binary.path, late.path}) {
         SCOPED_TRACE(file.filename());
         const World unsorted(file);
         EXPECT_EQ(unsorted.map.restrictions.size(), sorted.map.restrictions.size());

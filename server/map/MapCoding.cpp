@@ -1,0 +1,451 @@
+#include "server/map/MapCoding.h"
+
+#include <algorithm>
+#include <cstring>
+#include <stdexcept>
+#include <type_traits>
+
+namespace Services {
+namespace {
+
+template <typename T>
+concept Plain = std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>;
+
+/// Hands its bytes over whenever it holds a good many, and at the end.
+class Writer {
+public:
+    explicit Writer(const std::function<void(std::string_view)>& write) : m_write(write) {}
+    ~Writer() = default;
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
+
+    template <Plain T>
+    void put(const T& value) {
+        append(reinterpret_cast<const char*>(&value), sizeof(T));
+    }
+    void put(const std::string& text) { putRaw(text.data(), text.size()); }
+    template <Plain T>
+    void put(const std::vector<T>& items) {
+        putRaw(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T), items.size());
+    }
+    template <typename T>
+    requires(!Plain<T>) void put(const std::vector<T>& items) {
+        put(static_cast<uint64_t>(items.size()));
+        for (const T& item : items) {
+            put(item);
+        }
+    }
+
+    void put(const RouteNumber& route) {
+        put(route.name);
+        put(route.direction);
+    }
+    void put(const Carriageway& carriageway) {
+        put(carriageway.limit.value);
+        put(carriageway.limit.inMiles);
+        put(carriageway.turnLanes);
+        put(carriageway.signedPlaces);
+        put(carriageway.signedRoutes);
+    }
+    void put(const Road& road) {
+        put(road.name);
+        put(road.routes);
+        put(road.exitNumber);
+        put(road.roadClass);
+        put(road.carAccess);
+        for (const bool flag : {road.isWalkable, road.isLink, road.isRoundabout, road.isOneWay, road.isToll,
+                                road.isCarpoolOnly, road.isBridge, road.isTunnel}) {
+            put(flag);
+        }
+        put(road.layer);
+        put(road.forward);
+        put(road.backward);
+        put(road.nodes);
+        put(road.points);
+    }
+    void put(const TurnRestriction& restriction) {
+        put(restriction.from);
+        put(restriction.viaNode);
+        put(restriction.viaRoads);
+        put(restriction.to);
+        put(restriction.isOnly);
+    }
+    void put(const Address& address) {
+        for (const std::string* text :
+             {&address.number, &address.street, &address.city, &address.state, &address.postalCode}) {
+            put(*text);
+        }
+        put(address.point);
+    }
+    void put(const Place& place) {
+        put(place.name);
+        put(place.address);
+        std::vector<uint32_t> kinds;
+        for (const PlaceKind* kind : place.kinds) {
+            kinds.push_back(static_cast<uint32_t>(kind - PlaceKind::every().data()));
+        }
+        put(kinds);
+        for (const std::string* text : {&place.phone, &place.website, &place.description, &place.encyclopediaPage}) {
+            put(*text);
+        }
+    }
+    void put(const Settlement& settlement) {
+        put(settlement.name);
+        put(settlement.size);
+        put(settlement.point);
+    }
+    void put(const Boundary& boundary) {
+        put(boundary.name);
+        put(boundary.rings);
+        put(boundary.box);
+        put(boundary.centre);
+    }
+    void put(const Scenery::Area& area) {
+        put(area.cover);
+        put(area.name);
+        put(area.rings);
+        put(area.box);
+    }
+    void put(const Scenery::Strand& strand) {
+        put(strand.kind);
+        put(strand.name);
+        put(strand.points);
+    }
+    void put(const Scenery::Bay& bay) {
+        put(bay.name);
+        put(bay.point);
+    }
+
+    void finish() {
+        m_write(m_bytes);
+        m_bytes.clear();
+    }
+
+private:
+    static constexpr size_t kHandedBytes = 1 << 20;
+
+    void append(const char* data, size_t bytes) {
+        if (bytes == 0) {
+            return;
+        }
+        if (m_bytes.size() + bytes > kHandedBytes) {
+            finish();
+        }
+        if (bytes > kHandedBytes) {
+            m_write({data, bytes});
+        } else {
+            m_bytes.append(data, bytes);
+        }
+    }
+    void putRaw(const char* data, size_t bytes, size_t count) {
+        put(static_cast<uint64_t>(count));
+        append(data, bytes);
+    }
+    void putRaw(const char* data, size_t bytes) { putRaw(data, bytes, bytes); }
+
+    const std::function<void(std::string_view)>& m_write;
+    std::string m_bytes;
+};
+
+[[noreturn]] void refuse(const char* why) {
+    throw std::runtime_error(std::string("the prepared map is damaged: ") + why);
+}
+
+class Reader {
+public:
+    Reader(std::string_view bytes, const std::function<void(std::string_view)>& done)
+        : m_rest(bytes), m_unreported(bytes.data()), m_done(done) {}
+
+    template <Plain T>
+    void get(T& value) {
+        std::memcpy(&value, take(sizeof(T)).data(), sizeof(T));
+    }
+    void get(bool& value) {
+        uint8_t byte = 0;
+        get(byte);
+        if (byte > 1) {
+            refuse("a flag is neither set nor clear");
+        }
+        value = byte == 1;
+    }
+    template <typename Enum>
+    requires std::is_enum_v<Enum>
+    void get(Enum& value, Enum last) {
+        using Number = std::underlying_type_t<Enum>;
+        Number number{};
+        get(number);
+        const bool isNegative = std::is_signed_v<Number> && number < Number{};
+        if (isNegative || number > static_cast<Number>(last)) {
+            refuse("a kind is out of range");
+        }
+        value = static_cast<Enum>(number);
+    }
+    void get(std::string& text) {
+        const std::string_view bytes = take(count(1));
+        text.assign(bytes);
+    }
+    template <Plain T>
+    requires(!std::is_same_v<T, bool>) void get(std::vector<T>& items) {
+        const size_t size = count(sizeof(T));
+        items.resize(size);
+        // A piece at a time, so that what has been copied can be let go of before the rest is read.
+        auto* const into = reinterpret_cast<char*>(items.data());
+        for (size_t done = 0; done < size * sizeof(T); done += kReportedBytes) {
+            const size_t piece = std::min(kReportedBytes, size * sizeof(T) - done);
+            std::memcpy(into + done, take(piece).data(), piece);
+        }
+    }
+    template <typename T>
+    requires(!Plain<T>) void get(std::vector<T>& items) {
+        // Every item takes a byte at least, which bounds what a damaged count can ask for.
+        items.resize(count(1));
+        for (T& item : items) {
+            get(item);
+        }
+    }
+
+    void get(RouteNumber& route) {
+        get(route.name);
+        get(route.direction);
+    }
+    void get(Carriageway& carriageway) {
+        get(carriageway.limit.value);
+        get(carriageway.limit.inMiles);
+        get(carriageway.turnLanes);
+        get(carriageway.signedPlaces);
+        get(carriageway.signedRoutes);
+    }
+    void get(Road& road) {
+        get(road.name);
+        get(road.routes);
+        get(road.exitNumber);
+        get(road.roadClass, RoadClass::Path);
+        get(road.carAccess, CarAccess::Closed);
+        for (bool* flag : {&road.isWalkable, &road.isLink, &road.isRoundabout, &road.isOneWay, &road.isToll,
+                           &road.isCarpoolOnly, &road.isBridge, &road.isTunnel}) {
+            get(*flag);
+        }
+        get(road.layer);
+        get(road.forward);
+        get(road.backward);
+        get(road.nodes);
+        get(road.points);
+        if (road.nodes.size() < 2 || road.nodes.size() != road.points.size()) {
+            refuse("a road has no line");
+        }
+    }
+    void get(TurnRestriction& restriction) {
+        get(restriction.from);
+        get(restriction.viaNode);
+        get(restriction.viaRoads);
+        get(restriction.to);
+        get(restriction.isOnly);
+    }
+    void get(Address& address) {
+        for (std::string* text :
+             {&address.number, &address.street, &address.city, &address.state, &address.postalCode}) {
+            get(*text);
+        }
+        get(address.point);
+    }
+    void get(Place& place) {
+        get(place.name);
+        get(place.address);
+        std::vector<uint32_t> kinds;
+        get(kinds);
+        for (const uint32_t kind : kinds) {
+            if (kind >= PlaceKind::every().size()) {
+                refuse("a place is of an unknown kind");
+            }
+            place.kinds.push_back(&PlaceKind::every()[kind]);
+        }
+        for (std::string* text : {&place.phone, &place.website, &place.description, &place.encyclopediaPage}) {
+            get(*text);
+        }
+    }
+    void get(Settlement& settlement) {
+        get(settlement.name);
+        get(settlement.size, Settlement::Size::District);
+        get(settlement.point);
+    }
+    void get(Boundary& boundary) {
+        get(boundary.name);
+        get(boundary.rings);
+        get(boundary.box);
+        get(boundary.centre);
+    }
+    void get(Scenery::Area& area) {
+        get(area.cover, LandCover::Building);
+        get(area.name);
+        get(area.rings);
+        get(area.box);
+    }
+    void get(Scenery::Strand& strand) {
+        get(strand.kind, LineKind::Railway);
+        get(strand.name);
+        get(strand.points);
+    }
+    void get(Scenery::Bay& bay) {
+        get(bay.name);
+        get(bay.point);
+    }
+
+    bool isAtEnd() const { return m_rest.empty(); }
+
+private:
+    std::string_view take(size_t bytes) {
+        if (bytes > m_rest.size()) {
+            refuse("it ends too soon");
+        }
+        // What came before has been read by now; what is taken here is read only after this returns.
+        if (m_done && static_cast<size_t>(m_rest.data() - m_unreported) >= kReportedBytes) {
+            m_done({m_unreported, static_cast<size_t>(m_rest.data() - m_unreported)});
+            m_unreported = m_rest.data();
+        }
+        const std::string_view taken = m_rest.substr(0, bytes);
+        m_rest.remove_prefix(bytes);
+        return taken;
+    }
+    /// A count of items of at least this many bytes each, which must fit in what is left.
+    size_t count(size_t itemBytes) {
+        uint64_t value = 0;
+        get(value);
+        if (value > m_rest.size() / itemBytes) {
+            refuse("a count is larger than what follows");
+        }
+        return static_cast<size_t>(value);
+    }
+
+    static constexpr size_t kReportedBytes = 1 << 22;
+
+    std::string_view m_rest;
+    const char* m_unreported;
+    const std::function<void(std::string_view)>& m_done;
+};
+
+void check(bool holds, const char* why) {
+    if (!holds) {
+        refuse(why);
+    }
+}
+
+/// Counts that never fall along the list, from zero to the last.
+bool isAscending(const std::vector<uint32_t>& firsts, size_t size, size_t last) {
+    return firsts.size() == size && firsts.front() == 0 && firsts.back() == last &&
+           std::is_sorted(firsts.begin(), firsts.end());
+}
+
+void checkPieces(const Map& map, const RoadPieces& pieces) {
+    const size_t arcCount = 2 * pieces.pieces.size();
+    check(pieces.arcs.size() == arcCount && pieces.leavingArcs.size() == arcCount &&
+              isAscending(pieces.firstArcOfRoad, map.roads.size() + 1, arcCount) &&
+              isAscending(pieces.firstLeavingArc, map.nodeCount + 1, arcCount),
+          "the roads' pieces do not add up");
+    for (size_t road = 0; road < map.roads.size(); ++road) {
+        for (uint32_t arc = pieces.firstArcOfRoad[road]; arc < pieces.firstArcOfRoad[road + 1]; arc += 2) {
+            const RoadPieces::Piece& piece = pieces.pieces[arc / 2];
+            check(piece.road == road && piece.pointCount >= 2 &&
+                      size_t{piece.firstPoint} + piece.pointCount <= map.roads[road].points.size(),
+                  "a piece of road lies outside its road");
+            check(piece.traits.roadClass <= RoadClass::Path && piece.traits.carAccess <= CarAccess::Closed,
+                  "a piece of road is of an unknown kind");
+        }
+    }
+    for (const uint32_t arc : pieces.leavingArcs) {
+        check(arc < arcCount, "a junction names an arc that is not there");
+    }
+}
+
+/// What the routing and search code index by, checked so that damaged bytes cannot reach past an array.
+void checkReferences(const Map& map) {
+    for (const Road& road : map.roads) {
+        for (const NodeId node : road.nodes) {
+            check(node < map.nodeCount, "a road names a node that is not there");
+        }
+    }
+    for (const NodeId barrier : map.carBarriers) {
+        check(barrier < map.nodeCount, "a barrier is not on the map");
+    }
+    for (const TurnRestriction& restriction : map.restrictions) {
+        check(restriction.from < map.roads.size() && restriction.to < map.roads.size(),
+              "a turn restriction names a road that is not there");
+        for (const RoadId via : restriction.viaRoads) {
+            check(via < map.roads.size(), "a turn restriction names a road that is not there");
+        }
+    }
+    if (map.pieces) {
+        checkPieces(map, *map.pieces);
+    }
+}
+
+} // namespace
+
+std::string encoded(const Map& map) {
+    std::string bytes;
+    encode(map, [&](std::string_view piece) { bytes += piece; });
+    return bytes;
+}
+
+void encode(const Map& map, const std::function<void(std::string_view)>& write) {
+    Writer writer(write);
+    writer.put(map.roads);
+    writer.put(map.bounds);
+    writer.put(map.restrictions);
+    writer.put(std::vector<NodeId>(map.carBarriers.begin(), map.carBarriers.end()));
+    writer.put(static_cast<uint64_t>(map.nodeCount));
+    writer.put(map.addresses);
+    writer.put(map.places);
+    writer.put(map.settlements);
+    writer.put(map.boundaries);
+    writer.put(map.scenery.areas);
+    writer.put(map.scenery.strands);
+    writer.put(map.scenery.bays);
+    const bool hasPieces = map.pieces != nullptr;
+    writer.put(hasPieces);
+    if (hasPieces) {
+        writer.put(map.pieces->pieces);
+        writer.put(map.pieces->arcs);
+        writer.put(map.pieces->firstArcOfRoad);
+        writer.put(map.pieces->leavingArcs);
+        writer.put(map.pieces->firstLeavingArc);
+    }
+    writer.finish();
+}
+
+Map decodedMap(std::string_view bytes, const std::function<void(std::string_view)>& done) {
+    Reader reader(bytes, done);
+    Map map;
+    reader.get(map.roads);
+    reader.get(map.bounds);
+    reader.get(map.restrictions);
+    std::vector<NodeId> barriers;
+    reader.get(barriers);
+    map.carBarriers.insert(barriers.begin(), barriers.end());
+    uint64_t nodeCount = 0;
+    reader.get(nodeCount);
+    map.nodeCount = static_cast<size_t>(nodeCount);
+    reader.get(map.addresses);
+    reader.get(map.places);
+    reader.get(map.settlements);
+    reader.get(map.boundaries);
+    reader.get(map.scenery.areas);
+    reader.get(map.scenery.strands);
+    reader.get(map.scenery.bays);
+    bool hasPieces = false;
+    reader.get(hasPieces);
+    if (hasPieces) {
+        RoadPieces pieces;
+        reader.get(pieces.pieces);
+        reader.get(pieces.arcs);
+        reader.get(pieces.firstArcOfRoad);
+        reader.get(pieces.leavingArcs);
+        reader.get(pieces.firstLeavingArc);
+        map.pieces = std::make_shared<const RoadPieces>(std::move(pieces));
+    }
+    check(reader.isAtEnd(), "there is more than a map");
+    checkReferences(map);
+    map.roadIndex = BoxIndex::of(map.roads, [](const Road& road) { return Box::of(road.points); });
+    return map;
+}
+
+} // namespace Services

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "server/map/Map.h"
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+namespace Services {
+
+/// The map as bytes, so that what was made of an extract need not be made again. Only this program reads them back,
+/// on this kind of machine.
+std::string encoded(const Map& map);
+/// The same bytes, handed over a piece at a time.
+void encode(const Map& map, const std::function<void(std::string_view)>& write);
+/// Throws std::runtime_error when the bytes are not a whole map as `encoded` writes one. `done` hears of the bytes
+/// that have been read, a good many at a time.
+Map decodedMap(std::string_view bytes, const std::function<void(std::string_view)>& done = {});
+
+} // namespace Services

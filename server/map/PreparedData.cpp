@@ -1,0 +1,351 @@
+#include "server/map/PreparedData.h"
+
+#include "server/base/Digests.h"
+
+#include <fcntl.h>
+#include <nettle/sha2.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <stdexcept>
+#include <vector>
+
+namespace Services {
+namespace {
+
+/// Changes whenever the layout of the file itself changes; what a section holds has the section's own version.
+constexpr std::string_view kMagic = "VELMPREP";
+constexpr uint32_t kFormat = 1;
+/// Written as it lies in memory, so that a file of a machine of the other byte order is refused.
+constexpr uint32_t kByteOrder = 0x01020304;
+constexpr size_t kDigestBytes = SHA256_DIGEST_SIZE;
+constexpr size_t kIdentityBytes = 2 * sizeof(uint64_t) + kDigestBytes;
+constexpr size_t kReadChunk = 1 << 20;
+constexpr size_t kPathDigestDigits = 16;
+/// Of the file while it is written, beside the one that it replaces.
+constexpr std::string_view kTemporarySuffix = "XXXXXX";
+
+template <typename T>
+void append(std::string& bytes, const T& value) {
+    bytes.append(reinterpret_cast<const char*>(&value), sizeof(T));
+}
+
+/// Reads forward through the file's bytes; nothing when they end too soon.
+class Cursor {
+public:
+    explicit Cursor(std::string_view bytes) : m_rest(bytes) {}
+
+    std::optional<std::string_view> take(size_t bytes) {
+        if (bytes > m_rest.size()) {
+            return std::nullopt;
+        }
+        const std::string_view taken = m_rest.substr(0, bytes);
+        m_rest.remove_prefix(bytes);
+        return taken;
+    }
+    template <typename T>
+    std::optional<T> number() {
+        const std::optional<std::string_view> bytes = take(sizeof(T));
+        if (!bytes) {
+            return std::nullopt;
+        }
+        T value{};
+        std::memcpy(&value, bytes->data(), sizeof(T));
+        return value;
+    }
+    bool isAtEnd() const { return m_rest.empty(); }
+
+private:
+    std::string_view m_rest;
+};
+
+uint32_t checksumOf(std::string_view bytes, uint32_t before = crc32(0, nullptr, 0)) {
+    uLong sum = before;
+    for (size_t done = 0; done < bytes.size();) {
+        const size_t piece = std::min<size_t>(bytes.size() - done, kReadChunk);
+        sum = crc32(sum, reinterpret_cast<const Bytef*>(bytes.data() + done), static_cast<uInt>(piece));
+        done += piece;
+    }
+    return static_cast<uint32_t>(sum);
+}
+
+/// The size and modification time, as the file's header keeps them.
+std::string sizeAndTimeOf(const std::filesystem::path& file) {
+    struct stat status {};
+    if (::stat(file.c_str(), &status) != 0) {
+        throw std::runtime_error("cannot look at " + file.string() + ": " + std::strerror(errno));
+    }
+    std::string bytes;
+    append(bytes, static_cast<uint64_t>(status.st_size));
+    append(bytes, static_cast<int64_t>(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec);
+    return bytes;
+}
+
+std::string digestOf(const std::filesystem::path& file) {
+    std::ifstream input(file, std::ios::binary);
+    sha256_ctx context;
+    sha256_init(&context);
+    std::vector<char> chunk(kReadChunk);
+    while (input.read(chunk.data(), static_cast<std::streamsize>(chunk.size())) || input.gcount() > 0) {
+        sha256_update(&context, static_cast<size_t>(input.gcount()), reinterpret_cast<const uint8_t*>(chunk.data()));
+    }
+    if (input.bad() || !input.eof()) {
+        throw std::runtime_error("cannot read " + file.string());
+    }
+    std::array<uint8_t, kDigestBytes> digest{};
+    sha256_digest(&context, digest.size(), digest.data());
+    return {reinterpret_cast<const char*>(digest.data()), digest.size()};
+}
+
+void writeAll(int descriptor, std::string_view bytes, const std::filesystem::path& file) {
+    while (!bytes.empty()) {
+        const ssize_t written = ::write(descriptor, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR) {
+            continue;
+        }
+        if (written <= 0) {
+            throw std::runtime_error("cannot write " + file.string() + ": " + std::strerror(errno));
+        }
+        bytes.remove_prefix(static_cast<size_t>(written));
+    }
+}
+
+} // namespace
+
+PreparedData::PreparedData(const std::filesystem::path& extract, const std::filesystem::path& folder)
+    : m_extract(std::filesystem::absolute(extract)) {
+    if (folder.empty()) {
+        return;
+    }
+    // Named after the extract's place as well as its name, so that two extracts of one name keep a file each.
+    const std::string place = hexadecimal(sha256(m_extract.string())).substr(0, kPathDigestDigits);
+    m_file = folder / (m_extract.filename().string() + '-' + place + ".prepared");
+    removeUnfinished();
+    try {
+        open();
+    } catch (const std::runtime_error&) {
+        // An extract that cannot be read is for the map's loading to report.
+        close();
+        m_file.clear();
+    }
+}
+
+void PreparedData::removeUnfinished() const {
+    // What a start that was stopped while it wrote left behind, which would otherwise stay for good.
+    const std::string unfinished = m_file.filename().string() + '.';
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(m_file.parent_path(), error)) {
+        const std::string name = entry.path().filename().string();
+        if (name.size() == unfinished.size() + kTemporarySuffix.size() && name.starts_with(unfinished)) {
+            std::filesystem::remove(entry.path(), error);
+        }
+    }
+}
+
+PreparedData::~PreparedData() {
+    close();
+}
+
+const std::string& PreparedData::identity() {
+    if (m_identity.empty()) {
+        m_identity = sizeAndTimeOf(m_extract) + digestOf(m_extract);
+    }
+    return m_identity;
+}
+
+void PreparedData::open() {
+    const int descriptor = ::open(m_file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0) {
+        return;
+    }
+    struct stat status {};
+    if (::fstat(descriptor, &status) == 0 && S_ISREG(status.st_mode) && status.st_size > 0) {
+        m_mappedBytes = static_cast<size_t>(status.st_size);
+        m_mapping = ::mmap(nullptr, m_mappedBytes, PROT_READ, MAP_PRIVATE, descriptor, 0);
+        if (m_mapping == MAP_FAILED) {
+            m_mapping = nullptr;
+        }
+    }
+    ::close(descriptor);
+    if (!m_mapping) {
+        return;
+    }
+    Cursor cursor({static_cast<const char*>(m_mapping), m_mappedBytes});
+    const bool isOurs = cursor.take(kMagic.size()) == kMagic && cursor.number<uint32_t>() == kFormat &&
+                        cursor.number<uint32_t>() == kByteOrder;
+    // The size and time are compared first, so that a changed extract is not read through for its digest.
+    const std::optional<std::string_view> identity = isOurs ? cursor.take(kIdentityBytes) : std::nullopt;
+    const bool isOfThisExtract = identity &&
+                                 identity->substr(0, kIdentityBytes - kDigestBytes) == sizeAndTimeOf(m_extract) &&
+                                 *identity == this->identity();
+    const std::optional<uint32_t> count = isOfThisExtract ? cursor.number<uint32_t>() : std::nullopt;
+    std::map<std::string, Section> sections;
+    bool isWhole = count.has_value();
+    for (uint32_t i = 0; isWhole && i < count.value_or(0); ++i) {
+        const std::optional<uint32_t> nameBytes = cursor.number<uint32_t>();
+        const std::optional<std::string_view> name = nameBytes ? cursor.take(*nameBytes) : std::nullopt;
+        const std::optional<uint32_t> version = cursor.number<uint32_t>();
+        const std::optional<uint64_t> length = cursor.number<uint64_t>();
+        const std::optional<uint32_t> checksum = cursor.number<uint32_t>();
+        const std::optional<std::string_view> bytes = length ? cursor.take(*length) : std::nullopt;
+        isWhole = name && version && checksum && bytes && checksumOfMapped(*bytes) == *checksum &&
+                  sections.emplace(std::string(*name), Section{*version, *bytes}).second;
+    }
+    if (isWhole && cursor.isAtEnd()) {
+        m_sections = std::move(sections);
+    } else {
+        std::fprintf(stderr, "velm-services: %s does not match %s; preparing the map again\n",
+                     m_file.filename().c_str(), m_extract.filename().c_str());
+        close();
+    }
+}
+
+uint32_t PreparedData::checksumOfMapped(std::string_view bytes) const {
+    // A piece at a time, each let go once checked: the pages are read again from the file when they are wanted.
+    uint32_t sum = checksumOf({});
+    for (size_t done = 0; done < bytes.size(); done += kReadChunk) {
+        const std::string_view piece = bytes.substr(done, kReadChunk);
+        sum = checksumOf(piece, sum);
+        letGo(piece);
+    }
+    return sum;
+}
+
+void PreparedData::close() {
+    m_sections.clear();
+    if (m_mapping) {
+        ::munmap(m_mapping, m_mappedBytes);
+        m_mapping = nullptr;
+    }
+}
+
+std::optional<std::string_view> PreparedData::section(const std::string& name, uint32_t version) const {
+    if (const auto added = m_added.find(name); added != m_added.end()) {
+        return added->second.first == version ? std::optional<std::string_view>(added->second.second) : std::nullopt;
+    }
+    const auto found = m_sections.find(name);
+    return found != m_sections.end() && found->second.version == version ? std::optional(found->second.bytes)
+                                                                         : std::nullopt;
+}
+
+void PreparedData::letGo(std::string_view bytes) const {
+    const auto* const mapped = static_cast<const char*>(m_mapping);
+    if (!mapped || bytes.data() < mapped || bytes.data() + bytes.size() > mapped + m_mappedBytes) {
+        return;
+    }
+    // Whole pages only; the file is read again should they be wanted.
+    const auto page = static_cast<uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto start = reinterpret_cast<uintptr_t>(bytes.data());
+    const uintptr_t first = (start + page - 1) / page * page;
+    const uintptr_t end = (start + bytes.size()) / page * page;
+    if (first < end) {
+        ::madvise(reinterpret_cast<void*>(first), end - first, MADV_DONTNEED);
+    }
+}
+
+void PreparedData::put(const std::string& name, uint32_t version, std::string bytes) {
+    if (!isKept()) {
+        return;
+    }
+    m_sections.erase(name);
+    m_added[name] = {version, std::move(bytes)};
+}
+
+void PreparedData::save() {
+    if (!m_added.empty()) {
+        save({}, 0, {});
+    }
+}
+
+void PreparedData::save(const std::string& name, uint32_t version, const Writing& write) {
+    if (!isKept()) {
+        return;
+    }
+    if (write) {
+        m_sections.erase(name);
+        m_added.erase(name);
+    }
+    std::string header(kMagic);
+    append(header, kFormat);
+    append(header, kByteOrder);
+    header += identity();
+    append(header, static_cast<uint32_t>(m_sections.size() + m_added.size() + (write ? 1 : 0)));
+
+    std::string temporary = m_file.string() + '.' + std::string(kTemporarySuffix);
+    // Made readable by its owner alone.
+    const int descriptor = ::mkstemp(temporary.data());
+    if (descriptor < 0) {
+        throw std::runtime_error("cannot write in " + m_file.parent_path().string() + ": " + std::strerror(errno));
+    }
+    try {
+        writeAll(descriptor, header, temporary);
+        const auto headOf = [](const std::string& name, uint32_t version, uint64_t bytes, uint32_t checksum) {
+            std::string head;
+            append(head, static_cast<uint32_t>(name.size()));
+            head += name;
+            append(head, version);
+            append(head, bytes);
+            append(head, checksum);
+            return head;
+        };
+        for (const auto& [name, section] : m_sections) {
+            writeAll(descriptor, headOf(name, section.version, section.bytes.size(), checksumOf(section.bytes)),
+                     temporary);
+            for (size_t done = 0; done < section.bytes.size(); done += kReadChunk) {
+                const std::string_view piece = section.bytes.substr(done, kReadChunk);
+                writeAll(descriptor, piece, temporary);
+                letGo(piece);
+            }
+        }
+        for (const auto& [name, added] : m_added) {
+            writeAll(descriptor, headOf(name, added.first, added.second.size(), checksumOf(added.second)), temporary);
+            writeAll(descriptor, added.second, temporary);
+        }
+        if (write) {
+            // The head is written again once the length and checksum are known.
+            const off_t headAt = ::lseek(descriptor, 0, SEEK_CUR);
+            const std::string placeholder = headOf(name, version, 0, 0);
+            writeAll(descriptor, placeholder, temporary);
+            uint64_t bytes = 0;
+            uLong checksum = crc32(0, nullptr, 0);
+            write([&](std::string_view piece) {
+                bytes += piece.size();
+                checksum = static_cast<uLong>(checksumOf(piece, static_cast<uint32_t>(checksum)));
+                writeAll(descriptor, piece, temporary);
+            });
+            const std::string head = headOf(name, version, bytes, static_cast<uint32_t>(checksum));
+            if (headAt < 0 ||
+                ::pwrite(descriptor, head.data(), head.size(), headAt) != static_cast<ssize_t>(head.size())) {
+                throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(errno));
+            }
+        }
+        // Not synced to the disk: a file that a crash leaves cut short or garbled is refused at the next start and
+        // made again, and waiting for the disk would slow every first start.
+    } catch (...) {
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        throw;
+    }
+    if (::close(descriptor) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(error));
+    }
+    if (::rename(temporary.c_str(), m_file.c_str()) != 0) {
+        const int error = errno;
+        ::unlink(temporary.c_str());
+        throw std::runtime_error("cannot replace " + m_file.string() + ": " + std::strerror(error));
+    }
+    close();
+    m_added.clear();
+    open();
+}
+
+} // namespace Services

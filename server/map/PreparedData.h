@@ -1,0 +1,62 @@
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace Services {
+
+/// What was made of an extract, kept in a folder so that the next start on the same extract need not make it again.
+/// It is one file of named sections, each with a version of its own. A file that is cut short or damaged, of another
+/// format, or made from an extract of another size, time or digest is not used at all, and is replaced at `save`.
+class PreparedData {
+public:
+    /// Keeps nothing when `folder` is empty.
+    PreparedData(const std::filesystem::path& extract, const std::filesystem::path& folder);
+    ~PreparedData();
+    PreparedData(const PreparedData&) = delete;
+    PreparedData& operator=(const PreparedData&) = delete;
+
+    bool isKept() const { return !m_file.empty(); }
+    /// Empty when nothing is kept.
+    const std::filesystem::path& file() const { return m_file; }
+    /// The bytes of a section kept with this version, valid until `save`.
+    std::optional<std::string_view> section(const std::string& name, uint32_t version) const;
+    /// Says that these bytes of a section will not be wanted again soon, so that they need not stay in memory.
+    void letGo(std::string_view bytes) const;
+    /// Adds or replaces a section, written at the next `save`.
+    void put(const std::string& name, uint32_t version, std::string bytes);
+    /// Writes the file anew, all at once and readable by its owner alone. Throws std::runtime_error when that fails.
+    void save();
+    /// Writes the file anew with one more section, whose bytes `write` hands over a piece at a time, so that they
+    /// need never all be in memory.
+    using Writing = std::function<void(const std::function<void(std::string_view)>& write)>;
+    void save(const std::string& name, uint32_t version, const Writing& write);
+
+private:
+    struct Section {
+        uint32_t version = 0;
+        std::string_view bytes;
+    };
+
+    const std::string& identity();
+    void open();
+    void close();
+    void removeUnfinished() const;
+    uint32_t checksumOfMapped(std::string_view bytes) const;
+
+    std::filesystem::path m_extract;
+    std::filesystem::path m_file;
+    /// The extract's size, time and digest, as the file's header gives them; worked out when first needed.
+    std::string m_identity;
+    void* m_mapping = nullptr;
+    size_t m_mappedBytes = 0;
+    std::map<std::string, Section> m_sections;
+    std::map<std::string, std::pair<uint32_t, std::string>> m_added;
+};
+
+} // namespace Services

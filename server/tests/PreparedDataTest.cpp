@@ -1,0 +1,187 @@
+#include "server/World.h"
+#include "server/map/MapCoding.h"
+#include "server/routing/Itinerary.h"
+#include "server/tests/Client.h"
+#include "server/tests/DrawnMap.h"
+
+#include <gmock/gmock.h>
+#include <sys/stat.h>
+
+#include <fstream>
+#include <functional>
+
+using namespace Services;
+using Testing::DrawnMap;
+
+namespace {
+
+/// A folder that is removed with the test.
+struct TemporaryFolder {
+    TemporaryFolder() : path(std::filesystem::temp_directory_path() / ("velm-prepared-" + std::to_string(getpid()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~TemporaryFolder() { std::filesystem::remove_all(path); }
+
+    std::filesystem::path keptFile() const {
+        std::vector<std::filesystem::path> files;
+        for (const auto& entry : std::filesystem::directory_iterator(path)) {
+            if (entry.path().extension() == ".prepared") {
+                files.push_back(entry.path());
+            }
+        }
+        return files.size() == 1 ? files.front() : std::filesystem::path();
+    }
+
+    std::filesystem::path path;
+};
+
+std::string contentsOf(const std::filesystem::path& file) {
+    std::ifstream input(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(input), {}};
+}
+
+void replace(const std::filesystem::path& file, const std::string& contents) {
+    std::ofstream(file, std::ios::binary | std::ios::trunc) << contents;
+}
+
+std::string routeOn(const World& world, const DrawnMap& map, const std::string& letters) {
+    const TripRequest trip{.origin = map[letters[0]], .stops = {map[letters[1]]}};
+    return map.lettersAlong(lineOf(planItinerary(world.router, trip)));
+}
+
+TEST(PreparedData, ASecondStartTakesTheMapThatTheFirstMade) {
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    const std::string prepared = encoded(World(town).map);
+
+    size_t arcs = 0;
+    {
+        const World first(town, folder.path);
+        EXPECT_EQ(encoded(first.map), prepared);
+        arcs = first.router.network().arcCount();
+    }
+    const std::filesystem::path kept = folder.keptFile();
+    ASSERT_FALSE(kept.empty());
+    EXPECT_EQ(std::filesystem::status(kept).permissions() & std::filesystem::perms::all,
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+
+    // A file that was made again would be a new one.
+    struct stat before {};
+    ASSERT_EQ(stat(kept.c_str(), &before), 0);
+    {
+        const World second(town, folder.path);
+        EXPECT_EQ(encoded(second.map), prepared);
+        EXPECT_EQ(second.router.network().arcCount(), arcs);
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(kept.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // What a start that was stopped while writing left is removed at the next.
+    const std::filesystem::path unfinished = kept.string() + ".a1B2c3";
+    replace(unfinished, "half a map");
+    (void)World(town, folder.path);
+    EXPECT_FALSE(std::filesystem::exists(unfinished));
+
+    // Another part of the services may keep a section of its own beside the map, in a version of its own.
+    PreparedData(town, folder.path).save("other", 3, [](const auto& write) {
+        write("some ");
+        write("bytes");
+    });
+    const PreparedData again(town, folder.path);
+    EXPECT_EQ(again.section("other", 3), "some bytes");
+    EXPECT_EQ(again.section("other", 4), std::nullopt);
+    EXPECT_EQ(encoded(World(town, folder.path).map), prepared);
+}
+
+TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
+    const DrawnMap drawn(R"(
+        a---b---c
+            |
+            d---e )",
+                         {{"abc"}, {"bd"}, {"de"}});
+    const TemporaryFolder folder;
+    const std::filesystem::path extract = folder.path / "streets.osm";
+    std::filesystem::copy_file(drawn.file(), extract);
+    const std::string original = contentsOf(extract);
+    // The same length, a node moved: only the digest tells the two apart.
+    std::string moved = original;
+    const size_t latitude = moved.find("lat='") + 8;
+    moved[latitude] = moved[latitude] == '1' ? '2' : '1';
+
+    const struct {
+        const char* what;
+        std::function<void(const std::filesystem::path& kept)> spoil;
+    } cases[] = {
+        {"cut short",
+         [](const auto& kept) { std::filesystem::resize_file(kept, std::filesystem::file_size(kept) / 2); }},
+        {"a point moved a little",
+         [&](const auto& kept) {
+             std::string bytes = contentsOf(kept);
+             const double latitude = World(extract).map.roads.front().points.front().lat;
+             const size_t at = bytes.find(std::string_view(reinterpret_cast<const char*>(&latitude), sizeof(latitude)));
+             ASSERT_NE(at, std::string::npos);
+             bytes[at] ^= 1;
+             replace(kept, bytes);
+         }},
+        {"of another format",
+         [](const auto& kept) {
+             std::string bytes = contentsOf(kept);
+             ++bytes[8];
+             replace(kept, bytes);
+         }},
+        {"longer", [](const auto& kept) { std::ofstream(kept, std::ios::binary | std::ios::app) << "more"; }},
+        {"empty", [](const auto& kept) { replace(kept, ""); }},
+        {"of another extract of the same size and time",
+         [&](const auto&) {
+             const auto time = std::filesystem::last_write_time(extract);
+             replace(extract, moved);
+             std::filesystem::last_write_time(extract, time);
+         }},
+    };
+    for (const auto& spoilt : cases) {
+        SCOPED_TRACE(spoilt.what);
+        replace(extract, original);
+        std::filesystem::remove_all(folder.path / "kept");
+        const std::filesystem::path keptFolder = folder.path / "kept";
+        std::filesystem::create_directories(keptFolder);
+        (void)World(extract, keptFolder);
+        std::vector<std::filesystem::path> files(std::filesystem::directory_iterator(keptFolder), {});
+        ASSERT_EQ(files.size(), 1);
+
+        spoilt.spoil(files.front());
+        const std::string truth = encoded(World(extract).map);
+        {
+            const World again(extract, keptFolder);
+            EXPECT_EQ(encoded(again.map), truth);
+            EXPECT_EQ(routeOn(again, drawn, "ae"), routeOn(World(extract), drawn, "ae"));
+        }
+        // And what was made again is whole.
+        EXPECT_EQ(encoded(World(extract, keptFolder).map), truth);
+        EXPECT_EQ(std::distance(std::filesystem::directory_iterator(keptFolder), {}), 1);
+    }
+}
+
+TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
+    const std::string bytes = encoded(World(Testing::sampleTownFile()).map);
+    EXPECT_EQ(encoded(decodedMap(bytes)), bytes);
+    for (size_t length = 0; length < bytes.size(); length += 1 + bytes.size() / 500) {
+        EXPECT_THROW(decodedMap(std::string_view(bytes).substr(0, length)), std::runtime_error) << length;
+    }
+    EXPECT_THROW(decodedMap(bytes + '\0'), std::runtime_error);
+}
+
+TEST(PreparedData, NodesThatNoRoadUsesAreNotKept) {
+    const DrawnMap drawn(R"(
+        a---b   p
+        |
+        c---d )",
+                         {{"ab"}, {"ac"}, {"cd"}, {"p", "amenity=cafe,name=Corner"}});
+    const World world(drawn.file());
+    EXPECT_EQ(world.map.nodeCount, 4);
+    ASSERT_EQ(world.map.places.size(), 1);
+    EXPECT_EQ(routeOn(world, drawn, "bd"), "bacd");
+}
+
+} // namespace
