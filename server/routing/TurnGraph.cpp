@@ -13,6 +13,7 @@
 #include <boost/range/iterator_range_core.hpp>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdlib>
 #include <istream>
@@ -278,7 +279,7 @@ struct TurnGraph::Turns {
     }
     std::shared_ptr<const TurnHierarchy::Metric> metricFor(const Costs& costs) const;
     /// Made elsewhere, of the same costs.
-    void addMetric(const Costs& costs, std::shared_ptr<const TurnHierarchy::Metric> metric) {
+    void addMetric(const Costs& costs, std::shared_ptr<const TurnHierarchy::Metric> metric) const {
         const MetricKey key = keyOf(costs.preferences());
         const std::lock_guard lock(metricsMutex);
         metricsMade[key] = std::make_shared<std::once_flag>();
@@ -314,8 +315,18 @@ struct TurnGraph::Turns {
     std::vector<bool> isReachedFromCore;
     mutable LabelPool labels;
 
-    std::optional<TurnHierarchy> hierarchy;
-    bool wasLoaded = false;
+    /// Set once, when the hierarchy and the usual preferences' costs are ready; searches go through the whole graph
+    /// until then.
+    const TurnHierarchy* hierarchy() const { return readyHierarchy.load(std::memory_order_acquire); }
+    void publish(std::optional<TurnHierarchy> made) const {
+        if (made) {
+            ownHierarchy = std::make_unique<const TurnHierarchy>(std::move(*made));
+            readyHierarchy.store(ownHierarchy.get(), std::memory_order_release);
+        }
+    }
+    mutable std::unique_ptr<const TurnHierarchy> ownHierarchy;
+    mutable std::atomic<const TurnHierarchy*> readyHierarchy{nullptr};
+    mutable std::atomic<bool> wasLoaded = false;
     bool hasFreeways = false;
     bool hasTolls = false;
     bool hasCarpoolLanes = false;
@@ -346,7 +357,7 @@ std::shared_ptr<const TurnHierarchy::Metric> TurnGraph::Turns::metricFor(const C
             std::vector<double> edgeCosts = edgeCostsOf(costs);
             lock.lock();
             customising.emplace_back([this, key, edgeCosts = std::move(edgeCosts)] {
-                std::shared_ptr<const TurnHierarchy::Metric> metric = hierarchy->customise(edgeCosts);
+                std::shared_ptr<const TurnHierarchy::Metric> metric = ownHierarchy->customise(edgeCosts);
                 const std::lock_guard done(metricsMutex);
                 metrics[key] = std::move(metric);
             });
@@ -364,7 +375,7 @@ std::shared_ptr<const TurnHierarchy::Metric> TurnGraph::Turns::metricFor(const C
     }
     // Searches for other preferences go on while these costs are worked in.
     std::call_once(*made, [&] {
-        std::shared_ptr<const TurnHierarchy::Metric> metric = hierarchy->customise(edgeCostsOf(costs));
+        std::shared_ptr<const TurnHierarchy::Metric> metric = ownHierarchy->customise(edgeCostsOf(costs));
         const std::lock_guard lock(metricsMutex);
         metrics[key] = std::move(metric);
     });
@@ -535,7 +546,7 @@ public:
                 goalOfTarget.push_back(&goal);
             }
         }
-        const std::optional<TurnHierarchy::Found> found = m_turns.hierarchy->cheapest(metric, sources, targets);
+        const std::optional<TurnHierarchy::Found> found = m_turns.hierarchy()->cheapest(metric, sources, targets);
         if (!found) {
             return best;
         }
@@ -620,7 +631,11 @@ constexpr size_t kMostSettledNearby = 2500;
 
 } // namespace
 
-TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared) : m_network(&network) {
+TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared) : TurnGraph(network, mode, Later{}) {
+    prepare(prepared);
+}
+
+TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later) : m_network(&network) {
     const TurnLister lister(network, mode);
     auto turns = std::make_shared<Turns>(lister.arcOfState.size());
     turns->graph = graphOf(lister.edges, lister);
@@ -644,39 +659,53 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepar
     turns->network = &network;
     turns->mode = mode;
     turns->isCustomisedLater = turns->arcOfState.size() >= kMostStatesCustomisedAtOnce;
-    prepare(*turns, prepared);
     m_turns = std::move(turns);
 }
 
-void TurnGraph::prepare(Turns& turns, std::istream* prepared) const {
+void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
+    const Turns& turns = *m_turns;
+    if (turns.hierarchy()) {
+        return;
+    }
     const std::vector<TurnHierarchy::Edge> edges = edgesOf(turns.graph);
     const Costs usual(*m_network, turns.usualPreferences());
+    std::optional<TurnHierarchy> hierarchy;
+    std::shared_ptr<const TurnHierarchy::Metric> usualMetric;
     if (prepared) {
-        turns.hierarchy = TurnHierarchy::load(*prepared, turns.arcOfState.size(), edges.size());
-        if (turns.hierarchy) {
+        hierarchy = TurnHierarchy::load(*prepared, turns.arcOfState.size(), edges.size());
+        if (hierarchy) {
             // Costs that have changed since are worked in again.
-            if (auto metric = turns.hierarchy->loadMetric(*prepared, turns.edgeCostsOf(usual))) {
-                turns.addMetric(usual, std::move(metric));
-                turns.wasLoaded = true;
-            }
+            usualMetric = hierarchy->loadMetric(*prepared, turns.edgeCostsOf(usual));
         }
     }
-    if (!turns.hierarchy && turns.arcOfState.size() * kLeastShortcutsPerState <= kMostShortcuts) {
+    if (!hierarchy && turns.arcOfState.size() * kLeastShortcutsPerState <= kMostShortcuts) {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostPreparingThreads);
-        turns.hierarchy = TurnHierarchy::make(turns.arcOfState.size(), edges, pointsOf(*m_network, turns.arcOfState),
-                                              threads, kMostShortcuts);
+        hierarchy = TurnHierarchy::make(turns.arcOfState.size(), edges, pointsOf(*m_network, turns.arcOfState),
+                                        threads, kMostShortcuts, stop);
     }
-    if (turns.hierarchy) {
-        // The usual preferences, so that the first route is as quick as the others.
+    if (!hierarchy || stop.stop_requested()) {
+        return;
+    }
+    turns.ownHierarchy = std::make_unique<const TurnHierarchy>(std::move(*hierarchy));
+    if (usualMetric) {
+        turns.addMetric(usual, std::move(usualMetric));
+        turns.wasLoaded = true;
+    } else {
+        // The usual preferences, so that the first route through the hierarchy is as quick as the others.
         turns.metricFor(usual);
     }
+    turns.readyHierarchy.store(turns.ownHierarchy.get(), std::memory_order_release);
+}
+
+bool TurnGraph::isPrepared() const {
+    return m_turns->hierarchy() != nullptr;
 }
 
 void TurnGraph::save(std::ostream& out) const {
-    if (m_turns->hierarchy) {
+    if (const TurnHierarchy* hierarchy = m_turns->hierarchy()) {
         const Costs usual(*m_network, m_turns->usualPreferences());
-        m_turns->hierarchy->save(out);
-        m_turns->hierarchy->save(out, *m_turns->metricFor(usual), m_turns->edgeCostsOf(usual));
+        hierarchy->save(out);
+        hierarchy->save(out, *m_turns->metricFor(usual), m_turns->edgeCostsOf(usual));
     }
 }
 
@@ -699,7 +728,7 @@ std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& star
     if (std::all_of(starts.begin(), starts.end(), isReached) && std::none_of(goals.begin(), goals.end(), isReached)) {
         return std::nullopt;
     }
-    if (!m_turns->hierarchy) {
+    if (!m_turns->hierarchy()) {
         return cheapestPathByPlainSearch(starts, goals, costs);
     }
     // A short trip is found sooner around its start than through the top of the hierarchy.
@@ -719,7 +748,7 @@ std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& star
 std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
                                                        const std::vector<ArcPosition>& goals,
                                                        const Costs& costs) const {
-    if (!m_turns->hierarchy) {
+    if (!m_turns->hierarchy()) {
         return cheapestPathByPlainSearch(starts, goals, costs);
     }
     const std::shared_ptr<const TurnHierarchy::Metric> metric = m_turns->metricFor(costs);

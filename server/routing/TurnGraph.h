@@ -5,6 +5,7 @@
 #include <iosfwd>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace Services {
@@ -32,10 +33,20 @@ struct Path {
 /// of preferences works their costs into it, which takes a moment on a large map.
 class TurnGraph {
 public:
-    /// Prepared bytes that save() wrote for another network, or none that can be read, are ignored.
+    /// Prepares the hierarchy at once. Prepared bytes that save() wrote for another network, or none that can be
+    /// read, are ignored.
     TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared = nullptr);
+    /// Leaves the hierarchy to prepare(); searches go through the whole graph until it is ready.
+    struct Later {};
+    TurnGraph(const RoadNetwork& network, Mode mode, Later);
 
-    /// What preparing the graph made, for a later start on the same network. Versioned; the machine's byte order.
+    /// Reads the hierarchy back from the bytes that save() wrote for this network, or makes it when there are none
+    /// such, while any thread searches; searches take it once it is whole. Stops soon, leaving it unmade, once stop
+    /// is asked for. Not on two threads at once.
+    void prepare(std::istream* prepared, std::stop_token stop = {}) const;
+    bool isPrepared() const;
+    /// What preparing the graph made, for a later start on the same network; nothing when it is not prepared.
+    /// Versioned; the machine's byte order.
     void save(std::ostream& out) const;
     /// Whether the hierarchy and its costs for the usual preferences came from prepared bytes.
     bool wasLoaded() const;
@@ -59,8 +70,6 @@ public:
     struct Turns;
 
 private:
-    void prepare(Turns& turns, std::istream* prepared) const;
-
     const RoadNetwork* m_network;
     std::shared_ptr<const Turns> m_turns;
 };

@@ -26,6 +26,8 @@ constexpr Slot kDownward = Slot(1) << 31;
 constexpr size_t kSmallestCutPart = 8;
 /// Below this depth the two sides of a cut are ranked at once, each on a thread of its own.
 constexpr int kParallelDepth = 2;
+/// How many ranks are contracted between looks at whether making the hierarchy is to stop.
+constexpr Vertex kRanksBetweenStops = 4096;
 
 constexpr std::array<char, 8> kMagic{'V', 'L', 'M', 'T', 'H', 'I', 'E', 'R'};
 constexpr std::array<char, 8> kMetricMagic{'V', 'L', 'M', 'C', 'O', 'S', 'T', 'S'};
@@ -60,9 +62,10 @@ struct Neighbours {
 /// of its edges, the vertices on one side of the cut rank above both halves, and the halves are ranked alike.
 class Dissection {
 public:
-    Dissection(const Neighbours& neighbours, std::span<const TurnHierarchy::Point> points, unsigned threads)
+    Dissection(const Neighbours& neighbours, std::span<const TurnHierarchy::Point> points, unsigned threads,
+               std::stop_token stop)
         : m_neighbours(neighbours), m_points(points), m_labels(points.size()), m_order(points.size()),
-          m_isParallel(threads > 1) {}
+          m_isParallel(threads > 1), m_stop(std::move(stop)) {}
 
     /// By rank, the vertex.
     std::vector<Vertex> order() {
@@ -85,6 +88,9 @@ private:
 
     /// Gives the part the ranks from lowest on.
     void rank(std::vector<Vertex> part, size_t lowest, int depth) {
+        if (m_stop.stop_requested()) {
+            return;
+        }
         if (part.size() <= kSmallestCutPart) {
             std::copy(part.begin(), part.end(), m_order.begin() + static_cast<ptrdiff_t>(lowest));
             return;
@@ -252,6 +258,7 @@ private:
     std::atomic<uint32_t> m_nextLabel{1};
     std::vector<Vertex> m_order;
     bool m_isParallel;
+    std::stop_token m_stop;
 };
 
 template <typename Value>
@@ -361,7 +368,7 @@ struct TurnHierarchy::Shape {
     /// Gives every rank edges to the lowest of its upper neighbours, its parent, and to all of the others, which thus
     /// become the parent's too: the upper neighbours of any rank lie on one path up to the top.
     /// False, leaving nothing, when that makes more than mostEdges edges.
-    bool contract(std::span<const Edge> edges, size_t mostEdges) {
+    bool contract(std::span<const Edge> edges, size_t mostEdges, const std::stop_token& stop) {
         std::vector<std::vector<Vertex>> up(vertexCount());
         for (const Edge& edge : edges) {
             const Vertex from = rankOf[edge.from];
@@ -373,6 +380,9 @@ struct TurnHierarchy::Shape {
         std::vector<Vertex> merged;
         size_t total = edges.size();
         for (Vertex rank = 0; rank < vertexCount(); ++rank) {
+            if (rank % kRanksBetweenStops == 0 && stop.stop_requested()) {
+                return false;
+            }
             std::vector<Vertex>& own = up[rank];
             std::sort(own.begin(), own.end());
             own.erase(std::unique(own.begin(), own.end()), own.end());
@@ -485,21 +495,24 @@ TurnHierarchy& TurnHierarchy::operator=(TurnHierarchy&&) noexcept = default;
 
 std::optional<TurnHierarchy> TurnHierarchy::make(size_t vertexCount, std::span<const Edge> edges,
                                                  std::span<const Point> points, unsigned threads,
-                                                 size_t mostShortcuts) {
+                                                 size_t mostShortcuts, std::stop_token stop) {
     TurnHierarchy hierarchy;
     hierarchy.m_shape = std::make_unique<Shape>();
     Shape& shape = *hierarchy.m_shape;
     shape.edgeCount = edges.size();
     {
         const Neighbours neighbours(vertexCount, edges);
-        const std::vector<Vertex> order = Dissection(neighbours, points.first(vertexCount), threads).order();
+        const std::vector<Vertex> order = Dissection(neighbours, points.first(vertexCount), threads, stop).order();
+        if (stop.stop_requested()) {
+            return std::nullopt;
+        }
         shape.rankOf.resize(vertexCount);
         for (Vertex rank = 0; rank < vertexCount; ++rank) {
             shape.rankOf[order[rank]] = rank;
         }
     }
     shape.makeVertexOf();
-    if (!shape.contract(edges, mostShortcuts)) {
+    if (!shape.contract(edges, mostShortcuts, stop)) {
         return std::nullopt;
     }
     shape.makeSlots(edges);

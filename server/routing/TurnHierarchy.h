@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <stop_token>
 #include <vector>
 
 namespace Services {
@@ -33,9 +34,10 @@ public:
 
     /// The edges in the order in which customise() takes their costs. Up to threads threads rank the vertices.
     /// Nothing when the hierarchy would hold more than mostShortcuts edges, as it does on large, even grids of streets
-    /// that no line cuts through few of.
+    /// that no line cuts through few of; nothing either once stop is asked for.
     static std::optional<TurnHierarchy> make(size_t vertexCount, std::span<const Edge> edges,
-                                             std::span<const Point> points, unsigned threads, size_t mostShortcuts);
+                                             std::span<const Point> points, unsigned threads, size_t mostShortcuts,
+                                             std::stop_token stop = {});
     ~TurnHierarchy();
     TurnHierarchy(TurnHierarchy&&) noexcept;
     TurnHierarchy& operator=(TurnHierarchy&&) noexcept;
