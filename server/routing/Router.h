@@ -51,6 +51,8 @@ public:
     /// Keeps what prepare() made in `prepared`, unless it was taken from there.
     void keep(PreparedData& prepared) const;
     bool isPrepared() const { return m_driving.isPrepared(); }
+    /// False once prepare() has run to its end, even when the map is too large to prepare.
+    bool isStillPreparing() const { return m_driving.isStillPreparing(); }
     /// What preparing the map made, for a later start on the same map.
     void save(std::ostream& out) const;
     /// Whether what was prepared came from prepared bytes.

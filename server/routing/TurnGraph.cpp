@@ -327,6 +327,8 @@ struct TurnGraph::Turns {
     mutable std::unique_ptr<const TurnHierarchy> ownHierarchy;
     mutable std::atomic<const TurnHierarchy*> readyHierarchy{nullptr};
     mutable std::atomic<bool> wasLoaded = false;
+    /// Whether prepare() has run to its end, whether or not it made a hierarchy.
+    mutable std::atomic<bool> isPrepareOver = false;
     bool hasFreeways = false;
     bool hasTolls = false;
     bool hasCarpoolLanes = false;
@@ -667,6 +669,11 @@ void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
     if (turns.hierarchy()) {
         return;
     }
+    struct Over {
+        const Turns& turns;
+        const std::stop_token& stop;
+        ~Over() { turns.isPrepareOver = !stop.stop_requested(); }
+    } over{turns, stop};
     const std::vector<TurnHierarchy::Edge> edges = edgesOf(turns.graph);
     const Costs usual(*m_network, turns.usualPreferences());
     std::optional<TurnHierarchy> hierarchy;
@@ -699,6 +706,10 @@ void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
 
 bool TurnGraph::isPrepared() const {
     return m_turns->hierarchy() != nullptr;
+}
+
+bool TurnGraph::isStillPreparing() const {
+    return !m_turns->isPrepareOver && !isPrepared();
 }
 
 void TurnGraph::save(std::ostream& out) const {

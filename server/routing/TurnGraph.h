@@ -45,6 +45,8 @@ public:
     /// is asked for. Not on two threads at once.
     void prepare(std::istream* prepared, std::stop_token stop = {}) const;
     bool isPrepared() const;
+    /// False once prepare() has run to its end, with or without a hierarchy for this graph.
+    bool isStillPreparing() const;
     /// What preparing the graph made, for a later start on the same network; nothing when it is not prepared.
     /// Versioned; the machine's byte order.
     void save(std::ostream& out) const;
