@@ -108,7 +108,7 @@ void serve(const Options& options) {
         options.port,
         [&](const Request& request) {
             if (isRoutesAsked(request)) {
-                return Response::text(world.router.isPrepared()       ? "prepared"
+                return Response::text(world.router.isPrepared()         ? "prepared"
                                       : world.router.isStillPreparing() ? "preparing"
                                                                         : "unprepared");
             }

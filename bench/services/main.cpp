@@ -202,14 +202,12 @@ private:
 
 /// The server answers at once but prepares its routes on: until it is done, routes are found by searching the whole
 /// map. Waits for that and says how it ended; the time is from the start of `started`.
-std::string awaitRoutes(const LocalServices& server, std::chrono::steady_clock::time_point started,
-                        const char* key) {
+std::string awaitRoutes(const LocalServices& server, std::chrono::steady_clock::time_point started, const char* key) {
     std::string state;
     while ((state = server.get("/testing/routes").body) == "preparing") {
         std::this_thread::sleep_for(kRoutesPolled);
     }
-    std::printf("%s %.3f\n", key,
-                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    std::printf("%s %.3f\n", key, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
     return state;
 }
 

@@ -196,16 +196,11 @@ void Router::prepare(const PreparedData& prepared, std::stop_token stop) const {
         m_driving.prepare(nullptr, std::move(stop));
         return;
     }
-    {
-        BytesReader bytes(*kept);
-        std::istream in(&bytes);
-        m_driving.prepare(&in, stop);
-    }
+    // Bytes of another map are not taken: the graph is prepared anew then.
+    BytesReader bytes(*kept);
+    std::istream in(&bytes);
+    m_driving.prepare(&in, std::move(stop));
     prepared.letGo(*kept);
-    if (!m_driving.isPrepared()) {
-        // Not of this map after all.
-        m_driving.prepare(nullptr, std::move(stop));
-    }
 }
 
 void Router::keep(PreparedData& prepared) const {

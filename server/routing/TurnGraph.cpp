@@ -224,7 +224,7 @@ private:
     ZeroedArray<double> m_costs;
     ZeroedArray<size_t> m_heapIndexes;
     ZeroedArray<State> m_previous;
-    std::vector<State> m_met;
+    PagedVector<State> m_met;
 };
 
 /// Labels that searches of one graph take and give back, so that one after another they find the memory that they
@@ -427,7 +427,7 @@ public:
     /// Nothing but the path so far once the limit of states is settled before the search could end.
     std::optional<Path> run(size_t mostSettled = std::numeric_limits<size_t>::max()) {
         using Queue = boost::d_ary_heap_indirect<State, kHeapArity, decltype(m_labels.heapIndexes()),
-                                                 decltype(m_labels.costs()), std::less<double>>;
+                                                 decltype(m_labels.costs()), std::less<double>, PagedVector<State>>;
         Queue queue(m_labels.costs(), m_labels.heapIndexes());
         for (const auto& first : m_firstStretchTo) {
             m_labels.setColour(first.first, Labels::Colour::Queued);
@@ -633,7 +633,8 @@ constexpr size_t kMostSettledNearby = 2500;
 
 } // namespace
 
-TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared) : TurnGraph(network, mode, Later{}) {
+TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared)
+    : TurnGraph(network, mode, Later{}) {
     prepare(prepared);
 }
 
@@ -687,8 +688,8 @@ void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
     }
     if (!hierarchy && turns.arcOfState.size() * kLeastShortcutsPerState <= kMostShortcuts) {
         const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostPreparingThreads);
-        hierarchy = TurnHierarchy::make(turns.arcOfState.size(), edges, pointsOf(*m_network, turns.arcOfState),
-                                        threads, kMostShortcuts, stop);
+        hierarchy = TurnHierarchy::make(turns.arcOfState.size(), edges, pointsOf(*m_network, turns.arcOfState), threads,
+                                        kMostShortcuts, stop);
     }
     if (!hierarchy || stop.stop_requested()) {
         return;

@@ -494,8 +494,8 @@ TurnHierarchy::TurnHierarchy(TurnHierarchy&&) noexcept = default;
 TurnHierarchy& TurnHierarchy::operator=(TurnHierarchy&&) noexcept = default;
 
 std::optional<TurnHierarchy> TurnHierarchy::make(size_t vertexCount, std::span<const Edge> edges,
-                                                 std::span<const Point> points, unsigned threads,
-                                                 size_t mostShortcuts, std::stop_token stop) {
+                                                 std::span<const Point> points, unsigned threads, size_t mostShortcuts,
+                                                 std::stop_token stop) {
     TurnHierarchy hierarchy;
     hierarchy.m_shape = std::make_unique<Shape>();
     Shape& shape = *hierarchy.m_shape;
