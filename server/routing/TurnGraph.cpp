@@ -11,6 +11,7 @@
 #include <boost/graph/strong_components.hpp>
 #include <boost/property_map/function_property_map.hpp>
 #include <boost/range/iterator_range_core.hpp>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -691,6 +692,9 @@ void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
         hierarchy = TurnHierarchy::make(turns.arcOfState.size(), edges, pointsOf(*m_network, turns.arcOfState), threads,
                                         kMostShortcuts, stop);
     }
+    // Making the hierarchy needed much more memory than it keeps, in many small blocks; give the rest back to the
+    // system, as the services do once the world is made.
+    malloc_trim(0);
     if (!hierarchy || stop.stop_requested()) {
         return;
     }
