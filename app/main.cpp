@@ -1,6 +1,8 @@
 #include "KTCore/system/Platform.h"
+#include "KTPlatform/Allocator.h"
 #include "KTPlatform/Device.h"
 #include "KTPlatform/Storage.h"
+#include "KTPlatform/audio/SpeechSynthesiser.h"
 #include "KTPlatform/desktop/ApplicationBus.h"
 #include "KTPlatform/desktop/Credentials.h"
 #include "KTPlatform/desktop/SingleInstance.h"
@@ -123,6 +125,8 @@ int run(const Arguments& arguments) {
         return handOver(arguments.url);
     }
 
+    // The voice is chosen before the map shows; its engine starts meanwhile, while the window opens.
+    KTPlatform::SpeechSynthesiser::prepare();
     KTUI::Application application(arguments.window);
     const auto bus = KTPlatform::ApplicationBus::claim(openURL);
     AppDelegate delegate(assemble(arguments.window.edition));
@@ -135,6 +139,7 @@ int run(const Arguments& arguments) {
 } // namespace
 
 int main(int argc, char** argv) {
+    KTPlatform::Allocator::giveLargeBlocksPagesOfTheirOwn();
     try {
         const Arguments arguments = parse({argv + 1, argv + argc});
         if (arguments.wantsHelp) {

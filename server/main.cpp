@@ -82,13 +82,23 @@ std::filesystem::path madeDataDirectory(const Options& options) {
     return madeFolder(options.dataDirectory.empty() ? usualDataDirectory() : options.dataDirectory);
 }
 
+/// None when it cannot be made, in a data folder that is read-only, say: the map is then made at every start.
+std::filesystem::path madePreparedFolder(const std::filesystem::path& dataDirectory) {
+    try {
+        return madeFolder(dataDirectory / "prepared");
+    } catch (const std::filesystem::filesystem_error& error) {
+        std::fprintf(stderr, "velm-services: the prepared map is not kept: %s\n", error.what());
+        return {};
+    }
+}
+
 void serve(const Options& options) {
     const std::filesystem::path servedFiles =
         std::filesystem::read_symlink("/proc/self/exe").parent_path().parent_path() / "share/velm-services";
     const Settings settings(servedFiles / "config.xml");
     const std::filesystem::path dataDirectory = madeDataDirectory(options);
     const World world(options.map.empty() ? servedFiles / "town.osm.pbf" : options.map,
-                      madeFolder(dataDirectory / "prepared"));
+                      madePreparedFolder(dataDirectory));
     const TileRenderer tiles(world.map, world.traffic);
     // Reading the extract needed far more memory than what was made of it; give the rest back to the system.
     malloc_trim(0);

@@ -7,8 +7,10 @@
 
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <numeric>
+#include <sstream>
 
 namespace {
 
@@ -62,7 +64,21 @@ bool awaitsInput(pid_t process) {
 
 using Load = AppBenchmark::Load;
 
-Load measureLoad(const VirtualScreen& screen, const std::vector<std::string>& command) {
+/// What the program has noted in its log, which it keeps in its home.
+std::filesystem::path logOf(const std::filesystem::path& home) {
+    return home / "Library" / "Logs" / "velm.log";
+}
+
+std::string loggedIn(const std::filesystem::path& home) {
+    std::ostringstream text;
+    text << std::ifstream(logOf(home)).rdbuf();
+    return text.str();
+}
+
+Load measureLoad(const VirtualScreen& screen, const std::filesystem::path& home,
+                 const std::vector<std::string>& command) {
+    // Only this run's notes count.
+    std::filesystem::remove(logOf(home));
     const auto program = screen.run(command);
     std::this_thread::sleep_for(kWarmUp);
     const VirtualScreen::Picture before = screen.picture();
@@ -70,7 +86,7 @@ Load measureLoad(const VirtualScreen& screen, const std::vector<std::string>& co
     std::this_thread::sleep_for(kMeasuredTime);
     const Load load{kPercent * (processorTime(program->id()) - usedBefore) / kMeasuredTime,
                     residentMegabytes(program->id()), !VirtualScreen::lookAlike(before, screen.picture())};
-    require(!program->hasEnded() && program->output().find("active controller is Navigation") != std::string::npos,
+    require(!program->hasEnded() && loggedIn(home).find("active controller is Navigation") != std::string::npos,
             "the program is not on the map:\n" + program->output());
     return load;
 }
@@ -149,13 +165,26 @@ std::string receiverLog(const KTNav::Route& route, double metresPerSecond) {
 
 } // namespace
 
+AppBenchmark::AppBenchmark(const std::filesystem::path& map) : DrivingFixture(map), m_inTown(map.empty()) {}
+
+std::string AppBenchmark::middle() const {
+    return m_inTown ? centreOfTown() : server.mapCentre();
+}
+
+void AppBenchmark::startInTheMiddle() {
+    double latitude = 0;
+    double longitude = 0;
+    require(std::sscanf(middle().c_str(), "%lf,%lf", &latitude, &longitude) == 2, "the map has no middle");
+    startByDay({latitude, longitude});
+}
+
 std::vector<std::string> AppBenchmark::command(const std::string& position) const {
     return {LocalServices::program().replace_filename("velm"), "--home", home(), "--position", position};
 }
 
 AppBenchmark::Figures AppBenchmark::measureLaunch() {
     constexpr int kLaunches = 5;
-    startByDay();
+    startInTheMiddle();
     // A user's run ends on the map, where the next one starts.
     flowController().selectMap();
     ui.settle();
@@ -164,19 +193,19 @@ AppBenchmark::Figures AppBenchmark::measureLaunch() {
     const VirtualScreen screen(home());
     const std::vector<std::string> emptyWindow{std::filesystem::read_symlink("/proc/self/exe"), kEmptyWindowOption};
     // One ordinary run leaves the home as a user has it: past the first screens, with the map's tiles cached.
-    launchMs(screen, command(centreOfTown()));
+    launchMs(screen, command(middle()));
     std::vector<double> emptyTimes;
     std::vector<double> times;
     for (int launch = 0; launch < kLaunches; ++launch) {
         emptyTimes.push_back(launchMs(screen, emptyWindow));
-        times.push_back(launchMs(screen, command(centreOfTown())));
+        times.push_back(launchMs(screen, command(middle())));
     }
     std::vector<double> coldTimes;
     for (int launch = 0; launch < kLaunches; ++launch) {
         std::filesystem::remove_all(home() / "Library" / "Caches");
         server.stop();
         server.start();
-        coldTimes.push_back(launchMs(screen, command(centreOfTown())));
+        coldTimes.push_back(launchMs(screen, command(middle())));
     }
     return {{"empty_window_ms", median(emptyTimes)},
             {"map_ms", median(times)},
@@ -185,12 +214,12 @@ AppBenchmark::Figures AppBenchmark::measureLaunch() {
 }
 
 AppBenchmark::Figures AppBenchmark::measureIdle() {
-    startByDay();
+    startInTheMiddle();
     flowController().selectMap();
     ui.settle();
     require(!map().is3D(), "the map is not flat");
     terminate();
-    const Load load = measureLoad(VirtualScreen(home()), command(centreOfTown()));
+    const Load load = measureLoad(VirtualScreen(home()), home(), command(middle()));
     return {{"idle_cpu_percent", load.cpuPercent}, {"resting_rss_mb", load.residentMegabytes}};
 }
 
@@ -214,7 +243,7 @@ AppBenchmark::Load AppBenchmark::measureOnRoute(double metresPerSecond) {
     require(route.getTotalDistance() > TestReceiver::kTownSpeedMetresPerSecond * kLogSeconds, "the route is too short");
     const std::filesystem::path log = writeFile("drive.nmea", receiverLog(route, metresPerSecond));
     terminate();
-    return measureLoad(VirtualScreen(home()), command("nmea:" + log.string()));
+    return measureLoad(VirtualScreen(home()), home(), command("nmea:" + log.string()));
 }
 
 AppBenchmark::Figures AppBenchmark::measureSoak() {

@@ -19,6 +19,8 @@ public:
     /// With this argument, the benchmark's program must show the empty window.
     static constexpr const char* kEmptyWindowOption = "--empty-window";
 
+    /// The services serve that map, or else the sample town. The user stands in its middle.
+    explicit AppBenchmark(const std::filesystem::path& map = {});
     ~AppBenchmark() override { terminate(); }
 
     /// From the start of the process until the map is drawn whole and a tap would be taken: the medians of several
@@ -36,11 +38,15 @@ private:
     void TestBody() override {}
 
     std::vector<std::string> command(const std::string& position) const;
+    /// "LAT,LON".
+    std::string middle() const;
+    void startInTheMiddle();
     Load measureOnRoute(double metresPerSecond);
     /// Returns the mean memory in use over the last stretch, in megabytes.
     double driveAround(std::chrono::seconds duration, std::chrono::seconds lastStretch);
     void drawFrame(KTUI::Canvas& screen);
 
+    const bool m_inTown;
     size_t m_trips = 0;
     size_t m_frames = 0;
 };

@@ -1,3 +1,4 @@
+#include "KTPlatform/Allocator.h"
 #include "bench/app/AppBenchmark.h"
 #include "bench/app/EmptyWindow.h"
 #include "tests/support/Isolation.h"
@@ -22,15 +23,21 @@ constexpr Measurement kMeasurements[] = {
 } // namespace
 
 int main(int argc, char** argv) {
+    KTPlatform::Allocator::giveLargeBlocksPagesOfTheirOwn();
     const std::string_view wanted = argc > 1 ? argv[1] : "";
     if (wanted == AppBenchmark::kEmptyWindowOption) {
         return showEmptyWindow(argc, argv);
     }
     const auto isWanted = [&](const Measurement& measurement) { return wanted.empty() || wanted == measurement.name; };
-    if (argc > 2 || std::none_of(std::begin(kMeasurements), std::end(kMeasurements), isWanted)) {
-        std::fputs("usage: scripts/bench app [soak | launch | idle | guiding | standing]\n", stderr);
+    const bool hasMap = argc == 4 && std::string_view(argv[2]) == "--map";
+    const bool takesMap = wanted == "launch" || wanted == "idle";
+    if ((argc > 2 && !(hasMap && takesMap)) ||
+        std::none_of(std::begin(kMeasurements), std::end(kMeasurements), isWanted)) {
+        std::fputs("usage: scripts/bench app [soak | launch [--map FILE] | idle [--map FILE] | guiding | standing]\n",
+                   stderr);
         return EXIT_FAILURE;
     }
+    const std::filesystem::path map = hasMap ? argv[3] : "";
     Testing::isolateProcess();
     GTEST_FLAG_SET(throw_on_failure, true);
     // The application logs to standard output, which is for the figures.
@@ -41,7 +48,7 @@ int main(int argc, char** argv) {
     try {
         for (const Measurement& measurement : kMeasurements) {
             if (isWanted(measurement)) {
-                for (const auto& [key, value] : (AppBenchmark().*measurement.take)()) {
+                for (const auto& [key, value] : (AppBenchmark(map).*measurement.take)()) {
                     dprintf(figures, "%s %.1f\n", key, value);
                 }
             }

@@ -62,6 +62,17 @@ double sharedMetres(const Route& road, const Route& route, const Route::Position
     return metres;
 }
 
+/// Whether a road comes as near to a point as an arrival there, on its way from the route to far from it. A way past
+/// the destination is no detour: the car arrives on it.
+bool passesBy(const Route& road, double sharedMetres, const GeoPoint& point) {
+    for (double metres = sharedMetres; metres <= sharedMetres + 2 * kDetourMetres; metres += kSameRoadMetres) {
+        if (road.getPoint(road.getRelativePosition(kRouteStart, metres)).calcDistance(point) < kArrivedMetres) {
+            return true;
+        }
+    }
+    return false;
+}
+
 KTCore::ObjectRef<Route> calculate(RouteCalculator& request) {
     Route* route = nullptr;
     request.calculateRoute(&route);
@@ -265,11 +276,25 @@ std::optional<Trips::Detour> Trips::findDetour() {
         }
         const double shared = sharedMetres(*road, *m_road, m_here);
         if (m_road->distanceFromPositionToDestination(m_here) - shared > kDetourMetres &&
-            isFarFrom(*m_road, road->getPoint(road->getRelativePosition(kRouteStart, shared + 2 * kDetourMetres)))) {
+            isFarFrom(*m_road, road->getPoint(road->getRelativePosition(kRouteStart, shared + 2 * kDetourMetres))) &&
+            !passesBy(*road, shared, m_destination) && leadsBack(*road)) {
             return Detour{road, shared};
         }
     }
     return std::nullopt;
+}
+
+/// Whether a way back to the destination starts where this road ends. A road may end on roads that lead nowhere else,
+/// as a one-way road out of the map does; the services then start a new route on the nearest road that leads on,
+/// which the car cannot reach.
+bool Trips::leadsBack(const Route& road) {
+    RouteCalculator request;
+    request.setContext(Context::Type::DDS);
+    request.setOrigin(road.getLastPoint());
+    request.setHeading(road.getHeading(road.getRelativePosition(kRouteStart, road.getTotalDistance())));
+    request.addWaypoint(m_destination);
+    const RouteRef back = calculate(request);
+    return back && back->getFirstPoint().calcDistance(road.getLastPoint()) <= kSameRoadMetres;
 }
 
 /// Counts a move farther than the car could drive in a second, at the faster of its speeds then. A new route starts
@@ -312,9 +337,10 @@ void Trips::traceFix(const GeoPoint& point) const {
                  point.getLatitude(), point.getLongitude(), point.calcDistance(info.m_location.getPoint()),
                  info.m_location.getSpeed(), info.m_location.getHeading(), info.isOnRoute() ? "on" : "off",
                  info.getRoute()->getHeading(info.m_snappedPosition), info.m_leadDistance);
-    std::fprintf(stderr, "%.0f m to maneuver %d (%s), %.0f m to go, guided %.0f m from the car\n",
+    std::fprintf(stderr, "%.0f m to maneuver %d (%s), %.0f m to go, guided %.0f m and snapped %.0f m from the car\n",
                  info.getDistanceToManeuver(), info.getRoute()->getManeuverIndex(info.getManeuver()),
-                 info.getManeuver()->getText(), info.getDistanceToDestination(), point.calcDistance(info.m_routePoint));
+                 info.getManeuver()->getText(), info.getDistanceToDestination(), point.calcDistance(info.m_routePoint),
+                 point.calcDistance(info.getRoute()->getPoint(info.m_snappedPosition)));
 }
 
 void Trips::traceRoute() const {

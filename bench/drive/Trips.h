@@ -56,6 +56,7 @@ private:
     void join(RouteRef road, double metresFromStart);
     Detour::Outcome takeDetour();
     std::optional<Detour> findDetour();
+    bool leadsBack(const KTNav::Route& road);
     void moveTo(const KTNav::GeoPoint& point, double fastestMetresPerSecond);
     void reportFix(const KTNav::GeoPoint& point, double metresPerSecond, double headingDegrees);
     void traceFix(const KTNav::GeoPoint& point) const;

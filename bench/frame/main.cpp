@@ -16,6 +16,7 @@
 #include "KTNav/guidance/RouteCalculator.h"
 #include "KTNav/tiles/TiledMapManager.h"
 #include "KTNetwork/NetworkManager.h"
+#include "KTPlatform/Allocator.h"
 #include "KTPlatform/Reachability.h"
 #include "KTPlatform/RunLoop.h"
 #include "KTPlatform/Storage.h"
@@ -180,6 +181,7 @@ void measure(KTUI::Size mapSize, const char* prefix, const std::filesystem::path
 } // namespace
 
 int main(int argc, char** argv) {
+    KTPlatform::Allocator::giveLargeBlocksPagesOfTheirOwn();
     const std::filesystem::path pictures = argc > 1 ? argv[1] : "";
     const auto home = std::filesystem::temp_directory_path() / ("velm-bench-frame-" + std::to_string(getpid()));
     const Testing::LocalServices services;

@@ -26,14 +26,14 @@ KTCore::Image* OffscreenView::picture() {
         m_picture.consume(Image::create(KTCore::ColorBlack, width(), height(), Image::B8G8R8A8));
     }
     if (m_picture) {
-        readFrame(m_picture->getBuffer());
+        readFrame(m_picture->getBuffer(), m_picture->getWidth() * Image::getStride(Image::B8G8R8A8));
         m_isPictureRead = true;
     }
     return m_picture;
 }
 
-void OffscreenView::readFrame(std::uint8_t* pixels) {
-    m_surface->readPixels(pixels);
+void OffscreenView::readFrame(std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) {
+    m_surface->readPixels(pixels, bytesPerLine);
 }
 
 void OffscreenView::beginFrame() {

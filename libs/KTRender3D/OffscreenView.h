@@ -22,8 +22,9 @@ public:
     bool hasFrame() const { return m_hasFrame; }
     /// The last frame, as opaque B8G8R8A8, or null before the first. The next frame of the same size overwrites it.
     KTCore::Image* picture();
-    /// Reads the last frame, as opaque B, G, R, A bytes top row first, into width() × height() pixels.
-    void readFrame(std::uint8_t* pixels);
+    /// Reads the last frame, as opaque B, G, R, A bytes top row first, into width() × height() pixels whose rows lie
+    /// `bytesPerLine` apart.
+    void readFrame(std::uint8_t* pixels, std::ptrdiff_t bytesPerLine);
     /// Whether OpenGL has reported an error since the last call. The surface may then need resize() again.
     bool takeError() { return m_surface->takeError(); }
 

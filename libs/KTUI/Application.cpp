@@ -7,6 +7,9 @@
 #include "KTUI/internal/DesktopWindow.h"
 #include "KTUI/internal/QtBridge.h"
 
+#include <QFontDatabase>
+#include <QImageReader>
+
 #include <cstdlib>
 
 namespace KTUI {
@@ -18,6 +21,13 @@ const Size kPhoneScreen(480, 320);
 const Size kExternalScreen(854, 480);
 
 Application* sharedApplication = nullptr;
+
+/// The first screen's text and pictures wait for the list of the machine's fonts and for the image format plugins,
+/// which either thread may look up; the main thread meanwhile opens the window.
+void lookUpFontsAndImageFormats() {
+    QFontDatabase::families();
+    QImageReader::supportedImageFormats();
+}
 
 } // namespace
 
@@ -31,6 +41,7 @@ Size Application::externalScreenSize() {
 
 Application::Application(Options options) : m_options(std::move(options)) {
     startQt();
+    m_lookup = std::jthread(lookUpFontsAndImageFormats);
     KTPlatform::Device::configure(m_options.edition, 1);
     const Size size = screenSize(m_options.edition);
     m_mainWindow = std::make_shared<Window>(m_options.landscape ? size : Size(size.height, size.width));

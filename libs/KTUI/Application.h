@@ -5,6 +5,7 @@
 
 #include <memory>
 #include <string>
+#include <thread>
 
 namespace KTUI {
 
@@ -90,6 +91,8 @@ private:
     std::unique_ptr<DesktopWindow> m_desktopExternal;
     bool m_inBackground = false;
     bool m_quitting = false;
+    /// Finds the machine's fonts and image formats while the window opens.
+    std::jthread m_lookup;
 };
 
 } // namespace KTUI

@@ -235,7 +235,8 @@ void Canvas::drawPixels(const uint8_t* bgra, int width, int height, const Rect& 
     m_painter->drawImage(snapped(*m_painter, toQt(rect)), QImage(bgra, width, height, QImage::Format_RGB32));
 }
 
-bool Canvas::writePixels(int width, int height, const Rect& rect, const std::function<void(uint8_t* bgra)>& write) {
+bool Canvas::writePixels(int width, int height, const Rect& rect,
+                         const std::function<void(uint8_t* bgra, std::ptrdiff_t bytesPerLine)>& write) {
     QPaintDevice* device = m_painter->device();
     if (!device || device->devType() != QInternal::Image || m_painter->opacity() < 1 ||
         m_painter->compositionMode() != QPainter::CompositionMode_SourceOver ||
@@ -246,16 +247,17 @@ bool Canvas::writePixels(int width, int height, const Rect& rect, const std::fun
     const bool holdsBGRAWords =
         image.format() == QImage::Format_ARGB32_Premultiplied || image.format() == QImage::Format_RGB32;
     const QRect target = m_painter->deviceTransform().mapRect(snapped(*m_painter, toQt(rect))).toRect();
-    if (!holdsBGRAWords || !image.isDetached() || target != QRect(0, target.top(), image.width(), target.height()) ||
-        target.width() != width || target.height() != height || target.top() < 0 || target.bottom() >= image.height() ||
-        image.bytesPerLine() != width * Bitmap::kBytesPerPixel) {
+    if (!holdsBGRAWords || !image.isDetached() || target.width() != width || target.height() != height ||
+        !image.rect().contains(target)) {
         return false;
     }
     if (m_painter->hasClipping() &&
         !(QRegion(target) - m_painter->deviceTransform().map(m_painter->clipRegion())).isEmpty()) {
         return false;
     }
-    write(image.bits() + static_cast<qsizetype>(target.top()) * image.bytesPerLine());
+    write(image.bits() + static_cast<qsizetype>(target.top()) * image.bytesPerLine() +
+              static_cast<qsizetype>(target.left()) * Bitmap::kBytesPerPixel,
+          image.bytesPerLine());
     return true;
 }
 

@@ -6,6 +6,7 @@
 #include "KTUI/Image.h"
 #include "KTUI/Path.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -74,10 +75,12 @@ public:
     void drawImage(const Image& image, const Rect& rect);
     /// Scales opaque pixels of B, G, R, A bytes, top row first, to the rectangle, without making a copy of them.
     void drawPixels(const uint8_t* bgra, int width, int height, const Rect& rect);
-    /// Where `rect` covers exactly `width` × `height` pixels of the canvas, whole rows of them, with nothing scaled,
-    /// clipped, faded or blended on the way, has `write` put opaque B, G, R, A bytes, top row first, straight into
-    /// them, and returns true. Otherwise returns false and leaves the canvas as it was, to be drawn on instead.
-    bool writePixels(int width, int height, const Rect& rect, const std::function<void(uint8_t* bgra)>& write);
+    /// Where `rect` covers exactly `width` × `height` pixels of the canvas, with nothing scaled, clipped, faded or
+    /// blended on the way, has `write` put opaque B, G, R, A bytes, top row first, straight into them, and returns
+    /// true: it is given the first pixel and how many bytes lie from the start of one row to that of the next.
+    /// Otherwise returns false and leaves the canvas as it was, to be drawn on instead.
+    bool writePixels(int width, int height, const Rect& rect,
+                     const std::function<void(uint8_t* bgra, std::ptrdiff_t bytesPerLine)>& write);
     /// Draws one line; `topLeft` is the corner of the box that Font::measure() gives.
     void drawText(std::string_view text, Point topLeft, const Font& font, Color color);
     /// Draws as many lines as fit the rectangle, and at least one, from its top.

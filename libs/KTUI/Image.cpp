@@ -117,13 +117,24 @@ Bitmap toBitmap(const QImage& image) {
 }
 
 const QImage& LazyImage::get() const {
-    std::call_once(m_decoded, [this] {
+    const std::lock_guard lock(m_mutex);
+    if (!std::exchange(m_decoded, true)) {
         if (hasFile()) {
             m_image = forPainting(QImage(m_path));
             m_image.setDevicePixelRatio(1);
+        } else if (m_remake && m_image.isNull()) {
+            m_image = forPainting(m_remake());
         }
-    });
+    }
     return m_image;
+}
+
+void LazyImage::letGo() const {
+    const std::lock_guard lock(m_mutex);
+    if (hasFile() || m_remake) {
+        m_image = QImage();
+        m_decoded = false;
+    }
 }
 
 Image Image::Pixels::wrap(const QImage& image, float scale) {
@@ -191,6 +202,29 @@ Image Image::fromBitmap(const Bitmap& bitmap, float scale) {
     }
     return Pixels::wrap({bitmap.rgba.data(), bitmap.width, bitmap.height, QImage::Format_RGBA8888_Premultiplied},
                         scale);
+}
+
+Image Image::remakeable(std::function<Image()> remake) const {
+    if (!m_pixels || m_pixels->isGlyph()) {
+        return *this;
+    }
+    auto pixels = std::make_shared<Pixels>();
+    pixels->name = m_pixels->name;
+    pixels->size = m_pixels->size;
+    pixels->normal.setImage(m_pixels->normal.get());
+    pixels->normal.setRemaker([remake = std::move(remake)] {
+        const Image image = remake();
+        return image ? image.m_pixels->normal.get() : QImage();
+    });
+    Image copy = *this;
+    copy.m_pixels = std::move(pixels);
+    return copy;
+}
+
+void Image::letGoOfPixels() const {
+    if (m_pixels) {
+        m_pixels->normal.letGo();
+    }
 }
 
 const std::string& Image::name() const {

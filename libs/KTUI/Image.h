@@ -5,6 +5,7 @@
 #include "KTUI/Theme.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -67,6 +68,11 @@ public:
     Image multiplied(Color color) const;
     /// An opaque copy in shades of grey, over black.
     Image grayscale() const;
+    /// A copy that can let go of its pixels while it is not drawn. `remake`, which must give the same picture, makes
+    /// them again on the thread that next wants them.
+    Image remakeable(std::function<Image()> remake) const;
+    /// Frees the pixels of a remakeable image until they are next wanted. Main thread, while nothing draws it.
+    void letGoOfPixels() const;
 
     /// True for copies of one image that stretch and are tinted alike.
     bool operator==(const Image&) const = default;

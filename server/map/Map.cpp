@@ -265,14 +265,19 @@ Map Map::load(const std::filesystem::path& file) {
 
 namespace {
 
-/// Raised whenever what a map holds, or how it is made from an extract, changes.
+/// Raised whenever what a map holds, or how it is made from an extract, changes; what the bytes rest on besides
+/// (the sizes of items and the list of place kinds) changes the version of itself.
 constexpr uint32_t kKeptVersion = 1;
 const std::string kKeptSection = "map";
+
+uint32_t keptVersion() {
+    return kKeptVersion ^ layoutVersion();
+}
 
 } // namespace
 
 Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
-    if (const std::optional<std::string_view> bytes = prepared.section(kKeptSection, kKeptVersion)) {
+    if (const std::optional<std::string_view> bytes = prepared.section(kKeptSection, keptVersion())) {
         try {
             Map map = decodedMap(*bytes, [&](std::string_view done) { prepared.letGo(done); });
             prepared.letGo(*bytes);
@@ -285,12 +290,13 @@ Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
 }
 
 void Map::keep(PreparedData& prepared) const {
-    if (!prepared.isKept() || prepared.section(kKeptSection, kKeptVersion)) {
+    if (!prepared.isKept() || prepared.section(kKeptSection, keptVersion())) {
         return;
     }
     try {
-        prepared.save(kKeptSection, kKeptVersion, [&](const auto& write) { encode(*this, write); });
-    } catch (const std::runtime_error& error) {
+        prepared.save(kKeptSection, keptVersion(), [&](const auto& write) { encode(*this, write); });
+    } catch (const std::exception& error) {
+        // Whatever fails here, the services answer on with the map they have.
         std::fprintf(stderr, "velm-services: the prepared map is not kept: %s\n", error.what());
     }
 }

@@ -1,5 +1,7 @@
 #include "server/map/MapCoding.h"
 
+#include "server/base/Digests.h"
+
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
@@ -147,6 +149,20 @@ private:
     std::string m_bytes;
 };
 
+/// The fewest bytes that an item of this kind is written in: that of one with every text and list empty.
+template <typename T>
+size_t leastBytesOf() {
+    static const size_t least = [] {
+        size_t bytes = 0;
+        const std::function<void(std::string_view)> count = [&](std::string_view piece) { bytes += piece.size(); };
+        Writer writer(count);
+        writer.put(T{});
+        writer.finish();
+        return bytes;
+    }();
+    return least;
+}
+
 [[noreturn]] void refuse(const char* why) {
     throw std::runtime_error(std::string("the prepared map is damaged: ") + why);
 }
@@ -197,8 +213,8 @@ public:
     }
     template <typename T>
     requires(!Plain<T>) void get(std::vector<T>& items) {
-        // Every item takes a byte at least, which bounds what a damaged count can ask for.
-        items.resize(count(1));
+        // So that what a damaged count asks for stays in proportion to the bytes that follow.
+        items.resize(count(leastBytesOf<T>()));
         for (T& item : items) {
             get(item);
         }
@@ -358,6 +374,12 @@ void checkPieces(const Map& map, const RoadPieces& pieces) {
 
 /// What the routing and search code index by, checked so that damaged bytes cannot reach past an array.
 void checkReferences(const Map& map) {
+    // Only the nodes of roads are kept, so that a damaged count cannot ask for arrays larger than the map.
+    size_t roadNodes = 0;
+    for (const Road& road : map.roads) {
+        roadNodes += road.nodes.size();
+    }
+    check(map.nodeCount <= roadNodes, "there are more nodes than the roads have");
     for (const Road& road : map.roads) {
         for (const NodeId node : road.nodes) {
             check(node < map.nodeCount, "a road names a node that is not there");
@@ -446,6 +468,29 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     checkReferences(map);
     map.roadIndex = BoxIndex::of(map.roads, [](const Road& road) { return Box::of(road.points); });
     return map;
+}
+
+uint32_t layoutVersion() {
+    static const uint32_t version = [] {
+        std::string layout;
+        for (const size_t bytes :
+             {sizeof(LatLon), sizeof(Box), sizeof(NodeId), sizeof(RoadId), sizeof(Road::layer),
+              sizeof(Carriageway::limit.value), sizeof(RoadPieces::Piece), sizeof(RoadPieces::ArcFacts)}) {
+            layout += std::to_string(bytes) + ' ';
+        }
+        for (const PlaceKind& kind : PlaceKind::every()) {
+            layout += std::to_string(kind.property) + ' ' + std::to_string(kind.value) + ' ' + std::string(kind.key);
+            for (const std::string_view value : kind.tagValues) {
+                layout += ' ' + std::string(value);
+            }
+            layout += '\n';
+        }
+        const std::string digest = sha256(layout);
+        uint32_t version = 0;
+        std::memcpy(&version, digest.data(), sizeof(version));
+        return version;
+    }();
+    return version;
 }
 
 } // namespace Services

@@ -16,5 +16,8 @@ void encode(const Map& map, const std::function<void(std::string_view)>& write);
 /// Throws std::runtime_error when the bytes are not a whole map as `encoded` writes one. `done` hears of the bytes
 /// that have been read, a good many at a time.
 Map decodedMap(std::string_view bytes, const std::function<void(std::string_view)>& done = {});
+/// Changes with what the bytes rest on besides the code that writes them: the size of each item written as it lies
+/// in memory, and the list of place kinds that places name by their order in it.
+uint32_t layoutVersion();
 
 } // namespace Services

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <nettle/sha2.h>
+#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,6 +30,9 @@ constexpr size_t kDigestBytes = SHA256_DIGEST_SIZE;
 constexpr size_t kIdentityBytes = 2 * sizeof(uint64_t) + kDigestBytes;
 constexpr size_t kReadChunk = 1 << 20;
 constexpr size_t kPathDigestDigits = 16;
+/// Of the extract's name in the file's, which leaves room for the place, the suffixes and the temporary's letters
+/// within the longest name a folder takes; the place tells apart two extracts whose names begin alike.
+constexpr size_t kNameBytes = 200;
 /// Of the file while it is written, beside the one that it replaces.
 constexpr std::string_view kTemporarySuffix = "XXXXXX";
 
@@ -126,9 +130,11 @@ PreparedData::PreparedData(const std::filesystem::path& extract, const std::file
     }
     // Named after the extract's place as well as its name, so that two extracts of one name keep a file each.
     const std::string place = hexadecimal(sha256(m_extract.string())).substr(0, kPathDigestDigits);
-    m_file = folder / (m_extract.filename().string() + '-' + place + ".prepared");
+    m_file = folder / (m_extract.filename().string().substr(0, kNameBytes) + '-' + place + ".prepared");
     removeUnfinished();
     try {
+        // Before the extract is read, so that a map made from one file is never kept as made from its replacement.
+        m_sizeAndTime = sizeAndTimeOf(m_extract);
         open();
     } catch (const std::runtime_error&) {
         // An extract that cannot be read is for the map's loading to report.
@@ -143,8 +149,16 @@ void PreparedData::removeUnfinished() const {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(m_file.parent_path(), error)) {
         const std::string name = entry.path().filename().string();
-        if (name.size() == unfinished.size() + kTemporarySuffix.size() && name.starts_with(unfinished)) {
+        if (name.size() != unfinished.size() + kTemporarySuffix.size() || !name.starts_with(unfinished)) {
+            continue;
+        }
+        // A start on the same extract that is writing still holds its file locked.
+        const int descriptor = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+        if (descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
             std::filesystem::remove(entry.path(), error);
+        }
+        if (descriptor >= 0) {
+            ::close(descriptor);
         }
     }
 }
@@ -155,7 +169,12 @@ PreparedData::~PreparedData() {
 
 const std::string& PreparedData::identity() {
     if (m_identity.empty()) {
-        m_identity = sizeAndTimeOf(m_extract) + digestOf(m_extract);
+        std::string digest = digestOf(m_extract);
+        // Looked at again after the digest, so that a file replaced while it was read through is seen as well.
+        if (sizeAndTimeOf(m_extract) != m_sizeAndTime) {
+            throw std::runtime_error(m_extract.string() + " has changed since it was read");
+        }
+        m_identity = m_sizeAndTime + digest;
     }
     return m_identity;
 }
@@ -182,8 +201,7 @@ void PreparedData::open() {
                         cursor.number<uint32_t>() == kByteOrder;
     // The size and time are compared first, so that a changed extract is not read through for its digest.
     const std::optional<std::string_view> identity = isOurs ? cursor.take(kIdentityBytes) : std::nullopt;
-    const bool isOfThisExtract = identity &&
-                                 identity->substr(0, kIdentityBytes - kDigestBytes) == sizeAndTimeOf(m_extract) &&
+    const bool isOfThisExtract = identity && identity->substr(0, kIdentityBytes - kDigestBytes) == m_sizeAndTime &&
                                  *identity == this->identity();
     const std::optional<uint32_t> count = isOfThisExtract ? cursor.number<uint32_t>() : std::nullopt;
     std::map<std::string, Section> sections;
@@ -285,6 +303,10 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
         throw std::runtime_error("cannot write in " + m_file.parent_path().string() + ": " + std::strerror(errno));
     }
     try {
+        // So that another start does not take it for one that a stopped start left.
+        if (::flock(descriptor, LOCK_EX) != 0) {
+            throw std::runtime_error("cannot lock " + temporary + ": " + std::strerror(errno));
+        }
         writeAll(descriptor, header, temporary);
         const auto headOf = [](const std::string& name, uint32_t version, uint64_t bytes, uint32_t checksum) {
             std::string head;

@@ -30,7 +30,8 @@ public:
     void letGo(std::string_view bytes) const;
     /// Adds or replaces a section, written at the next `save`.
     void put(const std::string& name, uint32_t version, std::string bytes);
-    /// Writes the file anew, all at once and readable by its owner alone. Throws std::runtime_error when that fails.
+    /// Writes the file anew, all at once and readable by its owner alone. Throws std::runtime_error when that fails,
+    /// or when the extract has changed since this was made.
     void save();
     /// Writes the file anew with one more section, whose bytes `write` hands over a piece at a time, so that they
     /// need never all be in memory.
@@ -51,6 +52,8 @@ private:
 
     std::filesystem::path m_extract;
     std::filesystem::path m_file;
+    /// The extract's size and time when this was made, before the extract was read.
+    std::string m_sizeAndTime;
     /// The extract's size, time and digest, as the file's header gives them; worked out when first needed.
     std::string m_identity;
     void* m_mapping = nullptr;

@@ -220,6 +220,49 @@ TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
         EXPECT_THROW(decodedMap(std::string_view(bytes).substr(0, length)), std::runtime_error) << length;
     }
     EXPECT_THROW(decodedMap(bytes + '\0'), std::runtime_error);
+
+    // A count of nodes far beyond what the roads use would have the routing ask for arrays of that size.
+    Map swollen = World(Testing::sampleTownFile()).map;
+    swollen.pieces = nullptr;
+    swollen.nodeCount = size_t{1} << 40;
+    EXPECT_THROW(decodedMap(encoded(swollen)), std::runtime_error);
+}
+
+TEST(PreparedData, AnotherStartOnTheSameExtractLeavesWhatThisOneWritesAlone) {
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    PreparedData(town, folder.path).save("other", 1, [&](const auto& write) {
+        write("some ");
+        (void)PreparedData(town, folder.path);
+        write("bytes");
+    });
+    EXPECT_EQ(PreparedData(town, folder.path).section("other", 1), "some bytes");
+}
+
+TEST(PreparedData, AnExtractOfALongNameIsKeptToo) {
+    const TemporaryFolder folder;
+    // As long as a name for the extract and its incidents' file may be.
+    const std::filesystem::path town = folder.path / (std::string(NAME_MAX - 20, 'x') + ".pbf");
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    (void)World(town, folder.path);
+    EXPECT_FALSE(folder.keptFile().empty());
+}
+
+TEST(PreparedData, NothingIsKeptForAnExtractThatChangedOnceItWasLookedAt) {
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    const auto time = std::filesystem::last_write_time(town);
+    PreparedData prepared(town, folder.path);
+    // Replaced while the map was made from it, by a file of the same size.
+    std::string replaced = contentsOf(town);
+    replaced.back() ^= 1;
+    replace(town, replaced);
+    std::filesystem::last_write_time(town, time + std::chrono::seconds(1));
+
+    EXPECT_THROW(prepared.save("other", 1, [](const auto& write) { write("bytes"); }), std::runtime_error);
+    EXPECT_TRUE(folder.keptFile().empty());
 }
 
 TEST(PreparedData, NodesThatNoRoadUsesAreNotKept) {

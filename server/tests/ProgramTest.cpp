@@ -77,6 +77,13 @@ TEST_F(Program, StopsAndStartsAgainWhereItsConfigurationPoints) {
     EXPECT_EQ(server.get("/categories.xml").status, 0);
     server.start();
     EXPECT_EQ(server.get("/categories.xml").status, 200);
+
+    // Where nothing can be kept, as in a data folder that is read-only, the map is made at each start.
+    server.stop();
+    std::filesystem::remove_all(server.dataDirectory() / "prepared");
+    std::ofstream(server.dataDirectory() / "prepared") << "not a folder";
+    server.start();
+    EXPECT_EQ(server.get("/categories.xml").status, 200);
 }
 
 } // namespace

@@ -25,8 +25,22 @@ Line decode(const std::string& vectorString) {
     return line;
 }
 
+std::string bingWaypoints(std::initializer_list<Point> points) {
+    std::string waypoints;
+    for (const Point point : points) {
+        waypoints +=
+            format("<Waypoint><Location><Latitude>%f</Latitude><Longitude>%f</Longitude></Location></Waypoint>",
+                   point.latitude, point.longitude);
+    }
+    return "<Waypoints>" + waypoints + "</Waypoints>";
+}
+
 class Routes : public ServerTest {
 protected:
+    Xml bingRoute(std::initializer_list<Point> points) const {
+        return bing("route", "CalculateRoute", bingWaypoints(points));
+    }
+
     Xml route(const Trip& trip, const Tokens& control = {}, Tokens input = {}) const {
         input.insert({{"OLL", text(trip.from) + ",m1000"}, {"DLL", text(trip.to) + ",m1000"}});
         return keywords("RMAN", input, control);
@@ -62,15 +76,25 @@ TEST_F(Routes, WithoutOneSayWhichEndLiesFarFromTheRoads) {
         Trip trip;
         Tokens input;
         const char* reason;
+        const char* bingFault;
     };
     for (const Case& trip :
-         {Case{{kOpenSea, kCentre}, {}, "ORIGIN_OFF_ROAD"}, Case{{kCentre, kOpenSea}, {}, "DESTINATION_OFF_ROAD"},
-          Case{{kCentre, kCityCentre}, {{"WP", "%WDLL=" + text(kOpenSea) + ",m1000"}}, "WAYPOINT_OFF_ROAD"},
-          Case{{kCentre, kCentre}, {}, ""}}) {
+         {Case{{kOpenSea, kCentre}, {}, "ORIGIN_OFF_ROAD", "The origin is too far from any road."},
+          Case{{kCentre, kOpenSea}, {}, "DESTINATION_OFF_ROAD", "The destination is too far from any road."},
+          Case{{kCentre, kCityCentre},
+               {{"WP", "%WDLL=" + text(kOpenSea) + ",m1000"}},
+               "WAYPOINT_OFF_ROAD",
+               "A stop is too far from any road."},
+          Case{{kCentre, kCentre}, {}, "", ""}}) {
         SCOPED_TRACE(trip.reason);
         const Xml reply = route(trip.trip, {}, trip.input);
         EXPECT_THAT(reply.all(token("VR")), IsEmpty());
         EXPECT_EQ(reply["//Status/Token[@keyword='ROUTEERROR']/@value"], trip.reason);
+
+        const Xml bingReply = trip.input.empty() ? bingRoute({trip.trip.from, trip.trip.to})
+                                                 : bingRoute({trip.trip.from, kOpenSea, trip.trip.to});
+        EXPECT_THAT(bingReply.all("//RoutePath"), IsEmpty());
+        EXPECT_EQ(bingReply["//ResponseSummary/FaultReason"], trip.bingFault);
     }
 }
 
@@ -82,11 +106,21 @@ TEST_F(Routes, ThatEndWhereTheRoadsComeNearestToAnUnreachableDestinationSaySo) {
     const Xml moved(served.post("/dds", ddsMessage(keywordRequest("RMAN", between, {{"VR", ""}}))));
     EXPECT_THAT(moved.all(token("VR")), Not(IsEmpty()));
     EXPECT_NEAR(std::stod(moved["//Status/Token[@keyword='DESTMOVED']/@value"]), 530, 20);
+    const Xml bingMoved(served.post(
+        "/bing/route",
+        "<soap:Envelope><soap:Body><m:CalculateRoute><m:request><m0:Credentials><m0:ApplicationId>local-bing"
+        "</m0:ApplicationId></m0:Credentials>" +
+            bingWaypoints({TwoVillages::kWestVillage, TwoVillages::kEastVillage}) +
+            "</m:request></m:CalculateRoute></soap:Body></soap:Envelope>",
+        {{"SOAPAction", "contracts/IService/CalculateRoute"}}));
+    EXPECT_THAT(bingMoved["//ItineraryItem[ManeuverType='ArriveFinish']/Warnings/ItineraryItemWarning/Text"],
+                MatchesRegex("The route ends (5[0-4][0-9]) m from the destination, .*"));
 
     // The airport lies far from its roads, but they reach it.
     const Xml reached = route({kCentre, kAirport.point});
     EXPECT_THAT(reached.all(token("VR")), Not(IsEmpty()));
     EXPECT_THAT(reached.all("//Status/Token[@keyword='DESTMOVED']/@value"), IsEmpty());
+    EXPECT_THAT(bingRoute({kCentre, kAirport.point}).all("//Warnings"), IsEmpty());
 }
 
 TEST_F(Routes, SpeedLimitsChangeWhereAClientCountsThemTo) {
@@ -156,13 +190,7 @@ TEST_F(Routes, DetermineRouteGivesInstructionsAsEscapedMarkup) {
 }
 
 TEST_F(Routes, BingGivesEachItemTheTimeOfTheLegAfterIt) {
-    std::string waypoints;
-    for (const Point point : {kFreewayTrip.from, kFreewayTrip.to, kOFallonHouse.point}) {
-        waypoints +=
-            format("<Waypoint><Location><Latitude>%f</Latitude><Longitude>%f</Longitude></Location></Waypoint>",
-                   point.latitude, point.longitude);
-    }
-    const Xml reply = bing("route", "CalculateRoute", "<Waypoints>" + waypoints + "</Waypoints>");
+    const Xml reply = bingRoute({kFreewayTrip.from, kFreewayTrip.to, kOFallonHouse.point});
     EXPECT_THAT(reply.all("//ManeuverType"),
                 ElementsAre("DepartStart", "TakeRampRight", _, "TakeRampRight", "TurnRight", "ArriveIntermediateStop",
                             "DepartIntermediateStop", "TurnRight", "ArriveFinish"));

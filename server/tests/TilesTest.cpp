@@ -15,6 +15,7 @@
 #include <fstream>
 #include <numbers>
 #include <thread>
+#include <unistd.h>
 
 using namespace Services;
 using namespace Testing;
@@ -42,7 +43,9 @@ public:
         std::string highway = "residential";
     };
 
-    explicit WorldMap(const std::vector<Way>& ways) : m_file(std::filesystem::path(testing::TempDir()) / "world.osm") {
+    /// Each test runs in a process of its own, and they run at once: the file carries the process's number.
+    explicit WorldMap(const std::vector<Way>& ways)
+        : m_file(std::filesystem::path(testing::TempDir()) / ("world-" + std::to_string(getpid()) + ".osm")) {
         std::ofstream out(m_file);
         out << "<osm version='0.6'>\n";
         int node = 0;

@@ -122,10 +122,13 @@ public:
             return;
         }
         fs::create_directories(m_folder);
-        // The server picks a free display and tells its number.
+        // The server picks a free display and tells its number; its complaints about the displays that other servers
+        // hold would come first, so they are left out.
         const std::string screen = std::to_string(width) + 'x' + std::to_string(height) + "x24";
-        m_server.emplace(std::vector<std::string>{"Xvfb", "-displayfd", "1", "-screen", "0", screen, "-fbdir", m_folder,
-                                                  "-nolisten", "tcp", "-nolisten", "unix"});
+        m_server.emplace(std::vector<std::string>{"/bin/sh", "-c",
+                                                  "exec Xvfb -displayfd 1 -screen 0 " + screen + " -fbdir '" +
+                                                      m_folder.string() +
+                                                      "' -nolisten tcp -nolisten unix 2>/dev/null"});
         if (m_server->awaitOutput("\n")) {
             std::istringstream words(m_server->output());
             int number = -1;

@@ -10,6 +10,9 @@ inline void isolateProcess() {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1);
+    // The desktop's input method and theme would be loaded into the toolkit, with buses and threads of their own.
+    unsetenv("QT_IM_MODULE");
+    unsetenv("QT_QPA_PLATFORMTHEME");
     // Nor do they depend on where that person lives, or on their proxy.
     setenv("TZ", "UTC", 1);
     setenv("LC_ALL", "C.UTF-8", 1);

@@ -171,11 +171,28 @@ void LocalServices::start() {
     }
     m_process = spawn(std::move(arguments), ends[1], STDERR_FILENO);
     close(ends[1]);
-    const std::string greeting = readFrom(ends[0], "\n");
+    static constexpr std::string_view kCentreLine = "\nmap centre ";
+    std::string greeting = readFrom(ends[0], "\n");
+    // The second line tells the middle of the map.
+    const auto hasCentreLine = [&greeting] {
+        const size_t line = greeting.find(kCentreLine);
+        return line != greeting.npos && greeting.find('\n', line + 1) != greeting.npos;
+    };
+    while (!hasCentreLine()) {
+        const std::string more = readFrom(ends[0], "\n");
+        if (more.empty()) {
+            break;
+        }
+        greeting += more;
+    }
     close(ends[0]);
     if (!greeting.starts_with("listening on " + url() + '\n')) {
         stop();
         throw std::runtime_error(program().string() + " did not start");
+    }
+    if (const size_t centre = greeting.find(kCentreLine); centre != greeting.npos) {
+        const size_t start = centre + kCentreLine.size();
+        m_mapCentre = greeting.substr(start, greeting.find('\n', start) - start);
     }
 }
 

@@ -95,6 +95,8 @@ public:
     std::string url(const std::string& path = "") const;
     /// The application's configuration, with every address pointing at this server.
     std::string configText() const;
+    /// The middle of the served map, as the server gives it: "LAT,LON".
+    const std::string& mapCentre() const { return m_mapCentre; }
     /// Holds the accounts, what clients have sent in, and what a test puts there to be served (see server/README.md).
     const std::filesystem::path& dataDirectory() const { return m_dataDirectory; }
 
@@ -123,6 +125,7 @@ private:
 
     std::filesystem::path m_map;
     std::filesystem::path m_dataDirectory;
+    std::string m_mapCentre;
     int m_port = 0;
     int m_portKeeper = -1;
     pid_t m_process = 0;

@@ -17,13 +17,16 @@ struct Village {
     int crossStreets;
     double crossStreetDegrees;
     double southLatitude;
+    bool hasRoadOut;
 };
 
 constexpr double kMainStreetLatitude = 47.0;
 constexpr Village kVillages[] = {
-    {"Westby", 9.500, 5, 0.005, 46.9973},
-    {"Eastby", 9.526, 3, 0.005, 46.9982},
+    {"Westby", 9.500, 5, 0.005, 46.9973, true},
+    {"Eastby", 9.526, 3, 0.005, 46.9982, false},
 };
+constexpr int kRoadOutPoints = 5;
+constexpr double kRoadOutStepDegrees = 0.001;
 
 class OsmWriter {
 public:
@@ -34,12 +37,13 @@ public:
         return m_lastNode;
     }
 
-    void way(const std::vector<long>& nodes, const std::string& name) {
+    void way(const std::vector<long>& nodes, const std::string& name, bool isOneWay = false) {
         m_ways += "<way id='" + std::to_string(++m_lastWay) + "' version='1'>";
         for (const long node : nodes) {
             m_ways += "<nd ref='" + std::to_string(node) + "'/>";
         }
-        m_ways += "<tag k='highway' v='residential'/><tag k='name' v='" + name + "'/></way>\n";
+        m_ways += "<tag k='highway' v='residential'/><tag k='name' v='" + name + "'/>";
+        m_ways += isOneWay ? "<tag k='oneway' v='yes'/></way>\n" : "</way>\n";
     }
 
     std::string document() const {
@@ -65,6 +69,15 @@ void draw(OsmWriter& map, const Village& village) {
     }
     map.way(north, std::string(village.name) + " Main Street");
     map.way(south, std::string(village.name) + " Back Lane");
+    if (village.hasRoadOut) {
+        // One way north out of the middle of the village to the edge of the map, and none back.
+        std::vector<long> out = {north[north.size() / 2]};
+        const double longitude = village.westLongitude + double(north.size() / 2) * village.crossStreetDegrees;
+        for (int point = 1; point <= kRoadOutPoints; ++point) {
+            out.push_back(map.node(kMainStreetLatitude + point * kRoadOutStepDegrees, longitude));
+        }
+        map.way(out, std::string(village.name) + " Road Out", true);
+    }
 }
 
 } // namespace

@@ -7,8 +7,8 @@
 namespace Testing {
 
 /// A map of two villages whose streets do not meet, for the local services: a larger one, and a smaller one some 450 m
-/// east of it across the fields. Each is a ladder of two streets and their cross streets. The file lasts as long as
-/// the object.
+/// east of it across the fields. Each is a ladder of two streets and their cross streets; a one-way road leads north
+/// out of the middle of the larger to the edge of the map. The file lasts as long as the object.
 class TwoVillages {
 public:
     /// On the main street of the smaller village, some 530 m from the nearest street of the larger.

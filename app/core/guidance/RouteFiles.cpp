@@ -6,6 +6,8 @@
 #include "KTCore/system/Console.h"
 #include "app/stores/AppEvents.h"
 
+#include <cmath>
+
 namespace RouteFiles {
 namespace {
 
@@ -33,6 +35,10 @@ std::optional<Contents> load(const char* name) {
     if (!file.readString(contents.sessionId)) {
         contents.sessionId = "";
     }
+    float metresShort = 0;
+    if (file.readFloat(metresShort) && std::isfinite(metresShort) && metresShort > 0) {
+        contents.route->setMetresShortOfDestination(metresShort);
+    }
     return contents;
 }
 
@@ -40,6 +46,11 @@ void saveCurrent(const KTNav::Route& route, const char* sessionId) {
     KTCore::AtomicFile file;
     if (file.open(kRoot, kCurrent) == ERROR_NONE && route.serializeTo(&file) == ERROR_NONE) {
         file.writeString(sessionId ? sessionId : "");
+        // Last, where a reader that does not know it stops before it; a route that reaches its destination is
+        // stored as it always was.
+        if (route.getMetresShortOfDestination() > 0) {
+            file.writeFloat(static_cast<float>(route.getMetresShortOfDestination()));
+        }
         if (file.commit() == ERROR_NONE) {
             return;
         }

@@ -4,7 +4,9 @@
 
 #include <optional>
 
-/// The two routes that are kept among the caches: a route in its stored form, then its guidance session's identifier.
+/// The two routes that are kept among the caches: a route in its stored form, then its guidance session's identifier,
+/// then, only for a route that ends short of a destination that no road reaches, how far short it ends (a float, in
+/// metres).
 namespace RouteFiles {
 
 /// The route being guided. When it is there at launch, the application ended while it was guiding.

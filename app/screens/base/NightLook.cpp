@@ -2,11 +2,15 @@
 
 #include "app/core/NightTime.h"
 #include "app/screens/base/StripCell.h"
+#include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
 
 #include "KTUI/Application.h"
+#include "KTUI/Label.h"
+#include "KTUI/Owner.h"
 #include "KTUI/TableView.h"
 #include "KTUI/Theme.h"
+#include "KTUI/Timer.h"
 #include "KTUI/Window.h"
 
 #include <map>
@@ -15,14 +19,87 @@ using namespace KTUI;
 
 namespace {
 
+/// As often as the map looks at the sun.
+constexpr double kClockCheckSeconds = 60;
+
 bool g_known = false;
 bool g_night = false;
+
+/// Has the look follow the setting wherever it is changed, and in automatic mode the sun, whether or not a map is
+/// shown to watch them.
+class Watch : public Owner {
+public:
+    Watch() { subscribe({EVENT_PREF_CHANGED}); }
+
+    void onEvent(int event, long type, long index) override {
+        if (event == EVENT_PREF_CHANGED && isPref(type, index, PrefIntegerName::NightMode)) {
+            NightLook::update();
+        }
+    }
+
+    void followTheSun(bool follow) {
+        if (!follow) {
+            m_clock.stop();
+        } else if (!m_clock.isRunning()) {
+            m_clock.repeat(kClockCheckSeconds, [] { NightLook::update(); });
+        }
+    }
+
+private:
+    Timer m_clock{this};
+};
+
+/// The watch is made anew for each main window. It is never destroyed, so that it cannot outlive the run loop.
+struct Watching {
+    std::weak_ptr<Window> window;
+    std::shared_ptr<Watch> watch;
+};
+
+Watching& watching() {
+    static auto* const current = new Watching;
+    return *current;
+}
+
+void watch(bool followTheSun) {
+    const Application* application = Application::shared();
+    const std::shared_ptr<Window> window = application ? application->mainWindow() : nullptr;
+    if (!window) {
+        return;
+    }
+    Watching& current = watching();
+    if (!current.watch || current.window.lock() != window) {
+        current = {window, std::make_shared<Watch>()};
+    }
+    current.watch->followTheSun(followTheSun);
+}
 
 /// The day grounds of the tables that were dressed for the night, to give back at dawn. A table that is gone may
 /// leave its entry behind; one that then takes its place wears a ground of its own and is told apart by it.
 std::map<const TableView*, Color>& dayGrounds() {
     static std::map<const TableView*, Color> grounds;
     return grounds;
+}
+
+struct Follower {
+    OwnerLink owner;
+    std::function<void(bool night)> dress;
+};
+
+std::vector<Follower>& followers() {
+    static std::vector<Follower> all;
+    return all;
+}
+
+void tellFollowers() {
+    auto& all = followers();
+    std::erase_if(all, [](const Follower& follower) { return !follower.owner.hold(); });
+    // A follower may add another as it dresses.
+    const std::vector<Follower> now = all;
+    for (const Follower& follower : now) {
+        if (follower.owner.hold()) {
+            follower.dress(g_night);
+        }
+    }
 }
 
 void redress(View& view) {
@@ -51,6 +128,7 @@ bool isNight() {
 }
 
 void update() {
+    watch(PrefsManager::get(PrefIntegerName::NightMode) == NIGHT_MODE_AUTOMATIC);
     const bool night = isNightModeOn();
     const bool known = std::exchange(g_known, true);
     if (std::exchange(g_night, night) == night || !known) {
@@ -60,6 +138,7 @@ void update() {
     if (application && application->mainWindow()) {
         redress(*application->mainWindow());
     }
+    tellFollowers();
 }
 
 Color text() {
@@ -83,6 +162,25 @@ void dressTable(TableView& table) {
         }
         grounds.erase(found);
     }
+}
+
+void follow(const Owner& owner, std::function<void(bool night)> dress) {
+    dress(isNight());
+    followers().push_back({OwnerLink(&owner), std::move(dress)});
+}
+
+void followWithEmptyList(const Owner& owner, TableView& table, const std::vector<Label*>& notes) {
+    std::vector<std::pair<Label*, Color>> dayColours;
+    for (Label* note : notes) {
+        dayColours.emplace_back(note, note->textColor());
+    }
+    follow(owner, [&table, dayColours](bool night) {
+        dressTable(table);
+        for (size_t index = 0; index < dayColours.size(); ++index) {
+            const auto& [note, dayColour] = dayColours[index];
+            note->setTextColor(!night ? dayColour : index == 0 ? Theme::kText : Theme::kSecondaryText);
+        }
+    });
 }
 
 } // namespace NightLook

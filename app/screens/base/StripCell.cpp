@@ -20,8 +20,12 @@ StripCell::StripCell() : m_night(NightLook::isNight()) {
 }
 
 void StripCell::didMoveToWindow() {
+    if (!m_followsNightLook) {
+        return;
+    }
     // A row that was away while the look changed, in a screen kept for later, catches up as it comes back.
-    if (m_followsNightLook && m_night != NightLook::isNight()) {
+    NightLook::update();
+    if (m_night != NightLook::isNight()) {
         setNeedsLayout();
     }
 }

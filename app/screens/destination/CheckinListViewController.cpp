@@ -5,6 +5,7 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
 #include "app/core/Utilities.h"
+#include "app/screens/base/NightLook.h"
 #include "app/screens/destination/CheckinCell.h"
 #include "app/screens/search/ArrowHeading.h"
 #include "app/services/social/FacebookLayer.h"
@@ -46,6 +47,7 @@ List::CheckinListViewController()
 void List::viewDidLoad() {
     ManagedViewController::viewDidLoad();
     setUpTable();
+    NightLook::followWithEmptyList(*this, *m_tableView, {m_emptyLabel.get(), m_emptyMessage.get()});
     showEmptyMessage("");
     chooseArrowHeadingMode(m_locationAdapter);
     m_locationAdapter.setEnableHeadingUpdates(true);

@@ -4,6 +4,7 @@
 #include "KTNav/NavEvents.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
+#include "app/screens/base/NightLook.h"
 #include "app/screens/destination/UserPosition.h"
 #include "app/screens/search/ArrowHeading.h"
 #include "app/screens/search/NameDistanceCell.h"
@@ -40,6 +41,7 @@ void List::viewDidLoad() {
     ManagedViewController::viewDidLoad();
     m_emptyLabel->setText(getString(m_name + "_Empty"));
     m_emptyMessage->setText(getString(m_name + "_EmptyMessage"));
+    NightLook::followWithEmptyList(*this, *m_tableView, {m_emptyLabel.get(), m_emptyMessage.get()});
     m_tableView->rowCount = [this] { return m_destinations.getCount(); };
     m_tableView->cellForRow = [this](int row) { return cellForRow(row); };
     m_tableView->onSelectRow = [this](int row) { openRow(row); };

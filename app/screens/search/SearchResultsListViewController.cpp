@@ -6,6 +6,7 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
 #include "app/screens/base/Edition.h"
+#include "app/screens/base/NightLook.h"
 #include "app/screens/destination/DestinationCell.h"
 #include "app/screens/destination/DestinationFullViewController.h"
 #include "app/screens/destination/UserPosition.h"
@@ -15,6 +16,9 @@
 #include "app/screens/search/SearchFailureText.h"
 #include "app/screens/search/SimpleSearchResultsViewController.h"
 #include "app/stores/AppEvents.h"
+
+#include "KTUI/Label.h"
+#include "KTUI/Theme.h"
 
 using namespace KTUI;
 using KTNav::GeoPoint;
@@ -109,10 +113,23 @@ void List::viewDidLoad() {
     };
     m_tableView->setPagingEnabled(m_singleCellMode);
     updateCellHeight();
+    NightLook::followWithEmptyList(*this, *m_tableView, {m_emptyLabel.get()});
+    dressActivityForTheNight();
     chooseArrowHeadingMode(m_locationAdapter);
     selectCurrentlySelectedDestination();
     subscribe({KTNav::EVENT_UNIT_SYSTEM_CHANGED, EVENT_SELECTED_DESTINATION_CHANGED, EVENT_MORE_RESULTS_REQUESTED,
                KTNav::EVENT_GUIDANCE_END, KTNav::EVENT_GUIDANCE_BEGIN, EVENT_RESULTS_MAP_LOADED});
+}
+
+void List::dressActivityForTheNight() {
+    const KTUI::Color dayGround = m_activityView->backgroundColor();
+    // The spinner turns in the colour of the text beside it.
+    const KTUI::Color dayText = m_activityLabel->textColor();
+    NightLook::follow(*this, [this, dayGround, dayText](bool night) {
+        m_activityView->setBackgroundColor(night ? KTUI::Theme::kOverlay : dayGround);
+        m_activityLabel->setTextColor(night ? KTUI::Theme::kText : dayText);
+        m_activitySpinner->setColor(night ? KTUI::Theme::kText : dayText);
+    });
 }
 
 void List::viewWillAppear(bool) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KTUI/Outlet.h"
+#include "KTUI/Spinner.h"
 #include "KTUI/TableView.h"
 #include "KTUI/ViewController.h"
 #include "app/core/LocationAdapter.h"
@@ -90,6 +91,8 @@ protected:
     KTUI::Outlet<KTUI::TableView> m_tableView{this, "tableView"};
     /// Covers the table while a first page loads.
     KTUI::Outlet<KTUI::View> m_activityView{this, "activityView"};
+    KTUI::Outlet<KTUI::Spinner> m_activitySpinner{this, "activitySpinner"};
+    KTUI::Outlet<KTUI::Label> m_activityLabel{this, "activityLabel"};
     KTUI::Outlet<KTUI::Label> m_emptyLabel{this, "emptyLabel"};
     SearchQuery m_query;
     /// One for each row.
@@ -100,6 +103,8 @@ protected:
     bool m_errorMode = false;
 
 private:
+    /// The cover of a loading list is dark at night, as the list is.
+    void dressActivityForTheNight();
     void reset();
     bool isResolvingPlace() const { return m_query.nearType == SearchNearType::PlaceName; }
     void searchNear(Destination::Ref place);

@@ -3,6 +3,7 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
 #include "app/core/Strings.h"
+#include "app/screens/base/NightLook.h"
 #include "app/screens/settings/Confirmation.h"
 #include "app/screens/settings/LogCell.h"
 
@@ -28,6 +29,7 @@ void LogFileListViewController::viewDidLoad() {
     m_savedLogs.sort(GuidanceLog::SortProc_Date);
 
     m_emptyLabel->setHidden(!m_savedLogs.isEmpty());
+    NightLook::followWithEmptyList(*this, *m_tableView, {m_emptyLabel.get()});
     m_tableView->rowCount = [this] { return m_savedLogs.getCount(); };
     m_tableView->cellForRow = [this](int row) { return cellForRow(row); };
     m_tableView->onSelectRow = [this](int row) { didSelectRow(row); };

@@ -27,7 +27,8 @@ TEST(RandomTrips, ThroughTheSampleTownAllArriveWithEveryTurnAnnounced) {
 }
 
 TEST(RandomTrips, BetweenVillagesThatTheRoadsDoNotJoinDetourOnlyWhereTheCarCanDrive) {
-    constexpr int kTrips = 40;
+    // Enough for detours that would turn onto the road out of the larger village, which has no way back.
+    constexpr int kTrips = 100;
     const Testing::TwoVillages villages;
     Trips trips(villages.file(), kSeed, kNoiseMetres);
 

@@ -37,14 +37,18 @@ void TileGridView::setPlacement(const KTUI::Transform& placement) {
     setNeedsDisplay();
 }
 
+bool TileGridView::drawsCell(const KTUI::Rect& cell, const KTUI::Rect& bounds) const {
+    return m_placement.apply(cell).intersects(bounds);
+}
+
 void TileGridView::draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) {
     const float overlap = m_placement.b != 0 ? kTurnedTileOverlap : 0;
     canvas.save();
     canvas.concat(m_placement);
     for (int row = 0; row < m_side; ++row) {
         for (int column = 0; column < m_side; ++column) {
-            const KTUI::Rect cell(column * kCellSize, row * kCellSize, kCellSize, kCellSize);
-            if (m_placement.apply(cell).intersects(bounds)) {
+            const KTUI::Rect cell = cellAt(column * kCellSize, row * kCellSize);
+            if (drawsCell(cell, bounds)) {
                 const KTUI::Image& tile = m_cells[row * m_side + column];
                 canvas.drawImage(tile ? tile : m_defaultImage, cell.inset(-overlap, -overlap));
             }

@@ -22,10 +22,15 @@ public:
     /// From pixels of the canvas to points of this view.
     const KTUI::Transform& placement() const { return m_placement; }
     void setPlacement(const KTUI::Transform& placement);
+    /// Whether the cell with that corner on the canvas is drawn, placed as it is now.
+    bool drawsCell(int x, int y) const { return drawsCell(cellAt(x, y), bounds()); }
 
     void draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) override;
 
 private:
+    static KTUI::Rect cellAt(int x, int y) { return KTUI::Rect(x, y, kCellSize, kCellSize); }
+    bool drawsCell(const KTUI::Rect& cell, const KTUI::Rect& bounds) const;
+
     /// Row by row.
     std::vector<KTUI::Image> m_cells;
     int m_side = 0;

@@ -13,13 +13,11 @@ namespace {
 constexpr uint8_t kFullLevel = std::numeric_limits<uint8_t>::max();
 constexpr int kColorChannels = 3;
 
-KTUI::Image decodeLayer(unsigned layerMask, KTCore::Stream* const* layers, int layer) {
-    if (!layers || !layers[layer] || !(layerMask & mapLayerMask(static_cast<MapLayer>(layer)))) {
+KTUI::Image decodeLayer(const EncodedTile& layers, MapLayer layer) {
+    const std::string& bytes = layers[static_cast<int>(layer)];
+    if (bytes.empty()) {
         return {};
     }
-    const std::string bytes = layers[layer]->contents();
-    // The same stream may go into the cache next.
-    layers[layer]->seekBegin(0);
     return KTUI::Image::fromData({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }
 
@@ -50,18 +48,34 @@ KTUI::Image stacked(const KTUI::Image& below, const KTUI::Image& above) {
 
 } // namespace
 
-KTUI::Image composeTileImage(unsigned layerMask, KTCore::Stream* const* layers, NightMode nightMode) {
-    const KTUI::Image base = decodeLayer(layerMask, layers, static_cast<int>(MapLayer::Base));
+EncodedTile readTileLayers(unsigned layerMask, KTCore::Stream* const* layers) {
+    EncodedTile encoded;
+    for (int layer = 0; layers && layer < kMaxMapLayers; ++layer) {
+        if (layers[layer] && (layerMask & mapLayerMask(static_cast<MapLayer>(layer)))) {
+            encoded[layer] = layers[layer]->contents();
+            // The same stream may go into the cache next.
+            layers[layer]->seekBegin(0);
+        }
+    }
+    return encoded;
+}
+
+KTUI::Image composeTileImage(const EncodedTile& layers, NightMode nightMode) {
+    const KTUI::Image base = decodeLayer(layers, MapLayer::Base);
     if (!base) {
         return {};
     }
     KTUI::Image tile = recolored(base, nightMode);
     for (int layer = static_cast<int>(MapLayer::Traffic); layer < kMaxMapLayers; ++layer) {
-        if (const KTUI::Image above = decodeLayer(layerMask, layers, layer)) {
+        if (const KTUI::Image above = decodeLayer(layers, static_cast<MapLayer>(layer))) {
             tile = stacked(tile, above);
         }
     }
     return tile;
+}
+
+KTUI::Image composeTileImage(unsigned layerMask, KTCore::Stream* const* layers, NightMode nightMode) {
+    return composeTileImage(readTileLayers(layerMask, layers), nightMode);
 }
 
 } // namespace KTNav

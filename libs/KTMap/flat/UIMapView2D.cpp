@@ -10,6 +10,7 @@
 #include "KTNav/Factories.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/tiles/TiledMapView.h"
+#include "KTPlatform/Allocator.h"
 
 #include <algorithm>
 #include <array>
@@ -29,6 +30,12 @@ Point toPoint(Vector2i vector) {
 
 Vector2i truncated(Point point) {
     return {KTCore::truncateToInt32(point.x), KTCore::truncateToInt32(point.y)};
+}
+
+/// The pixels of the canvas that a view of that size shows, placed so.
+KTCore::Bounds2i shownCanvasArea(const Transform& placement, KTUI::Size size) {
+    const KTUI::Rect shown = placement.inverted().apply(KTUI::Rect({}, size)).integral();
+    return {truncated(shown.origin()), truncated({shown.right() - 1, shown.bottom() - 1})};
 }
 
 KTCore::Color colorOf(const KTCore::Dictionary& config, const char* key) {
@@ -94,8 +101,14 @@ int UIMapView2D::createMapTile(KTCore::Stream* data, void** tile) const {
 }
 
 int UIMapView2D::createMapTileWithLayers(unsigned layerMask, KTCore::Stream** layers, void** tile) const {
-    const KTUI::Image image = composeTileImage(layerMask, layers, m_nightMode);
-    *tile = image ? new KTUI::Image(image) : nullptr;
+    const NightMode nightMode = m_nightMode;
+    auto encoded = std::make_shared<const EncodedTile>(readTileLayers(layerMask, layers));
+    const KTUI::Image image = composeTileImage(*encoded, nightMode);
+    // The encoded images take a hundredth of the pixels' memory.
+    *tile =
+        image
+            ? new KTUI::Image(image.remakeable([encoded, nightMode] { return composeTileImage(*encoded, nightMode); }))
+            : nullptr;
     return image ? KTCore::ERROR_NONE : KTCore::ERROR_FAILED;
 }
 
@@ -116,6 +129,8 @@ void UIMapView2D::recenterCanvas() {
     }
     if (const Transform placement = canvasToScreen(); placement != m_grid->placement()) {
         m_grid->setPlacement(placement);
+        m_tiles->setShownArea(shownCanvasArea(placement, bounds().size()));
+        awaitRest();
         redrawRoute();
     }
     if (!m_host.is3D()) {
@@ -131,7 +146,32 @@ void UIMapView2D::setDormant(bool dormant) {
     }
 }
 
+void UIMapView2D::awaitRest() {
+    constexpr int kRestMs = 3000;
+    m_restTimer.startOnce(kRestMs, [this] { letGoOfTilesOutOfSight(); });
+}
+
+void UIMapView2D::letGoOfTilesOutOfSight() {
+    if (!m_tiles || !m_tiles->knowsShownArea()) {
+        return;
+    }
+    const Vector2i grid = m_tiles->getGridSize();
+    const Vector2i tileSize = m_tiles->getTileSize();
+    for (int column = 0; column < grid.x; ++column) {
+        for (int row = 0; row < grid.y; ++row) {
+            const void* object = m_tiles->getTile(column, row)->object;
+            // What the grid culls, since a tile that it draws makes its pixels again.
+            if (object && !m_grid->drawsCell(column * tileSize.x, row * tileSize.y)) {
+                static_cast<const KTUI::Image*>(object)->letGoOfPixels();
+            }
+        }
+    }
+    // The allocator would keep what the tiles took, for tiles to come.
+    KTPlatform::Allocator::returnFreePages();
+}
+
 void UIMapView2D::onViewChanged() {
+    awaitRest();
     refreshNow();
 }
 

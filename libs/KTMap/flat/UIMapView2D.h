@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KTCore/object/ObjectRef.h"
+#include "KTCore/system/ScopedTimer.h"
 #include "KTMap/MapViewDelegate.h"
 #include "KTMap/flat/RoutePainter.h"
 #include "KTNav/geo/GeoBounds.h"
@@ -114,6 +115,9 @@ private:
     int createMapTileWithLayers(unsigned layerMask, KTCore::Stream** layers, void** tile) const;
     void setupTiles();
     void recenterCanvas();
+    /// Once the map has stood still a while, the tiles out of sight keep only their encoded images.
+    void awaitRest();
+    void letGoOfTilesOutOfSight();
     KTCore::Vector2i screenCenter() const;
     KTUI::Transform headingTurn() const;
     KTUI::Transform canvasToScreen() const;
@@ -159,6 +163,7 @@ private:
     KTUI::Point m_panStartPoint;
     float m_pinchStartDistance = 1;
     float m_pinchStartScale = 1;
+    KTCore::ScopedTimer m_restTimer;
 };
 
 } // namespace KTNav

@@ -49,16 +49,21 @@ State LabelTable::updateLabel(Label& label) const {
     if (!m_surface.isVisible(label.viewPoint)) {
         return State::OutOfView;
     }
-    if (const auto rects =
-            LabelShapes::calcLabelRect(label, label.viewPoint, *m_options, m_surface.camera().viewBounds())) {
+    // A cross street's sign leans away from its intersection as the intersection stands in this frame.
+    if (label.refPoint.isValid()) {
+        label.refViewPoint = m_surface.worldToView(label.refPoint);
+    }
+    const Bounds2f& view = m_surface.camera().viewBounds();
+    if (const auto rects = LabelShapes::calcLabelRect(label, label.viewPoint, *m_options, view)) {
         label.signRect = rects->signRect;
         label.rect = rects->rect;
     }
+    // The camera turns and the map narrows under a placed label; one that would be cut by a side takes a new place.
+    if (leavesSideways(label.signRect, view)) {
+        return State::OutOfView;
+    }
     if (shouldExclude(label, label.signRect)) {
         return State::Excluded;
-    }
-    if (label.refPoint.isValid()) {
-        label.refViewPoint = m_surface.worldToView(label.refPoint);
     }
     return State::Visible;
 }

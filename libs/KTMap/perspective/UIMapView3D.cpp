@@ -343,11 +343,12 @@ void UIMapView3D::draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) {
     if (!m_surface) {
         return;
     }
-    // A map that spans the screen has its frame read from the driver straight onto it, sparing a copy a frame. In the
-    // background, where no frames are drawn, the picture serves.
+    // The frame is read from the driver straight onto the screen, sparing a copy a frame. In the background, where no
+    // frames are drawn, the picture serves.
     if (m_surface->hasFrame() && !m_host.inBackground() &&
-        canvas.writePixels(m_surface->width(), m_surface->height(), bounds,
-                           [this](uint8_t* pixels) { m_surface->readFrame(pixels); })) {
+        canvas.writePixels(
+            m_surface->width(), m_surface->height(), bounds,
+            [this](uint8_t* pixels, std::ptrdiff_t bytesPerLine) { m_surface->readFrame(pixels, bytesPerLine); })) {
         return;
     }
     if (const KTCore::Image* picture = m_surface->picture()) {

@@ -22,13 +22,17 @@ struct MapCamera::Preset {
     int gridTiles;
     float pitchDegrees;
     float fogScale;
+    /// The car stands a fixed part of the projection below the middle. A view shorter than this sees as much as one
+    /// of this height, so that the car keeps the place that it has there, above the panels at the foot, in place of
+    /// sinking below the foot.
+    float leastProjectionHeight;
 
     static const Preset kExpanded;
     static const Preset kNormal;
 };
 
-const MapCamera::Preset MapCamera::Preset::kExpanded{90, 750, 7, -40, 3};
-const MapCamera::Preset MapCamera::Preset::kNormal{70, 308, 5, -45, 1};
+const MapCamera::Preset MapCamera::Preset::kExpanded{90, 750, 7, -40, 3, 720};
+const MapCamera::Preset MapCamera::Preset::kNormal{70, 308, 5, -45, 1, 0};
 
 namespace {
 
@@ -92,9 +96,14 @@ float MapCamera::skyHeight() const {
     return m_viewport.isPerspective ? m_viewBounds.height() * kSkyShare : 0;
 }
 
+Vector2f MapCamera::seenSize() const {
+    const Vector2f size = toFloats(m_viewport.projectionSize);
+    const bool isShort = m_viewport.isPerspective && size.y > 0 && size.y < m_preset.leastProjectionHeight;
+    return isShort ? size * (m_preset.leastProjectionHeight / size.y) : size;
+}
+
 float MapCamera::skySpan() const {
-    const float degreesInView =
-        m_preset.fieldOfViewDegrees * static_cast<float>(m_viewport.projectionSize.x) / m_preset.referencePixels;
+    const float degreesInView = m_preset.fieldOfViewDegrees * seenSize().x / m_preset.referencePixels;
     return kSkyRepeat * degreesInView / static_cast<float>(GeoMath::kFullCircleDegrees);
 }
 
@@ -123,7 +132,7 @@ float MapCamera::cameraOffset() const {
 void MapCamera::updateProjection() {
     if (m_viewport.isPerspective) {
         const float slope = std::tan(deg2rad(m_preset.fieldOfViewDegrees / 2));
-        const Vector2f half = toFloats(m_viewport.projectionSize) * (slope / m_preset.referencePixels);
+        const Vector2f half = seenSize() * (slope / m_preset.referencePixels);
         RenderManager::getFrustumMatrix(-half.x, half.x, -half.y, half.y, kNearPlane, kFarPlane, &m_projection);
     } else {
         const Vector2f half = m_viewBounds.center();

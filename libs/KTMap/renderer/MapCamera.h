@@ -54,6 +54,8 @@ public:
 private:
     struct Preset;
 
+    /// The projection's size, in the units of Viewport::projectionSize, that the field of view follows.
+    KTCore::Vector2f seenSize() const;
     float cameraOffset() const;
     bool looksFarAhead() const;
     void updateProjection();

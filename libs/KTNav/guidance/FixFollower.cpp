@@ -9,6 +9,8 @@
 #include "KTNav/location/LocationManager.h"
 #include "KTNav/log/GuidanceLogFormat.h"
 
+#include <algorithm>
+
 namespace KTNav {
 
 namespace {
@@ -23,6 +25,8 @@ using State = GuidanceManager::State;
 
 constexpr int kLostSignalMs = 15000;
 constexpr float kSimulatedArrivalMetres = 15;
+/// How far behind the car a receiver's fix can be, in seconds of driving.
+constexpr float kLagSeconds = 2;
 
 bool isAccurateEnough(const Location& fix) {
     return hasFlag(Flag::FlagManual) || fix.getAccuracy() >= Location::kAccuracyFair;
@@ -231,7 +235,8 @@ void FixFollower::restAtWaypoint(const Location& fix) {
 bool FixFollower::checkDestination(const Location& fix) {
     const GuidanceInfo& info = m_engine.info();
     if (!info.getManeuver()->isDestination() ||
-        info.getRoute()->distanceFromPositionToDestination(info.getRoutePosition()) > getArrivalDistance(fix)) {
+        info.getRoute()->distanceFromPositionToDestination(info.getRoutePosition()) > getArrivalDistance(fix) ||
+        !isNearTheEnd(fix)) {
         return false;
     }
     m_engine.prompts().speak(TTSUtils::arrivalToString(info.getManeuver()));
@@ -250,6 +255,16 @@ void FixFollower::checkPedestrianWarning(const Location& fix) {
         m_engine.recorder().record(&GuidanceLogWriter::writePedestrianSpeedWarning);
         KTCore::EventManager::broadcastEvent(EVENT_PEDESTRIAN_SPEED_WARNING);
     }
+}
+
+/// The route position runs ahead of a lagging receiver by the lead distance, but a receiver lags by seconds, not by
+/// however far the car has driven away from the route since it was last near it: a car farther from the end of the
+/// route than that lag is elsewhere, on a road beside the route.
+bool FixFollower::isNearTheEnd(const Location& fix) const {
+    const GuidanceInfo& info = m_engine.info();
+    const double lagMetres = std::min<double>(info.m_leadDistance, std::max(0.0f, fix.getSpeed()) * kLagSeconds);
+    const double reachMetres = getArrivalDistance(fix) + lagMetres + std::max(0.0, fix.getHorizontalAccuracy());
+    return fix.getPoint().calcDistance(info.getRoute()->getLastPoint()) <= reachMetres;
 }
 
 float FixFollower::getArrivalDistance(const Location& fix) const {

@@ -40,6 +40,7 @@ private:
     bool hasReachedWaypoint(const Location& fix, const Maneuver& ahead) const;
     void restAtWaypoint(const Location& fix);
     bool checkDestination(const Location& fix);
+    bool isNearTheEnd(const Location& fix) const;
     void checkPedestrianWarning(const Location& fix);
     float getArrivalDistance(const Location& fix) const;
 

@@ -32,6 +32,8 @@ constexpr float kFullTurningDegrees = 65;
 constexpr float kFastMetresPerSecond = 20;
 /// The share of the error that is excused at that speed.
 constexpr float kFastDiscount = 0.5f;
+/// The error of a fix beside a straight road, where it is expected, as a share of its distance from the road.
+constexpr double kBesideTheRoadShare = 2.0 / 3;
 
 float degreesBetween(float first, float second) {
     return std::fabs(KTCore::Math::Float::angleDelta(first, second));
@@ -128,7 +130,7 @@ void RouteTracker::updatePredictedPosition(SnapLimit limit) {
 void RouteTracker::updateRouteState(const Location& fix) {
     const double error = getPositionError(fix);
     if (m_info.isOnRoute()) {
-        if (error * getErrorWeight(fix.getSpeed()) - fix.getHorizontalAccuracy() > kOffRouteMetres) {
+        if (getExcusedError(error, fix) - fix.getHorizontalAccuracy() > kOffRouteMetres) {
             leaveRoute(fix);
         }
         return;
@@ -166,11 +168,17 @@ double RouteTracker::getPositionError(const Location& fix) const {
     return (snapped.calcDistance(predicted) + snapped.calcDistance(actual) + predicted.calcDistance(actual)) / kSides;
 }
 
-/// From 0 to 1. A receiver lags after bends, when it wanders and at speed, so its error counts for less then.
-float RouteTracker::getErrorWeight(float speed) const {
+/// A receiver lags after bends, when it wanders and at speed, so its error counts for less then. A lag explains why
+/// the fix is not where it was expected along the road, but not a fix far beside the road: that distance is excused
+/// only as much as on a straight road at the same speed, so that a car that goes straight on at a sharp bend leaves
+/// the route.
+double RouteTracker::getExcusedError(double error, const Location& fix) const {
+    const float speed = fix.getSpeed();
     const float straightness = 1 - std::min(kFullTurningDegrees, getRecentTurning(speed)) / kFullTurningDegrees;
+    const double lagging = error * straightness * m_info.m_headingAgreement;
+    const double besideTheRoad = kBesideTheRoadShare * getDistanceFromRoute(fix);
     const float slowness = 1 - std::min(1.0f, speed / kFastMetresPerSecond) * kFastDiscount;
-    return straightness * m_info.m_headingAgreement * slowness;
+    return std::max(lagging, besideTheRoad) * slowness;
 }
 
 /// The degrees that the route has turned in the last seconds, the latest bends counting most.

@@ -36,7 +36,7 @@ private:
 
     float getSearchRange(const Route::Position& start, SnapLimit limit) const;
     double getPositionError(const Location& fix) const;
-    float getErrorWeight(float speed) const;
+    double getExcusedError(double error, const Location& fix) const;
     float getRecentTurning(float speed) const;
     float getDistanceFromRoute(const Location& fix) const;
 

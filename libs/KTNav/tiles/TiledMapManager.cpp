@@ -63,7 +63,9 @@ void TiledMapManager::queueRequest(TiledMapView* view, int x, int y, int zoom, b
     if (flags == 0) {
         return;
     }
-    const int penalty = distancePenalty(KTCore::Vector2i(x, y), view->getCenterTile());
+    // What is on the screen is all needed at once; the rest is there for when the map moves or turns.
+    const int penalty =
+        view->isInShownArea(x, y, zoom) ? 0 : distancePenalty(KTCore::Vector2i(x, y), view->getCenterTile());
     int priority = kDownloadPriority - penalty;
 
     TiledMapRequest* pending = nullptr;

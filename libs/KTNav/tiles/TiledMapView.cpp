@@ -159,6 +159,24 @@ void TiledMapView::setDormant(bool dormant) {
     }
 }
 
+void TiledMapView::setShownArea(const KTCore::Bounds2i& canvasPixels) {
+    if (m_shownArea == canvasPixels) {
+        return;
+    }
+    m_shownArea = canvasPixels;
+    if (!hasGrid()) {
+        return;
+    }
+    // Asking again for a tile that is on its way only raises its priority.
+    for (int column = 0; column < m_gridSize.x; ++column) {
+        for (int row = 0; row < m_gridSize.y; ++row) {
+            if (!getTile(column, row)->object && isSlotShown(column, row)) {
+                requestSlot(column, row, firstLayersOf(m_layerMask));
+            }
+        }
+    }
+}
+
 void TiledMapView::panBegin() {
     TiledMapManager::suspendRequests();
 }
@@ -185,6 +203,20 @@ TiledMapView::Tile* TiledMapView::findSlot(int x, int y, int zoom) {
 bool TiledMapView::isShowingTile(int x, int y, int zoom) {
     const Tile* tile = findSlot(x, y, zoom);
     return tile && tile->object;
+}
+
+bool TiledMapView::isSlotShown(int column, int row) const {
+    if (!m_shownArea) {
+        return false;
+    }
+    // Edges that only touch the area show nothing of the slot.
+    const KTCore::Vector2i corner(column * m_tileSize.x, row * m_tileSize.y);
+    const KTCore::Bounds2i slot(corner, corner + m_tileSize - KTCore::Vector2i(1, 1));
+    return slot.intersects(*m_shownArea);
+}
+
+bool TiledMapView::isInShownArea(int x, int y, int zoom) const {
+    return zoom == m_zoom && isSlotShown(x - m_centerTile.x + m_gridHalf.x, y - m_centerTile.y + m_gridHalf.y);
 }
 
 void TiledMapView::updateTiles(bool force) {

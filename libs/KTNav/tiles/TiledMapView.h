@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KTCore/event/EventDelegate.h"
+#include "KTCore/math/Bounds.h"
 #include "KTCore/math/Vector.h"
 #include "KTCore/object/Delegate.h"
 #include "KTCore/object/Object.h"
@@ -88,6 +89,9 @@ public:
     /// A dormant view holds no tiles and asks for none, so that a map hidden behind another costs no memory; waking
     /// asks for the slots' tiles again.
     void setDormant(bool dormant);
+    /// The part of the canvas, in its pixels, that is on the screen. Its missing tiles are asked for before the others,
+    /// so that what the user sees is whole first. Until it is given, tiles nearer the centre come first.
+    void setShownArea(const KTCore::Bounds2i& canvasPixels);
     /// Between the two no download starts, for any view.
     void panBegin();
     void panEnd();
@@ -117,6 +121,11 @@ public:
     void clearTile(int column, int row);
     /// Whether a slot holds an object for that tile of the provider's grid.
     bool isShowingTile(int x, int y, int zoom);
+    /// Whether that tile of the provider's grid has a slot in the shown area.
+    bool isInShownArea(int x, int y, int zoom) const;
+    /// Whether a slot lies in the shown area; false while that is unknown.
+    bool isSlotShown(int column, int row) const;
+    bool knowsShownArea() const { return m_shownArea.has_value(); }
 
     /// Lays the grid around the centre and requests what is missing; when forced, every tile anew.
     void updateTiles(bool force);
@@ -225,6 +234,8 @@ private:
     KTCore::Vector2i m_canvasSize;
     bool m_canvasAutoCenter = true;
     bool m_dormant = false;
+    /// Empty while unknown.
+    std::optional<KTCore::Bounds2i> m_shownArea;
 
     GeoPoint m_center;
     KTCore::Vector2i m_centerTile;

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include <espeak-ng/espeak_ng.h>
 #include <espeak-ng/speak_lib.h>
 
 namespace KTPlatform {
@@ -133,6 +134,14 @@ public:
         espeak_SetSynthCallback(Utterance::onSamples);
     }
 
+    /// Loads what the voices of the default language share, which takes most of the time that a first voice takes.
+    void preload() {
+        std::lock_guard lock(libraryMutex());
+        if (m_sampleRate > 0) {
+            espeak_SetVoiceByName(ESPEAKNG_DEFAULT_VOICE);
+        }
+    }
+
     bool hasVoice(const std::string& name) override {
         std::lock_guard lock(libraryMutex());
         return m_sampleRate > 0 && selectVoice(name);
@@ -148,14 +157,36 @@ private:
 
 SpeechSynthesiser* substituteSynthesiser = nullptr;
 
+MachineSynthesiser& machineSynthesiser() {
+    static MachineSynthesiser machine;
+    return machine;
+}
+
+/// Joined at exit, so that the library is never left half started.
+class Preparation {
+public:
+    Preparation() : m_thread([] { machineSynthesiser().preload(); }) {}
+    Preparation(const Preparation&) = delete;
+    Preparation& operator=(const Preparation&) = delete;
+    ~Preparation() { m_thread.join(); }
+
+private:
+    std::thread m_thread;
+};
+
 } // namespace
 
 SpeechSynthesiser& SpeechSynthesiser::current() {
     if (substituteSynthesiser) {
         return *substituteSynthesiser;
     }
-    static MachineSynthesiser machine;
-    return machine;
+    return machineSynthesiser();
+}
+
+void SpeechSynthesiser::prepare() {
+    if (!substituteSynthesiser) {
+        static const Preparation preparation;
+    }
 }
 
 void SpeechSynthesiser::substitute(SpeechSynthesiser* synthesiser) {

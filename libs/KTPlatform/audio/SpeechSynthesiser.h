@@ -22,6 +22,10 @@ public:
 
     /// The machine's synthesiser, or its substitute.
     static SpeechSynthesiser& current();
+    /// Starts the machine's synthesiser with its default voice on a thread of its own, so that choosing the first voice
+    /// waits for less or nothing. Call early, on the main thread; later calls, and calls while a substitute stands in,
+    /// do nothing.
+    static void prepare();
     /// What current() gives from now on; null undoes that. The caller keeps it alive. For tests.
     static void substitute(SpeechSynthesiser* synthesiser);
 

@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <mutex>
+#include <vector>
 
 #define EGL_NO_X11
 #include <EGL/egl.h>
@@ -57,6 +58,8 @@ public:
     }
 
     const PFNGLGENFRAMEBUFFERSOESPROC genFramebuffers = entryPoint<PFNGLGENFRAMEBUFFERSOESPROC>("glGenFramebuffersOES");
+    const PFNGLDELETEFRAMEBUFFERSOESPROC deleteFramebuffers =
+        entryPoint<PFNGLDELETEFRAMEBUFFERSOESPROC>("glDeleteFramebuffersOES");
     const PFNGLBINDFRAMEBUFFEROESPROC bindFramebuffer = entryPoint<PFNGLBINDFRAMEBUFFEROESPROC>("glBindFramebufferOES");
     const PFNGLFRAMEBUFFERTEXTURE2DOESPROC attachTexture =
         entryPoint<PFNGLFRAMEBUFFERTEXTURE2DOESPROC>("glFramebufferTexture2DOES");
@@ -66,7 +69,7 @@ public:
 private:
     Graphics() : m_display(eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr)) {
         m_isUsable = eglInitialize(m_display, nullptr, nullptr) && eglBindAPI(EGL_OPENGL_ES_API) && genFramebuffers &&
-                     bindFramebuffer && attachTexture && framebufferStatus;
+                     deleteFramebuffers && bindFramebuffer && attachTexture && framebufferStatus;
         m_loadingContext = createContext();
         m_isUsable = m_loadingContext != EGL_NO_CONTEXT;
     }
@@ -78,28 +81,41 @@ private:
     std::mutex m_loadingMutex;
 };
 
+constexpr auto kOpaque = std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{0, 0, 0, 0xFF});
+
 /// Exchanges two rows of pixels, which may be the same row, and gives them full alpha.
 void swapOpaque(std::uint32_t* first, std::uint32_t* second, std::ptrdiff_t width) {
-    constexpr auto kAlpha = std::bit_cast<std::uint32_t>(std::array<std::uint8_t, 4>{0, 0, 0, 0xFF});
     for (std::ptrdiff_t column = 0; column < width; ++column) {
         const std::uint32_t pixel = first[column];
-        first[column] = second[column] | kAlpha;
-        second[column] = pixel | kAlpha;
+        first[column] = second[column] | kOpaque;
+        second[column] = pixel | kOpaque;
     }
 }
+
+/// Copies a row of pixels and gives them full alpha.
+void copyOpaque(const std::uint32_t* from, std::uint32_t* to, std::ptrdiff_t width) {
+    for (std::ptrdiff_t column = 0; column < width; ++column) {
+        to[column] = from[column] | kOpaque;
+    }
+}
+
+/// Pixels that go into part of a wider picture are read this many rows at a time.
+constexpr std::ptrdiff_t kRowsABand = 32;
 
 class OffscreenSurface : public GLSurface {
 public:
     explicit OffscreenSurface(EGLContext context) : m_context(context) {
         makeCurrent();
-        GLuint framebuffer = 0;
-        m_graphics.genFramebuffers(1, &framebuffer);
-        m_graphics.bindFramebuffer(GL_FRAMEBUFFER_OES, framebuffer);
+        m_graphics.genFramebuffers(1, &m_framebuffer);
+        m_graphics.bindFramebuffer(GL_FRAMEBUFFER_OES, m_framebuffer);
         glGenTextures(1, &m_colourTexture);
     }
 
     ~OffscreenSurface() override {
         makeCurrent();
+        // The framebuffer belongs to the state that the contexts share, which outlives this one.
+        m_graphics.bindFramebuffer(GL_FRAMEBUFFER_OES, 0);
+        m_graphics.deleteFramebuffers(1, &m_framebuffer);
         glDeleteTextures(1, &m_colourTexture);
         m_graphics.destroyContext(m_context);
     }
@@ -125,14 +141,31 @@ public:
         glFlush();
     }
 
-    void readPixels(std::uint8_t* pixels) override {
+    void readPixels(std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) override {
         makeCurrent();
-        glReadPixels(0, 0, m_width, m_height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
         // OpenGL gives the bottom row first, and blending leaves alphas that mean nothing.
-        auto* const words = reinterpret_cast<std::uint32_t*>(pixels);
         const std::ptrdiff_t width = m_width;
-        for (std::ptrdiff_t top = 0, bottom = m_height - 1; top <= bottom; ++top, --bottom) {
-            swapOpaque(words + top * width, words + bottom * width, width);
+        if (bytesPerLine == width * static_cast<std::ptrdiff_t>(sizeof(std::uint32_t))) {
+            glReadPixels(0, 0, m_width, m_height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels);
+            auto* const words = reinterpret_cast<std::uint32_t*>(pixels);
+            for (std::ptrdiff_t top = 0, bottom = m_height - 1; top <= bottom; ++top, --bottom) {
+                swapOpaque(words + top * width, words + bottom * width, width);
+            }
+            return;
+        }
+        // This OpenGL packs the rows it gives, so rows that lie apart are read a band at a time into a small buffer,
+        // kept for the next frame, and turned over from there.
+        const std::ptrdiff_t bandRows = std::min<std::ptrdiff_t>(kRowsABand, m_height);
+        m_band.resize(static_cast<size_t>(width * bandRows));
+        for (std::ptrdiff_t bottom = 0; bottom < m_height; bottom += bandRows) {
+            const std::ptrdiff_t rows = std::min(bandRows, m_height - bottom);
+            glReadPixels(0, static_cast<GLint>(bottom), m_width, static_cast<GLsizei>(rows), GL_BGRA_EXT,
+                         GL_UNSIGNED_BYTE, m_band.data());
+            for (std::ptrdiff_t row = 0; row < rows; ++row) {
+                const std::ptrdiff_t top = m_height - 1 - bottom - row;
+                copyOpaque(m_band.data() + row * width, reinterpret_cast<std::uint32_t*>(pixels + top * bytesPerLine),
+                           width);
+            }
         }
     }
 
@@ -149,9 +182,12 @@ public:
 private:
     Graphics& m_graphics = Graphics::instance();
     EGLContext m_context;
+    GLuint m_framebuffer = 0;
     GLuint m_colourTexture = 0;
     int m_width = 0;
     int m_height = 0;
+    /// Some rows as OpenGL gives them, for pixels that go into part of a wider picture.
+    std::vector<std::uint32_t> m_band;
 };
 
 } // namespace

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -22,8 +23,10 @@ public:
     /// Starts the driver on what has been drawn, without waiting for it.
     virtual void flush() = 0;
     /// Waits for the drawing and copies out width() x height() opaque pixels of B, G, R, A bytes, top row first,
-    /// which is the form that is painted fastest. The memory must be aligned for 32-bit words.
-    virtual void readPixels(std::uint8_t* pixels) = 0;
+    /// which is the form that is painted fastest, each row `bytesPerLine` bytes after the one above it: at least
+    /// width() × 4, and more where the pixels go into part of a wider picture. The memory must be aligned for 32-bit
+    /// words.
+    virtual void readPixels(std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) = 0;
     /// Whether OpenGL has reported an error in this surface's context since the last call.
     virtual bool takeError() = 0;
 

@@ -47,3 +47,11 @@ extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
     return "leak:libfontconfig\n";
 }
 #endif
+
+#if __has_feature(thread_sanitizer)
+/// The font library publishes its lock with atomics of its own, which the race checker, not built into it, cannot see;
+/// Qt's own lock on its font tables is hidden from it alike.
+extern "C" const char* __tsan_default_suppressions() {
+    return "race:libfontconfig\n";
+}
+#endif

@@ -1,6 +1,10 @@
+#include "KTPlatform/Allocator.h"
 #include "KTRender3D/resources/Mesh.h"
 #include "KTRender3D/tests/RenderFixture.h"
 
+#include <algorithm>
+#include <cstdlib>
+#include <malloc.h>
 #include <thread>
 
 namespace KTRender3D {
@@ -227,14 +231,72 @@ TEST_F(Drawing, AFrameHandedOverEarlyAndReadOnlyOntoTheScreenStaysThePictureThro
         commands->flush();
         square(kSide / 2, kSide / 2, kSide / 2);
     });
-    std::vector<uint8_t> screen(size_t{kSide} * kSide * KTCore::Image::getStride(KTCore::Image::B8G8R8A8));
-    view->readFrame(screen.data());
+    const int bytesPerLine = kSide * KTCore::Image::getStride(KTCore::Image::B8G8R8A8);
+    std::vector<uint8_t> screen(size_t{kSide} * bytesPerLine);
+    view->readFrame(screen.data(), bytesPerLine);
     ASSERT_TRUE(view->resize(kSide / 2, kSide / 2));
     ASSERT_NE(view->picture(), nullptr);
     EXPECT_EQ(view->picture()->getWidth(), kSide);
     EXPECT_THAT(pixel(8, 8), LooksLike(ColorWhite));
     EXPECT_THAT(pixel(kSide - 8, kSide - 8), LooksLike(ColorWhite));
     EXPECT_THAT(pixel(kSide - 8, 8), LooksLike(ColorBlue));
+}
+
+TEST_F(Drawing, AFrameReadIntoPartOfAWiderScreenFillsJustItsPlaceThere) {
+    // Rows that do not split evenly into the bands in which they are read.
+    constexpr int kHeight = kSide + 7;
+    ASSERT_TRUE(view->resize(kSide, kHeight));
+    frame([&] { square(0, 0, kSide / 2); });
+    constexpr int kMargin = 3;
+    constexpr uint8_t kUntouched = 0x11;
+    const int bytesPerPixel = Image::getStride(Image::B8G8R8A8);
+    const std::ptrdiff_t bytesPerLine = (kSide + 2 * kMargin) * bytesPerPixel;
+    const std::ptrdiff_t rowBytes = kSide * bytesPerPixel;
+    std::vector<uint8_t> screen(static_cast<size_t>((kHeight + 2) * bytesPerLine), kUntouched);
+    uint8_t* const place = screen.data() + bytesPerLine + kMargin * bytesPerPixel;
+    view->readFrame(place, bytesPerLine);
+
+    const auto isUntouched = [&](const uint8_t* from, const uint8_t* to) {
+        return std::all_of(from, to, [&](uint8_t byte) { return byte == kUntouched; });
+    };
+    // The picture is read as one block of rows, which is the form the screen's rows must match.
+    const Image* picture = view->picture();
+    ASSERT_NE(picture, nullptr);
+    EXPECT_THAT(pixel(8, 8), LooksLike(ColorWhite));
+    EXPECT_THAT(pixel(kSide - 8, kSide - 8), LooksLike(ColorBlue));
+    EXPECT_TRUE(isUntouched(screen.data(), place));
+    for (int row = 0; row < kHeight; ++row) {
+        const uint8_t* line = place + row * bytesPerLine;
+        EXPECT_TRUE(std::equal(line, line + rowBytes, picture->getBuffer() + row * rowBytes)) << row;
+        EXPECT_TRUE(isUntouched(line + rowBytes, line + bytesPerLine)) << row;
+    }
+    EXPECT_TRUE(isUntouched(place + kHeight * bytesPerLine, screen.data() + screen.size()));
+}
+
+TEST_F(Drawing, TheBlocksOfTilesAndFramesGiveTheirMemoryBackWhenFreed) {
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer has an allocator of its own";
+#endif
+    constexpr size_t kFrameBytes = size_t{512} * 700 * 4;
+    constexpr size_t kTileTextureBytes = size_t{256} * 256 * 2;
+    constexpr int kTiles = 64;
+    constexpr size_t kSmallBytes = 64;
+    // As the programs that draw the map set it up.
+    KTPlatform::Allocator::giveLargeBlocksPagesOfTheirOwn();
+    // Once a large block has been freed, the allocator could carve the next ones from its heap, where the small blocks
+    // made between them would hold the space when they are freed.
+    std::free(std::malloc(kFrameBytes));
+    const size_t keptBefore = mallinfo2().fordblks;
+    std::vector<void*> tiles;
+    std::vector<void*> smallBlocks;
+    for (int tile = 0; tile < kTiles; ++tile) {
+        tiles.push_back(std::malloc(kTileTextureBytes));
+        smallBlocks.push_back(std::malloc(kSmallBytes));
+    }
+    std::for_each(tiles.begin(), tiles.end(), std::free);
+    const size_t keptAfter = mallinfo2().fordblks;
+    std::for_each(smallBlocks.begin(), smallBlocks.end(), std::free);
+    EXPECT_LT(keptAfter, keptBefore + kTiles / 4 * kTileTextureBytes);
 }
 
 TEST_F(Drawing, APointProjectsToWhereItIsDrawn) {

@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QPainterPath>
 
+#include <functional>
 #include <mutex>
 
 namespace KTUI {
@@ -14,13 +15,19 @@ class LazyImage {
 public:
     void setFile(QString path) { m_path = std::move(path); }
     void setImage(QImage image) { m_image = std::move(image); }
+    /// Makes the pixels again whenever they are wanted after letGo().
+    void setRemaker(std::function<QImage()> remake) { m_remake = std::move(remake); }
     bool hasFile() const { return !m_path.isEmpty(); }
     const QImage& get() const;
+    /// Frees the pixels, if they can be had again.
+    void letGo() const;
 
 private:
     QString m_path;
+    std::function<QImage()> m_remake;
     mutable QImage m_image;
-    mutable std::once_flag m_decoded;
+    mutable bool m_decoded = false;
+    mutable std::mutex m_mutex;
 };
 
 /// What the copies of an image share: pixels at one or two resolutions, or the outline of an icon.

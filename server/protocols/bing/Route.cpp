@@ -2,6 +2,7 @@
 #include "server/protocols/bing/Operations.h"
 
 #include <cmath>
+#include <map>
 
 namespace Services::Bing {
 namespace {
@@ -74,19 +75,49 @@ Instruction arrival(const char* type, const Leg& leg) {
 }
 
 /// `seconds` is the time from this item to the next.
-void addItem(pugi::xml_node list, LatLon point, const Instruction& instruction, long seconds) {
+pugi::xml_node addItem(pugi::xml_node list, LatLon point, const Instruction& instruction, long seconds) {
     pugi::xml_node item = list.append_child("a:ItineraryItem");
     addLocation(item, "a:Location", point);
     addElement(item, "a:ManeuverType", instruction.type);
     addElement(item.append_child("a:Summary"), "a:TimeInSeconds", std::to_string(seconds));
     addElement(item, "a:Text", instruction.markup);
+    return item;
+}
+
+/// Why there is no route, in the reply's summary.
+const std::map<FarPlace, std::string> kFarPlaceFaults = {
+    {FarPlace::Origin, "The origin is too far from any road."},
+    {FarPlace::Stop, "A stop is too far from any road."},
+    {FarPlace::Destination, "The destination is too far from any road."},
+};
+
+void addFault(pugi::xml_node result, const std::string& reason) {
+    pugi::xml_node summary = result.append_child("a:ResponseSummary");
+    addElement(summary, "a:FaultReason", reason);
+    addElement(summary, "a:StatusCode", "BadRequest");
+}
+
+/// On the arrival of a route that ends on the roads that the start reaches, where they come nearest the destination.
+void addMovedWarning(pugi::xml_node arrival, double movedMetres) {
+    pugi::xml_node warning = arrival.append_child("a:Warnings").append_child("a:ItineraryItemWarning");
+    addElement(warning, "a:Severity", "Moderate");
+    addElement(warning, "a:Text",
+               "The route ends " + std::to_string(std::lround(movedMetres)) +
+                   " m from the destination, where the roads from the start come nearest.");
+    addElement(warning, "a:WarningType", "Other");
 }
 
 } // namespace
 
 void answerCalculateRoute(const World& world, pugi::xml_node request, pugi::xml_node result) {
-    const Itinerary legs = announcedLegs(planRequestedTrip(world.router, tripFrom(request)));
+    const TripRequest trip = tripFrom(request);
+    const Itinerary itinerary = planRequestedTrip(world.router, trip);
+    const Itinerary legs = announcedLegs(itinerary);
     if (legs.empty()) {
+        if (const auto fault = kFarPlaceFaults.find(farFromTheRoads(world.router, trip));
+            fault != kFarPlaceFaults.end()) {
+            addFault(result, fault->second);
+        }
         return;
     }
     pugi::xml_node route = result.append_child("a:Result");
@@ -102,8 +133,13 @@ void answerCalculateRoute(const World& world, pugi::xml_node request, pugi::xml_
             addItem(items, leg.points.front(), instructionFor(*before), wholeSecondsOf(leg));
         }
         if (leg.stop) {
-            addItem(items, leg.points.back(),
-                    arrival(&leg == &legs.back() ? "ArriveFinish" : "ArriveIntermediateStop", leg), 0);
+            const bool isLast = &leg == &legs.back();
+            const pugi::xml_node item =
+                addItem(items, leg.points.back(), arrival(isLast ? "ArriveFinish" : "ArriveIntermediateStop", leg), 0);
+            if (const double movedMetres = isLast ? metresMovedOfDestination(world.router, trip, itinerary) : 0;
+                movedMetres > 0) {
+                addMovedWarning(item, movedMetres);
+            }
         }
         before = &leg;
     }

@@ -1,6 +1,7 @@
 #include "KTNav/guidance/RouteSimulator.h"
 #include "KTPlatform/Reachability.h"
 #include "KTPlatform/Storage.h"
+#include "app/core/guidance/RouteFiles.h"
 #include "tests/support/app/AppFixture.h"
 
 #include <gmock/gmock.h>
@@ -42,6 +43,29 @@ TEST_F(Resuming, GoesOnAtTheNextLaunchOnceThereIsASignalAndNeedsNoNetwork) {
 
     relaunch();
     EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE);
+}
+
+TEST_F(Resuming, StillSaysHowFarShortOfTheDestinationTheRouteEnds) {
+    const std::string session = endWhileGuiding();
+    // As a route that the services had to end on roads that the start reaches is stored.
+    const std::optional<RouteFiles::Contents> stored = RouteFiles::load(RouteFiles::kCurrent);
+    ASSERT_TRUE(stored);
+    stored->route->setMetresShortOfDestination(530);
+    RouteFiles::saveCurrent(*stored->route, session.c_str());
+    const std::string file = readFile(cached("current.route"));
+    // What a reader that knows nothing of it reads, the route and then the session, is as it was.
+    EXPECT_TRUE(file.substr(0, file.size() - sizeof(float)).ends_with(session));
+
+    launch();
+    receiver.standAt(receiver.position());
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
+    EXPECT_EQ(GuidanceManager::getSessionId(), session);
+    audio.clear();
+    driveUntil(GUIDANCE_LAYER_ARRIVED);
+    runUntil([] { return !GuidanceManager::isVoicePlaying(); });
+    ASSERT_FALSE(audio.spoken().empty());
+    EXPECT_EQ(audio.spoken().back(),
+              "You have arrived as near as the roads go. Your destination is a quarter of a mile away.");
 }
 
 TEST_F(Resuming, IsCalledOffByStoppingWhileItWaits) {

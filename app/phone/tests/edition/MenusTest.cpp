@@ -4,6 +4,11 @@
 #include "app/phone/tests/edition/PhoneFixture.h"
 #include "app/screens/destination/DestinationFullViewController.h"
 #include "app/services/OnlineServices.h"
+#include "app/stores/PrefsManager.h"
+
+#include "KTUI/Label.h"
+#include "KTUI/TableCell.h"
+#include "KTUI/TableView.h"
 
 namespace Testing {
 namespace {
@@ -52,6 +57,39 @@ TEST_F(Phone, TheFindListFillsAWindowOfAnotherShape) {
         const KTUI::ViewPtr list = ui.find("tableView");
         EXPECT_EQ(list->convertTo(list->bounds(), nullptr).right(), size.width) << size.width;
     }
+}
+
+TEST_F(Phone, TheListsFollowTheSettingAndTheSunWithoutAMapToWatchThem) {
+    // Of the text of the first row, from 0 for black to 1 for white.
+    const auto textLightness = [this] {
+        for (const KTUI::ViewPtr& view : ui.find<KTUI::TableView>("tableView")->cellAt(0)->contentView()->subviews()) {
+            if (const auto label = std::dynamic_pointer_cast<KTUI::Label>(view)) {
+                const KTUI::Color colour = label->textColor();
+                return (colour.red + colour.green + colour.blue) / 3;
+            }
+        }
+        return 0.5F;
+    };
+    // The Find list is up, and no map is ever shown.
+    startByDay();
+    ASSERT_TRUE(active<FindViewController>());
+    EXPECT_LT(textLightness(), 0.2F);
+    PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_ON);
+    ui.settle();
+    EXPECT_GT(textLightness(), 0.8F);
+
+    // The clock starts before dawn here, so automatic mode keeps the night until sunrise.
+    chooseFromMenu("Settings");
+    ui.tap("Map Settings");
+    ui.tap("Auto Mode");
+    ui.tap("titleBackButton");
+    EXPECT_GT(textLightness(), 0.8F);
+    for (int minute = 0; minute < 120 && textLightness() > 0.5F; ++minute) {
+        advance(60 * 1000);
+        ui.settle();
+    }
+    EXPECT_LT(textLightness(), 0.2F);
+    EXPECT_FALSE(flow().activeControllerIsMainMap());
 }
 
 TEST_F(Phone, OfScreensAskedForDuringASlideOnlyTheLastBecomesActive) {

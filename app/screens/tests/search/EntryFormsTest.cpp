@@ -40,7 +40,10 @@ TEST_F(EntryForms, AnAddressIsCompletedFromItsPostalCode) {
     ui.fill("streetText", "204 Tara Road");
     EXPECT_TRUE(ui.has("streetClearButton"));
     ui.fill("zipText", "9509");
-    ui.waitFor("O'Fallon, California 95091");
+    // The completions of "950" may still stand, O'Fallon among them, until those of "9509" come.
+    ui.waitUntil([] { return !KTNav::AddressManager::isWaitingForResults({}); });
+    ui.waitUntil([this] { return rowCount() == 1; });
+    EXPECT_TRUE(ui.shows("O'Fallon, California 95091"));
     tapFirstRow();
     EXPECT_EQ(ui.text("stateText"), "CA");
     EXPECT_EQ(focusedField(), "zipText");

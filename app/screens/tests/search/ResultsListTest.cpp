@@ -1,10 +1,15 @@
 #include "KTCore/event/EventManager.h"
 #include "KTNav/address/AddressManager.h"
 #include "KTNav/geo/GeoMath.h"
+#include "app/core/Strings.h"
 #include "app/screens/search/NameDistanceCell.h"
 #include "app/screens/search/SimpleSearchResultsViewController.h"
 #include "app/screens/tests/search/SearchFixture.h"
 #include "app/stores/AppEvents.h"
+#include "app/stores/PrefsManager.h"
+
+#include "KTUI/Label.h"
+#include "KTUI/Theme.h"
 
 namespace Testing {
 namespace {
@@ -175,6 +180,27 @@ TEST_F(ResultsList, ANewTextDropsTheAnswerToTheOldOne) {
 
     list.startSearch();
     ui.waitFor(SampleTown::kPizzeria.name);
+}
+
+TEST_F(ResultsList, TheCoverOfALoadingListIsDarkAtNight) {
+    server.inject(Service::BingSearch, Fault::held());
+    show(cafes());
+    awaitRequest(Service::BingSearch);
+    const auto cover = ui.find<KTUI::View>("activityView");
+    const auto text = ui.find<KTUI::Label>(getString("Search_Searching"));
+    ASSERT_TRUE(cover && text);
+    const auto dayLook = std::pair(cover->backgroundColor(), text->textColor());
+    ASSERT_GT(dayLook.first.red, 0.8F);
+
+    PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_ON);
+    ui.settle();
+    EXPECT_EQ(cover->backgroundColor(), KTUI::Theme::kOverlay);
+    EXPECT_EQ(text->textColor(), KTUI::Theme::kText);
+    ui.screenshot("search-results-loading-night");
+
+    PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_OFF);
+    ui.settle();
+    EXPECT_EQ(std::pair(cover->backgroundColor(), text->textColor()), dayLook);
 }
 
 TEST_F(ResultsList, SearchesNearAPlaceThatTheUserPicksWhenThereAreSeveral) {

@@ -1,4 +1,7 @@
+#include "KTUI/Label.h"
+#include "KTUI/Theme.h"
 #include "app/screens/search/NameDistanceCell.h"
+#include "app/stores/PrefsManager.h"
 #include "app/tablet/tests/destination/DestinationFixture.h"
 
 namespace Testing {
@@ -130,6 +133,26 @@ TEST_F(StoredDestinations, RemovesTheMarkedStopsFromTheRoute) {
     ui.waitUntil([] { return guidance().copyRemainingDestinationsList().getCount() == 1; });
     EXPECT_STREQ(guidance().copyRemainingDestinationsList().first()->getName(), kMuseum.name);
     EXPECT_FALSE(ui.has("deleteButton"));
+}
+
+TEST_F(StoredDestinations, AnEmptyListAndItsNotesAreDarkAtNightAndAsBeforeByDay) {
+    goTo("Favorites");
+    const auto table = ui.find<KTUI::TableView>("tableView");
+    const auto heading = ui.find<KTUI::Label>("emptyLabel");
+    const auto message = ui.find<KTUI::Label>("emptyMessage");
+    const auto dayLook = std::tuple(table->backgroundColor(), heading->textColor(), message->textColor());
+    ASSERT_GT(std::get<0>(dayLook).red, 0.8F);
+
+    PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_ON);
+    ui.settle();
+    EXPECT_EQ(table->backgroundColor(), KTUI::Theme::kBackground);
+    EXPECT_EQ(heading->textColor(), KTUI::Theme::kText);
+    EXPECT_EQ(message->textColor(), KTUI::Theme::kSecondaryText);
+    ui.screenshot("destination-list-empty-night");
+
+    PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_OFF);
+    ui.settle();
+    EXPECT_EQ(std::tuple(table->backgroundColor(), heading->textColor(), message->textColor()), dayLook);
 }
 
 } // namespace

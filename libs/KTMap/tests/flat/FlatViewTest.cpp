@@ -67,6 +67,27 @@ TEST_F(FlatView, TilesCoverTheViewWithoutSeams) {
     }
 }
 
+TEST_F(FlatView, AMapThatHasRestedShowsTheSamePictureWhenItMovesAndTurns) {
+    constexpr int kLongRestMs = 10000;
+    const auto picture = [this](float degrees, const GeoPoint& center) {
+        map->setCenterPoint(center);
+        turnTo(degrees);
+        colorAt(center);
+        return readFile(ui.screenshot("flat-rested"));
+    };
+    const GeoPoint east = travel(kTownCentre, 90, 300);
+    const std::string turned = picture(40, kTownCentre);
+    const std::string moved = picture(0, east);
+
+    picture(0, kTownCentre);
+    advance(kLongRestMs);
+    settle();
+    EXPECT_TRUE(picture(40, kTownCentre) == turned) << "turned";
+    advance(kLongRestMs);
+    settle();
+    EXPECT_TRUE(picture(0, east) == moved) << "moved";
+}
+
 TEST_F(FlatView, MissingTilesShowTheGridUntilTheyArrive) {
     services.inject(Service::BingTiles, Fault::held(), LocalServices::kAlways);
     const auto sea = SampleTown::kOpenSea.as<GeoPoint>();

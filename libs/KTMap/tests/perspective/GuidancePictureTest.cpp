@@ -98,5 +98,16 @@ TEST_F(WashingtonPicture, RealStreetsGetTidyLabels) {
     EXPECT_THAT(drawnTexts(), Contains("66"));
 }
 
+TEST_F(WashingtonPicture, NoSignIsCutAsGuidanceNarrowsTheMap) {
+    if (washingtonMap().empty()) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    approach(calculate({{38.90400, -77.02962}, {38.90860, -77.03195}}), 1, 130);
+    // The long names of a real city reach the sides of the half-wide map beside the turn list.
+    for (const float width : {ui.window().bounds().width / 2, 400.0F}) {
+        EXPECT_GT(narrowKeepingSignsWhole(width), 0U) << "at " << width;
+    }
+}
+
 } // namespace
 } // namespace Testing

@@ -69,4 +69,21 @@ std::vector<std::string> PerspectiveFixture::drawnTexts() {
     return texts;
 }
 
+size_t PerspectiveFixture::narrowKeepingSignsWhole(float width) {
+    const KTUI::Rect window = ui.window().bounds();
+    map->setFrame({window.width - width, 0, width, window.height});
+    // The frame in which the map narrows, and those after it.
+    constexpr int kFrames = 3;
+    for (int frame = 0; frame < kFrames; ++frame) {
+        map->animationTic();
+        settle();
+        const KTCore::Bounds2f& sides = renderer().camera().viewBounds();
+        for (const Label& label : drawnLabels()) {
+            EXPECT_GE(label.signRect.min.x, sides.min.x) << label.name.name.c_str() << " at " << width;
+            EXPECT_LE(label.signRect.max.x, sides.max.x) << label.name.name.c_str() << " at " << width;
+        }
+    }
+    return drawnLabels().size();
+}
+
 } // namespace Testing

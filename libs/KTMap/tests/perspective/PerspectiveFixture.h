@@ -32,6 +32,9 @@ protected:
     std::vector<KTNav::Label> drawnLabels();
     /// The names on the signs and the numbers on the shields.
     std::vector<std::string> drawnTexts();
+    /// Narrows the map to `width` at the right of the window, as guidance does beside its panels, and expects no
+    /// sign that a side cuts in the frames that follow. Gives how many labels the last frame drew.
+    size_t narrowKeepingSignsWhole(float width);
 
     UIDriver ui;
     std::shared_ptr<KTNav::UIMapView> map;

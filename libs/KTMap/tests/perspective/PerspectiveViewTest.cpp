@@ -262,6 +262,39 @@ TEST_F(PerspectiveView, APanelKeepsSignsOffAtEveryScreenScale) {
     }
 }
 
+TEST_F(PerspectiveView, ASignIsNeverCutBySideAsTheMapNarrowsOrTurns) {
+    const auto crossing = SampleTown::kCrossing.as<GeoPoint>();
+    const KTUI::Rect window = ui.window().bounds();
+    // Views in which cross streets' signs stood at a side of the wide map, or came to once it narrowed.
+    struct Start {
+        float heading;
+        float metres;
+    };
+    for (const Start& start : {Start{180, 120}, Start{210, 40}, Start{300, 40}, Start{330, 250}}) {
+        SCOPED_TRACE(testing::Message() << start.heading << " degrees, " << start.metres << " m");
+        map->setFrame(window);
+        standAt(travel(crossing, start.heading, start.metres), start.heading + 180);
+        for (const float width : {window.width / 2, 512.0F, 400.0F}) {
+            EXPECT_GT(narrowKeepingSignsWhole(width), 0U) << "at " << width;
+        }
+    }
+}
+
+TEST_F(PerspectiveView, InAShortWindowTheCarKeepsItsPlaceAboveTheFoot) {
+    // Where the car stands on the tablet's own screen, beside the turn list, as a share of the map's height.
+    const auto carShare = [this](KTUI::Size size) {
+        map->setFrame({0, 0, size.width, size.height});
+        standAt(kTownCentre, 0);
+        return map->worldToView(kTownCentre).y / size.height;
+    };
+    const float onTheTablet = carShare({512, 720});
+    ASSERT_LT(onTheTablet, 0.9F);
+    for (const KTUI::Size size : {KTUI::Size(400, 552), KTUI::Size(320, 436), KTUI::Size(480, 276)}) {
+        EXPECT_NEAR(carShare(size), onTheTablet, 0.01F) << size.width << " x " << size.height;
+    }
+    EXPECT_NEAR(carShare({384, 976}), 0.75F, 0.01F) << "Upright it stands higher";
+}
+
 TEST_F(PerspectiveView, WithoutLabelsItShowsRoadTilesAndKeepsItsPlace) {
     standAt(kTownCentre, kWest);
     const int zoomMax = view().getZoomMax();

@@ -40,10 +40,12 @@ int BingGuidanceContext::calculateRoute(const GeoPoint& origin, const StopList& 
     }
     KTCore::ArrayList<GeoPoint> points;
     Route::ManeuverList maneuvers;
+    double metresShort = 0;
     const int result = sendAndRead(BingRequestBuilder::calculateRouteRequest(getType(), origin, stops, options),
-                                   BingResponseParser::calculateRouteResponse, &points, &maneuvers);
+                                   BingResponseParser::calculateRouteResponse, &points, &maneuvers, &metresShort);
     if (result == KTCore::ERROR_NONE) {
         *route = newRoute(points, maneuvers);
+        (*route)->setMetresShortOfDestination(metresShort);
     }
     return result;
 }

@@ -4,7 +4,10 @@
 #include "KTCore/string/Convert.h"
 #include "KTNav/providers/AddressReader.h"
 
+#include <algorithm>
+#include <cmath>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <utility>
 
@@ -72,10 +75,32 @@ private:
     }
 };
 
+/// The reasons for no route that the services give in the reply's summary, and the result codes they stand for.
+constexpr std::pair<std::string_view, int> kFaults[] = {
+    {"The origin is too far from any road.", KTCore::ERROR_ORIGIN_OFF_ROAD},
+    {"A stop is too far from any road.", KTCore::ERROR_STOP_OFF_ROAD},
+    {"The destination is too far from any road.", KTCore::ERROR_DESTINATION_OFF_ROAD},
+};
+
+/// How the warning of an arrival begins when the route ends short of a destination that no road from the start
+/// reaches; the metres follow.
+constexpr std::string_view kEndsShort = "The route ends ";
+
 class RouteReader : public ElementReader {
 public:
     RouteReader(KTCore::ArrayList<GeoPoint>& points, Route::ManeuverList& maneuvers)
         : ElementReader(kSteps), m_points(points), m_maneuvers(maneuvers) {}
+
+    /// ERROR_NO_ROUTE when the reply gives no reason that is known.
+    int refusal() const {
+        for (const auto& [reason, code] : kFaults) {
+            if (m_fault == reason) {
+                return code;
+            }
+        }
+        return KTCore::ERROR_NO_ROUTE;
+    }
+    double metresShortOfDestination() const { return m_metresShort; }
 
 private:
     enum Element {
@@ -88,7 +113,12 @@ private:
         kType,
         kSummary,
         kTime,
-        kText
+        kText,
+        kSummaryOfReply,
+        kFault,
+        kWarnings,
+        kWarning,
+        kWarningText
     };
 
     static constexpr Step kSteps[] = {
@@ -105,6 +135,11 @@ private:
         {kItem, "Summary", kSummary},
         {kSummary, "TimeInSeconds", kTime},
         {kItem, "Text", kText},
+        {kItem, "Warnings", kWarnings},
+        {kWarnings, "ItineraryItemWarning", kWarning},
+        {kWarning, "Text", kWarningText},
+        {kUnknown, "ResponseSummary", kSummaryOfReply},
+        {kSummaryOfReply, "FaultReason", kFault},
     };
 
     void onEnter(int element, const KTCore::Dictionary&) override {
@@ -131,6 +166,12 @@ private:
             break;
         case kText:
             m_text = text;
+            break;
+        case kFault:
+            m_fault = text;
+            break;
+        case kWarningText:
+            readWarning(text);
             break;
         default:
             break;
@@ -165,7 +206,18 @@ private:
         }
     }
 
+    void readWarning(std::string_view text) {
+        if (text.starts_with(kEndsShort)) {
+            const float metres = KTCore::Convert::toFloat(std::string(text.substr(kEndsShort.size())).c_str());
+            m_itemMetresShort = std::isfinite(metres) ? std::max(0.0f, metres) : 0;
+        }
+    }
+
     bool finishItem() {
+        if (m_maneuver->getType() == Maneuver::Type::Destination) {
+            m_metresShort = m_itemMetresShort;
+        }
+        m_itemMetresShort = 0;
         if (!m_secondType) {
             return BingResponseParser::parseManeuverText(m_maneuver, nullptr, m_text);
         }
@@ -189,17 +241,29 @@ private:
     std::optional<Maneuver::Type> m_secondType;
     KTCore::String m_text;
     int m_lastSeconds = 0;
+    std::string m_fault;
+    double m_itemMetresShort = 0;
+    double m_metresShort = 0;
 };
 
 } // namespace
 
 int BingResponseParser::calculateRouteResponse(HTTPRequest* request, KTCore::ArrayList<GeoPoint>* points,
-                                               Route::ManeuverList* maneuvers) {
+                                               Route::ManeuverList* maneuvers, double* metresShortOfDestination) {
     KTCore::ArrayList<GeoPoint> unwanted;
     KTCore::ArrayList<GeoPoint>& path = points ? *points : unwanted;
-    const int result = RouteReader(path, *maneuvers).readReply(request);
-    return result != KTCore::ERROR_NONE || path.isEmpty() || maneuvers->isEmpty() ? KTCore::ERROR_NO_ROUTE
-                                                                                  : KTCore::ERROR_NONE;
+    RouteReader reader(path, *maneuvers);
+    const int result = reader.readReply(request);
+    if (result != KTCore::ERROR_NONE) {
+        return KTCore::ERROR_NO_ROUTE;
+    }
+    if (path.isEmpty() || maneuvers->isEmpty()) {
+        return reader.refusal();
+    }
+    if (metresShortOfDestination) {
+        *metresShortOfDestination = reader.metresShortOfDestination();
+    }
+    return KTCore::ERROR_NONE;
 }
 
 int BingResponseParser::geocodeResponse(HTTPRequest* request, AddressResults* results) {

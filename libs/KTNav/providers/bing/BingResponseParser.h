@@ -14,10 +14,13 @@ public:
 
     BingResponseParser() = delete;
 
-    /// Appends the route's points, when they are wanted, and its maneuvers. Every failure is ERROR_NO_ROUTE, and leaves
-    /// in the lists what was read before it.
+    /// Appends the route's points, when they are wanted, and its maneuvers, and gives, when wanted, how far short of
+    /// the destination the route ends where no road from the start reaches it (0 otherwise). A reply without a route
+    /// that says which place lies too far from the roads gives ERROR_ORIGIN_OFF_ROAD, ERROR_STOP_OFF_ROAD or
+    /// ERROR_DESTINATION_OFF_ROAD; every other failure is ERROR_NO_ROUTE. A failure leaves in the lists what was read
+    /// before it.
     static int calculateRouteResponse(KTNetwork::HTTPRequest* request, KTCore::ArrayList<GeoPoint>* points,
-                                      Route::ManeuverList* maneuvers);
+                                      Route::ManeuverList* maneuvers, double* metresShortOfDestination = nullptr);
 
     /// These append the addresses found. ERROR_HTTP_FAILURE, with nothing read, for a status other than 200;
     /// ERROR_XML_PARSE for an unreadable reply. The first reads ReverseGeocode replies too.

@@ -7,6 +7,8 @@
 #include "KTNav/providers/ElementReader.h"
 
 #include <algorithm>
+#include <array>
+#include <cctype>
 #include <memory>
 #include <optional>
 #include <string>
@@ -151,6 +153,50 @@ bool looksLikeRouteNumber(std::string_view piece) {
     return false;
 }
 
+/// I to XXXIX, as kings, popes and numbered streets carry them. Longer numerals are spelled like words (Mix, Liv, Dix),
+/// so only these are kept whole.
+bool isRomanNumeral(std::string_view word) {
+    static constexpr std::array<std::string_view, 4> kTens{"", "X", "XX", "XXX"};
+    static constexpr std::array<std::string_view, 10> kUnits{"",  "I",  "II",  "III",  "IV",
+                                                             "V", "VI", "VII", "VIII", "IX"};
+    const auto sameLetters = [](std::string_view first, std::string_view second) {
+        return std::ranges::equal(first, second, [](char letter, char capital) {
+            return std::toupper(static_cast<unsigned char>(letter)) == capital;
+        });
+    };
+    for (const std::string_view tens : kTens) {
+        if (word.size() >= tens.size() && sameLetters(word.substr(0, tens.size()), tens)) {
+            const std::string_view units = word.substr(tens.size());
+            if (std::ranges::any_of(kUnits, [&](std::string_view unit) { return sameLetters(units, unit); })) {
+                return !word.empty();
+            }
+        }
+    }
+    return false;
+}
+
+/// Capitalises the range as names are written, keeping Roman numerals in capitals: "Boulevard Charles III".
+void capitalizeName(String& text, int start, int count) {
+    text.capitalize(start, count);
+    const int stop = count < 0 ? text.getLength() : std::min(text.getLength(), start + count);
+    // A word is a run of letters; bytes of other scripts belong to the word, so that "Vié" is no numeral.
+    const auto inWord = [](char character) {
+        return String::isAlpha(character) || static_cast<unsigned char>(character) >= 0x80 || character == '\'';
+    };
+    for (int index = start; index < stop;) {
+        int end = index;
+        while (end < stop && inWord(text.at(end))) {
+            ++end;
+        }
+        if (isRomanNumeral(std::string_view(text.c_str() + index, static_cast<size_t>(end - index)))) {
+            for (int letter = index; letter < end; ++letter) {
+                text[letter] = static_cast<char>(std::toupper(static_cast<unsigned char>(text.at(letter))));
+            }
+        }
+        index = std::max(end, index + 1);
+    }
+}
+
 } // namespace
 
 void DDS_initialize() {
@@ -163,7 +209,7 @@ void DDS_shutdown() {
 
 String captializeString(const char* text) {
     String copy(text);
-    copy.capitalize();
+    capitalizeName(copy, 0, String::kToEnd);
     return copy;
 }
 
@@ -213,7 +259,7 @@ void DDSUtils::beautifyString(String& text) {
             ++start;
         }
         if (start < end && !looksLikeRouteNumber(std::string_view(original).substr(start, end - start))) {
-            text.capitalize(static_cast<int>(start), static_cast<int>(end - start));
+            capitalizeName(text, static_cast<int>(start), static_cast<int>(end - start));
         }
         start = end + 1;
     }

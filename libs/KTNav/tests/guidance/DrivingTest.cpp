@@ -207,6 +207,49 @@ TEST_F(Driving, ReroutesOnceAfterAMissedTurn) {
     EXPECT_THAT(request.stops, ElementsAre(provider->requests().front().stops.back()));
 }
 
+TEST_F(Driving, ReroutesACarThatLeavesAWindingRoad) {
+    // Bends excuse much of a receiver's error, as it lags behind the car there; a car that drives on far beside the
+    // road is off its route all the same.
+    constexpr double kCitySpeed = 12;
+    Stretches winding = {north(600)};
+    for (int bend = 0; bend < 20; ++bend) {
+        winding.push_back(toward(bend % 2 == 0 ? 40 : 320, 25));
+    }
+    winding.push_back(north(600));
+    const struct {
+        const char* story;
+        Stretches road;
+        size_t stretchesDriven;
+        double awayHeading;
+    } rows[] = {
+        {"straight on at a right angle", {north(1000), east(600)}, 1, 0},
+        {"off a winding road", winding, 9, 90},
+    };
+    for (const auto& row : rows) {
+        depart(row.road);
+        drive(Stretches(row.road.begin(), row.road.begin() + row.stretchesDriven), kCitySpeed);
+        takeEvents({});
+        const GeoPoint leftAt = receiver.position();
+        while (takeEvents({EVENT_GUIDANCE_STATE_CHANGED}).empty() && leftAt.calcDistance(receiver.position()) < 1000) {
+            drive({toward(row.awayHeading, kCitySpeed)}, kCitySpeed);
+        }
+        EXPECT_EQ(Manager::getState(), State::Rerouting) << row.story;
+        EXPECT_LT(leftAt.calcDistance(receiver.position()), 150) << row.story;
+        Manager::stopGuidance();
+    }
+}
+
+TEST_F(Driving, DoesNotArriveWhileDrivingOnPastTheLastTurn) {
+    // The route position runs ahead of the car as far as it has driven since it last came nearer the route.
+    constexpr double kCitySpeed = 14;
+    depart({north(1000), east(60)});
+    drive({north(1000)}, kCitySpeed);
+    takeEvents({});
+    drive({north(10 * kCitySpeed)}, kCitySpeed);
+    EXPECT_THAT(takeEnds(), IsEmpty());
+    EXPECT_THAT(takeWords(), Not(Contains("You have arrived at your destination.")));
+}
+
 TEST_F(Driving, ReroutesWhenTheNetworkReturns) {
     approachTheTurn();
     setReachable(false);

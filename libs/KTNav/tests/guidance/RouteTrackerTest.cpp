@@ -23,8 +23,11 @@ TEST_F(Tracking, ForgivesAWanderingReceiverButNotAnotherRoad) {
         {"standing too far", true, 500, 54, 0, 0, false},
         {"fast and near", true, 500, 103, 20, 0, true},
         {"fast and too far", true, 500, 107, 20, 0, false},
-        {"too far, with a heading that is not to be trusted", true, 500, 200, 20, 60, true},
-        {"too far, just after a corner", true, 40, 200, 20, 0, true},
+        {"near, with a heading that is not to be trusted", true, 500, 103, 20, 60, true},
+        {"near, just after a corner", true, 40, 103, 20, 0, true},
+        // A receiver lags at bends and when its heading wanders, but not so far beside the road.
+        {"too far, with a heading that is not to be trusted", true, 500, 107, 20, 60, false},
+        {"too far, just after a corner", true, 40, 107, 20, 0, false},
         {"back", false, 500, 29, 10, 29, true},
         {"not back yet", false, 500, 31, 10, 0, false},
         {"only crossing", false, 500, 0, 10, 31, false},

@@ -80,22 +80,32 @@ class DrivingBetweenVillages : protected VillagesMap, public DrivingInTown {
 protected:
     DrivingBetweenVillages() : DrivingInTown(villages.file()) {}
 
-    static int calculate(SampleTown::Point from, SampleTown::Point to) {
+    /// The result, and how far short of the destination the route ends.
+    static std::pair<int, double> calculate(Context::Type service, SampleTown::Point from, SampleTown::Point to) {
         RouteCalculator request;
-        request.setContext(Context::Type::DDS);
+        request.setContext(service);
         request.setOrigin(from.as<GeoPoint>());
         request.addWaypoint(to.as<GeoPoint>());
         Route* route = nullptr;
         const int result = request.calculateRoute(&route);
-        KTCore::adoptRef(route);
-        return result;
+        const KTCore::ObjectRef<Route> owned = KTCore::adoptRef(route);
+        return {result, owned ? owned->getMetresShortOfDestination() : 0};
     }
 };
 
-TEST_F(DrivingBetweenVillages, LearnsWhichEndLiesFarFromEveryRoad) {
-    EXPECT_EQ(calculate(TwoVillages::kFields, TwoVillages::kWestVillage), KTCore::ERROR_ORIGIN_OFF_ROAD);
-    EXPECT_EQ(calculate(TwoVillages::kWestVillage, TwoVillages::kFields), KTCore::ERROR_DESTINATION_OFF_ROAD);
-    EXPECT_EQ(calculate(TwoVillages::kWestVillage, TwoVillages::kWestVillage), KTCore::ERROR_NO_ROUTE);
+TEST_F(DrivingBetweenVillages, LearnsWhichEndLiesFarFromEveryRoadThroughEitherService) {
+    for (const Context::Type service : {Context::Type::DDS, Context::Type::Bing}) {
+        SCOPED_TRACE(static_cast<int>(service));
+        EXPECT_EQ(calculate(service, TwoVillages::kFields, TwoVillages::kWestVillage).first,
+                  KTCore::ERROR_ORIGIN_OFF_ROAD);
+        EXPECT_EQ(calculate(service, TwoVillages::kWestVillage, TwoVillages::kFields).first,
+                  KTCore::ERROR_DESTINATION_OFF_ROAD);
+        EXPECT_EQ(calculate(service, TwoVillages::kWestVillage, TwoVillages::kWestVillage).first,
+                  KTCore::ERROR_NO_ROUTE);
+        const auto [result, metresShort] = calculate(service, TwoVillages::kWestVillage, TwoVillages::kEastVillage);
+        EXPECT_EQ(result, KTCore::ERROR_NONE);
+        EXPECT_NEAR(metresShort, 530, 20);
+    }
 }
 
 TEST_F(DrivingBetweenVillages, HearsHowFarFromTheDestinationTheReachableRoadsEnd) {

@@ -97,4 +97,20 @@ TEST(DDSPlaceNames, AreCapitalisedAroundRouteNumbers) {
     EXPECT_EQ(text, "Spring Valley/I-15/ US-101/ /North-East/");
 }
 
+TEST(DDSPlaceNames, KeepRomanNumeralsInCapitals) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"BOULEVARD CHARLES III", "Boulevard Charles III"},
+        {"RUE PIE XI", "Rue Pie XI"},
+        {"PLACE LOUIS-XIV, RUE JEAN XXIII", "Place Louis-XIV, Rue Jean XXIII"},
+        // Words that only look like numerals, or numerals too long to tell from words, stay words.
+        {"MIX MILL CIVIC VIÉ LIV DIX IVI", "Mix Mill Civic Vié Liv Dix Ivi"},
+    };
+    for (const auto& [asGiven, asShown] : cases) {
+        KTCore::String text = asGiven;
+        DDSUtils::beautifyString(text);
+        EXPECT_EQ(text, asShown);
+        EXPECT_EQ(captializeString(asGiven), asShown);
+    }
+}
+
 } // namespace

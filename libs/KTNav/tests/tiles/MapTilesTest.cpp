@@ -149,6 +149,26 @@ TEST_F(MapTiles, NearestTilesAreFetchedFirst) {
     EXPECT_TRUE(std::is_sorted(rings.begin(), rings.end())) << PrintToString(rings);
 }
 
+TEST_F(MapTiles, WhatIsOnTheScreenIsFetchedBeforeNearerTilesOffIt) {
+    TestRenderer map(kBing);
+    map->panBegin();
+    map->setSize(512, 512);
+    map->setCenter(kTownCentre);
+    EXPECT_LT(priorityOf(map, {2, 0}), priorityOf(map, {0, 1}));
+
+    // A screen as wide as the grid and one pixel high, across the middle row.
+    const Vector2i middle = map->getCanvasCenter();
+    map->setShownArea({middle - Vector2i(middle.x, 0), middle + Vector2i(middle.x, 0)});
+    for (int east = -2; east <= 2; ++east) {
+        EXPECT_EQ(priorityOf(map, {east, 0}), priorityOf(map, {0, 0})) << east;
+    }
+    EXPECT_LT(priorityOf(map, {0, 1}), priorityOf(map, {2, 0}));
+    EXPECT_THAT(queuedTasks(), SizeIs(25));
+
+    map->panEnd();
+    EXPECT_TRUE(map.awaitTiles());
+}
+
 TEST_F(MapTiles, PrioritiesFollowDistanceCacheAndLayers) {
     TestRenderer map(kBing);
     map.show(kTownCentre);

@@ -42,6 +42,30 @@ TEST_F(Drawing, NamedImagesAreSharpAtTwiceTheScaleAndKeepTheirCaps) {
     }
 }
 
+TEST_F(Drawing, AnImageThatLetsGoOfItsPixelsMakesThemAgainOnlyWhenTheyAreWanted) {
+    int remakes = 0;
+    const Image image = framed(kBlue, 1).remakeable([&] {
+        ++remakes;
+        return framed(kBlue, 1);
+    });
+    const Image copy = image;
+    EXPECT_EQ(image.bitmap().colorAt(5, 5), kBlue);
+    EXPECT_EQ(remakes, 0) << "it starts with the pixels it was given";
+
+    copy.letGoOfPixels();
+    EXPECT_EQ(remakes, 0);
+    Canvas canvas({10, 10});
+    canvas.drawImage(image, Rect(0, 0, 10, 10));
+    EXPECT_EQ(canvas.bitmap().colorAt(5, 5), kBlue);
+    EXPECT_EQ(canvas.bitmap().colorAt(0, 0), kRed);
+    EXPECT_EQ(copy.bitmap().colorAt(5, 5), kBlue);
+    EXPECT_EQ(remakes, 1) << "copies share the pixels, which are made once";
+
+    const Image plain = framed(kBlue, 1);
+    plain.letGoOfPixels();
+    EXPECT_EQ(plain.bitmap().colorAt(5, 5), kBlue) << "an image that could not make them again keeps its pixels";
+}
+
 TEST_F(Drawing, ImagesAreRecolouredWithoutLosingTheirShape) {
     const Image ring = framed(Color::clear(), 1);
     EXPECT_EQ(ring.tinted(kBlue).bitmap().colorAt(0, 0), kBlue);
@@ -65,10 +89,15 @@ TEST_F(Drawing, PixelsAreWrittenStraightInOnlyWhereTheyWouldBeDrawnUnchanged) {
         std::function<void(Canvas&)> prepare;
         bool isWritten;
     };
+    // Four by two pixels, into a canvas six pixels wide: written, they cover columns rect.x to rect.x + 3 of rows 2
+    // and 3.
     const std::vector<Row> rows{
-        {"whole rows", 1, {0, 2, 4, 2}, [](Canvas&) {}, true},
-        {"part of a row", 1, {1, 2, 3, 2}, [](Canvas&) {}, false},
-        {"scaled", 2, {0, 1, 4, 1}, [](Canvas&) {}, false},
+        {"the left of two rows", 1, {0, 2, 4, 2}, [](Canvas&) {}, true},
+        {"the right of two rows", 1, {2, 2, 4, 2}, [](Canvas&) {}, true},
+        {"beyond the right edge", 1, {3, 2, 4, 2}, [](Canvas&) {}, false},
+        {"beyond the bottom edge", 1, {0, 4, 4, 2}, [](Canvas&) {}, false},
+        {"fewer pixels than given", 1, {1, 2, 3, 2}, [](Canvas&) {}, false},
+        {"scaled", 2, {0, 1, 2, 1}, [](Canvas&) {}, false},
         {"faded", 1, {0, 2, 4, 2}, [](Canvas& canvas) { canvas.multiplyAlpha(0.5F); }, false},
         {"clipped",
          1,
@@ -79,31 +108,42 @@ TEST_F(Drawing, PixelsAreWrittenStraightInOnlyWhereTheyWouldBeDrawnUnchanged) {
          false},
         {"inside a clip",
          1,
-         {0, 2, 4, 2},
+         {1, 2, 4, 2},
          [](Canvas& canvas) {
-             canvas.clip({0, 1, 4, 3});
+             canvas.clip({0, 1, 6, 3});
          },
          true},
-        {"moved down", 1, {0, 1, 4, 2}, [](Canvas& canvas) { canvas.concat(Transform::translation(0, 1)); }, true},
+        {"moved down", 1, {1, 1, 4, 2}, [](Canvas& canvas) { canvas.concat(Transform::translation(0, 1)); }, true},
         {"blended", 1, {0, 2, 4, 2}, [](Canvas& canvas) { canvas.setBlendMode(BlendMode::Multiply); }, false},
     };
-    std::vector<uint8_t> blue;
-    for (int pixel = 0; pixel < 4 * 2; ++pixel) {
-        blue.insert(blue.end(), {255, 0, 0, 255});
-    }
+    constexpr int kWidth = 4;
+    constexpr int kHeight = 2;
+    const std::vector<uint8_t> blueRow = [] {
+        std::vector<uint8_t> pixels;
+        for (int pixel = 0; pixel < kWidth; ++pixel) {
+            pixels.insert(pixels.end(), {255, 0, 0, 255});
+        }
+        return pixels;
+    }();
     for (const auto& [name, scale, rect, prepare, isWritten] : rows) {
-        Canvas canvas({4, 5}, scale);
-        canvas.fillRect({0, 0, 4, 5}, kRed);
+        Canvas canvas({6, 5}, scale);
+        canvas.fillRect({0, 0, 6, 5}, kRed);
         canvas.save();
         prepare(canvas);
-        const bool wrote =
-            canvas.writePixels(4, 2, rect, [&](uint8_t* bgra) { std::copy(blue.begin(), blue.end(), bgra); });
+        const bool wrote = canvas.writePixels(kWidth, kHeight, rect, [&](uint8_t* bgra, std::ptrdiff_t bytesPerLine) {
+            for (int row = 0; row < kHeight; ++row) {
+                std::copy(blueRow.begin(), blueRow.end(), bgra + row * bytesPerLine);
+            }
+        });
         canvas.restore();
         EXPECT_EQ(wrote, isWritten) << name;
         const Bitmap pixels = canvas.bitmap();
-        EXPECT_EQ(pixels.colorAt(0, 1), kRed) << name;
-        EXPECT_EQ(pixels.colorAt(3, 3), isWritten ? kBlue : kRed) << name;
-        EXPECT_EQ(pixels.colorAt(0, 4), kRed) << name;
+        for (int y = 0; y < pixels.height; ++y) {
+            for (int x = 0; x < pixels.width; ++x) {
+                const bool isBlue = isWritten && x >= rect.x && x < rect.x + kWidth && y >= 2 && y < 2 + kHeight;
+                EXPECT_EQ(pixels.colorAt(x, y), isBlue ? kBlue : kRed) << name << " at " << x << ", " << y;
+            }
+        }
     }
 }
 
