@@ -30,11 +30,16 @@ struct World {
 
 private:
     World(const std::filesystem::path& mapFile, const std::shared_ptr<PreparedData>& prepared)
-        : map(Map::load(mapFile, *prepared)), traffic(Traffic::load(mapFile, map)), router(map), localities(map),
-          geocoder(map, localities), places(map, localities) {
-        if (prepared->isKept()) {
-            m_keeping = std::jthread([this, prepared] { map.keep(*prepared); });
-        }
+        : map(Map::load(mapFile, *prepared)), traffic(Traffic::load(mapFile, map)), router(map, Router::Later{}),
+          localities(map), geocoder(map, localities), places(map, localities) {
+        // Routes are found, more slowly, while the router prepares.
+        m_keeping = std::jthread([this, prepared](const std::stop_token& stop) {
+            router.prepare(*prepared, stop);
+            if (prepared->isKept()) {
+                map.keep(*prepared);
+                router.keep(*prepared);
+            }
+        });
     }
 
     /// Last, so that it ends first.

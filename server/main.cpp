@@ -17,6 +17,7 @@ namespace {
 constexpr int kUsualPort = 8740;
 constexpr int kHighestPort = 65535;
 constexpr int kUsageError = 2;
+constexpr std::string_view kRoutesPreparedPath = "/testing/routes";
 constexpr const char* kUsage = R"(Usage: velm-services [--map FILE.osm.pbf|FILE.osm] [--port N] [--data DIR] [--testing]
 
 Answers, on this machine, every service that Quorvel GPS Velm uses.
@@ -109,12 +110,26 @@ void serve(const Options& options) {
         add(endpoints, sources);
     }
     FaultInjector injector(endpoints);
+    // When testing, whether routes are still being prepared, so that their times can be measured apart.
+    const auto isRoutesAsked = [&](const Request& request) {
+        return options.isTesting && request.path == kRoutesPreparedPath;
+    };
     HttpServer server(
         options.port,
         [&](const Request& request) {
+            if (isRoutesAsked(request)) {
+                return Response::text(world.router.isPrepared()         ? "prepared"
+                                      : world.router.isStillPreparing() ? "preparing"
+                                                                        : "unprepared");
+            }
             return options.isTesting ? injector.answer(request) : endpoints.answer(request);
         },
-        [&](const Request& head) { return options.isTesting ? injector.refusal(head) : endpoints.refusal(head); });
+        [&](const Request& head) -> std::optional<Response> {
+            if (isRoutesAsked(head)) {
+                return std::nullopt;
+            }
+            return options.isTesting ? injector.refusal(head) : endpoints.refusal(head);
+        });
     const LatLon centre = roadCentreOf(world.map);
     std::printf("listening on %s\nmap centre %.6f,%.6f\n", server.origin().c_str(), centre.lat, centre.lon);
     std::fflush(stdout);

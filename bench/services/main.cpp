@@ -1,5 +1,7 @@
 // Times the real server from outside, as a client sees it:
 // bench-services [--map FILE | --grid JUNCTIONS [--city]] [--routes N]
+// Routes are timed once the server has prepared them (routes_ready_s after the start, routes_timed_when says whether
+// it could).
 
 #include "bench/services/GridCity.h"
 #include "server/base/Settings.h"
@@ -39,6 +41,7 @@ constexpr int kTriesForAKilometre = 100000;
 constexpr std::array kKeywords = {"coffee", "pizza", "gas", "school", "bank"};
 /// Writing this to a process's clear_refs starts its peak memory afresh.
 constexpr const char* kResetPeak = "5";
+constexpr std::chrono::milliseconds kRoutesPolled(5);
 
 double millisecondsOf(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -197,9 +200,23 @@ private:
     const Settings& m_settings;
 };
 
+/// The server answers at once but prepares its routes on: until it is done, routes are found by searching the whole
+/// map. Waits for that and says how it ended; the time is from the start of `started`.
+std::string awaitRoutes(const LocalServices& server, std::chrono::steady_clock::time_point started, const char* key) {
+    std::string state;
+    while ((state = server.get("/testing/routes").body) == "preparing") {
+        std::this_thread::sleep_for(kRoutesPolled);
+    }
+    std::printf("%s %.3f\n", key, std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    return state;
+}
+
 void run(const std::filesystem::path& mapFile, Places& places, const Settings& settings, int routeCount) {
     std::optional<LocalServices> server;
+    const auto started = std::chrono::steady_clock::now();
     std::printf("load_s %.3f\n", millisecondsOf([&] { server.emplace(mapFile); }) / kMillisecondsPerSecond);
+    // Routes are timed as they are once the server has prepared them.
+    std::printf("routes_timed_when %s\n", awaitRoutes(*server, started, "routes_ready_s").c_str());
     std::fflush(stdout);
 
     Timer bench(*server, places, settings);
@@ -233,7 +250,9 @@ void run(const std::filesystem::path& mapFile, Places& places, const Settings& s
     std::fflush(stdout);
 
     server->stop();
+    const auto restarted = std::chrono::steady_clock::now();
     std::printf("reload_s %.3f\n", millisecondsOf([&] { server->start(); }) / kMillisecondsPerSecond);
+    awaitRoutes(*server, restarted, "reload_routes_ready_s");
 }
 
 struct Options {

@@ -25,6 +25,8 @@ public:
     /// The time lost in going from one arc to the next.
     static double turnSeconds(const RoadNetwork& network, Arc from, Arc to, Mode mode);
 
+    const Preferences& preferences() const { return m_preferences; }
+
     double ofArc(Arc arc) const;
     double ofPart(Arc arc, double metres) const;
     double ofTurn(double seconds) const;

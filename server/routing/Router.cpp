@@ -1,10 +1,17 @@
 #include "server/routing/Router.h"
 
+#include "server/map/PreparedData.h"
 #include "server/routing/StopOrder.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdio>
+#include <functional>
+#include <istream>
 #include <numeric>
+#include <ostream>
+#include <streambuf>
 
 namespace Services {
 namespace {
@@ -18,6 +25,53 @@ constexpr double kWrongHeadingMetres = 50;
 constexpr double kNoWayCost = 1e12;
 
 using Positions = std::vector<ArcPosition>;
+
+/// The kept hierarchy of the graph of turns for driving, and the usual costs worked into it.
+const std::string kKeptSection = "turns";
+constexpr uint32_t kKeptVersion = 1;
+
+/// Reads bytes that stay where they are.
+class BytesReader : public std::streambuf {
+public:
+    explicit BytesReader(std::string_view bytes) {
+        // Only read: the get area is never written through.
+        char* first = const_cast<char*>(bytes.data());
+        setg(first, first, first + bytes.size());
+    }
+};
+
+/// Hands what is written on, a buffer at a time.
+class PieceWriter : public std::streambuf {
+public:
+    explicit PieceWriter(const std::function<void(std::string_view)>& write) : m_write(write) {
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+    }
+    ~PieceWriter() override { sync(); }
+    PieceWriter(const PieceWriter&) = delete;
+    PieceWriter& operator=(const PieceWriter&) = delete;
+
+protected:
+    int_type overflow(int_type character) override {
+        sync();
+        if (!traits_type::eq_int_type(character, traits_type::eof())) {
+            *pptr() = traits_type::to_char_type(character);
+            pbump(1);
+        }
+        return traits_type::not_eof(character);
+    }
+    int sync() override {
+        if (pptr() != pbase()) {
+            m_write({pbase(), static_cast<size_t>(pptr() - pbase())});
+            setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        }
+        return 0;
+    }
+
+private:
+    static constexpr size_t kBufferBytes = 1 << 20;
+    const std::function<void(std::string_view)>& m_write;
+    std::array<char, kBufferBytes> m_buffer{};
+};
 
 /// Whether a point may snap to any road, or only to one that is connected with the core of the network.
 enum class Snapping { Nearest, Connected };
@@ -124,9 +178,46 @@ private:
 
 } // namespace
 
-Router::Router(const Map& map)
-    : m_network(map), m_driving(m_network, Mode::Driving),
+Router::Router(const Map& map, std::istream* prepared)
+    : m_network(map), m_driving(m_network, Mode::Driving, prepared),
       m_walking([this] { return TurnGraph(m_network, Mode::Walking); }) {}
+
+Router::Router(const Map& map, Later)
+    : m_network(map), m_driving(m_network, Mode::Driving, TurnGraph::Later{}),
+      m_walking([this] { return TurnGraph(m_network, Mode::Walking); }) {}
+
+void Router::save(std::ostream& out) const {
+    m_driving.save(out);
+}
+
+void Router::prepare(const PreparedData& prepared, std::stop_token stop) const {
+    const std::optional<std::string_view> kept = prepared.section(kKeptSection, kKeptVersion);
+    if (!kept) {
+        m_driving.prepare(nullptr, std::move(stop));
+        return;
+    }
+    // Bytes of another map are not taken: the graph is prepared anew then.
+    BytesReader bytes(*kept);
+    std::istream in(&bytes);
+    m_driving.prepare(&in, std::move(stop));
+    prepared.letGo(*kept);
+}
+
+void Router::keep(PreparedData& prepared) const {
+    if (!prepared.isKept() || !m_driving.isPrepared() || m_driving.wasLoaded()) {
+        return;
+    }
+    try {
+        prepared.save(kKeptSection, kKeptVersion, [&](const auto& write) {
+            PieceWriter pieces(write);
+            std::ostream out(&pieces);
+            m_driving.save(out);
+            out.flush();
+        });
+    } catch (const std::runtime_error& error) {
+        std::fprintf(stderr, "velm-services: the prepared routes are not kept: %s\n", error.what());
+    }
+}
 
 std::vector<Stage> Router::route(const TripRequest& request) const {
     const TurnGraph& graph = request.preferences.mode() == Mode::Walking ? *m_walking : m_driving;

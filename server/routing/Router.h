@@ -4,9 +4,12 @@
 #include "server/routing/TurnGraph.h"
 
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace Services {
+
+class PreparedData;
 
 struct TripRequest {
     static constexpr double kUsualSnapMetres = 1000;
@@ -34,7 +37,26 @@ struct Stage {
 /// Finds trips on a map, on any thread.
 class Router {
 public:
-    explicit Router(const Map& map);
+    /// Prepares the map at once. Prepared bytes that save() wrote for the same map spare preparing it again; any
+    /// others are ignored.
+    explicit Router(const Map& map, std::istream* prepared = nullptr);
+    /// Leaves preparing to prepare(): until it is done, routes are the same but are found by searches that visit
+    /// much more of a large map.
+    struct Later {};
+    Router(const Map& map, Later);
+
+    /// Takes what an earlier start kept in `prepared` for the same map, or prepares the map anew, while any thread
+    /// asks for routes. Stops soon, leaving the map unprepared, once stop is asked for. Not on two threads at once.
+    void prepare(const PreparedData& prepared, std::stop_token stop = {}) const;
+    /// Keeps what prepare() made in `prepared`, unless it was taken from there.
+    void keep(PreparedData& prepared) const;
+    bool isPrepared() const { return m_driving.isPrepared(); }
+    /// False once prepare() has run to its end, even when the map is too large to prepare.
+    bool isStillPreparing() const { return m_driving.isStillPreparing(); }
+    /// What preparing the map made, for a later start on the same map.
+    void save(std::ostream& out) const;
+    /// Whether what was prepared came from prepared bytes.
+    bool wasLoaded() const { return m_driving.wasLoaded(); }
 
     const RoadNetwork& network() const { return m_network; }
     /// One stage for each stop, in the order of travel; none when there is no route.

@@ -1,6 +1,8 @@
 #include "server/routing/TurnGraph.h"
 
 #include "server/routing/BannedTurns.h"
+#include "server/routing/TurnHierarchy.h"
+#include "server/routing/ZeroedArray.h"
 
 #define BOOST_ALLOW_DEPRECATED_HEADERS
 #include <boost/graph/breadth_first_search.hpp>
@@ -9,15 +11,18 @@
 #include <boost/graph/strong_components.hpp>
 #include <boost/property_map/function_property_map.hpp>
 #include <boost/range/iterator_range_core.hpp>
+#include <malloc.h>
 
 #include <algorithm>
+#include <atomic>
+#include <cmath>
 #include <cstdlib>
-
+#include <istream>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <numeric>
-#include <sys/mman.h>
+#include <thread>
 
 namespace Services {
 namespace {
@@ -152,6 +157,17 @@ std::vector<bool> statesReachedFrom(std::optional<State> start, const Graph& gra
     return reached;
 }
 
+std::vector<TurnHierarchy::Edge> edgesOf(const Graph& graph) {
+    std::vector<TurnHierarchy::Edge> edges;
+    edges.reserve(num_edges(graph));
+    for (State state = 0; state < num_vertices(graph); ++state) {
+        for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
+            edges.push_back({state, target(turn, graph)});
+        }
+    }
+    return edges;
+}
+
 /// What one search knows of the states that it has met. Room for the labels of a whole graph is set aside, but the
 /// memory of those that no search met is never touched, and a search puts back only those that it met: a route costs
 /// what it visits, however large the map.
@@ -205,37 +221,11 @@ public:
 private:
     static constexpr size_t kMostKeptStates = 1 << 16;
 
-    /// Memory of the system's own, zero until it is written, so that what no search writes is never resident.
-    template <typename Value>
-    class Values {
-    public:
-        explicit Values(size_t count) : m_bytes(std::max<size_t>(count, 1) * sizeof(Value)) {
-            void* memory =
-                mmap(nullptr, m_bytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
-            if (memory == MAP_FAILED) {
-                throw std::bad_alloc();
-            }
-            m_values = static_cast<Value*>(memory);
-        }
-        ~Values() { munmap(m_values, m_bytes); }
-        Values(const Values&) = delete;
-        Values& operator=(const Values&) = delete;
-
-        Value& operator[](size_t index) { return m_values[index]; }
-        Value* get() { return m_values; }
-        /// Makes every value zero again, and gives the memory back.
-        void release() { madvise(m_values, m_bytes, MADV_DONTNEED); }
-
-    private:
-        size_t m_bytes;
-        Value* m_values = nullptr;
-    };
-
-    Values<Colour> m_colours;
-    Values<double> m_costs;
-    Values<size_t> m_heapIndexes;
-    Values<State> m_previous;
-    std::vector<State> m_met;
+    ZeroedArray<Colour> m_colours;
+    ZeroedArray<double> m_costs;
+    ZeroedArray<size_t> m_heapIndexes;
+    ZeroedArray<State> m_previous;
+    PagedVector<State> m_met;
 };
 
 /// Labels that searches of one graph take and give back, so that one after another they find the memory that they
@@ -273,14 +263,128 @@ private:
 struct TurnGraph::Turns {
     explicit Turns(size_t states) : labels(states) {}
 
+    /// Preferences that cost the same on this network count as one: avoiding tolls where no road has one changes
+    /// nothing.
+    struct MetricKey {
+        RouteType type;
+        bool avoidsTolls;
+        bool isCarpool;
+
+        auto operator<=>(const MetricKey&) const = default;
+    };
+    MetricKey keyOf(const Preferences& preferences) const {
+        const bool isFreewayCostly =
+            preferences.type == RouteType::AvoidFreeways || preferences.type == RouteType::NoFreeways;
+        return {isFreewayCostly && !hasFreeways ? RouteType::Fastest : preferences.type,
+                preferences.avoidsTolls && hasTolls, preferences.isCarpool && hasCarpoolLanes};
+    }
+    std::shared_ptr<const TurnHierarchy::Metric> metricFor(const Costs& costs) const;
+    /// Made elsewhere, of the same costs.
+    void addMetric(const Costs& costs, std::shared_ptr<const TurnHierarchy::Metric> metric) const {
+        const MetricKey key = keyOf(costs.preferences());
+        const std::lock_guard lock(metricsMutex);
+        metricsMade[key] = std::make_shared<std::once_flag>();
+        std::call_once(*metricsMade[key], [] {});
+        metrics[key] = std::move(metric);
+    }
+    /// By turn, in the graph's order.
+    std::vector<double> edgeCostsOf(const Costs& costs) const {
+        std::vector<double> edgeCosts;
+        edgeCosts.reserve(num_edges(graph));
+        for (State state = 0; state < arcOfState.size(); ++state) {
+            const double costOfArc = costs.ofArc(arcOfState[state]);
+            for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
+                edgeCosts.push_back(costOfArc + costs.ofTurn(graph[turn].seconds));
+            }
+        }
+        return edgeCosts;
+    }
+
+    /// States of each copied arc, by arc.
+    std::span<const std::pair<Arc, State>> copiesOf(Arc arc) const {
+        const auto range = std::equal_range(copies.begin(), copies.end(), std::pair<Arc, State>(arc, 0),
+                                            [](const auto& a, const auto& b) { return a.first < b.first; });
+        return {range.first, range.second};
+    }
+
     Graph graph;
     std::vector<Arc> arcOfState;
+    std::vector<std::pair<Arc, State>> copies;
     /// By state.
     std::vector<bool> leadsToCore;
     /// By arc.
     std::vector<bool> isReachedFromCore;
     mutable LabelPool labels;
+
+    /// Set once, when the hierarchy and the usual preferences' costs are ready; searches go through the whole graph
+    /// until then.
+    const TurnHierarchy* hierarchy() const { return readyHierarchy.load(std::memory_order_acquire); }
+    void publish(std::optional<TurnHierarchy> made) const {
+        if (made) {
+            ownHierarchy = std::make_unique<const TurnHierarchy>(std::move(*made));
+            readyHierarchy.store(ownHierarchy.get(), std::memory_order_release);
+        }
+    }
+    mutable std::unique_ptr<const TurnHierarchy> ownHierarchy;
+    mutable std::atomic<const TurnHierarchy*> readyHierarchy{nullptr};
+    mutable std::atomic<bool> wasLoaded = false;
+    /// Whether prepare() has run to its end, whether or not it made a hierarchy.
+    mutable std::atomic<bool> isPrepareOver = false;
+    bool hasFreeways = false;
+    bool hasTolls = false;
+    bool hasCarpoolLanes = false;
+    const RoadNetwork* network = nullptr;
+    Mode mode = Mode::Driving;
+    /// Whether the costs of other preferences than the usual are worked in on a thread of their own, while searches
+    /// for them go through the whole graph.
+    bool isCustomisedLater = false;
+    Preferences usualPreferences() const {
+        return mode == Mode::Walking ? Preferences{.type = RouteType::Pedestrian} : Preferences{};
+    }
+    mutable std::mutex metricsMutex;
+    mutable std::map<MetricKey, std::shared_ptr<std::once_flag>> metricsMade;
+    mutable std::map<MetricKey, std::shared_ptr<const TurnHierarchy::Metric>> metrics;
+    /// Last, so that they are finished before anything that they use goes.
+    mutable std::vector<std::jthread> customising;
 };
+
+std::shared_ptr<const TurnHierarchy::Metric> TurnGraph::Turns::metricFor(const Costs& costs) const {
+    const MetricKey key = keyOf(costs.preferences());
+    if (isCustomisedLater && key != keyOf(usualPreferences())) {
+        std::unique_lock lock(metricsMutex);
+        if (const auto found = metrics.find(key); found != metrics.end()) {
+            return found->second;
+        }
+        if (metricsMade.emplace(key, std::make_shared<std::once_flag>()).second) {
+            lock.unlock();
+            std::vector<double> edgeCosts = edgeCostsOf(costs);
+            lock.lock();
+            customising.emplace_back([this, key, edgeCosts = std::move(edgeCosts)] {
+                std::shared_ptr<const TurnHierarchy::Metric> metric = ownHierarchy->customise(edgeCosts);
+                const std::lock_guard done(metricsMutex);
+                metrics[key] = std::move(metric);
+            });
+        }
+        return nullptr;
+    }
+    std::shared_ptr<std::once_flag> made;
+    {
+        const std::lock_guard lock(metricsMutex);
+        auto& flag = metricsMade[key];
+        if (!flag) {
+            flag = std::make_shared<std::once_flag>();
+        }
+        made = flag;
+    }
+    // Searches for other preferences go on while these costs are worked in.
+    std::call_once(*made, [&] {
+        std::shared_ptr<const TurnHierarchy::Metric> metric = ownHierarchy->customise(edgeCostsOf(costs));
+        const std::lock_guard lock(metricsMutex);
+        metrics[key] = std::move(metric);
+    });
+    const std::lock_guard lock(metricsMutex);
+    return metrics.at(key);
+}
 
 namespace {
 
@@ -321,15 +425,21 @@ public:
         }
     }
 
-    std::optional<Path> run() {
+    /// Nothing but the path so far once the limit of states is settled before the search could end.
+    std::optional<Path> run(size_t mostSettled = std::numeric_limits<size_t>::max()) {
         using Queue = boost::d_ary_heap_indirect<State, kHeapArity, decltype(m_labels.heapIndexes()),
-                                                 decltype(m_labels.costs()), std::less<double>>;
+                                                 decltype(m_labels.costs()), std::less<double>, PagedVector<State>>;
         Queue queue(m_labels.costs(), m_labels.heapIndexes());
         for (const auto& first : m_firstStretchTo) {
             m_labels.setColour(first.first, Labels::Colour::Queued);
             queue.push(first.first);
         }
+        size_t settled = 0;
         while (!queue.empty()) {
+            if (settled++ == mostSettled) {
+                isCutShort = true;
+                break;
+            }
             const State state = queue.top();
             queue.pop();
             if (!reach(state)) {
@@ -359,6 +469,8 @@ public:
         }
         return m_best;
     }
+
+    bool isCutShort = false;
 
 private:
     static constexpr size_t kHeapArity = 4;
@@ -405,9 +517,129 @@ private:
     std::optional<Path> m_best;
 };
 
+/// A search of the hierarchy, whose path is then costed again along the way as the plain search sums it, so that
+/// either finds a path of the same cost to the last place.
+class HierarchySearch {
+public:
+    HierarchySearch(const RoadNetwork& network, const TurnGraph::Turns& turns, const Costs& costs)
+        : m_network(network), m_turns(turns), m_costs(costs) {}
+
+    std::optional<Path> run(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
+                            const TurnHierarchy::Metric& metric) {
+        std::optional<Path> best = directPath(starts, goals);
+        std::vector<TurnHierarchy::End> sources;
+        std::vector<Stretch> firstStretches;
+        for (const ArcPosition& start : starts) {
+            const Stretch rest{start.arc, start.alongMetres, m_network.metresOf(start.arc)};
+            for (const auto turn : boost::make_iterator_range(out_edges(start.arc, m_turns.graph))) {
+                const double cost =
+                    m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.graph[turn].seconds);
+                sources.push_back({target(turn, m_turns.graph), cost});
+                firstStretches.push_back(rest);
+            }
+        }
+        std::vector<TurnHierarchy::End> targets;
+        std::vector<const ArcPosition*> goalOfTarget;
+        for (const ArcPosition& goal : goals) {
+            const double cost = m_costs.ofPart(goal.arc, goal.alongMetres);
+            targets.push_back({goal.arc, cost});
+            goalOfTarget.push_back(&goal);
+            for (const auto& copy : m_turns.copiesOf(goal.arc)) {
+                targets.push_back({copy.second, cost});
+                goalOfTarget.push_back(&goal);
+            }
+        }
+        const std::optional<TurnHierarchy::Found> found = m_turns.hierarchy()->cheapest(metric, sources, targets);
+        if (!found) {
+            return best;
+        }
+        const ArcPosition& goal = *goalOfTarget[found->target];
+        Path path{{firstStretches[found->source]}, sources[found->source].cost};
+        for (auto state = found->vertices.begin(); state + 1 != found->vertices.end(); ++state) {
+            const Arc arc = m_turns.arcOfState[*state];
+            path.stretches.push_back({arc, 0, m_network.metresOf(arc)});
+            path.cost = path.cost + (m_costs.ofArc(arc) + cheapestTurnCost(*state, *(state + 1)));
+        }
+        path.stretches.push_back({goal.arc, 0, goal.alongMetres});
+        path.cost = path.cost + m_costs.ofPart(goal.arc, goal.alongMetres);
+        if (!best || path.cost < best->cost) {
+            best = std::move(path);
+        }
+        return best;
+    }
+
+private:
+    /// Along one arc from a start to a goal ahead on it.
+    std::optional<Path> directPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals) {
+        std::optional<Path> best;
+        for (const ArcPosition& start : starts) {
+            for (const ArcPosition& goal : goals) {
+                const Stretch direct{start.arc, start.alongMetres, goal.alongMetres};
+                const double cost = m_costs.ofPart(start.arc, direct.metres());
+                if (goal.arc == start.arc && direct.metres() >= 0 && (!best || cost < best->cost)) {
+                    best = Path{{direct}, cost};
+                }
+            }
+        }
+        return best;
+    }
+
+    double cheapestTurnCost(State from, State to) const {
+        double cheapest = kUnreached;
+        for (const auto turn : boost::make_iterator_range(out_edges(from, m_turns.graph))) {
+            if (target(turn, m_turns.graph) == to) {
+                cheapest = std::min(cheapest, m_costs.ofTurn(m_turns.graph[turn].seconds));
+            }
+        }
+        return cheapest;
+    }
+
+    const RoadNetwork& m_network;
+    const TurnGraph::Turns& m_turns;
+    const Costs& m_costs;
+};
+
+/// Where each state lies, at the middle of its arc, in metres east and north.
+std::vector<TurnHierarchy::Point> pointsOf(const RoadNetwork& network, const std::vector<Arc>& arcOfState) {
+    std::vector<TurnHierarchy::Point> byArc(network.arcCount());
+    double eastScale = kMetresPerDegree;
+    for (Arc arc = 0; arc < network.arcCount(); arc += 2) {
+        const Line points = network.pointsOf(arc);
+        const LatLon middle{(points.front().lat + points.back().lat) / 2, (points.front().lon + points.back().lon) / 2};
+        if (arc == 0) {
+            eastScale = kMetresPerDegree * std::cos(radians(middle.lat));
+        }
+        byArc[arc] = byArc[arc + 1] = {middle.lon * eastScale, middle.lat * kMetresPerDegree};
+    }
+    std::vector<TurnHierarchy::Point> points;
+    points.reserve(arcOfState.size());
+    for (const Arc arc : arcOfState) {
+        points.push_back(byArc[arc]);
+    }
+    return points;
+}
+
+constexpr unsigned kMostPreparingThreads = 4;
+/// A hierarchy larger than this, 700 MB with the usual preferences and 480 MB more for each other set, is not made,
+/// and searches go through the whole graph.
+constexpr size_t kMostShortcuts = 24'000'000;
+/// On a graph with more states than this, working in another set of costs takes seconds.
+constexpr size_t kMostStatesCustomisedAtOnce = 100'000;
+/// Fewer than this many shortcuts a state is rare but on the smallest maps, so a graph with more states than the
+/// largest hierarchy allows for is not tried: the trying would only waste the start's time.
+constexpr size_t kLeastShortcutsPerState = 16;
+/// States that a search around the start may settle before the hierarchy is asked instead: about what a trip of a
+/// kilometre or two in a town meets.
+constexpr size_t kMostSettledNearby = 2500;
+
 } // namespace
 
-TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode) : m_network(&network) {
+TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared)
+    : TurnGraph(network, mode, Later{}) {
+    prepare(prepared);
+}
+
+TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later) : m_network(&network) {
     const TurnLister lister(network, mode);
     auto turns = std::make_shared<Turns>(lister.arcOfState.size());
     turns->graph = graphOf(lister.edges, lister);
@@ -419,8 +651,82 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode) : m_network(&network
         if (turns->isReachedFromCore[copy]) {
             turns->isReachedFromCore[lister.arcOfState[copy]] = true;
         }
+        turns->copies.emplace_back(lister.arcOfState[copy], copy);
     }
+    std::sort(turns->copies.begin(), turns->copies.end());
+    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+        const RoadNetwork::RoadTraits traits = network.traitsOf(arc);
+        turns->hasFreeways |= traits.roadClass == RoadClass::Motorway;
+        turns->hasTolls |= traits.isToll;
+        turns->hasCarpoolLanes |= traits.isCarpoolOnly;
+    }
+    turns->network = &network;
+    turns->mode = mode;
+    turns->isCustomisedLater = turns->arcOfState.size() >= kMostStatesCustomisedAtOnce;
     m_turns = std::move(turns);
+}
+
+void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
+    const Turns& turns = *m_turns;
+    if (turns.hierarchy()) {
+        return;
+    }
+    struct Over {
+        const Turns& turns;
+        const std::stop_token& stop;
+        ~Over() { turns.isPrepareOver = !stop.stop_requested(); }
+    } over{turns, stop};
+    const std::vector<TurnHierarchy::Edge> edges = edgesOf(turns.graph);
+    const Costs usual(*m_network, turns.usualPreferences());
+    std::optional<TurnHierarchy> hierarchy;
+    std::shared_ptr<const TurnHierarchy::Metric> usualMetric;
+    if (prepared) {
+        hierarchy = TurnHierarchy::load(*prepared, turns.arcOfState.size(), edges.size());
+        if (hierarchy) {
+            // Costs that have changed since are worked in again.
+            usualMetric = hierarchy->loadMetric(*prepared, turns.edgeCostsOf(usual));
+        }
+    }
+    if (!hierarchy && turns.arcOfState.size() * kLeastShortcutsPerState <= kMostShortcuts) {
+        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostPreparingThreads);
+        hierarchy = TurnHierarchy::make(turns.arcOfState.size(), edges, pointsOf(*m_network, turns.arcOfState), threads,
+                                        kMostShortcuts, stop);
+    }
+    // Making the hierarchy needed much more memory than it keeps, in many small blocks; give the rest back to the
+    // system, as the services do once the world is made.
+    malloc_trim(0);
+    if (!hierarchy || stop.stop_requested()) {
+        return;
+    }
+    turns.ownHierarchy = std::make_unique<const TurnHierarchy>(std::move(*hierarchy));
+    if (usualMetric) {
+        turns.addMetric(usual, std::move(usualMetric));
+        turns.wasLoaded = true;
+    } else {
+        // The usual preferences, so that the first route through the hierarchy is as quick as the others.
+        turns.metricFor(usual);
+    }
+    turns.readyHierarchy.store(turns.ownHierarchy.get(), std::memory_order_release);
+}
+
+bool TurnGraph::isPrepared() const {
+    return m_turns->hierarchy() != nullptr;
+}
+
+bool TurnGraph::isStillPreparing() const {
+    return !m_turns->isPrepareOver && !isPrepared();
+}
+
+void TurnGraph::save(std::ostream& out) const {
+    if (const TurnHierarchy* hierarchy = m_turns->hierarchy()) {
+        const Costs usual(*m_network, m_turns->usualPreferences());
+        hierarchy->save(out);
+        hierarchy->save(out, *m_turns->metricFor(usual), m_turns->edgeCostsOf(usual));
+    }
+}
+
+bool TurnGraph::wasLoaded() const {
+    return m_turns->wasLoaded;
 }
 
 bool TurnGraph::leadsToCore(Arc arc) const {
@@ -438,6 +744,39 @@ std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& star
     if (std::all_of(starts.begin(), starts.end(), isReached) && std::none_of(goals.begin(), goals.end(), isReached)) {
         return std::nullopt;
     }
+    if (!m_turns->hierarchy()) {
+        return cheapestPathByPlainSearch(starts, goals, costs);
+    }
+    // A short trip is found sooner around its start than through the top of the hierarchy.
+    {
+        Search search(*m_network, *m_turns, goals, costs);
+        for (const ArcPosition& start : starts) {
+            search.startAt(start);
+        }
+        std::optional<Path> path = search.run(kMostSettledNearby);
+        if (!search.isCutShort) {
+            return path;
+        }
+    }
+    return cheapestPathByHierarchy(starts, goals, costs);
+}
+
+std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
+                                                       const std::vector<ArcPosition>& goals,
+                                                       const Costs& costs) const {
+    if (!m_turns->hierarchy()) {
+        return cheapestPathByPlainSearch(starts, goals, costs);
+    }
+    const std::shared_ptr<const TurnHierarchy::Metric> metric = m_turns->metricFor(costs);
+    if (!metric) {
+        return cheapestPathByPlainSearch(starts, goals, costs);
+    }
+    return HierarchySearch(*m_network, *m_turns, costs).run(starts, goals, *metric);
+}
+
+std::optional<Path> TurnGraph::cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
+                                                         const std::vector<ArcPosition>& goals,
+                                                         const Costs& costs) const {
     Search search(*m_network, *m_turns, goals, costs);
     for (const ArcPosition& start : starts) {
         search.startAt(start);

@@ -2,8 +2,10 @@
 
 #include "server/routing/Costs.h"
 
+#include <iosfwd>
 #include <memory>
 #include <optional>
+#include <stop_token>
 #include <vector>
 
 namespace Services {
@@ -25,16 +27,47 @@ struct Path {
 
 /// The turns that are allowed from arc to arc in one mode of travel. Cars turn back only at dead ends.
 /// Any thread may search it.
+///
+/// Searches go through a hierarchy of the turns, which finds long routes while visiting a small part of the map. It is
+/// prepared when the graph is made, unless prepared bytes of the same network are given; the first search for a set
+/// of preferences works their costs into it, which takes a moment on a large map.
 class TurnGraph {
 public:
-    TurnGraph(const RoadNetwork& network, Mode mode);
+    /// Prepares the hierarchy at once. Prepared bytes that save() wrote for another network, or none that can be
+    /// read, are ignored.
+    TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared = nullptr);
+    /// Leaves the hierarchy to prepare(); searches go through the whole graph until it is ready.
+    struct Later {};
+    TurnGraph(const RoadNetwork& network, Mode mode, Later);
+
+    /// Reads the hierarchy back from the bytes that save() wrote for this network, or makes it when there are none
+    /// such, while any thread searches; searches take it once it is whole. Stops soon, leaving it unmade, once stop
+    /// is asked for. Not on two threads at once.
+    void prepare(std::istream* prepared, std::stop_token stop = {}) const;
+    bool isPrepared() const;
+    /// False once prepare() has run to its end, with or without a hierarchy for this graph.
+    bool isStillPreparing() const;
+    /// What preparing the graph made, for a later start on the same network; nothing when it is not prepared.
+    /// Versioned; the machine's byte order.
+    void save(std::ostream& out) const;
+    /// Whether the hierarchy and its costs for the usual preferences came from prepared bytes.
+    bool wasLoaded() const;
 
     /// The core is the largest part of the network in which every arc can be reached from every other.
     bool leadsToCore(Arc arc) const;
     bool isReachedFromCore(Arc arc) const;
 
+    /// A short trip is found by a search outwards from the starts, as the plain search below finds it; a longer one
+    /// through the hierarchy, which of two equally cheap paths takes the one that it meets first. Either way the cost
+    /// is summed along the path, in the order of travel.
     std::optional<Path> cheapestPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
                                      const Costs& costs) const;
+    /// The same through the hierarchy alone, whatever the length of the trip.
+    std::optional<Path> cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
+                                                const std::vector<ArcPosition>& goals, const Costs& costs) const;
+    /// The same by a search of the whole graph outwards from the starts, which visits much more of a large map.
+    std::optional<Path> cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
+                                                  const std::vector<ArcPosition>& goals, const Costs& costs) const;
 
     struct Turns;
 

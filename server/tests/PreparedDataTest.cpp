@@ -7,8 +7,10 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <chrono>
 #include <fstream>
 #include <functional>
+#include <thread>
 
 using namespace Services;
 using Testing::DrawnMap;
@@ -49,6 +51,13 @@ std::string routeOn(const World& world, const DrawnMap& map, const std::string& 
     return map.lettersAlong(lineOf(planItinerary(world.router, trip)));
 }
 
+/// Routes are prepared while the world already serves.
+void awaitRoutes(const World& world) {
+    while (!world.router.isPrepared()) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+}
+
 TEST(PreparedData, ASecondStartTakesTheMapThatTheFirstMade) {
     const TemporaryFolder folder;
     const std::filesystem::path town = folder.path / "town.osm.pbf";
@@ -60,6 +69,7 @@ TEST(PreparedData, ASecondStartTakesTheMapThatTheFirstMade) {
         const World first(town, folder.path);
         EXPECT_EQ(encoded(first.map), prepared);
         arcs = first.router.network().arcCount();
+        awaitRoutes(first);
     }
     const std::filesystem::path kept = folder.keptFile();
     ASSERT_FALSE(kept.empty());
@@ -93,6 +103,46 @@ TEST(PreparedData, ASecondStartTakesTheMapThatTheFirstMade) {
     EXPECT_EQ(again.section("other", 3), "some bytes");
     EXPECT_EQ(again.section("other", 4), std::nullopt);
     EXPECT_EQ(encoded(World(town, folder.path).map), prepared);
+}
+
+TEST(PreparedData, ASecondStartTakesTheRoutesThatTheFirstPrepared) {
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    const auto routesOf = [](const World& world) {
+        std::vector<Line> routes;
+        const std::vector<Road>& roads = world.map.roads;
+        for (size_t road = 0; road + 1 < roads.size(); road += 1 + roads.size() / 20) {
+            const TripRequest trip{.origin = roads[road].points.front(), .stops = {roads.back().points.back()}};
+            routes.push_back(lineOf(planItinerary(world.router, trip)));
+        }
+        return routes;
+    };
+    std::vector<Line> routes;
+    {
+        const World first(town, folder.path);
+        awaitRoutes(first);
+        EXPECT_FALSE(first.router.wasLoaded());
+        routes = routesOf(first);
+    }
+    struct stat before {};
+    ASSERT_EQ(stat(folder.keptFile().c_str(), &before), 0);
+    {
+        const World second(town, folder.path);
+        awaitRoutes(second);
+        EXPECT_TRUE(second.router.wasLoaded());
+        EXPECT_EQ(routesOf(second), routes);
+    }
+    struct stat after {};
+    ASSERT_EQ(stat(folder.keptFile().c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino);
+
+    // Routes asked for before the routes are prepared are the same, and a world stopped while it prepares ends.
+    const World third(town);
+    EXPECT_EQ(routesOf(third), routes);
+    for (int stopped = 0; stopped < 3; ++stopped) {
+        (void)World(town);
+    }
 }
 
 TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {

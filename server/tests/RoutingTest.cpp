@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <sstream>
 #include <thread>
 
 using namespace Services;
@@ -200,6 +201,123 @@ TEST(Routing, ARouteIsTheSameWhateverWasAskedBeforeAndOnAnyThread) {
     std::map<std::string, std::pair<std::string, double>> elsewhere;
     std::thread([&] { elsewhere = allRoutes(true); }).join();
     EXPECT_EQ(elsewhere, forward);
+}
+
+/// One-way streets, banned turns at a junction and through a street, a toll road, a motorway and a lane for car pools.
+constexpr const char* kTangledTown = R"(
+    a---b---c---d---e
+    |   |   |   |   |
+    f---g---h---i---j
+    |   |   |   |   |
+    k---l---m---n---o
+    |       |       |
+    p-------q-------r )";
+
+const std::vector<DrawnMap::Item> kTangledRoads{{"abcde"},
+                                                {"fg", "oneway=yes"},
+                                                {"ghij", "oneway=yes"},
+                                                {"klmno", "highway=motorway"},
+                                                {"pqr", "toll=yes"},
+                                                {"afkp"},
+                                                {"bgl", "oneway=-1"},
+                                                {"chmq", "hov=designated"},
+                                                {"din"},
+                                                {"ejor"},
+                                                {"afkp f fg", "restriction=no_left_turn"},
+                                                {"fg ghij ejor", "restriction=no_right_turn"},
+                                                {"din n klmno", "restriction=no_right_turn"}};
+
+std::vector<Preferences> everyPreference() {
+    std::vector<Preferences> all;
+    for (const RouteType type :
+         {RouteType::Fastest, RouteType::Shortest, RouteType::AvoidFreeways, RouteType::NoFreeways}) {
+        for (const bool avoidsTolls : {false, true}) {
+            for (const bool isCarpool : {false, true}) {
+                all.push_back({type, avoidsTolls, isCarpool});
+            }
+        }
+    }
+    return all;
+}
+
+std::vector<Arc> arcsOf(const Path& path) {
+    std::vector<Arc> arcs;
+    for (const Stretch& stretch : path.stretches) {
+        arcs.push_back(stretch.arc);
+    }
+    return arcs;
+}
+
+/// From and to a point on every arc, and from both ends of a piece at once, for every set of preferences.
+void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& network, Mode mode,
+                                 const std::vector<Preferences>& preferences) {
+    std::vector<ArcPosition> positions;
+    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+        if (network.allows(arc, mode)) {
+            positions.push_back({arc, network.metresOf(arc) * 0.4});
+        }
+    }
+    ASSERT_GT(positions.size(), 20U);
+    int ties = 0;
+    for (const Preferences& preference : preferences) {
+        const Costs costs(network, preference);
+        for (const ArcPosition& from : positions) {
+            for (const ArcPosition& to : positions) {
+                const std::vector<ArcPosition> starts{from, {RoadNetwork::reverseOf(from.arc), 10}};
+                for (const auto& origins : {std::vector<ArcPosition>{from}, starts}) {
+                    const std::optional<Path> plain = graph.cheapestPathByPlainSearch(origins, {to}, costs);
+                    const std::optional<Path> found = graph.cheapestPathByHierarchy(origins, {to}, costs);
+                    ASSERT_EQ(found.has_value(), plain.has_value()) << from.arc << " to " << to.arc;
+                    if (found && arcsOf(*found) == arcsOf(*plain)) {
+                        ASSERT_EQ(found->cost, plain->cost) << from.arc << " to " << to.arc;
+                    } else if (found) {
+                        // Two ways whose costs differ only in the rounding of their sums.
+                        ASSERT_NEAR(found->cost, plain->cost, plain->cost * 1e-12) << from.arc << " to " << to.arc;
+                        ++ties;
+                    }
+                }
+            }
+        }
+    }
+    testing::Test::RecordProperty("ties", ties);
+}
+
+TEST(Routing, TheHierarchyFindsTheCheapestRouteOfEveryKind) {
+    const Drawn town(kTangledTown, kTangledRoads);
+    const RoadNetwork& network = town.world.router.network();
+    expectTheSameAsAPlainSearch(TurnGraph(network, Mode::Driving), network, Mode::Driving, everyPreference());
+    expectTheSameAsAPlainSearch(TurnGraph(network, Mode::Walking), network, Mode::Walking,
+                                {{.type = RouteType::Pedestrian}});
+    EXPECT_THAT(town.route("fo"), testing::Not(testing::HasSubstr("fghijo"))) << "the banned turn holds";
+}
+
+TEST(Routing, PreparedTurnsAreReadBackOnlyForTheirOwnMap) {
+    const Drawn town(kTangledTown, kTangledRoads);
+    const Drawn other(kBlock, {{"xa"}, {"ab"}, {"by"}, {"acdb"}});
+    const RoadNetwork& network = town.world.router.network();
+    std::stringstream prepared;
+    TurnGraph(network, Mode::Driving).save(prepared);
+    const std::string bytes = prepared.str();
+
+    std::istringstream whole(bytes);
+    const TurnGraph loaded(network, Mode::Driving, &whole);
+    EXPECT_TRUE(loaded.wasLoaded());
+    expectTheSameAsAPlainSearch(loaded, network, Mode::Driving, {{}, {.type = RouteType::Shortest}});
+
+    const auto damagedAt = [&](size_t place) {
+        std::string damaged = bytes;
+        damaged[place] = static_cast<char>(~damaged[place]);
+        return damaged;
+    };
+    std::stringstream otherMap;
+    TurnGraph(other.world.router.network(), Mode::Driving).save(otherMap);
+    for (const std::string& unusable : {bytes.substr(0, bytes.size() - 1), damagedAt(bytes.size() / 5),
+                                        damagedAt(bytes.size() * 4 / 5), otherMap.str(), std::string()}) {
+        std::istringstream in(unusable);
+        const TurnGraph rebuilt(network, Mode::Driving, &in);
+        EXPECT_FALSE(rebuilt.wasLoaded());
+        expectTheSameAsAPlainSearch(rebuilt, network, Mode::Driving, {{}});
+    }
 }
 
 TEST(Itinerary, CountsRoundaboutExitsButNotEntrances) {
