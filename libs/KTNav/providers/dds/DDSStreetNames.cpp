@@ -156,20 +156,23 @@ bool looksLikeRouteNumber(std::string_view piece) {
 /// I to XXXIX, as kings, popes and numbered streets carry them. Longer numerals are spelled like words (Mix, Liv, Dix),
 /// so only these are kept whole.
 bool isRomanNumeral(std::string_view word) {
-    static constexpr std::array<std::string_view, 4> kTens{"", "X", "XX", "XXX"};
+    constexpr size_t kMostTens = 3;
     static constexpr std::array<std::string_view, 10> kUnits{"",  "I",  "II",  "III",  "IV",
                                                              "V", "VI", "VII", "VIII", "IX"};
-    const auto sameLetters = [](std::string_view first, std::string_view second) {
-        return std::ranges::equal(first, second, [](char letter, char capital) {
-            return std::toupper(static_cast<unsigned char>(letter)) == capital;
-        });
+    const auto capital = [](char letter) {
+        return static_cast<char>(std::toupper(static_cast<unsigned char>(letter)));
     };
-    for (const std::string_view tens : kTens) {
-        if (word.size() >= tens.size() && sameLetters(word.substr(0, tens.size()), tens)) {
-            const std::string_view units = word.substr(tens.size());
-            if (std::ranges::any_of(kUnits, [&](std::string_view unit) { return sameLetters(units, unit); })) {
-                return !word.empty();
-            }
+    const auto sameLetters = [&](std::string_view first, std::string_view second) {
+        return std::ranges::equal(first, second, [&](char letter, char other) { return capital(letter) == other; });
+    };
+    // Up to three tens, each an X, and then the units.
+    for (size_t tens = 0; tens <= kMostTens && tens <= word.size(); ++tens) {
+        if (tens > 0 && capital(word[tens - 1]) != 'X') {
+            break;
+        }
+        const std::string_view units = word.substr(tens);
+        if (std::ranges::any_of(kUnits, [&](std::string_view unit) { return sameLetters(units, unit); })) {
+            return !word.empty();
         }
     }
     return false;
