@@ -86,6 +86,21 @@ private:
         }
     }
 
+    /// The two sides of an order split at a place, each labelled afresh so that the border of one against the other can
+    /// be found.
+    struct Sides {
+        std::span<const Vertex> first;
+        std::span<const Vertex> second;
+        uint32_t firstLabel;
+        uint32_t secondLabel;
+    };
+    Sides labelSides(const std::vector<Vertex>& order, size_t split) {
+        const Sides sides{{order.data(), split}, {order.data() + split, order.size() - split}, newLabel(), newLabel()};
+        label(sides.first, sides.firstLabel);
+        label(sides.second, sides.secondLabel);
+        return sides;
+    }
+
     /// Gives the part the ranks from lowest on.
     void rank(std::vector<Vertex> part, size_t lowest, int depth) {
         if (m_stop.stop_requested()) {
@@ -176,14 +191,9 @@ private:
                 if (split == 0 || split == part.size()) {
                     continue;
                 }
-                const std::span<const Vertex> first(order.data(), split);
-                const std::span<const Vertex> second(order.data() + split, order.size() - split);
-                const uint32_t firstLabel = newLabel();
-                const uint32_t secondLabel = newLabel();
-                label(first, firstLabel);
-                label(second, secondLabel);
-                const size_t firstBorder = borderOf(first, secondLabel).size();
-                const size_t secondBorder = borderOf(second, firstLabel).size();
+                const Sides sides = labelSides(order, split);
+                const size_t firstBorder = borderOf(sides.first, sides.secondLabel).size();
+                const size_t secondBorder = borderOf(sides.second, sides.firstLabel).size();
                 const size_t size = std::min(firstBorder, secondBorder);
                 if (size < bestSize) {
                     bestSize = size;
@@ -198,12 +208,7 @@ private:
             bestOrder = part;
             bestSplit = part.size() / 2;
         }
-        const std::span<const Vertex> first(bestOrder.data(), bestSplit);
-        const std::span<const Vertex> second(bestOrder.data() + bestSplit, bestOrder.size() - bestSplit);
-        const uint32_t firstLabel = newLabel();
-        const uint32_t secondLabel = newLabel();
-        label(first, firstLabel);
-        label(second, secondLabel);
+        const auto [first, second, firstLabel, secondLabel] = labelSides(bestOrder, bestSplit);
         Cut cut;
         cut.separator = isBestFirst ? borderOf(first, secondLabel) : borderOf(second, firstLabel);
         const uint32_t separatorLabel = newLabel();
