@@ -33,12 +33,18 @@ struct Path {
 /// of preferences works their costs into it, which takes a moment on a large map.
 class TurnGraph {
 public:
+    /// How long routes are found quickly: through a hierarchy of the turns, or, on a graph too large for one, across
+    /// cells within cells of the junctions, whose memory grows with their borders. FineCells makes the cells so small
+    /// that every level of them serves a map of a few streets.
+    enum class Speedup { BySize, Hierarchy, Cells, FineCells };
+
     /// Prepares the hierarchy at once. Prepared bytes that save() wrote for another network, or none that can be
     /// read, are ignored.
-    TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared = nullptr);
+    TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared = nullptr,
+              Speedup speedup = Speedup::BySize);
     /// Leaves the hierarchy to prepare(); searches go through the whole graph until it is ready.
     struct Later {};
-    TurnGraph(const RoadNetwork& network, Mode mode, Later);
+    TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speedup = Speedup::BySize);
 
     /// Reads the hierarchy back from the bytes that save() wrote for this network, or makes it when there are none
     /// such, while any thread searches; searches take it once it is whole. Stops soon, leaving it unmade, once stop
@@ -62,7 +68,7 @@ public:
     /// is summed along the path, in the order of travel.
     std::optional<Path> cheapestPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
                                      const Costs& costs) const;
-    /// The same through the hierarchy alone, whatever the length of the trip.
+    /// The same through the hierarchy or the cells alone, whatever the length of the trip.
     std::optional<Path> cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
                                                 const std::vector<ArcPosition>& goals, const Costs& costs) const;
     /// The same by a search of the whole graph outwards from the starts, which visits much more of a large map.
@@ -72,6 +78,9 @@ public:
     struct Turns;
 
 private:
+    void prepareHierarchy(std::istream* prepared, const std::stop_token& stop) const;
+    void prepareCells(std::istream* prepared, const std::stop_token& stop) const;
+
     const RoadNetwork* m_network;
     std::shared_ptr<const Turns> m_turns;
 };

@@ -285,9 +285,13 @@ void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& netw
 TEST(Routing, TheHierarchyFindsTheCheapestRouteOfEveryKind) {
     const Drawn town(kTangledTown, kTangledRoads);
     const RoadNetwork& network = town.world.router.network();
-    expectTheSameAsAPlainSearch(TurnGraph(network, Mode::Driving), network, Mode::Driving, everyPreference());
-    expectTheSameAsAPlainSearch(TurnGraph(network, Mode::Walking), network, Mode::Walking,
-                                {{.type = RouteType::Pedestrian}});
+    for (const TurnGraph::Speedup speedup : {TurnGraph::Speedup::Hierarchy, TurnGraph::Speedup::FineCells}) {
+        SCOPED_TRACE(speedup == TurnGraph::Speedup::Hierarchy ? "through the hierarchy" : "across the cells");
+        expectTheSameAsAPlainSearch(TurnGraph(network, Mode::Driving, nullptr, speedup), network, Mode::Driving,
+                                    everyPreference());
+        expectTheSameAsAPlainSearch(TurnGraph(network, Mode::Walking, nullptr, speedup), network, Mode::Walking,
+                                    {{.type = RouteType::Pedestrian}});
+    }
     EXPECT_THAT(town.route("fo"), testing::Not(testing::HasSubstr("fghijo"))) << "the banned turn holds";
 }
 
