@@ -51,6 +51,86 @@ void runOnThreads(unsigned threads, size_t count, const Value& work) {
     worker();
 }
 
+/// Items by cost, cheapest first, in a four-ary heap that knows where each item stands, so that an item found cheaper
+/// moves up rather than being queued again. place(item) is the item's place in the heap, kAbsent when it is not there.
+template <typename Place>
+class CostHeap {
+public:
+    static constexpr uint32_t kAbsent = std::numeric_limits<uint32_t>::max();
+
+    explicit CostHeap(Place place) : m_place(std::move(place)) {}
+
+    bool empty() const { return m_items.empty(); }
+    std::pair<double, uint32_t> top() const { return m_items.front(); }
+    void clear() {
+        for (const auto& item : m_items) {
+            m_place(item.second) = kAbsent;
+        }
+        m_items.clear();
+    }
+    void pop() {
+        m_place(m_items.front().second) = kAbsent;
+        const auto last = m_items.back();
+        m_items.pop_back();
+        if (!m_items.empty()) {
+            down(0, last);
+        }
+    }
+    /// Queues the item at this cost, or moves it up to it.
+    void offer(uint32_t item, double cost) {
+        uint32_t& place = m_place(item);
+        if (place == kAbsent) {
+            m_items.emplace_back(cost, item);
+            up(static_cast<uint32_t>(m_items.size() - 1), {cost, item});
+        } else {
+            up(place, {cost, item});
+        }
+    }
+
+private:
+    static constexpr uint32_t kArity = 4;
+
+    void up(uint32_t place, std::pair<double, uint32_t> item) {
+        while (place > 0) {
+            const uint32_t parent = (place - 1) / kArity;
+            if (!(item < m_items[parent])) {
+                break;
+            }
+            put(place, m_items[parent]);
+            place = parent;
+        }
+        put(place, item);
+    }
+    void down(uint32_t place, std::pair<double, uint32_t> item) {
+        const auto size = static_cast<uint32_t>(m_items.size());
+        while (true) {
+            const uint32_t first = place * kArity + 1;
+            if (first >= size) {
+                break;
+            }
+            uint32_t least = first;
+            for (uint32_t child = first + 1; child < std::min(first + kArity, size); ++child) {
+                if (m_items[child] < m_items[least]) {
+                    least = child;
+                }
+            }
+            if (!(m_items[least] < item)) {
+                break;
+            }
+            put(place, m_items[least]);
+            place = least;
+        }
+        put(place, item);
+    }
+    void put(uint32_t place, std::pair<double, uint32_t> item) {
+        m_items[place] = item;
+        m_place(item.second) = place;
+    }
+
+    std::vector<std::pair<double, uint32_t>> m_items;
+    Place m_place;
+};
+
 /// The junctions' neighbours, both ways, as compact arrays.
 struct JunctionNeighbours {
     JunctionNeighbours(size_t junctionCount, std::span<const TurnCells::Way> ways) : first(junctionCount + 1) {
@@ -240,6 +320,7 @@ struct TurnCells::Shape {
     unsigned cutsPerLevel = 1;
     /// The cell of the lowest level of each junction; higher levels drop low bits.
     std::vector<Cell> cellOfJunction;
+    std::vector<Point> junctions;
     std::vector<Way> ways;
     std::vector<uint32_t> firstOut;
     std::vector<Vertex> edgeTo;
@@ -248,6 +329,9 @@ struct TurnCells::Shape {
     std::vector<Level> levels;
 
     size_t vertexCount() const { return ways.size(); }
+    double distance(Junction from, Junction to) const {
+        return std::hypot(junctions[from].x - junctions[to].x, junctions[from].y - junctions[to].y);
+    }
     Cell cellOf(Junction junction, size_t level) const { return cellOfJunction[junction] >> levels[level].shift; }
     std::span<const Vertex> edgesFrom(Vertex vertex, uint32_t& first) const {
         first = firstOut[vertex];
@@ -255,10 +339,16 @@ struct TurnCells::Shape {
     }
 
     /// What follows from the ways, the edges and the cells of the junctions.
-    bool complete(std::span<const Way> allWays, std::span<const Edge> edges, unsigned mostLevels);
+    bool complete(std::span<const Way> allWays, std::span<const Point> points, std::span<const Edge> edges,
+                  unsigned mostLevels);
 };
 
-bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Edge> edges, unsigned mostLevels) {
+bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Point> points,
+                                std::span<const Edge> edges, unsigned mostLevels) {
+    if (points.size() != cellOfJunction.size()) {
+        return false;
+    }
+    junctions.assign(points.begin(), points.end());
     ways.assign(allWays.begin(), allWays.end());
     edgeCount = edges.size();
     firstOut.assign(ways.size() + 1, 0);
@@ -318,6 +408,24 @@ class TurnCells::Metric {
 public:
     std::vector<double> edgeCosts;
     std::vector<std::vector<double>> costs;
+    /// What no way costs less than for each unit of the straight distance that it covers, so that this times the
+    /// distance to a goal is never more than what is left to pay.
+    double leastCostPerDistance = 0;
+
+    void findLeastCostPerDistance(const Shape& shape) {
+        // A little less, so that a cost rounded in its last place stays above it.
+        static constexpr double kMargin = 1 - 1e-9;
+        double least = kUnreached;
+        for (Vertex vertex = 0; vertex < shape.vertexCount(); ++vertex) {
+            const double distance = shape.distance(shape.ways[vertex].from, shape.ways[vertex].to);
+            for (uint32_t edge = shape.firstOut[vertex]; edge < shape.firstOut[vertex + 1]; ++edge) {
+                if (distance > 0 && edgeCosts[edge] < kUnreached) {
+                    least = std::min(least, edgeCosts[edge] / distance);
+                }
+            }
+        }
+        leastCostPerDistance = least < kUnreached && least > 0 ? least * kMargin : 0;
+    }
 };
 
 namespace {
@@ -343,28 +451,20 @@ public:
     }
 
     /// Costs from the node to every other, and the node before each on its way.
-    void search(Node from, Node to = kNoNode) {
+    void search(Node from) {
         m_costOf.assign(m_vertexOf.size(), kUnreached);
-        m_previous.assign(m_vertexOf.size(), kNoNode);
-        using Queued = std::pair<double, Node>;
-        std::priority_queue<Queued, std::vector<Queued>, std::greater<>> queue;
+        m_placeInQueue.assign(m_vertexOf.size(), Queue::kAbsent);
+        Queue queue{PlaceOf{&m_placeInQueue}};
         m_costOf[from] = 0;
-        queue.push({0, from});
+        queue.offer(from, 0);
         while (!queue.empty()) {
             const auto [cost, node] = queue.top();
             queue.pop();
-            if (cost > m_costOf[node]) {
-                continue;
-            }
-            if (node == to) {
-                break;
-            }
             for (uint32_t edge = m_first[node]; edge < m_first[node + 1]; ++edge) {
                 const double next = cost + m_cost[edge];
                 if (next < m_costOf[m_to[edge]]) {
                     m_costOf[m_to[edge]] = next;
-                    m_previous[m_to[edge]] = node;
-                    queue.push({next, m_to[edge]});
+                    queue.offer(m_to[edge], next);
                 }
             }
         }
@@ -373,10 +473,14 @@ public:
     size_t entryCount() const { return m_entryCount; }
     std::span<const Node> exitNodes() const { return m_exitNodes; }
     double costOf(Node node) const { return m_costOf[node]; }
-    Node previousOf(Node node) const { return m_previous[node]; }
-    Vertex vertexOf(Node node) const { return m_vertexOf[node]; }
 
 private:
+    struct PlaceOf {
+        std::vector<uint32_t>* places;
+        uint32_t& operator()(uint32_t node) const { return (*places)[node]; }
+    };
+    using Queue = CostHeap<PlaceOf>;
+
     void makeLowest(const TurnCells::Shape& shape, const TurnCells::Metric& metric, Cell cell,
                     std::span<const Vertex> entries, std::span<const Vertex> exits) {
         const std::span<const Vertex> members = shape.members.of(cell);
@@ -478,32 +582,8 @@ private:
     std::vector<Node> m_firstOfPart;
     std::vector<Node> m_order;
     std::vector<double> m_costOf;
-    std::vector<Node> m_previous;
+    std::vector<uint32_t> m_placeInQueue;
 };
-
-/// Appends the vertices after from up to to, along the cheapest way inside the cell of the level.
-void unpack(const TurnCells::Shape& shape, const TurnCells::Metric& metric, size_t level, Vertex from, Vertex to,
-            std::vector<Vertex>& path) {
-    const Cell cell = shape.cellOf(shape.ways[from].to, level);
-    CellGraph graph;
-    graph.make(shape, metric, level, cell);
-    const Node start = *shape.levels[level].entries.indexOf(cell, from);
-    const Node end = graph.exitNodes()[*shape.levels[level].exits.indexOf(cell, to)];
-    graph.search(start, end);
-    std::vector<Vertex> way;
-    for (Node node = end; node != start; node = graph.previousOf(node)) {
-        way.push_back(graph.vertexOf(node));
-    }
-    way.push_back(from);
-    std::reverse(way.begin(), way.end());
-    for (size_t index = 1; index < way.size(); ++index) {
-        if (level == 0) {
-            path.push_back(way[index]);
-        } else {
-            unpack(shape, metric, level - 1, way[index - 1], way[index], path);
-        }
-    }
-}
 
 /// Labels of the vertices that one query has met, found by hashing: a query costs what it meets.
 class MetLabels {
@@ -515,6 +595,8 @@ public:
         uint32_t source;
         /// One more than the level whose cell led here; zero for an edge of the graph or a start.
         uint8_t through;
+        uint32_t placeInQueue;
+        double leastLeft;
     };
     static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
@@ -533,7 +615,7 @@ public:
             slot = (slot + 1) & (m_slots.size() - 1);
         }
         m_slots[slot] = static_cast<uint32_t>(labels.size());
-        labels.push_back({kUnreached, vertex, kNone, 0, 0});
+        labels.push_back({kUnreached, vertex, kNone, 0, 0, kNone, 0});
         return {m_slots[slot], true};
     }
 
@@ -565,15 +647,14 @@ class TurnCells::Query {
 public:
     Query(const Shape& shape, const Metric& metric, std::span<const End> sources, std::span<const End> targets)
         : m_shape(shape), m_metric(metric), m_targets(targets) {
-        for (const End& source : sources) {
-            m_endCells.push_back(shape.cellOfJunction[shape.ways[source.vertex].to]);
-        }
-        for (const End& target : targets) {
-            m_endCells.push_back(shape.cellOfJunction[shape.ways[target.vertex].from]);
-        }
-        for (size_t index = 0; index < sources.size(); ++index) {
-            reach(sources[index].vertex, sources[index].cost, MetLabels::kNone, static_cast<uint32_t>(index), 0);
-        }
+        start(sources);
+    }
+    /// The way inside one cell of the level from one of its ways in to one of its ways out, across the cells of the
+    /// level below, which the costs of the cell were found along.
+    Query(const Shape& shape, const Metric& metric, size_t level, std::span<const End> from, std::span<const End> to)
+        : m_shape(shape), m_metric(metric), m_targets(to), m_insideLevel(level),
+          m_insideCell(shape.cellOf(shape.ways[from.front().vertex].to, level)) {
+        start(from);
     }
 
     std::optional<Found> run() {
@@ -581,14 +662,12 @@ public:
         uint32_t bestLabel = MetLabels::kNone;
         size_t bestTarget = 0;
         while (!m_queue.empty()) {
-            const auto [cost, index] = m_queue.top();
+            const auto [key, index] = m_queue.top();
             m_queue.pop();
-            if (cost >= bestCost) {
+            if (key >= bestCost) {
                 break;
             }
-            if (cost > m_met.labels[index].cost) {
-                continue;
-            }
+            const double cost = m_met.labels[index].cost;
             const Vertex vertex = m_met.labels[index].vertex;
             for (size_t target = 0; target < m_targets.size(); ++target) {
                 if (m_targets[target].vertex == vertex && cost + m_targets[target].cost < bestCost) {
@@ -606,10 +685,23 @@ public:
     }
 
 private:
-    using Queued = std::pair<double, uint32_t>;
+    void start(std::span<const End> sources) {
+        for (const End& source : sources) {
+            m_endCells.push_back(m_shape.cellOfJunction[m_shape.ways[source.vertex].to]);
+        }
+        for (const End& target : m_targets) {
+            m_endCells.push_back(m_shape.cellOfJunction[m_shape.ways[target.vertex].from]);
+        }
+        for (size_t index = 0; index < sources.size(); ++index) {
+            reach(sources[index].vertex, sources[index].cost, MetLabels::kNone, static_cast<uint32_t>(index), 0);
+        }
+    }
 
     /// The highest level whose cell, where the vertex leads, holds no end of the trip; none when its lowest does.
     std::optional<size_t> levelOf(Vertex vertex) const {
+        if (m_insideLevel) {
+            return *m_insideLevel == 0 ? std::nullopt : std::optional<size_t>(*m_insideLevel - 1);
+        }
         const Cell cell = m_shape.cellOfJunction[m_shape.ways[vertex].to];
         std::optional<size_t> highest;
         for (size_t level = 0; level < m_shape.levels.size(); ++level) {
@@ -627,6 +719,10 @@ private:
     void expand(uint32_t index, double cost) {
         const Vertex vertex = m_met.labels[index].vertex;
         const uint32_t source = m_met.labels[index].source;
+        if (m_insideLevel && m_shape.cellOf(m_shape.ways[vertex].to, *m_insideLevel) != m_insideCell) {
+            // A way out of the cell: what follows is another cell's.
+            return;
+        }
         const std::optional<size_t> level = levelOf(vertex);
         if (level) {
             const Shape::Level& cells = m_shape.levels[*level];
@@ -651,15 +747,28 @@ private:
         if (!(cost < kUnreached)) {
             return;
         }
-        const uint32_t index = m_met.meet(vertex).first;
+        const auto [index, isNew] = m_met.meet(vertex);
         MetLabels::Label& label = m_met.labels[index];
+        if (isNew) {
+            label.leastLeft = leastLeftFrom(vertex);
+        }
         if (cost < label.cost) {
             label.cost = cost;
             label.previous = previous;
             label.source = source;
             label.through = through;
-            m_queue.push({cost, index});
+            m_queue.offer(index, cost + label.leastLeft);
         }
+    }
+
+    /// No more than what any way from the vertex to a target costs: the straight distance at the least cost per
+    /// distance that any way has. The search goes first where this and the cost so far are least.
+    double leastLeftFrom(Vertex vertex) const {
+        double least = kUnreached;
+        for (const End& target : m_targets) {
+            least = std::min(least, m_shape.distance(m_shape.ways[vertex].from, m_shape.ways[target.vertex].from));
+        }
+        return least * m_metric.leastCostPerDistance;
     }
 
     Found foundAt(uint32_t index, size_t target, double cost) const {
@@ -678,7 +787,10 @@ private:
             if (label.through == 0) {
                 found.vertices.push_back(label.vertex);
             } else {
-                unpack(m_shape, m_metric, label.through - 1U, found.vertices.back(), label.vertex, found.vertices);
+                const std::array<End, 1> from{{{found.vertices.back(), 0}}};
+                const std::array<End, 1> to{{{label.vertex, 0}}};
+                const std::optional<Found> inside = Query(m_shape, m_metric, label.through - 1U, from, to).run();
+                found.vertices.insert(found.vertices.end(), inside->vertices.begin() + 1, inside->vertices.end());
             }
         }
         return found;
@@ -688,8 +800,14 @@ private:
     const Metric& m_metric;
     std::span<const End> m_targets;
     std::vector<Cell> m_endCells;
+    std::optional<size_t> m_insideLevel;
+    Cell m_insideCell = 0;
     MetLabels m_met;
-    std::priority_queue<Queued, std::vector<Queued>, std::greater<>> m_queue;
+    struct PlaceOf {
+        MetLabels* met;
+        uint32_t& operator()(uint32_t index) const { return met->labels[index].placeInQueue; }
+    };
+    CostHeap<PlaceOf> m_queue{PlaceOf{&m_met}};
 };
 
 TurnCells::TurnCells() = default;
@@ -715,7 +833,7 @@ std::optional<TurnCells> TurnCells::make(std::span<const Way> ways, std::span<co
         }
         shape.cellOfJunction = std::move(*cellOf);
     }
-    if (!shape.complete(ways, edges, layout.mostLevels)) {
+    if (!shape.complete(ways, junctions, edges, layout.mostLevels)) {
         return std::nullopt;
     }
     return cells;
@@ -735,23 +853,19 @@ void TurnCells::save(std::ostream& out) const {
     write(out, digestOfAll(std::as_const(shape.cellOfJunction)));
 }
 
-std::optional<TurnCells> TurnCells::load(std::istream& in, std::span<const Way> ways, std::span<const Edge> edges) {
+std::optional<TurnCells> TurnCells::load(std::istream& in, std::span<const Way> ways, std::span<const Point> junctions,
+                                         std::span<const Edge> edges) {
     std::array<char, kMagic.size()> magic{};
     uint32_t version = 0;
     uint64_t vertices = 0;
     uint64_t edgeCount = 0;
-    uint64_t junctions = 0;
+    uint64_t junctionCount = 0;
     uint32_t depth = 0;
     uint32_t cuts = 0;
     uint32_t levels = 0;
-    Junction mostJunction = 0;
-    for (const Way& way : ways) {
-        mostJunction = std::max({mostJunction, way.from, way.to});
-    }
     if (!in.read(magic.data(), magic.size()) || magic != kMagic || !read(in, version) || version != kVersion ||
-        !read(in, vertices) || !read(in, edgeCount) || !read(in, junctions) || !read(in, depth) || !read(in, cuts) ||
-        !read(in, levels) || vertices != ways.size() || edgeCount != edges.size() || junctions <= mostJunction ||
-        junctions > uint64_t(mostJunction) + 1 + ways.size() || depth > kMostCuts || cuts == 0 || cuts > kMostCuts) {
+        !read(in, vertices) || !read(in, edgeCount) || !read(in, junctionCount) || !read(in, depth) || !read(in, cuts) ||
+        !read(in, levels) || vertices != ways.size() || edgeCount != edges.size() || junctionCount != junctions.size() || depth > kMostCuts || cuts == 0 || cuts > kMostCuts) {
         return std::nullopt;
     }
     TurnCells cells;
@@ -760,8 +874,8 @@ std::optional<TurnCells> TurnCells::load(std::istream& in, std::span<const Way> 
     shape.depth = depth;
     shape.cutsPerLevel = cuts;
     uint64_t digest = 0;
-    if (!readAll(in, shape.cellOfJunction, junctions) || !read(in, digest) ||
-        digest != digestOfAll(std::as_const(shape.cellOfJunction)) || !shape.complete(ways, edges, levels) ||
+    if (!readAll(in, shape.cellOfJunction, junctionCount) || !read(in, digest) ||
+        digest != digestOfAll(std::as_const(shape.cellOfJunction)) || !shape.complete(ways, junctions, edges, levels) ||
         shape.levels.size() != levels) {
         return std::nullopt;
     }
@@ -789,6 +903,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::span<const do
     const Shape& shape = *m_shape;
     auto metric = std::make_shared<Metric>();
     metric->edgeCosts.assign(edgeCosts.begin(), edgeCosts.end());
+    metric->findLeastCostPerDistance(shape);
     metric->costs.resize(shape.levels.size());
     for (size_t level = 0; level < shape.levels.size(); ++level) {
         const Shape::Level& cells = shape.levels[level];
@@ -852,6 +967,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
     if (!read(in, written) || written != digest) {
         return nullptr;
     }
+    metric->findLeastCostPerDistance(shape);
     return metric;
 }
 

@@ -63,7 +63,8 @@ public:
     /// The partition as bytes, versioned, which load() reads back on a machine of the same byte order.
     void save(std::ostream& out) const;
     /// Nothing when the bytes are not a sound partition of this version, or not of this graph.
-    static std::optional<TurnCells> load(std::istream& in, std::span<const Way> ways, std::span<const Edge> edges);
+    static std::optional<TurnCells> load(std::istream& in, std::span<const Way> ways, std::span<const Point> junctions,
+                                         std::span<const Edge> edges);
 
     size_t vertexCount() const;
     size_t levelCount() const;
@@ -96,7 +97,8 @@ public:
         /// As summed over the cells, which may differ from a sum along the vertices in the last place.
         double cost = kUnreached;
     };
-    /// The cheapest path from any source to any target; nothing when none is reached. Of two ends at one vertex the
+    /// The cheapest path from any source to any target; nothing when none is reached. The search goes first towards
+    /// the targets, as far as the costs per distance of the metric allow. Of two ends at one vertex the
     /// cheaper counts, and of two as cheap the first given.
     std::optional<Found> cheapest(const Metric& metric, std::span<const End> sources,
                                   std::span<const End> targets) const;

@@ -15,6 +15,8 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -701,6 +703,14 @@ constexpr TurnCells::Layout kCellLayout{.junctionsPerCell = 64, .cutsPerLevel = 
 /// Cells of a junction or two at the lowest level, and a level at each cut, so that every level serves a small map.
 constexpr TurnCells::Layout kFineCellLayout{.junctionsPerCell = 1, .cutsPerLevel = 1, .mostLevels = 8};
 
+TurnCells::Layout debugLayout() {
+    TurnCells::Layout layout = kCellLayout;
+    if (const char* text = std::getenv("DEBUGCELLS")) {
+        std::sscanf(text, "%zu,%u,%u", &layout.junctionsPerCell, &layout.cutsPerLevel, &layout.mostLevels);
+    }
+    return layout;
+}
+
 constexpr unsigned kMostPreparingThreads = 4;
 /// A hierarchy larger than this, 700 MB with the usual preferences and 480 MB more for each other set, is not made,
 /// and searches go through the whole graph.
@@ -817,20 +827,22 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
     std::shared_ptr<const TurnCells::Metric> usualMetric;
     const JunctionLayout layout = junctionsOf(*m_network, turns.arcOfState);
     if (prepared) {
-        cells = TurnCells::load(*prepared, layout.ways, edges);
+        cells = TurnCells::load(*prepared, layout.ways, layout.junctions, edges);
         if (cells) {
             // Costs that have changed since are worked in again.
             usualMetric = cells->loadMetric(*prepared, turns.edgeCostsOf(usual));
         }
     }
+    const auto t0 = std::chrono::steady_clock::now();
     if (!cells) {
         cells = TurnCells::make(layout.ways, layout.junctions, edges,
-                                turns.speedup == Speedup::FineCells ? kFineCellLayout : kCellLayout,
+                                turns.speedup == Speedup::FineCells ? kFineCellLayout : debugLayout(),
                                 Turns::preparingThreads(), stop);
     }
     if (!cells || stop.stop_requested()) {
         return;
     }
+    const auto t1 = std::chrono::steady_clock::now();
     turns.ownCells = std::make_unique<const TurnCells>(std::move(*cells));
     if (usualMetric) {
         turns.cellsMetrics.add(turns.keyOf(usual.preferences()), std::move(usualMetric));
@@ -838,6 +850,8 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
     } else if (!turns.cellsMetricFor(usual)) {
         return;
     }
+    const auto t2 = std::chrono::steady_clock::now();
+    std::fprintf(stderr, "DEBUGCELLS states %zu levels %zu costs %zu cut %.2f s customise %.2f s\n", turns.arcOfState.size(), turns.ownCells->levelCount(), turns.ownCells->borderCostCount(), std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
     malloc_trim(0);
     turns.readyCells.store(turns.ownCells.get(), std::memory_order_release);
 }
