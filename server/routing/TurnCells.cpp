@@ -3,6 +3,8 @@
 #include "server/routing/StoredBytes.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -658,7 +660,7 @@ public:
     }
 
     std::optional<Found> run() {
-        double bestCost = kUnreached;
+        double& bestCost = m_bestCost;
         uint32_t bestLabel = MetLabels::kNone;
         size_t bestTarget = 0;
         while (!m_queue.empty()) {
@@ -681,7 +683,10 @@ public:
         if (bestLabel == MetLabels::kNone) {
             return std::nullopt;
         }
-        return foundAt(bestLabel, bestTarget, bestCost);
+        const auto t0 = std::chrono::steady_clock::now();
+        auto f = foundAt(bestLabel, bestTarget, bestCost);
+        if (!m_insideLevel) std::fprintf(stderr, "DEBUGU met %zu unpack %.2f ms\n", m_met.labels.size(), std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+        return f;
     }
 
 private:
@@ -744,7 +749,8 @@ private:
     }
 
     void reach(Vertex vertex, double cost, uint32_t previous, uint32_t source, uint8_t through) {
-        if (!(cost < kUnreached)) {
+        // Nothing that costs as much as the best way found so far can lead to a cheaper one.
+        if (!(cost < m_bestCost)) {
             return;
         }
         const auto [index, isNew] = m_met.meet(vertex);
@@ -802,6 +808,7 @@ private:
     std::vector<Cell> m_endCells;
     std::optional<size_t> m_insideLevel;
     Cell m_insideCell = 0;
+    double m_bestCost = kUnreached;
     MetLabels m_met;
     struct PlaceOf {
         MetLabels* met;
@@ -898,11 +905,11 @@ size_t TurnCells::borderCostCount() const {
     return count;
 }
 
-std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::span<const double> edgeCosts, unsigned threads,
+std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::vector<double> edgeCosts, unsigned threads,
                                                               std::stop_token stop) const {
     const Shape& shape = *m_shape;
     auto metric = std::make_shared<Metric>();
-    metric->edgeCosts.assign(edgeCosts.begin(), edgeCosts.end());
+    metric->edgeCosts = std::move(edgeCosts);
     metric->findLeastCostPerDistance(shape);
     metric->costs.resize(shape.levels.size());
     for (size_t level = 0; level < shape.levels.size(); ++level) {

@@ -76,7 +76,7 @@ public:
     class Metric;
     /// A cost for each edge of the graph, in its order; infinity for one that may not be taken. Up to threads threads
     /// work the cells; nothing once stop is asked for.
-    std::shared_ptr<const Metric> customise(std::span<const double> edgeCosts, unsigned threads = 1,
+    std::shared_ptr<const Metric> customise(std::vector<double> edgeCosts, unsigned threads = 1,
                                             std::stop_token stop = {}) const;
     /// A metric as bytes after the partition's, with the costs that it was made of as a digest, so that it is read
     /// back only for the same costs.

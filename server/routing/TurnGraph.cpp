@@ -161,8 +161,9 @@ std::vector<bool> statesReachedFrom(std::optional<State> start, const Graph& gra
     return reached;
 }
 
-std::vector<TurnHierarchy::Edge> edgesOf(const Graph& graph) {
-    std::vector<TurnHierarchy::Edge> edges;
+template <typename Edge = TurnHierarchy::Edge>
+std::vector<Edge> edgesOf(const Graph& graph) {
+    std::vector<Edge> edges;
     edges.reserve(num_edges(graph));
     for (State state = 0; state < num_vertices(graph); ++state) {
         for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
@@ -276,7 +277,7 @@ template <typename Metric>
 class MetricsBySet {
 public:
     using EdgeCosts = std::function<std::vector<double>()>;
-    using Customise = std::function<std::shared_ptr<const Metric>(const std::vector<double>&)>;
+    using Customise = std::function<std::shared_ptr<const Metric>(std::vector<double>&&)>;
 
     /// Made at once, while searches for other sets go on; or, when inBackground, on a thread of its own, and
     /// nothing until it is ready.
@@ -291,8 +292,8 @@ public:
                 lock.unlock();
                 std::vector<double> costs = edgeCosts();
                 lock.lock();
-                m_customising.emplace_back([this, key, customise, costs = std::move(costs)] {
-                    std::shared_ptr<const Metric> metric = customise(costs);
+                m_customising.emplace_back([this, key, customise, costs = std::move(costs)]() mutable {
+                    std::shared_ptr<const Metric> metric = customise(std::move(costs));
                     const std::lock_guard done(m_mutex);
                     m_metrics[key] = std::move(metric);
                 });
@@ -350,12 +351,12 @@ struct TurnGraph::Turns {
     std::shared_ptr<const TurnHierarchy::Metric> hierarchyMetricFor(const Costs& costs) const {
         return hierarchyMetrics.get(
             keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
-            [this](const std::vector<double>& edgeCosts) { return ownHierarchy->customise(edgeCosts); });
+            [this](std::vector<double>&& edgeCosts) { return ownHierarchy->customise(edgeCosts); });
     }
     std::shared_ptr<const TurnCells::Metric> cellsMetricFor(const Costs& costs) const {
         return cellsMetrics.get(keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
-                                [this](const std::vector<double>& edgeCosts) {
-                                    return ownCells->customise(edgeCosts, preparingThreads());
+                                [this](std::vector<double>&& edgeCosts) {
+                                    return ownCells->customise(std::move(edgeCosts), preparingThreads());
                                 });
     }
     static unsigned preparingThreads();
@@ -689,15 +690,6 @@ JunctionLayout junctionsOf(const RoadNetwork& network, const std::vector<Arc>& a
     return layout;
 }
 
-std::vector<TurnCells::Edge> cellEdgesOf(const std::vector<TurnHierarchy::Edge>& edges) {
-    std::vector<TurnCells::Edge> cellEdges;
-    cellEdges.reserve(edges.size());
-    for (const TurnHierarchy::Edge& edge : edges) {
-        cellEdges.push_back({edge.from, edge.to});
-    }
-    return cellEdges;
-}
-
 /// Cells of a few hundred states at the lowest level, sixteen of a level to one of the next.
 constexpr TurnCells::Layout kCellLayout{.junctionsPerCell = 64, .cutsPerLevel = 4, .mostLevels = 4};
 /// Cells of a junction or two at the lowest level, and a level at each cut, so that every level serves a small map.
@@ -821,7 +813,7 @@ void TurnGraph::prepareHierarchy(std::istream* prepared, const std::stop_token& 
 
 void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop) const {
     const Turns& turns = *m_turns;
-    const std::vector<TurnCells::Edge> edges = cellEdgesOf(edgesOf(turns.graph));
+    const std::vector<TurnCells::Edge> edges = edgesOf<TurnCells::Edge>(turns.graph);
     const Costs usual(*m_network, turns.usualPreferences());
     std::optional<TurnCells> cells;
     std::shared_ptr<const TurnCells::Metric> usualMetric;
@@ -920,7 +912,10 @@ std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosi
         }
     } else if (const TurnCells* cells = m_turns->cells()) {
         if (const std::shared_ptr<const TurnCells::Metric> metric = m_turns->cellsMetricFor(costs)) {
-            return QuickSearch(*m_network, *m_turns, costs).run(starts, goals, *cells, *metric);
+            const auto t0 = std::chrono::steady_clock::now();
+            auto r = QuickSearch(*m_network, *m_turns, costs).run(starts, goals, *cells, *metric);
+            std::fprintf(stderr, "DEBUGQ %.2f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
+            return r;
         }
     }
     return cheapestPathByPlainSearch(starts, goals, costs);
