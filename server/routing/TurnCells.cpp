@@ -3,8 +3,6 @@
 #include "server/routing/StoredBytes.h"
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <array>
 #include <atomic>
 #include <cmath>
@@ -683,10 +681,7 @@ public:
         if (bestLabel == MetLabels::kNone) {
             return std::nullopt;
         }
-        const auto t0 = std::chrono::steady_clock::now();
-        auto f = foundAt(bestLabel, bestTarget, bestCost);
-        if (!m_insideLevel) std::fprintf(stderr, "DEBUGU met %zu unpack %.2f ms\n", m_met.labels.size(), std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-        return f;
+        return foundAt(bestLabel, bestTarget, bestCost);
     }
 
 private:

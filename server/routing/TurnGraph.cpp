@@ -15,8 +15,6 @@
 #include <malloc.h>
 
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -690,18 +688,11 @@ JunctionLayout junctionsOf(const RoadNetwork& network, const std::vector<Arc>& a
     return layout;
 }
 
-/// Cells of a few hundred states at the lowest level, sixteen of a level to one of the next.
-constexpr TurnCells::Layout kCellLayout{.junctionsPerCell = 64, .cutsPerLevel = 4, .mostLevels = 4};
+/// Cells of a few hundred states at the lowest level, eight of a level to one of the next. Of the layouts measured on
+/// grids of streets, this found long routes about as quickly as any, in the least memory.
+constexpr TurnCells::Layout kCellLayout{.junctionsPerCell = 64, .cutsPerLevel = 3, .mostLevels = 5};
 /// Cells of a junction or two at the lowest level, and a level at each cut, so that every level serves a small map.
 constexpr TurnCells::Layout kFineCellLayout{.junctionsPerCell = 1, .cutsPerLevel = 1, .mostLevels = 8};
-
-TurnCells::Layout debugLayout() {
-    TurnCells::Layout layout = kCellLayout;
-    if (const char* text = std::getenv("DEBUGCELLS")) {
-        std::sscanf(text, "%zu,%u,%u", &layout.junctionsPerCell, &layout.cutsPerLevel, &layout.mostLevels);
-    }
-    return layout;
-}
 
 constexpr unsigned kMostPreparingThreads = 4;
 /// A hierarchy larger than this, 700 MB with the usual preferences and 480 MB more for each other set, is not made,
@@ -825,16 +816,14 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
             usualMetric = cells->loadMetric(*prepared, turns.edgeCostsOf(usual));
         }
     }
-    const auto t0 = std::chrono::steady_clock::now();
     if (!cells) {
         cells = TurnCells::make(layout.ways, layout.junctions, edges,
-                                turns.speedup == Speedup::FineCells ? kFineCellLayout : debugLayout(),
+                                turns.speedup == Speedup::FineCells ? kFineCellLayout : kCellLayout,
                                 Turns::preparingThreads(), stop);
     }
     if (!cells || stop.stop_requested()) {
         return;
     }
-    const auto t1 = std::chrono::steady_clock::now();
     turns.ownCells = std::make_unique<const TurnCells>(std::move(*cells));
     if (usualMetric) {
         turns.cellsMetrics.add(turns.keyOf(usual.preferences()), std::move(usualMetric));
@@ -842,8 +831,6 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
     } else if (!turns.cellsMetricFor(usual)) {
         return;
     }
-    const auto t2 = std::chrono::steady_clock::now();
-    std::fprintf(stderr, "DEBUGCELLS states %zu levels %zu costs %zu cut %.2f s customise %.2f s\n", turns.arcOfState.size(), turns.ownCells->levelCount(), turns.ownCells->borderCostCount(), std::chrono::duration<double>(t1 - t0).count(), std::chrono::duration<double>(t2 - t1).count());
     malloc_trim(0);
     turns.readyCells.store(turns.ownCells.get(), std::memory_order_release);
 }
@@ -912,10 +899,7 @@ std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosi
         }
     } else if (const TurnCells* cells = m_turns->cells()) {
         if (const std::shared_ptr<const TurnCells::Metric> metric = m_turns->cellsMetricFor(costs)) {
-            const auto t0 = std::chrono::steady_clock::now();
-            auto r = QuickSearch(*m_network, *m_turns, costs).run(starts, goals, *cells, *metric);
-            std::fprintf(stderr, "DEBUGQ %.2f ms\n", std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count());
-            return r;
+            return QuickSearch(*m_network, *m_turns, costs).run(starts, goals, *cells, *metric);
         }
     }
     return cheapestPathByPlainSearch(starts, goals, costs);
