@@ -380,7 +380,9 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
     members = ByCell::of(lowestCells, ways.size(),
                          [&](Vertex vertex) { return std::optional<Cell>(cellOfJunction[ways[vertex].from]); });
     levels.clear();
-    for (unsigned shift = 0; shift < depth && levels.size() < mostLevels; shift += cutsPerLevel) {
+    // A level of fewer cells than one cell of it holds of the level below would save searches little: its few,
+    // large cells have the longest borders, whose costs take the most memory and time.
+    for (unsigned shift = 0; shift + cutsPerLevel <= depth && levels.size() < mostLevels; shift += cutsPerLevel) {
         Level& level = levels.emplace_back();
         level.shift = shift;
         level.cellCount = size_t(1) << (depth - shift);
@@ -914,7 +916,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::vector<double
             if (stop.stop_requested()) {
                 return;
             }
-            thread_local CellGraph graph;
+            CellGraph graph;
             graph.make(shape, *metric, level, static_cast<Cell>(cell));
             const size_t exitCount = cells.exits.of(static_cast<Cell>(cell)).size();
             double* row = metric->costs[level].data() + cells.firstCost[cell];

@@ -804,22 +804,25 @@ void TurnGraph::prepareHierarchy(std::istream* prepared, const std::stop_token& 
 
 void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop) const {
     const Turns& turns = *m_turns;
-    const std::vector<TurnCells::Edge> edges = edgesOf<TurnCells::Edge>(turns.graph);
     const Costs usual(*m_network, turns.usualPreferences());
     std::optional<TurnCells> cells;
     std::shared_ptr<const TurnCells::Metric> usualMetric;
-    const JunctionLayout layout = junctionsOf(*m_network, turns.arcOfState);
-    if (prepared) {
-        cells = TurnCells::load(*prepared, layout.ways, layout.junctions, edges);
-        if (cells) {
-            // Costs that have changed since are worked in again.
-            usualMetric = cells->loadMetric(*prepared, turns.edgeCostsOf(usual));
+    {
+        // Gone before the costs are worked in, which is when the most memory is in use.
+        const std::vector<TurnCells::Edge> edges = edgesOf<TurnCells::Edge>(turns.graph);
+        const JunctionLayout layout = junctionsOf(*m_network, turns.arcOfState);
+        if (prepared) {
+            cells = TurnCells::load(*prepared, layout.ways, layout.junctions, edges);
+            if (cells) {
+                // Costs that have changed since are worked in again.
+                usualMetric = cells->loadMetric(*prepared, turns.edgeCostsOf(usual));
+            }
         }
-    }
-    if (!cells) {
-        cells = TurnCells::make(layout.ways, layout.junctions, edges,
-                                turns.speedup == Speedup::FineCells ? kFineCellLayout : kCellLayout,
-                                Turns::preparingThreads(), stop);
+        if (!cells) {
+            cells = TurnCells::make(layout.ways, layout.junctions, edges,
+                                    turns.speedup == Speedup::FineCells ? kFineCellLayout : kCellLayout,
+                                    Turns::preparingThreads(), stop);
+        }
     }
     if (!cells || stop.stop_requested()) {
         return;
@@ -828,8 +831,9 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
     if (usualMetric) {
         turns.cellsMetrics.add(turns.keyOf(usual.preferences()), std::move(usualMetric));
         turns.wasLoaded = true;
-    } else if (!turns.cellsMetricFor(usual)) {
-        return;
+    } else {
+        // The usual preferences, so that the first route across the cells is as quick as the others.
+        turns.cellsMetricFor(usual);
     }
     malloc_trim(0);
     turns.readyCells.store(turns.ownCells.get(), std::memory_order_release);
