@@ -299,28 +299,31 @@ TEST(Routing, PreparedTurnsAreReadBackOnlyForTheirOwnMap) {
     const Drawn town(kTangledTown, kTangledRoads);
     const Drawn other(kBlock, {{"xa"}, {"ab"}, {"by"}, {"acdb"}});
     const RoadNetwork& network = town.world.router.network();
-    std::stringstream prepared;
-    TurnGraph(network, Mode::Driving).save(prepared);
-    const std::string bytes = prepared.str();
+    for (const TurnGraph::Speedup speedup : {TurnGraph::Speedup::Hierarchy, TurnGraph::Speedup::FineCells}) {
+        SCOPED_TRACE(speedup == TurnGraph::Speedup::Hierarchy ? "the hierarchy" : "the cells");
+        std::stringstream prepared;
+        TurnGraph(network, Mode::Driving, nullptr, speedup).save(prepared);
+        const std::string bytes = prepared.str();
 
-    std::istringstream whole(bytes);
-    const TurnGraph loaded(network, Mode::Driving, &whole);
-    EXPECT_TRUE(loaded.wasLoaded());
-    expectTheSameAsAPlainSearch(loaded, network, Mode::Driving, {{}, {.type = RouteType::Shortest}});
+        std::istringstream whole(bytes);
+        const TurnGraph loaded(network, Mode::Driving, &whole, speedup);
+        EXPECT_TRUE(loaded.wasLoaded());
+        expectTheSameAsAPlainSearch(loaded, network, Mode::Driving, {{}, {.type = RouteType::Shortest}});
 
-    const auto damagedAt = [&](size_t place) {
-        std::string damaged = bytes;
-        damaged[place] = static_cast<char>(~damaged[place]);
-        return damaged;
-    };
-    std::stringstream otherMap;
-    TurnGraph(other.world.router.network(), Mode::Driving).save(otherMap);
-    for (const std::string& unusable : {bytes.substr(0, bytes.size() - 1), damagedAt(bytes.size() / 5),
-                                        damagedAt(bytes.size() * 4 / 5), otherMap.str(), std::string()}) {
-        std::istringstream in(unusable);
-        const TurnGraph rebuilt(network, Mode::Driving, &in);
-        EXPECT_FALSE(rebuilt.wasLoaded());
-        expectTheSameAsAPlainSearch(rebuilt, network, Mode::Driving, {{}});
+        const auto damagedAt = [&](size_t place) {
+            std::string damaged = bytes;
+            damaged[place] = static_cast<char>(~damaged[place]);
+            return damaged;
+        };
+        std::stringstream otherMap;
+        TurnGraph(other.world.router.network(), Mode::Driving, nullptr, speedup).save(otherMap);
+        for (const std::string& unusable : {bytes.substr(0, bytes.size() - 1), damagedAt(bytes.size() / 5),
+                                            damagedAt(bytes.size() * 4 / 5), otherMap.str(), std::string()}) {
+            std::istringstream in(unusable);
+            const TurnGraph rebuilt(network, Mode::Driving, &in, speedup);
+            EXPECT_FALSE(rebuilt.wasLoaded());
+            expectTheSameAsAPlainSearch(rebuilt, network, Mode::Driving, {{}});
+        }
     }
 }
 
