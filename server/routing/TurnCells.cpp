@@ -10,6 +10,7 @@
 #include <numeric>
 #include <queue>
 #include <thread>
+#include <unordered_map>
 #include <utility>
 
 namespace Services {
@@ -330,7 +331,9 @@ struct TurnCells::Shape {
 
     size_t vertexCount() const { return ways.size(); }
     double distance(Junction from, Junction to) const {
-        return std::hypot(junctions[from].x - junctions[to].x, junctions[from].y - junctions[to].y);
+        const double east = junctions[from].x - junctions[to].x;
+        const double north = junctions[from].y - junctions[to].y;
+        return std::sqrt(east * east + north * north);
     }
     Cell cellOf(Junction junction, size_t level) const { return cellOfJunction[junction] >> levels[level].shift; }
     std::span<const Vertex> edgesFrom(Vertex vertex, uint32_t& first) const {
@@ -594,7 +597,8 @@ public:
         double cost;
         Vertex vertex;
         uint32_t previous;
-        uint32_t source;
+        /// The source or target that the search began at.
+        uint32_t end;
         /// One more than the level whose cell led here; zero for an edge of the graph or a start.
         uint8_t through;
         uint32_t placeInQueue;
@@ -720,7 +724,7 @@ private:
 
     void expand(uint32_t index, double cost) {
         const Vertex vertex = m_met.labels[index].vertex;
-        const uint32_t source = m_met.labels[index].source;
+        const uint32_t source = m_met.labels[index].end;
         if (m_insideLevel && m_shape.cellOf(m_shape.ways[vertex].to, *m_insideLevel) != m_insideCell) {
             // A way out of the cell: what follows is another cell's.
             return;
@@ -731,9 +735,18 @@ private:
             const Cell cell = m_shape.cellOf(m_shape.ways[vertex].to, *level);
             if (const std::optional<uint32_t> entry = cells.entries.indexOf(cell, vertex)) {
                 const std::span<const Vertex> exits = cells.exits.of(cell);
-                const double* row = m_metric.costs[*level].data() + cells.firstCost[cell] + uint64_t(*entry) * exits.size();
+                const double* row =
+                    m_metric.costs[*level].data() + cells.firstCost[cell] + uint64_t(*entry) * exits.size();
+                uint32_t* labelOfExit = labelsOfExits(*level, cell, exits.size());
                 for (size_t exit = 0; exit < exits.size(); ++exit) {
-                    reach(exits[exit], cost + row[exit], index, source, static_cast<uint8_t>(*level + 1));
+                    const double next = cost + row[exit];
+                    if (!(next < m_bestCost)) {
+                        continue;
+                    }
+                    if (labelOfExit[exit] == MetLabels::kNone) {
+                        labelOfExit[exit] = labelOf(exits[exit]);
+                    }
+                    improve(labelOfExit[exit], next, index, source, static_cast<uint8_t>(*level + 1));
                 }
                 return;
             }
@@ -747,21 +760,38 @@ private:
 
     void reach(Vertex vertex, double cost, uint32_t previous, uint32_t source, uint8_t through) {
         // Nothing that costs as much as the best way found so far can lead to a cheaper one.
-        if (!(cost < m_bestCost)) {
-            return;
+        if (cost < m_bestCost) {
+            improve(labelOf(vertex), cost, previous, source, through);
         }
+    }
+
+    uint32_t labelOf(Vertex vertex) {
         const auto [index, isNew] = m_met.meet(vertex);
-        MetLabels::Label& label = m_met.labels[index];
         if (isNew) {
-            label.leastLeft = leastLeftFrom(vertex);
+            m_met.labels[index].leastLeft = leastLeftFrom(vertex);
         }
+        return index;
+    }
+
+    void improve(uint32_t index, double cost, uint32_t previous, uint32_t source, uint8_t through) {
+        MetLabels::Label& label = m_met.labels[index];
         if (cost < label.cost) {
             label.cost = cost;
             label.previous = previous;
-            label.source = source;
+            label.end = source;
             label.through = through;
             m_queue.offer(index, cost + label.leastLeft);
         }
+    }
+
+    /// The labels of a cell's ways out, once each is met: every way in to the cell leads to all of them.
+    uint32_t* labelsOfExits(size_t level, Cell cell, size_t exitCount) {
+        const auto [place, isNew] =
+            m_firstLabelOfExits.try_emplace((uint64_t(level) << 32) | cell, m_labelOfExit.size());
+        if (isNew) {
+            m_labelOfExit.resize(m_labelOfExit.size() + exitCount, MetLabels::kNone);
+        }
+        return m_labelOfExit.data() + place->second;
     }
 
     /// No more than what any way from the vertex to a target costs: the straight distance at the least cost per
@@ -781,7 +811,7 @@ private:
         }
         std::reverse(chain.begin(), chain.end());
         Found found;
-        found.source = m_met.labels[chain.front()].source;
+        found.source = m_met.labels[chain.front()].end;
         found.target = target;
         found.cost = cost;
         found.vertices.push_back(m_met.labels[chain.front()].vertex);
@@ -806,6 +836,8 @@ private:
     std::optional<size_t> m_insideLevel;
     Cell m_insideCell = 0;
     double m_bestCost = kUnreached;
+    std::unordered_map<uint64_t, size_t> m_firstLabelOfExits;
+    std::vector<uint32_t> m_labelOfExit;
     MetLabels m_met;
     struct PlaceOf {
         MetLabels* met;
