@@ -411,13 +411,14 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
 /// The cheapest costs from each way into a cell to each way out of it, by level and cell, and the edges' own.
 class TurnCells::Metric {
 public:
-    std::vector<double> edgeCosts;
     std::vector<std::vector<double>> costs;
+    /// Of the costs of the graph's own edges that the metric was made of.
+    uint64_t edgeCostsDigest = 0;
     /// What no way costs less than for each unit of the straight distance that it covers, so that this times the
     /// distance to a goal is never more than what is left to pay.
     double leastCostPerDistance = 0;
 
-    void findLeastCostPerDistance(const Shape& shape) {
+    void findLeastCostPerDistance(const Shape& shape, std::span<const double> edgeCosts) {
         // A little less, so that a cost rounded in its last place stays above it.
         static constexpr double kMargin = 1 - 1e-9;
         double least = kUnreached;
@@ -439,7 +440,8 @@ namespace {
 /// junctions; above it, the tables of costs of the cells that it is made of. Its first nodes are the ways in.
 class CellGraph {
 public:
-    void make(const TurnCells::Shape& shape, const TurnCells::Metric& metric, size_t level, Cell cell) {
+    void make(const TurnCells::Shape& shape, const TurnCells::Metric& metric, std::span<const double> edgeCosts,
+              size_t level, Cell cell) {
         m_vertexOf.clear();
         m_first.assign(1, 0);
         m_to.clear();
@@ -449,7 +451,7 @@ public:
         m_exitNodes.assign(exits.size(), kNoNode);
         m_entryCount = entries.size();
         if (level == 0) {
-            makeLowest(shape, metric, cell, entries, exits);
+            makeLowest(shape, edgeCosts, cell, entries, exits);
         } else {
             makeAbove(shape, metric, level, cell, entries, exits);
         }
@@ -486,7 +488,7 @@ private:
     };
     using Queue = CostHeap<PlaceOf>;
 
-    void makeLowest(const TurnCells::Shape& shape, const TurnCells::Metric& metric, Cell cell,
+    void makeLowest(const TurnCells::Shape& shape, std::span<const double> edgeCosts, Cell cell,
                     std::span<const Vertex> entries, std::span<const Vertex> exits) {
         const std::span<const Vertex> members = shape.members.of(cell);
         m_vertexOf.assign(entries.begin(), entries.end());
@@ -505,7 +507,7 @@ private:
                 const std::span<const Vertex> after = shape.edgesFrom(vertex, first);
                 for (size_t index = 0; index < after.size(); ++index) {
                     m_to.push_back(nodeOf(after[index]));
-                    m_cost.push_back(metric.edgeCosts[first + index]);
+                    m_cost.push_back(edgeCosts[first + index]);
                 }
             }
             m_first.push_back(static_cast<uint32_t>(m_to.size()));
@@ -651,14 +653,16 @@ private:
 /// graph's own edges, and elsewhere across whole cells, the largest that hold no end.
 class TurnCells::Query {
 public:
-    Query(const Shape& shape, const Metric& metric, std::span<const End> sources, std::span<const End> targets)
-        : m_shape(shape), m_metric(metric), m_targets(targets) {
+    Query(const Shape& shape, const Metric& metric, const EdgeCost& edgeCost, std::span<const End> sources,
+          std::span<const End> targets)
+        : m_shape(shape), m_metric(metric), m_edgeCost(edgeCost), m_targets(targets) {
         start(sources);
     }
     /// The way inside one cell of the level from one of its ways in to one of its ways out, across the cells of the
     /// level below, which the costs of the cell were found along.
-    Query(const Shape& shape, const Metric& metric, size_t level, std::span<const End> from, std::span<const End> to)
-        : m_shape(shape), m_metric(metric), m_targets(to), m_insideLevel(level),
+    Query(const Shape& shape, const Metric& metric, const EdgeCost& edgeCost, size_t level, std::span<const End> from,
+          std::span<const End> to)
+        : m_shape(shape), m_metric(metric), m_edgeCost(edgeCost), m_targets(to), m_insideLevel(level),
           m_insideCell(shape.cellOf(shape.ways[from.front().vertex].to, level)) {
         start(from);
     }
@@ -754,7 +758,7 @@ private:
         uint32_t first = 0;
         const std::span<const Vertex> after = m_shape.edgesFrom(vertex, first);
         for (size_t edge = 0; edge < after.size(); ++edge) {
-            reach(after[edge], cost + m_metric.edgeCosts[first + edge], index, source, 0);
+            reach(after[edge], cost + m_edgeCost(vertex, static_cast<uint32_t>(edge)), index, source, 0);
         }
     }
 
@@ -822,7 +826,7 @@ private:
             } else {
                 const std::array<End, 1> from{{{found.vertices.back(), 0}}};
                 const std::array<End, 1> to{{{label.vertex, 0}}};
-                const std::optional<Found> inside = Query(m_shape, m_metric, label.through - 1U, from, to).run();
+                const std::optional<Found> inside = Query(m_shape, m_metric, m_edgeCost, label.through - 1U, from, to).run();
                 found.vertices.insert(found.vertices.end(), inside->vertices.begin() + 1, inside->vertices.end());
             }
         }
@@ -831,6 +835,7 @@ private:
 
     const Shape& m_shape;
     const Metric& m_metric;
+    const EdgeCost& m_edgeCost;
     std::span<const End> m_targets;
     std::vector<Cell> m_endCells;
     std::optional<size_t> m_insideLevel;
@@ -934,12 +939,12 @@ size_t TurnCells::borderCostCount() const {
     return count;
 }
 
-std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::vector<double> edgeCosts, unsigned threads,
+std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::span<const double> edgeCosts, unsigned threads,
                                                               std::stop_token stop) const {
     const Shape& shape = *m_shape;
     auto metric = std::make_shared<Metric>();
-    metric->edgeCosts = std::move(edgeCosts);
-    metric->findLeastCostPerDistance(shape);
+    metric->edgeCostsDigest = digestOf(edgeCosts);
+    metric->findLeastCostPerDistance(shape, edgeCosts);
     metric->costs.resize(shape.levels.size());
     for (size_t level = 0; level < shape.levels.size(); ++level) {
         const Shape::Level& cells = shape.levels[level];
@@ -949,7 +954,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::vector<double
                 return;
             }
             CellGraph graph;
-            graph.make(shape, *metric, level, static_cast<Cell>(cell));
+            graph.make(shape, *metric, edgeCosts, level, static_cast<Cell>(cell));
             const size_t exitCount = cells.exits.of(static_cast<Cell>(cell)).size();
             double* row = metric->costs[level].data() + cells.firstCost[cell];
             for (Node entry = 0; entry < graph.entryCount(); ++entry, row += exitCount) {
@@ -969,7 +974,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::vector<double
 void TurnCells::save(std::ostream& out, const Metric& metric) const {
     out.write(kMetricMagic.data(), kMetricMagic.size());
     write(out, kVersion);
-    write(out, digestOf(std::span(metric.edgeCosts)));
+    write(out, metric.edgeCostsDigest);
     uint64_t digest = kFirstDigest;
     for (const std::vector<double>& costs : metric.costs) {
         write(out, static_cast<uint64_t>(costs.size()));
@@ -990,7 +995,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
         return nullptr;
     }
     auto metric = std::make_shared<Metric>();
-    metric->edgeCosts.assign(edgeCosts.begin(), edgeCosts.end());
+    metric->edgeCostsDigest = digest;
     digest = kFirstDigest;
     for (const Shape::Level& level : shape.levels) {
         uint64_t count = 0;
@@ -1003,13 +1008,14 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
     if (!read(in, written) || written != digest) {
         return nullptr;
     }
-    metric->findLeastCostPerDistance(shape);
+    metric->findLeastCostPerDistance(shape, edgeCosts);
     return metric;
 }
 
-std::optional<TurnCells::Found> TurnCells::cheapest(const Metric& metric, std::span<const End> sources,
+std::optional<TurnCells::Found> TurnCells::cheapest(const Metric& metric, const EdgeCost& edgeCost,
+                                                    std::span<const End> sources,
                                                     std::span<const End> targets) const {
-    return Query(*m_shape, metric, sources, targets).run();
+    return Query(*m_shape, metric, edgeCost, sources, targets).run();
 }
 
 } // namespace Services

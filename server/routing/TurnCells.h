@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <limits>
 #include <memory>
@@ -76,7 +77,7 @@ public:
     class Metric;
     /// A cost for each edge of the graph, in its order; infinity for one that may not be taken. Up to threads threads
     /// work the cells; nothing once stop is asked for.
-    std::shared_ptr<const Metric> customise(std::vector<double> edgeCosts, unsigned threads = 1,
+    std::shared_ptr<const Metric> customise(std::span<const double> edgeCosts, unsigned threads = 1,
                                             std::stop_token stop = {}) const;
     /// A metric as bytes after the partition's, with the costs that it was made of as a digest, so that it is read
     /// back only for the same costs.
@@ -97,10 +98,12 @@ public:
         /// As summed over the cells, which may differ from a sum along the vertices in the last place.
         double cost = kUnreached;
     };
+    /// What an edge of the graph costs, as the metric was made with: the edge at the place among those from the vertex.
+    using EdgeCost = std::function<double(Vertex from, uint32_t place)>;
     /// The cheapest path from any source to any target; nothing when none is reached. The search goes first towards
-    /// the targets, as far as the costs per distance of the metric allow. Of two ends at one vertex the
-    /// cheaper counts, and of two as cheap the first given.
-    std::optional<Found> cheapest(const Metric& metric, std::span<const End> sources,
+    /// the targets, as far as the costs per distance of the metric allow. Of two ends at one vertex the cheaper
+    /// counts, and of two as cheap the first given.
+    std::optional<Found> cheapest(const Metric& metric, const EdgeCost& edgeCost, std::span<const End> sources,
                                   std::span<const End> targets) const;
 
 private:

@@ -275,7 +275,7 @@ template <typename Metric>
 class MetricsBySet {
 public:
     using EdgeCosts = std::function<std::vector<double>()>;
-    using Customise = std::function<std::shared_ptr<const Metric>(std::vector<double>&&)>;
+    using Customise = std::function<std::shared_ptr<const Metric>(const std::vector<double>&)>;
 
     /// Made at once, while searches for other sets go on; or, when inBackground, on a thread of its own, and
     /// nothing until it is ready.
@@ -290,8 +290,8 @@ public:
                 lock.unlock();
                 std::vector<double> costs = edgeCosts();
                 lock.lock();
-                m_customising.emplace_back([this, key, customise, costs = std::move(costs)]() mutable {
-                    std::shared_ptr<const Metric> metric = customise(std::move(costs));
+                m_customising.emplace_back([this, key, customise, costs = std::move(costs)] {
+                    std::shared_ptr<const Metric> metric = customise(costs);
                     const std::lock_guard done(m_mutex);
                     m_metrics[key] = std::move(metric);
                 });
@@ -349,12 +349,12 @@ struct TurnGraph::Turns {
     std::shared_ptr<const TurnHierarchy::Metric> hierarchyMetricFor(const Costs& costs) const {
         return hierarchyMetrics.get(
             keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
-            [this](std::vector<double>&& edgeCosts) { return ownHierarchy->customise(edgeCosts); });
+            [this](const std::vector<double>& edgeCosts) { return ownHierarchy->customise(edgeCosts); });
     }
     std::shared_ptr<const TurnCells::Metric> cellsMetricFor(const Costs& costs) const {
         return cellsMetrics.get(keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
-                                [this](std::vector<double>&& edgeCosts) {
-                                    return ownCells->customise(std::move(edgeCosts), preparingThreads());
+                                [this](const std::vector<double>& edgeCosts) {
+                                    return ownCells->customise(edgeCosts, preparingThreads());
                                 });
     }
     static unsigned preparingThreads();
@@ -579,7 +579,7 @@ public:
                 goalOfTarget.push_back(&goal);
             }
         }
-        const std::optional<typename Technique::Found> found = technique.cheapest(metric, sources, targets);
+        const std::optional<typename Technique::Found> found = cheapest(technique, metric, sources, targets);
         if (!found) {
             return best;
         }
@@ -599,6 +599,22 @@ public:
     }
 
 private:
+    std::optional<TurnHierarchy::Found> cheapest(const TurnHierarchy& hierarchy, const TurnHierarchy::Metric& metric,
+                                                 std::span<const TurnHierarchy::End> sources,
+                                                 std::span<const TurnHierarchy::End> targets) const {
+        return hierarchy.cheapest(metric, sources, targets);
+    }
+    std::optional<TurnCells::Found> cheapest(const TurnCells& cells, const TurnCells::Metric& metric,
+                                             std::span<const TurnCells::End> sources,
+                                             std::span<const TurnCells::End> targets) const {
+        // The cells keep no costs of the graph's own turns: they are worked out as the plain search does.
+        const auto costOf = [this](TurnCells::Vertex from, uint32_t place) {
+            const auto turn = out_edges(from, m_turns.graph).first[place];
+            return m_costs.ofArc(m_turns.arcOfState[from]) + m_costs.ofTurn(m_turns.graph[turn].seconds);
+        };
+        return cells.cheapest(metric, costOf, sources, targets);
+    }
+
     /// Along one arc from a start to a goal ahead on it.
     std::optional<Path> directPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals) {
         std::optional<Path> best;
@@ -688,9 +704,9 @@ JunctionLayout junctionsOf(const RoadNetwork& network, const std::vector<Arc>& a
     return layout;
 }
 
-/// Cells of a few hundred states at the lowest level, eight of a level to one of the next. Of the layouts measured on
-/// grids of streets, this found long routes about as quickly as any, in the least memory.
-constexpr TurnCells::Layout kCellLayout{.junctionsPerCell = 64, .cutsPerLevel = 3, .mostLevels = 5};
+/// Cells of about a thousand states at the lowest level, eight of a level to one of the next. Of the layouts measured
+/// on grids of streets, this found long routes about as quickly as any, in the least memory.
+constexpr TurnCells::Layout kCellLayout{.junctionsPerCell = 256, .cutsPerLevel = 3, .mostLevels = 5};
 /// Cells of a junction or two at the lowest level, and a level at each cut, so that every level serves a small map.
 constexpr TurnCells::Layout kFineCellLayout{.junctionsPerCell = 1, .cutsPerLevel = 1, .mostLevels = 8};
 
