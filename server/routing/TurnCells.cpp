@@ -701,6 +701,12 @@ private:
         }
         for (const End& target : m_targets) {
             m_endCells.push_back(m_shape.cellOfJunction[m_shape.ways[target.vertex].from]);
+            m_targetJunctions.push_back(m_shape.ways[target.vertex].from);
+        }
+        // The ends of a trip that starts or ends at a junction are the several ways around it, in one or two cells.
+        for (auto* list : {&m_endCells, &m_targetJunctions}) {
+            std::sort(list->begin(), list->end());
+            list->erase(std::unique(list->begin(), list->end()), list->end());
         }
         for (size_t index = 0; index < sources.size(); ++index) {
             reach(sources[index].vertex, sources[index].cost, MetLabels::kNone, static_cast<uint32_t>(index), 0);
@@ -802,8 +808,8 @@ private:
     /// distance that any way has. The search goes first where this and the cost so far are least.
     double leastLeftFrom(Vertex vertex) const {
         double least = kUnreached;
-        for (const End& target : m_targets) {
-            least = std::min(least, m_shape.distance(m_shape.ways[vertex].from, m_shape.ways[target.vertex].from));
+        for (const Junction target : m_targetJunctions) {
+            least = std::min(least, m_shape.distance(m_shape.ways[vertex].from, target));
         }
         return least * m_metric.leastCostPerDistance;
     }
@@ -838,6 +844,7 @@ private:
     const EdgeCost& m_edgeCost;
     std::span<const End> m_targets;
     std::vector<Cell> m_endCells;
+    std::vector<Junction> m_targetJunctions;
     std::optional<size_t> m_insideLevel;
     Cell m_insideCell = 0;
     double m_bestCost = kUnreached;
