@@ -265,9 +265,7 @@ struct ByCell {
     std::vector<uint32_t> first;
     std::vector<Vertex> items;
 
-    std::span<const Vertex> of(Cell cell) const {
-        return {items.data() + first[cell], items.data() + first[cell + 1]};
-    }
+    std::span<const Vertex> of(Cell cell) const { return {items.data() + first[cell], items.data() + first[cell + 1]}; }
     /// Where the vertex stands in the cell's list, or nothing.
     std::optional<uint32_t> indexOf(Cell cell, Vertex vertex) const {
         const std::span<const Vertex> list = of(cell);
@@ -832,7 +830,8 @@ private:
             } else {
                 const std::array<End, 1> from{{{found.vertices.back(), 0}}};
                 const std::array<End, 1> to{{{label.vertex, 0}}};
-                const std::optional<Found> inside = Query(m_shape, m_metric, m_edgeCost, label.through - 1U, from, to).run();
+                const std::optional<Found> inside =
+                    Query(m_shape, m_metric, m_edgeCost, label.through - 1U, from, to).run();
                 found.vertices.insert(found.vertices.end(), inside->vertices.begin() + 1, inside->vertices.end());
             }
         }
@@ -912,8 +911,9 @@ std::optional<TurnCells> TurnCells::load(std::istream& in, std::span<const Way> 
     uint32_t cuts = 0;
     uint32_t levels = 0;
     if (!in.read(magic.data(), magic.size()) || magic != kMagic || !read(in, version) || version != kVersion ||
-        !read(in, vertices) || !read(in, edgeCount) || !read(in, junctionCount) || !read(in, depth) || !read(in, cuts) ||
-        !read(in, levels) || vertices != ways.size() || edgeCount != edges.size() || junctionCount != junctions.size() || depth > kMostCuts || cuts == 0 || cuts > kMostCuts) {
+        !read(in, vertices) || !read(in, edgeCount) || !read(in, junctionCount) || !read(in, depth) ||
+        !read(in, cuts) || !read(in, levels) || vertices != ways.size() || edgeCount != edges.size() ||
+        junctionCount != junctions.size() || depth > kMostCuts || cuts == 0 || cuts > kMostCuts) {
         return std::nullopt;
     }
     TurnCells cells;
@@ -1020,8 +1020,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
 }
 
 std::optional<TurnCells::Found> TurnCells::cheapest(const Metric& metric, const EdgeCost& edgeCost,
-                                                    std::span<const End> sources,
-                                                    std::span<const End> targets) const {
+                                                    std::span<const End> sources, std::span<const End> targets) const {
     return Query(*m_shape, metric, edgeCost, sources, targets).run();
 }
 

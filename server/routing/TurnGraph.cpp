@@ -352,10 +352,11 @@ struct TurnGraph::Turns {
             [this](const std::vector<double>& edgeCosts) { return ownHierarchy->customise(edgeCosts); });
     }
     std::shared_ptr<const TurnCells::Metric> cellsMetricFor(const Costs& costs) const {
-        return cellsMetrics.get(keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
-                                [this](const std::vector<double>& edgeCosts) {
-                                    return ownCells->customise(edgeCosts, preparingThreads());
-                                });
+        return cellsMetrics.get(
+            keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
+            [this](const std::vector<double>& edgeCosts) {
+                return ownCells->customise(edgeCosts, preparingThreads());
+            });
     }
     static unsigned preparingThreads();
     /// By turn, in the graph's order.
@@ -693,7 +694,8 @@ JunctionLayout junctionsOf(const RoadNetwork& network, const std::vector<Arc>& a
             if (arc == 0) {
                 eastScale = kMetresPerDegree * std::cos(radians(points.front().lat));
             }
-            layout.junctions[wayOfArc[arc].from] = {points.front().lon * eastScale, points.front().lat * kMetresPerDegree};
+            layout.junctions[wayOfArc[arc].from] = {points.front().lon * eastScale,
+                                                    points.front().lat * kMetresPerDegree};
             layout.junctions[wayOfArc[arc].to] = {points.back().lon * eastScale, points.back().lat * kMetresPerDegree};
         }
     }
@@ -760,8 +762,8 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speed
     turns->speedup = speedup;
     if (speedup == Speedup::BySize) {
         // A hierarchy of a larger graph would not be made, or would fill the memory on even grids of streets.
-        turns->speedup = turns->arcOfState.size() * kLeastShortcutsPerState <= kMostShortcuts ? Speedup::Hierarchy
-                                                                                                  : Speedup::Cells;
+        turns->speedup =
+            turns->arcOfState.size() * kLeastShortcutsPerState <= kMostShortcuts ? Speedup::Hierarchy : Speedup::Cells;
     }
     turns->isCustomisedLater = turns->arcOfState.size() >= kMostStatesCustomisedAtOnce;
     m_turns = std::move(turns);

@@ -269,7 +269,6 @@ private:
     std::stop_token m_stop;
 };
 
-
 } // namespace
 
 /// The vertices by rank, and for each rank its upward edges: to the higher ranks that it must be able to reach
