@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/routing/PathEnds.h"
+
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
@@ -85,19 +87,8 @@ public:
     /// Nothing when the bytes are not a sound metric of this partition, made of these costs.
     std::shared_ptr<const Metric> loadMetric(std::istream& in, std::span<const double> edgeCosts) const;
 
-    /// Where a path may begin, with what reaching it costs; or where it may end, with what is left from there.
-    struct End {
-        Vertex vertex;
-        double cost;
-    };
-    struct Found {
-        /// From a source to a target.
-        std::vector<Vertex> vertices;
-        size_t source = 0;
-        size_t target = 0;
-        /// As summed over the cells, which may differ from a sum along the vertices in the last place.
-        double cost = kUnreached;
-    };
+    using End = PathEnd;
+    using Found = FoundPath;
     /// What an edge of the graph costs, as the metric was made with: the edge at the place among those from the vertex.
     using EdgeCost = std::function<double(Vertex from, uint32_t place)>;
     /// The cheapest path from any source to any target; nothing when none is reached. The search goes first towards
