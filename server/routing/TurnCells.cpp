@@ -63,12 +63,6 @@ public:
 
     bool empty() const { return m_items.empty(); }
     std::pair<double, uint32_t> top() const { return m_items.front(); }
-    void clear() {
-        for (const auto& item : m_items) {
-            m_place(item.second) = kAbsent;
-        }
-        m_items.clear();
-    }
     void pop() {
         m_place(m_items.front().second) = kAbsent;
         const auto last = m_items.back();
@@ -913,7 +907,9 @@ std::optional<TurnCells> TurnCells::load(std::istream& in, std::span<const Way> 
     if (!in.read(magic.data(), magic.size()) || magic != kMagic || !read(in, version) || version != kVersion ||
         !read(in, vertices) || !read(in, edgeCount) || !read(in, junctionCount) || !read(in, depth) ||
         !read(in, cuts) || !read(in, levels) || vertices != ways.size() || edgeCount != edges.size() ||
-        junctionCount != junctions.size() || depth > kMostCuts || cuts == 0 || cuts > kMostCuts) {
+        junctionCount != junctions.size() || depth > kMostCuts || cuts == 0 || cuts > kMostCuts ||
+        // Cutting stops at parts of one junction, so there are never many more cells than junctions.
+        (uint64_t(1) << depth) > 2 * std::max<uint64_t>(junctionCount, 1)) {
         return std::nullopt;
     }
     TurnCells cells;
