@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/routing/PathEnds.h"
+#include "server/routing/VertexGraph.h"
 
 #include <cstdint>
 #include <functional>
@@ -30,15 +30,9 @@ public:
     using Junction = uint32_t;
     static constexpr double kUnreached = std::numeric_limits<double>::infinity();
 
-    struct Edge {
-        Vertex from;
-        Vertex to;
-    };
-    /// Where a junction lies, in any flat measure in which near is near.
-    struct Point {
-        double x;
-        double y;
-    };
+    using Edge = VertexEdge;
+    /// Where a junction lies.
+    using Point = FlatPoint;
     /// The junctions that a vertex leads from and to.
     struct Way {
         Junction from;

@@ -159,9 +159,8 @@ std::vector<bool> statesReachedFrom(std::optional<State> start, const Graph& gra
     return reached;
 }
 
-template <typename Edge = TurnHierarchy::Edge>
-std::vector<Edge> edgesOf(const Graph& graph) {
-    std::vector<Edge> edges;
+std::vector<VertexEdge> edgesOf(const Graph& graph) {
+    std::vector<VertexEdge> edges;
     edges.reserve(num_edges(graph));
     for (State state = 0; state < num_vertices(graph); ++state) {
         for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
@@ -827,7 +826,7 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
     std::shared_ptr<const TurnCells::Metric> usualMetric;
     {
         // Gone before the costs are worked in, which is when the most memory is in use.
-        const std::vector<TurnCells::Edge> edges = edgesOf<TurnCells::Edge>(turns.graph);
+        const std::vector<TurnCells::Edge> edges = edgesOf(turns.graph);
         const JunctionLayout layout = junctionsOf(*m_network, turns.arcOfState);
         if (prepared) {
             cells = TurnCells::load(*prepared, layout.ways, layout.junctions, edges);

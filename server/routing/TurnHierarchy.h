@@ -1,6 +1,6 @@
 #pragma once
 
-#include "server/routing/PathEnds.h"
+#include "server/routing/VertexGraph.h"
 
 #include <cstdint>
 #include <iosfwd>
@@ -24,15 +24,9 @@ public:
     using Vertex = uint32_t;
     static constexpr double kUnreached = std::numeric_limits<double>::infinity();
 
-    struct Edge {
-        Vertex from;
-        Vertex to;
-    };
-    /// Where a vertex lies, in any flat measure in which near is near.
-    struct Point {
-        double x;
-        double y;
-    };
+    using Edge = VertexEdge;
+    /// Where a vertex lies.
+    using Point = FlatPoint;
 
     /// The edges in the order in which customise() takes their costs. Up to threads threads rank the vertices.
     /// Nothing when the hierarchy would hold more than mostShortcuts edges, as it does on large, even grids of streets

@@ -5,7 +5,20 @@
 #include <limits>
 #include <vector>
 
+/// The plain pieces that the quick searches over a graph of numbered vertices take and give.
 namespace Services {
+
+/// An edge of the graph, from one vertex to another.
+struct VertexEdge {
+    uint32_t from;
+    uint32_t to;
+};
+
+/// Where something lies, in any flat measure in which near is near.
+struct FlatPoint {
+    double x;
+    double y;
+};
 
 /// Where a path through a graph of numbered vertices may begin, with what reaching it costs; or where it may end, with
 /// what is left from there.
