@@ -44,9 +44,9 @@ void runOnThreads(unsigned threads, size_t count, const Value& work) {
             work(index);
         }
     };
-    const size_t helpers = std::min<size_t>(threads, count) > 1 ? std::min<size_t>(threads, count) - 1 : 0;
+    const size_t otherThreads = std::min<size_t>(threads, count) > 1 ? std::min<size_t>(threads, count) - 1 : 0;
     std::vector<std::jthread> running;
-    for (size_t helper = 0; helper < helpers; ++helper) {
+    for (size_t other = 0; other < otherThreads; ++other) {
         running.emplace_back(worker);
     }
     worker();
