@@ -1,6 +1,7 @@
 #include "server/routing/TurnGraph.h"
 
 #include "server/routing/BannedTurns.h"
+#include "server/routing/StoredBytes.h"
 #include "server/routing/TurnCells.h"
 #include "server/routing/TurnHierarchy.h"
 #include "server/routing/ZeroedArray.h"
@@ -39,7 +40,6 @@ struct Turn {
 
 using Graph =
     boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, Turn, boost::no_property, State, uint32_t>;
-using Edges = std::vector<std::pair<State, State>>;
 
 constexpr double kUnreached = std::numeric_limits<double>::infinity();
 
@@ -48,6 +48,8 @@ auto byState(std::vector<Value>& values) {
     return boost::make_iterator_property_map(values.begin(), boost::typed_identity_property_map<State>());
 }
 
+/// The turns of each state, in the order of the states, as the graph keeps them: they are listed where they stay,
+/// state after state, so that no list of pairs is sorted into place.
 class TurnLister {
 public:
     TurnLister(const RoadNetwork& network, Mode mode)
@@ -63,39 +65,49 @@ public:
                 }
             }
         }
-        for (Arc arc = 0; arc < network.arcCount(); ++arc) {
-            listTurns(arc, {arc});
-        }
+        std::vector<const ArcSequence*> historyOfCopy(arcOfState.size() - network.arcCount());
         for (const auto& copy : m_copies) {
-            listTurns(copy.second, copy.first);
+            historyOfCopy[copy.second - network.arcCount()] = &copy.first;
+        }
+        rowStart.reserve(arcOfState.size() + 1);
+        rowStart.push_back(0);
+        for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+            listTurns({arc});
+            rowStart.push_back(static_cast<uint32_t>(targets.size()));
+        }
+        for (State copy = network.arcCount(); copy < arcOfState.size(); ++copy) {
+            listTurns(*historyOfCopy[copy - network.arcCount()]);
+            rowStart.push_back(static_cast<uint32_t>(targets.size()));
         }
     }
 
     std::vector<Arc> arcOfState;
-    Edges edges;
+    /// By state, and one more: where the turns of each state begin.
+    std::vector<uint32_t> rowStart;
+    std::vector<State> targets;
     std::vector<Turn> turns;
 
 private:
-    void listTurns(State state, const ArcSequence& history) {
+    void listTurns(const ArcSequence& history) {
         const Arc arc = history.back();
         if (!m_network.allows(arc, m_mode)) {
             return;
         }
         const Arc back = RoadNetwork::reverseOf(arc);
-        const size_t before = edges.size();
+        const size_t before = targets.size();
         if (m_mode == Mode::Walking || !m_network.map().carBarriers.contains(m_network.endOf(arc))) {
             for (const Arc next : m_network.arcsAfter(arc)) {
                 if (next != back) {
-                    addTurn(state, history, next);
+                    addTurn(history, next);
                 }
             }
         }
-        if (edges.size() == before) {
-            addTurn(state, history, back);
+        if (targets.size() == before) {
+            addTurn(history, back);
         }
     }
 
-    void addTurn(State state, const ArcSequence& history, Arc next) {
+    void addTurn(const ArcSequence& history, Arc next) {
         if (!m_network.allows(next, m_mode)) {
             return;
         }
@@ -110,7 +122,7 @@ private:
                 nextState = copy->second;
             }
         }
-        edges.emplace_back(state, nextState);
+        targets.push_back(nextState);
         turns.push_back({static_cast<float>(Costs::turnSeconds(m_network, history.back(), next, m_mode))});
     }
 
@@ -120,17 +132,174 @@ private:
     std::map<ArcSequence, State> m_copies;
 };
 
-Graph graphOf(const Edges& edges, const TurnLister& lister) {
-    return {boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), lister.turns.begin(),
-            static_cast<State>(lister.arcOfState.size())};
+/// A graph over arrays laid out as it keeps them, which it takes without a copy. Its arrays are open to this use,
+/// though not documented for it.
+Graph graphOf(std::vector<uint32_t> rowStart, std::vector<State> targets, std::vector<Turn> turns) {
+    Graph graph;
+    graph.m_forward.m_rowstart = std::move(rowStart);
+    graph.m_forward.m_column = std::move(targets);
+    graph.m_forward.m_edge_properties = std::move(turns);
+    return graph;
 }
 
-Graph reversedGraphOf(const TurnLister& lister) {
-    Edges edges = lister.edges;
-    for (auto& edge : edges) {
-        std::swap(edge.first, edge.second);
+/// The states from which start can be reached, found against the direction of the turns.
+std::vector<bool> statesLeadingTo(std::optional<State> start, const Graph& graph) {
+    const State states = num_vertices(graph);
+    std::vector<bool> reached(states);
+    if (!start) {
+        return reached;
     }
-    return graphOf(edges, lister);
+    const std::vector<uint32_t>& rowStart = graph.m_forward.m_rowstart;
+    const std::vector<State>& targets = graph.m_forward.m_column;
+    std::vector<uint32_t> firstSource(states + 1, 0);
+    for (const State target : targets) {
+        ++firstSource[target + 1];
+    }
+    std::partial_sum(firstSource.begin(), firstSource.end(), firstSource.begin());
+    std::vector<State> sources(targets.size());
+    {
+        std::vector<uint32_t> next(firstSource.begin(), firstSource.end() - 1);
+        for (State source = 0; source < states; ++source) {
+            for (uint32_t turn = rowStart[source]; turn < rowStart[source + 1]; ++turn) {
+                sources[next[targets[turn]]++] = source;
+            }
+        }
+    }
+    std::vector<State> queue{*start};
+    reached[*start] = true;
+    while (!queue.empty()) {
+        const State state = queue.back();
+        queue.pop_back();
+        for (uint32_t place = firstSource[state]; place < firstSource[state + 1]; ++place) {
+            if (!reached[sources[place]]) {
+                reached[sources[place]] = true;
+                queue.push_back(sources[place]);
+            }
+        }
+    }
+    return reached;
+}
+
+/// The turns of a graph and what the search needs to know of them before it starts, as they are kept for a later
+/// start on the same network.
+struct TurnLists {
+    Graph graph;
+    std::vector<Arc> arcOfState;
+    /// By state.
+    std::vector<bool> leadsToCore;
+    std::vector<bool> isReachedFromCore;
+};
+
+/// What tells one network from another: where each arc ends, and the mode of travel.
+uint64_t fingerprintOf(const RoadNetwork& network, Mode mode) {
+    uint64_t digest = StoredBytes::digestOf(std::span<const Mode>(&mode, 1));
+    std::vector<NodeId> ends;
+    constexpr Arc kPiece = 1 << 16;
+    for (Arc first = 0; first < network.arcCount(); first += kPiece) {
+        ends.clear();
+        for (Arc arc = first; arc < std::min<size_t>(network.arcCount(), size_t(first) + kPiece); ++arc) {
+            ends.push_back(network.endOf(arc));
+        }
+        digest = StoredBytes::digestOf(std::span<const NodeId>(ends), digest);
+    }
+    return digest;
+}
+
+std::vector<uint8_t> bytesOf(const std::vector<bool>& flags) {
+    return {flags.begin(), flags.end()};
+}
+
+constexpr uint64_t kTurnListHead = sizeof(uint64_t) * 4;
+
+/// Ahead of anything else that is kept of the graph, with the number of its bytes first, so that what follows can be
+/// found without reading it.
+void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, const Graph& graph,
+                   const std::vector<Arc>& arcOfState, const std::vector<bool>& leadsToCore,
+                   const std::vector<bool>& isReachedFromCore) {
+    using namespace StoredBytes;
+    const std::vector<uint32_t>& rowStart = graph.m_forward.m_rowstart;
+    const std::vector<State>& targets = graph.m_forward.m_column;
+    const std::vector<Turn>& turns = graph.m_forward.m_edge_properties;
+    const std::vector<uint8_t> leads = bytesOf(leadsToCore);
+    const std::vector<uint8_t> reached = bytesOf(isReachedFromCore);
+    const uint64_t states = arcOfState.size();
+    const uint64_t turnCount = targets.size();
+    const uint64_t length = kTurnListHead + states * (sizeof(Arc) + sizeof(uint32_t) + 2) + sizeof(uint32_t) +
+                            turnCount * (sizeof(State) + sizeof(Turn)) + sizeof(uint64_t);
+    write(out, length);
+    write(out, fingerprintOf(network, mode));
+    write(out, uint64_t(network.arcCount()));
+    write(out, states);
+    write(out, turnCount);
+    writeAll(out, arcOfState);
+    writeAll(out, rowStart);
+    writeAll(out, targets);
+    writeAll(out, turns);
+    writeAll(out, leads);
+    writeAll(out, reached);
+    write(out, digestOfAll(arcOfState, rowStart, targets, turns, leads, reached));
+}
+
+/// Nothing when the bytes were kept for another network or mode, or are damaged; the stream is then left anywhere.
+/// Otherwise it is left after them.
+std::optional<TurnLists> loadTurnLists(std::istream& in, const RoadNetwork& network, Mode mode) {
+    using namespace StoredBytes;
+    uint64_t length = 0;
+    uint64_t fingerprint = 0;
+    uint64_t arcs = 0;
+    uint64_t states = 0;
+    uint64_t turnCount = 0;
+    if (!read(in, length) || !read(in, fingerprint) || !read(in, arcs) || !read(in, states) || !read(in, turnCount)) {
+        return std::nullopt;
+    }
+    // The counts must fill the bytes that were written for them exactly; far larger ones cannot be multiplied out.
+    constexpr uint64_t kMostCount = uint64_t(1) << 40;
+    if (arcs != network.arcCount() || states < arcs || states >= std::numeric_limits<State>::max() ||
+        turnCount >= kMostCount || length < kTurnListHead ||
+        length != kTurnListHead + states * (sizeof(Arc) + sizeof(uint32_t) + 2) + sizeof(uint32_t) +
+                      turnCount * (sizeof(State) + sizeof(Turn)) + sizeof(uint64_t) ||
+        turnCount > std::numeric_limits<uint32_t>::max() || fingerprint != fingerprintOf(network, mode)) {
+        return std::nullopt;
+    }
+    TurnLists lists;
+    std::vector<uint32_t> rowStart;
+    std::vector<State> targets;
+    std::vector<Turn> turns;
+    std::vector<uint8_t> leads;
+    std::vector<uint8_t> reached;
+    uint64_t digest = 0;
+    if (!readAll(in, lists.arcOfState, states) || !readAll(in, rowStart, states + 1) ||
+        !readAll(in, targets, turnCount) || !readAll(in, turns, turnCount) || !readAll(in, leads, states) ||
+        !readAll(in, reached, states) || !read(in, digest) ||
+        digest != digestOfAll(lists.arcOfState, rowStart, targets, turns, leads, reached)) {
+        return std::nullopt;
+    }
+    // Whole, so it was written from a sound graph; only a graph of this network is taken, whose arcs are the first
+    // states, and whose turns lead to states that there are.
+    for (Arc arc = 0; arc < arcs; ++arc) {
+        if (lists.arcOfState[arc] != arc) {
+            return std::nullopt;
+        }
+    }
+    const auto isArc = [arcs](Arc arc) { return arc < arcs; };
+    const auto isState = [states](State state) { return state < states; };
+    if (!std::all_of(lists.arcOfState.begin(), lists.arcOfState.end(), isArc) || rowStart.front() != 0 ||
+        rowStart.back() != turnCount || !std::is_sorted(rowStart.begin(), rowStart.end()) ||
+        !std::all_of(targets.begin(), targets.end(), isState)) {
+        return std::nullopt;
+    }
+    lists.graph = graphOf(std::move(rowStart), std::move(targets), std::move(turns));
+    lists.leadsToCore.assign(leads.begin(), leads.end());
+    lists.isReachedFromCore.assign(reached.begin(), reached.end());
+    return lists;
+}
+
+/// Past the kept turns, to what follows them.
+void skipTurnLists(std::istream& in) {
+    uint64_t length = 0;
+    if (StoredBytes::read(in, length)) {
+        in.ignore(static_cast<std::streamsize>(std::min<uint64_t>(length, std::numeric_limits<std::streamsize>::max())));
+    }
 }
 
 /// Nothing when no trip can come back to where it began, as on a map of one one-way street.
@@ -396,6 +565,8 @@ struct TurnGraph::Turns {
     mutable std::unique_ptr<const TurnCells> ownCells;
     mutable std::atomic<const TurnCells*> readyCells{nullptr};
     mutable std::atomic<bool> wasLoaded = false;
+    /// Whether the turns themselves came from prepared bytes.
+    bool wereTurnsLoaded = false;
     /// Whether prepare() has run to its end, whether or not it made a hierarchy or cells.
     mutable std::atomic<bool> isPrepareOver = false;
     bool hasFreeways = false;
@@ -731,23 +902,39 @@ unsigned TurnGraph::Turns::preparingThreads() {
 }
 
 TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared, Speedup speedup)
-    : TurnGraph(network, mode, Later{}, speedup) {
-    prepare(prepared);
+    : TurnGraph(network, mode, Later{}, speedup, prepared) {
+    prepareAfterTurns(prepared, {});
 }
 
-TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speedup) : m_network(&network) {
-    const TurnLister lister(network, mode);
-    auto turns = std::make_shared<Turns>(lister.arcOfState.size());
-    turns->graph = graphOf(lister.edges, lister);
-    turns->arcOfState = lister.arcOfState;
-    const std::optional<State> core = stateInCore(turns->graph);
-    turns->leadsToCore = statesReachedFrom(core, reversedGraphOf(lister));
-    turns->isReachedFromCore = statesReachedFrom(core, turns->graph);
-    for (State copy = network.arcCount(); copy < lister.arcOfState.size(); ++copy) {
-        if (turns->isReachedFromCore[copy]) {
-            turns->isReachedFromCore[lister.arcOfState[copy]] = true;
+TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speedup, std::istream* prepared)
+    : m_network(&network) {
+    std::optional<TurnLists> kept = prepared ? loadTurnLists(*prepared, network, mode) : std::nullopt;
+    const bool isKept = kept.has_value();
+    TurnLists lists;
+    if (kept) {
+        lists = std::move(*kept);
+        kept.reset();
+    } else {
+        TurnLister lister(network, mode);
+        lists.graph = graphOf(std::move(lister.rowStart), std::move(lister.targets), std::move(lister.turns));
+        lists.arcOfState = std::move(lister.arcOfState);
+        const std::optional<State> core = stateInCore(lists.graph);
+        lists.leadsToCore = statesLeadingTo(core, lists.graph);
+        lists.isReachedFromCore = statesReachedFrom(core, lists.graph);
+        for (State copy = network.arcCount(); copy < lists.arcOfState.size(); ++copy) {
+            if (lists.isReachedFromCore[copy]) {
+                lists.isReachedFromCore[lists.arcOfState[copy]] = true;
+            }
         }
-        turns->copies.emplace_back(lister.arcOfState[copy], copy);
+    }
+    auto turns = std::make_shared<Turns>(lists.arcOfState.size());
+    turns->graph = std::move(lists.graph);
+    turns->arcOfState = std::move(lists.arcOfState);
+    turns->leadsToCore = std::move(lists.leadsToCore);
+    turns->isReachedFromCore = std::move(lists.isReachedFromCore);
+    turns->wereTurnsLoaded = isKept;
+    for (State copy = network.arcCount(); copy < turns->arcOfState.size(); ++copy) {
+        turns->copies.emplace_back(turns->arcOfState[copy], copy);
     }
     std::sort(turns->copies.begin(), turns->copies.end());
     for (Arc arc = 0; arc < network.arcCount(); ++arc) {
@@ -769,6 +956,13 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speed
 }
 
 void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
+    if (prepared) {
+        skipTurnLists(*prepared);
+    }
+    prepareAfterTurns(prepared, stop);
+}
+
+void TurnGraph::prepareAfterTurns(std::istream* prepared, const std::stop_token& stop) const {
     const Turns& turns = *m_turns;
     if (isPrepared()) {
         return;
@@ -865,6 +1059,8 @@ bool TurnGraph::isStillPreparing() const {
 }
 
 void TurnGraph::save(std::ostream& out) const {
+    saveTurnLists(out, *m_network, m_turns->mode, m_turns->graph, m_turns->arcOfState, m_turns->leadsToCore,
+                  m_turns->isReachedFromCore);
     const Costs usual(*m_network, m_turns->usualPreferences());
     if (const TurnHierarchy* hierarchy = m_turns->hierarchy()) {
         hierarchy->save(out);
@@ -876,7 +1072,7 @@ void TurnGraph::save(std::ostream& out) const {
 }
 
 bool TurnGraph::wasLoaded() const {
-    return m_turns->wasLoaded;
+    return m_turns->wasLoaded && m_turns->wereTurnsLoaded;
 }
 
 bool TurnGraph::leadsToCore(Arc arc) const {

@@ -43,9 +43,12 @@ public:
     /// can be read, are ignored.
     TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared = nullptr,
               Speedup speedup = Speedup::BySize);
-    /// Leaves the hierarchy or the cells to prepare(); searches go through the whole graph until they are ready.
+    /// Leaves the hierarchy or the cells to prepare(); searches go through the whole graph until they are ready. The
+    /// turns themselves are read from the start of the bytes that save() wrote for this network, when they are given
+    /// and can be read, and are listed anew otherwise; prepare() is then given those bytes from their start again.
     struct Later {};
-    TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speedup = Speedup::BySize);
+    TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speedup = Speedup::BySize,
+              std::istream* prepared = nullptr);
 
     /// Reads the hierarchy or the cells back from the bytes that save() wrote for this network, or makes them when
     /// there are none such, while any thread searches; searches take them once they are whole. Stops soon, leaving
@@ -54,10 +57,12 @@ public:
     bool isPrepared() const;
     /// False once prepare() has run to its end, with or without a hierarchy or cells for this graph.
     bool isStillPreparing() const;
-    /// What preparing the graph made, for a later start on the same network; nothing when it is not prepared.
+    /// The turns, and what preparing the graph made, for a later start on the same network: the turns alone when it
+    /// is not prepared.
     /// Versioned; the machine's byte order.
     void save(std::ostream& out) const;
-    /// Whether the hierarchy or the cells and their costs for the usual preferences came from prepared bytes.
+    /// Whether the turns, the hierarchy or the cells and their costs for the usual preferences all came from prepared
+    /// bytes.
     bool wasLoaded() const;
 
     /// The core is the largest part of the network in which every arc can be reached from every other.
@@ -79,6 +84,7 @@ public:
     struct Turns;
 
 private:
+    void prepareAfterTurns(std::istream* prepared, const std::stop_token& stop) const;
     void prepareHierarchy(std::istream* prepared, const std::stop_token& stop) const;
     void prepareCells(std::istream* prepared, const std::stop_token& stop) const;
 

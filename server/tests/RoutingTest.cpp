@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -309,6 +310,24 @@ TEST(Routing, PreparedTurnsAreReadBackOnlyForTheirOwnMap) {
         const TurnGraph loaded(network, Mode::Driving, &whole, speedup);
         EXPECT_TRUE(loaded.wasLoaded());
         expectTheSameAsAPlainSearch(loaded, network, Mode::Driving, {{}, {.type = RouteType::Shortest}});
+        std::stringstream savedAgain;
+        loaded.save(savedAgain);
+        EXPECT_EQ(savedAgain.str(), bytes) << "the turns read back are the turns listed";
+
+        // The turns come first, with the number of their bytes, and are read back as the graph is made; the rest
+        // when it is prepared, from the start of the same bytes.
+        uint64_t turnBytes = 0;
+        std::memcpy(&turnBytes, bytes.data(), sizeof(turnBytes));
+        ASSERT_LT(turnBytes + sizeof(turnBytes), bytes.size());
+        const std::string turnsAlone = bytes.substr(0, turnBytes + sizeof(turnBytes));
+        {
+            std::istringstream turnsIn(turnsAlone);
+            std::istringstream wholeAgain(bytes);
+            const TurnGraph later(network, Mode::Driving, TurnGraph::Later{}, speedup, &turnsIn);
+            later.prepare(&wholeAgain);
+            EXPECT_TRUE(later.wasLoaded());
+            expectTheSameAsAPlainSearch(later, network, Mode::Driving, {{}});
+        }
 
         const auto damagedAt = [&](size_t place) {
             std::string damaged = bytes;
@@ -317,8 +336,10 @@ TEST(Routing, PreparedTurnsAreReadBackOnlyForTheirOwnMap) {
         };
         std::stringstream otherMap;
         TurnGraph(other.world.router.network(), Mode::Driving, nullptr, speedup).save(otherMap);
-        for (const std::string& unusable : {bytes.substr(0, bytes.size() - 1), damagedAt(bytes.size() / 5),
-                                            damagedAt(bytes.size() * 4 / 5), otherMap.str(), std::string()}) {
+        for (const std::string& unusable :
+             {bytes.substr(0, bytes.size() - 1), damagedAt(bytes.size() / 5), damagedAt(bytes.size() * 4 / 5),
+              otherMap.str(), std::string(), turnsAlone, damagedAt(0), damagedAt(sizeof(uint64_t)),
+              damagedAt(turnBytes / 2), damagedAt(turnBytes + 2), damagedAt(turnBytes + sizeof(turnBytes) + 1)}) {
             std::istringstream in(unusable);
             const TurnGraph rebuilt(network, Mode::Driving, &in, speedup);
             EXPECT_FALSE(rebuilt.wasLoaded());
