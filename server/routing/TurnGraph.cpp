@@ -69,6 +69,13 @@ public:
         for (const auto& copy : m_copies) {
             historyOfCopy[copy.second - network.arcCount()] = &copy.first;
         }
+        // Room for every turn that may be allowed, so that the lists never grow by copying themselves.
+        size_t mostTurns = 0;
+        for (const Arc arc : arcOfState) {
+            mostTurns += std::max<size_t>(1, network.arcsAfter(arc).size());
+        }
+        targets.reserve(mostTurns);
+        turns.reserve(mostTurns);
         rowStart.reserve(arcOfState.size() + 1);
         rowStart.push_back(0);
         for (Arc arc = 0; arc < network.arcCount(); ++arc) {
