@@ -315,8 +315,9 @@ struct TurnCells::Shape {
     std::vector<Cell> cellOfJunction;
     std::vector<Point> junctions;
     std::vector<Way> ways;
-    std::vector<uint32_t> firstOut;
-    std::vector<Vertex> edgeTo;
+    /// The graph's own, where it keeps them.
+    std::span<const uint32_t> firstOut;
+    std::span<const Vertex> edgeTo;
     /// The vertices that lead from a junction of the cell, by cell of the lowest level.
     ByCell members;
     std::vector<Level> levels;
@@ -334,34 +335,29 @@ struct TurnCells::Shape {
     }
 
     /// What follows from the ways, the edges and the cells of the junctions.
-    bool complete(std::span<const Way> allWays, std::span<const Point> points, std::span<const Edge> edges,
+    bool complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges,
                   unsigned mostLevels);
 };
 
-bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Point> points,
-                                std::span<const Edge> edges, unsigned mostLevels) {
-    if (points.size() != cellOfJunction.size()) {
+bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges,
+                                unsigned mostLevels) {
+    if (points.size() != cellOfJunction.size() || edges.firstOut.size() != allWays.size() + 1 ||
+        edges.firstOut.front() != 0 || edges.firstOut.back() != edges.size() ||
+        !std::is_sorted(edges.firstOut.begin(), edges.firstOut.end())) {
         return false;
     }
     junctions.assign(points.begin(), points.end());
     ways.assign(allWays.begin(), allWays.end());
     edgeCount = edges.size();
-    firstOut.assign(ways.size() + 1, 0);
-    edgeTo.clear();
-    edgeTo.reserve(edges.size());
-    for (const Edge& edge : edges) {
-        if (edge.from >= ways.size() || edge.to >= ways.size() || ways[edge.from].to != ways[edge.to].from) {
-            return false;
-        }
-        ++firstOut[edge.from + 1];
-        edgeTo.push_back(edge.to);
-    }
-    for (size_t index = 1; index < edges.size(); ++index) {
-        if (edges[index].from < edges[index - 1].from) {
-            return false;
+    firstOut = edges.firstOut;
+    edgeTo = edges.to;
+    for (Vertex from = 0; from < ways.size(); ++from) {
+        for (uint32_t edge = firstOut[from]; edge < firstOut[from + 1]; ++edge) {
+            if (edgeTo[edge] >= ways.size() || ways[from].to != ways[edgeTo[edge]].from) {
+                return false;
+            }
         }
     }
-    std::partial_sum(firstOut.begin(), firstOut.end(), firstOut.begin());
     for (const Way& way : ways) {
         if (way.from >= cellOfJunction.size() || way.to >= cellOfJunction.size()) {
             return false;
@@ -857,7 +853,7 @@ TurnCells::TurnCells(TurnCells&&) noexcept = default;
 TurnCells& TurnCells::operator=(TurnCells&&) noexcept = default;
 
 std::optional<TurnCells> TurnCells::make(std::span<const Way> ways, std::span<const Point> junctions,
-                                         std::span<const Edge> edges, const Layout& layout, unsigned threads,
+                                         VertexEdges edges, const Layout& layout, unsigned threads,
                                          std::stop_token stop) {
     TurnCells cells;
     cells.m_shape = std::make_unique<Shape>();
@@ -895,7 +891,7 @@ void TurnCells::save(std::ostream& out) const {
 }
 
 std::optional<TurnCells> TurnCells::load(std::istream& in, std::span<const Way> ways, std::span<const Point> junctions,
-                                         std::span<const Edge> edges) {
+                                         VertexEdges edges) {
     std::array<char, kMagic.size()> magic{};
     uint32_t version = 0;
     uint64_t vertices = 0;

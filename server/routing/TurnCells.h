@@ -30,7 +30,6 @@ public:
     using Junction = uint32_t;
     static constexpr double kUnreached = std::numeric_limits<double>::infinity();
 
-    using Edge = VertexEdge;
     /// Where a junction lies.
     using Point = FlatPoint;
     /// The junctions that a vertex leads from and to.
@@ -47,11 +46,11 @@ public:
         unsigned mostLevels = 4;
     };
 
-    /// The edges in the order of their from vertex, and in that order customise() takes their costs. Each edge joins
-    /// a way to one that leaves from the junction where it ends. Up to threads threads cut the junctions. Nothing once
-    /// stop is asked for.
+    /// In the order of the edges customise() takes their costs. Each edge joins a way to one that leaves from the
+    /// junction where it ends. The cells read the edges where they are, so these outlive them. Up to threads threads
+    /// cut the junctions. Nothing once stop is asked for.
     static std::optional<TurnCells> make(std::span<const Way> ways, std::span<const Point> junctions,
-                                         std::span<const Edge> edges, const Layout& layout, unsigned threads,
+                                         VertexEdges edges, const Layout& layout, unsigned threads,
                                          std::stop_token stop = {});
     ~TurnCells();
     TurnCells(TurnCells&&) noexcept;
@@ -61,7 +60,7 @@ public:
     void save(std::ostream& out) const;
     /// Nothing when the bytes are not a sound partition of this version, or not of this graph.
     static std::optional<TurnCells> load(std::istream& in, std::span<const Way> ways, std::span<const Point> junctions,
-                                         std::span<const Edge> edges);
+                                         VertexEdges edges);
 
     size_t vertexCount() const;
     size_t levelCount() const;

@@ -1027,7 +1027,7 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
     std::shared_ptr<const TurnCells::Metric> usualMetric;
     {
         // Gone before the costs are worked in, which is when the most memory is in use.
-        const std::vector<TurnCells::Edge> edges = edgesOf(turns.graph);
+        const VertexEdges edges{turns.graph.m_forward.m_rowstart, turns.graph.m_forward.m_column};
         const JunctionLayout layout = junctionsOf(*m_network, turns.arcOfState);
         if (prepared) {
             cells = TurnCells::load(*prepared, layout.ways, layout.junctions, edges);

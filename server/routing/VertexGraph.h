@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <span>
 #include <vector>
 
 /// The plain pieces that the quick searches over a graph of numbered vertices take and give.
@@ -12,6 +13,15 @@ namespace Services {
 struct VertexEdge {
     uint32_t from;
     uint32_t to;
+};
+
+/// The edges of a graph in the order of their from vertex, as compact arrays: where the edges of each vertex begin,
+/// and one beyond the last, and where each edge leads. They stay where they are as long as anything made of them.
+struct VertexEdges {
+    std::span<const uint32_t> firstOut;
+    std::span<const uint32_t> to;
+
+    size_t size() const { return to.size(); }
 };
 
 /// Where something lies, in any flat measure in which near is near.
