@@ -335,8 +335,7 @@ struct TurnCells::Shape {
     }
 
     /// What follows from the ways, the edges and the cells of the junctions.
-    bool complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges,
-                  unsigned mostLevels);
+    bool complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges, unsigned mostLevels);
 };
 
 bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges,
@@ -852,9 +851,8 @@ TurnCells::~TurnCells() = default;
 TurnCells::TurnCells(TurnCells&&) noexcept = default;
 TurnCells& TurnCells::operator=(TurnCells&&) noexcept = default;
 
-std::optional<TurnCells> TurnCells::make(std::span<const Way> ways, std::span<const Point> junctions,
-                                         VertexEdges edges, const Layout& layout, unsigned threads,
-                                         std::stop_token stop) {
+std::optional<TurnCells> TurnCells::make(std::span<const Way> ways, std::span<const Point> junctions, VertexEdges edges,
+                                         const Layout& layout, unsigned threads, std::stop_token stop) {
     TurnCells cells;
     cells.m_shape = std::make_unique<Shape>();
     Shape& shape = *cells.m_shape;

@@ -49,9 +49,8 @@ public:
     /// In the order of the edges customise() takes their costs. Each edge joins a way to one that leaves from the
     /// junction where it ends. The cells read the edges where they are, so these outlive them. Up to threads threads
     /// cut the junctions. Nothing once stop is asked for.
-    static std::optional<TurnCells> make(std::span<const Way> ways, std::span<const Point> junctions,
-                                         VertexEdges edges, const Layout& layout, unsigned threads,
-                                         std::stop_token stop = {});
+    static std::optional<TurnCells> make(std::span<const Way> ways, std::span<const Point> junctions, VertexEdges edges,
+                                         const Layout& layout, unsigned threads, std::stop_token stop = {});
     ~TurnCells();
     TurnCells(TurnCells&&) noexcept;
     TurnCells& operator=(TurnCells&&) noexcept;

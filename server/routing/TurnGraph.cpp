@@ -305,7 +305,8 @@ std::optional<TurnLists> loadTurnLists(std::istream& in, const RoadNetwork& netw
 void skipTurnLists(std::istream& in) {
     uint64_t length = 0;
     if (StoredBytes::read(in, length)) {
-        in.ignore(static_cast<std::streamsize>(std::min<uint64_t>(length, std::numeric_limits<std::streamsize>::max())));
+        in.ignore(
+            static_cast<std::streamsize>(std::min<uint64_t>(length, std::numeric_limits<std::streamsize>::max())));
     }
 }
 
