@@ -218,6 +218,12 @@ std::vector<uint8_t> bytesOf(const std::vector<bool>& flags) {
 
 constexpr uint64_t kTurnListHead = sizeof(uint64_t) * 4;
 
+/// The bytes of kept turns after their number: the counts, the arrays and their digest.
+uint64_t turnListLength(uint64_t states, uint64_t turns) {
+    return kTurnListHead + states * (sizeof(Arc) + sizeof(uint32_t) + 2) + sizeof(uint32_t) +
+           turns * (sizeof(State) + sizeof(Turn)) + sizeof(uint64_t);
+}
+
 /// Ahead of anything else that is kept of the graph, with the number of its bytes first, so that what follows can be
 /// found without reading it.
 void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, const Graph& graph,
@@ -231,8 +237,7 @@ void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, con
     const std::vector<uint8_t> reached = bytesOf(isReachedFromCore);
     const uint64_t states = arcOfState.size();
     const uint64_t turnCount = targets.size();
-    const uint64_t length = kTurnListHead + states * (sizeof(Arc) + sizeof(uint32_t) + 2) + sizeof(uint32_t) +
-                            turnCount * (sizeof(State) + sizeof(Turn)) + sizeof(uint64_t);
+    const uint64_t length = turnListLength(states, turnCount);
     write(out, length);
     write(out, fingerprintOf(network, mode));
     write(out, uint64_t(network.arcCount()));
@@ -259,13 +264,10 @@ std::optional<TurnLists> loadTurnLists(std::istream& in, const RoadNetwork& netw
     if (!read(in, length) || !read(in, fingerprint) || !read(in, arcs) || !read(in, states) || !read(in, turnCount)) {
         return std::nullopt;
     }
-    // The counts must fill the bytes that were written for them exactly; far larger ones cannot be multiplied out.
-    constexpr uint64_t kMostCount = uint64_t(1) << 40;
+    // The counts must fill the bytes that were written for them exactly, and fit the graph's numbers.
     if (arcs != network.arcCount() || states < arcs || states >= std::numeric_limits<State>::max() ||
-        turnCount >= kMostCount || length < kTurnListHead ||
-        length != kTurnListHead + states * (sizeof(Arc) + sizeof(uint32_t) + 2) + sizeof(uint32_t) +
-                      turnCount * (sizeof(State) + sizeof(Turn)) + sizeof(uint64_t) ||
-        turnCount > std::numeric_limits<uint32_t>::max() || fingerprint != fingerprintOf(network, mode)) {
+        turnCount > std::numeric_limits<uint32_t>::max() || length != turnListLength(states, turnCount) ||
+        fingerprint != fingerprintOf(network, mode)) {
         return std::nullopt;
     }
     TurnLists lists;
