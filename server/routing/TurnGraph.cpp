@@ -187,6 +187,20 @@ std::vector<bool> statesLeadingTo(std::optional<State> start, const Graph& graph
     return reached;
 }
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELM_HAS_OWN_ALLOCATOR 1
+#endif
+#endif
+
+/// Gives what was freed back to the system. Under the address sanitizer memory is its own, and the C library's heap,
+/// which nothing there has begun, must not be begun by two threads at once, as trimming it would.
+void giveBackFreedMemory() {
+#ifndef VELM_HAS_OWN_ALLOCATOR
+    malloc_trim(0);
+#endif
+}
+
 /// The turns of a graph and what the search needs to know of them before it starts, as they are kept for a later
 /// start on the same network.
 struct TurnLists {
@@ -1008,7 +1022,7 @@ void TurnGraph::prepareHierarchy(std::istream* prepared, const std::stop_token& 
     }
     // Making the hierarchy needed much more memory than it keeps, in many small blocks; give the rest back to the
     // system, as the services do once the world is made.
-    malloc_trim(0);
+    giveBackFreedMemory();
     if (!hierarchy || stop.stop_requested()) {
         return;
     }
@@ -1056,7 +1070,7 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
         // The usual preferences, so that the first route across the cells is as quick as the others.
         turns.cellsMetricFor(usual);
     }
-    malloc_trim(0);
+    giveBackFreedMemory();
     turns.readyCells.store(turns.ownCells.get(), std::memory_order_release);
 }
 
