@@ -287,6 +287,23 @@ TEST_F(Drawing, AFrameHandedOverEarlyAndReadOnlyOntoTheScreenStaysThePictureThro
     EXPECT_THAT(pixel(kSide - 8, 8), LooksLike(ColorBlue));
 }
 
+TEST_F(Drawing, APictureKeptThroughAResizeGoesOnceANewFrameIsReadOntoTheScreen) {
+    const int bytesPerLine = kSide * KTCore::Image::getStride(KTCore::Image::B8G8R8A8);
+    std::vector<uint8_t> screen(size_t{kSide} * bytesPerLine);
+    frame([&] { square(0, 0, kSide / 2); });
+    view->readFrame(screen.data(), bytesPerLine);
+    ASSERT_TRUE(view->resize(kSide / 2, kSide / 2));
+    ASSERT_TRUE(view->holdsPicture());
+
+    frame([&] {});
+    view->readFrame(screen.data(), bytesPerLine);
+    EXPECT_FALSE(view->holdsPicture());
+    // Asked for again, it is the new frame.
+    ASSERT_NE(view->picture(), nullptr);
+    EXPECT_EQ(view->picture()->getWidth(), kSide / 2);
+    EXPECT_THAT(pixel(8, 8), LooksLike(ColorBlue));
+}
+
 TEST_F(Drawing, AFrameReadIntoPartOfAWiderScreenFillsJustItsPlaceThere) {
     // Rows that do not split evenly into the bands in which they are read.
     constexpr int kHeight = kSide + 7;
