@@ -74,9 +74,8 @@ std::function<KTCore::ObjectRef<Image>()> groundTileSource(unsigned layerMask, K
     for (int layer = 0; layer < kMaxMapLayers; ++layer) {
         KTCore::Stream* stream = layers[layer];
         if (stream && (layerMask & mapLayerMask(static_cast<MapLayer>(layer))) != 0) {
-            std::string& copy = (*bytes)[layer].emplace(static_cast<size_t>(std::max(0, stream->getSize())), '\0');
-            stream->seekBegin(0);
-            copy.resize(static_cast<size_t>(std::max(0, stream->read(copy.data(), copy.size()))));
+            // A stream may read less than asked at a time, so it is read to its end.
+            (*bytes)[layer] = stream->contents();
             stream->seekBegin(0);
         }
     }

@@ -27,7 +27,8 @@ public:
     static Texture* create(KTCore::AssetManager* assets, KTCore::Stream* stream, Texture* parent = nullptr,
                            int level = 0, const char* name = nullptr);
 
-    /// Makes the same picture each time it is called, or null when it no longer can.
+    /// Makes the same picture each time it is called, or null when it no longer can. Called first where the texture is
+    /// made, then on the main thread.
     using PixelSource = std::function<KTCore::ObjectRef<KTCore::Image>()>;
     /// Made from the source's picture, which the texture asks for again when it has let go of its pixels. Any thread.
     static Texture* create(KTCore::AssetManager* assets, PixelSource source);
@@ -58,6 +59,9 @@ public:
     /// A texture made from a pixel source lets go of the driver's copy of its pixels once it has been left out of
     /// kFramesLeftOutBeforeLettingGo frames in a row, and makes them again from its source when a frame next wants
     /// it. Its name and content serial stay the same, so frames that name it look as they would have. Main thread.
+    /// Some six seconds at the map's 15 frames a second: a tile that the camera sweeps past while turning at a
+    /// crossing, or leaves for a moment on a roundabout, keeps its pixels, and one left behind on a drive lets go of
+    /// them, also while the car stands still.
     static constexpr int kFramesLeftOutBeforeLettingGo = 90;
     /// A frame left the texture out.
     void leftOutOfFrame();
