@@ -24,6 +24,10 @@ public:
     /// Ahead of every task of equal or lower priority.
     int enqueueFirst(Task* task, bool suspended = false);
 
+    /// Lets tasks start as soon as they come from the run loop's next turn on, rather than only from the turn after
+    /// the first of them: for a queue whose first tasks come while the main thread has much else to do.
+    void startSoon();
+
     /// Only running tasks of equal or higher priority count against the limit.
     void setMaxThreads(int maxThreads);
     int getMaxThreads() const { return m_maxThreads; }
