@@ -9,7 +9,8 @@
 namespace KTCore {
 
 /// Runs tasks on pooled worker threads, highest priority first. Main thread only. Nothing starts before
-/// the run loop has turned once after the first enqueueing. A completion may use or destroy the queue.
+/// the run loop has turned once after the first enqueueing, or after startSoon(). A completion may use or destroy the
+/// queue.
 class TaskQueue : public Object {
 public:
     static constexpr int kDefaultMaxThreads = 4;
