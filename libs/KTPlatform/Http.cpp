@@ -41,8 +41,7 @@ struct Curl {
 
 /// Opened with the first exchange, on its thread, so that a start does not wait for it and its TLS library.
 const Curl& curl() {
-    static const Curl functions;
-    return functions;
+    return libraryFunctions<Curl>();
 }
 
 /// How soon a cancellation or a time-out is noticed.

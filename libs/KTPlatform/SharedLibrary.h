@@ -7,8 +7,8 @@ namespace KTPlatform {
 /// A library of the machine's, opened when a feature first wants it rather than when the program starts, so that a
 /// start does not load the libraries of features that a run may never use, nor all that those libraries need in turn.
 /// A library that cannot be opened, or lacks one of the functions asked of it, is unusable, and error() says which, as
-/// does one line on standard error. Make the table of a library's functions once (a function's static serves) and then
-/// use it from any thread.
+/// does one line on standard error. Its functions are asked for while a table of them is made (see libraryFunctions),
+/// and only then: error() is not guarded against threads.
 class SharedLibrary {
 public:
     explicit SharedLibrary(const char* soname);
@@ -35,6 +35,14 @@ private:
     void* m_handle = nullptr;
     std::string m_error;
 };
+
+/// The process's one table of a library's functions: a struct whose first member is a SharedLibrary and whose others
+/// are KT_LIBRARY_FUNCTION. Made when first asked for, by whichever thread asks first, while any others wait for it.
+template <class Table>
+const Table& libraryFunctions() {
+    static const Table table;
+    return table;
+}
 
 } // namespace KTPlatform
 

@@ -31,8 +31,7 @@ struct Sdl {
 };
 
 const Sdl& sdl() {
-    static const Sdl functions;
-    return functions;
+    return libraryFunctions<Sdl>();
 }
 
 constexpr AudioFormat kDeviceFormat{44'100, 2};

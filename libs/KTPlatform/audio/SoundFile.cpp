@@ -1,6 +1,7 @@
 #include "KTPlatform/audio/SoundFile.h"
 
 #include "KTPlatform/SharedLibrary.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -19,8 +20,7 @@ struct SndFile {
 };
 
 const SndFile& sndfile() {
-    static const SndFile functions;
-    return functions;
+    return libraryFunctions<SndFile>();
 }
 
 constexpr int kMinSampleRate = 1000;

@@ -32,8 +32,7 @@ struct Espeak {
 };
 
 const Espeak& espeak() {
-    static const Espeak functions;
-    return functions;
+    return libraryFunctions<Espeak>();
 }
 
 /// The library has one state for the whole process.

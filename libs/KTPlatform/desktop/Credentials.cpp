@@ -27,8 +27,7 @@ struct Secret {
 };
 
 const Secret& keyring() {
-    static const Secret functions;
-    return functions;
+    return libraryFunctions<Secret>();
 }
 
 const char* const kNameAttribute = "name";

@@ -1,6 +1,7 @@
 #include "KTPlatform/position/GpsdSource.h"
 
 #include "KTPlatform/SharedLibrary.h"
+
 #include <cmath>
 
 #include <gps.h>
@@ -10,6 +11,9 @@
 namespace KTPlatform {
 
 namespace {
+
+// The library changes its name whenever its structures change; this is the one that goes with these headers.
+static_assert(GPSD_API_MAJOR_VERSION == 11, "gps.h does not describe libgps.so.28");
 
 struct Gps {
     SharedLibrary library{"libgps.so.28"};
@@ -21,8 +25,7 @@ struct Gps {
 };
 
 const Gps& gps() {
-    static const Gps functions;
-    return functions;
+    return libraryFunctions<Gps>();
 }
 
 constexpr int kMicrosecondsPerMillisecond = 1000;
