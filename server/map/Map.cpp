@@ -259,6 +259,9 @@ Map Map::load(const std::filesystem::path& file) {
     if (map.roads.empty()) {
         throw std::runtime_error("the map " + file.string() + " has no roads");
     }
+    // The list grew as the extract was read, by doubling: up to nearly half of it would stay unused. Only now that the
+    // extract is gone are there room and time to move the roads.
+    map.roads.shrink_to_fit();
     map.pieces = std::make_shared<const RoadPieces>(RoadPieces::of(map));
     return map;
 }

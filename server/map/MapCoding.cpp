@@ -45,9 +45,9 @@ public:
     void put(const Carriageway& carriageway) {
         put(carriageway.limit.value);
         put(carriageway.limit.inMiles);
-        put(carriageway.turnLanes);
-        put(carriageway.signedPlaces);
-        put(carriageway.signedRoutes);
+        put(carriageway.turnLanes());
+        put(carriageway.signedPlaces());
+        put(carriageway.signedRoutes());
     }
     void put(const Road& road) {
         put(road.name);
@@ -227,9 +227,11 @@ public:
     void get(Carriageway& carriageway) {
         get(carriageway.limit.value);
         get(carriageway.limit.inMiles);
-        get(carriageway.turnLanes);
-        get(carriageway.signedPlaces);
-        get(carriageway.signedRoutes);
+        Signs signs;
+        get(signs.turnLanes);
+        get(signs.signedPlaces);
+        get(signs.signedRoutes);
+        carriageway.setSigns(std::move(signs));
     }
     void get(Road& road) {
         get(road.name);
