@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -220,6 +221,16 @@ TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
         EXPECT_THROW(decodedMap(std::string_view(bytes).substr(0, length)), std::runtime_error) << length;
     }
     EXPECT_THROW(decodedMap(bytes + '\0'), std::runtime_error);
+    // The map is read in parts, each on a thread of its own, the first part's length first: one that gives a byte of
+    // its part to the next, or takes one from it, is refused as well.
+    for (const uint64_t shifted : {uint64_t{1}, ~uint64_t{0}}) {
+        std::string damaged = bytes;
+        uint64_t length = 0;
+        std::memcpy(&length, damaged.data(), sizeof(length));
+        length += shifted;
+        std::memcpy(damaged.data(), &length, sizeof(length));
+        EXPECT_THROW(decodedMap(damaged), std::runtime_error) << shifted;
+    }
 
     // A count of nodes far beyond what the roads use would have the routing ask for arrays of that size.
     Map swollen = World(Testing::sampleTownFile()).map;
