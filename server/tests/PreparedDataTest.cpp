@@ -214,6 +214,28 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
     }
 }
 
+TEST(PreparedData, ALargeSectionIsTakenWholeAndRefusedForAByteChangedAnywhere) {
+    // Large enough to be checked in several stretches at once.
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    std::string large(50 << 20, '\0');
+    for (size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>(i * 7 + i / 4096);
+    }
+    PreparedData(town, folder.path).save("large", 1, [&](const auto& write) { write(large); });
+    const std::filesystem::path kept = folder.keptFile();
+    EXPECT_EQ(PreparedData(town, folder.path).section("large", 1), large);
+
+    const std::string whole = contentsOf(kept);
+    for (const size_t fromEnd : {size_t{1}, size_t{20} << 20, large.size()}) {
+        std::string bytes = whole;
+        bytes[bytes.size() - fromEnd] ^= 1;
+        replace(kept, bytes);
+        EXPECT_EQ(PreparedData(town, folder.path).section("large", 1), std::nullopt) << fromEnd;
+    }
+}
+
 TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
     const std::string bytes = encoded(World(Testing::sampleTownFile()).map);
     EXPECT_EQ(encoded(decodedMap(bytes)), bytes);
