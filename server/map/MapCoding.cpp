@@ -322,8 +322,13 @@ public:
     }
 
     bool isAtEnd() const { return m_rest.empty(); }
-    /// What `Writer::putPart` wrote.
-    std::string_view part() { return take(count(1)); }
+    /// What `Writer::putPart` wrote. Its bytes are heard of from the reader that reads them, on its own thread: this
+    /// one goes past them unread and must not let them go.
+    std::string_view part() {
+        const std::string_view bytes = take(count(1));
+        m_unreported = m_rest.data();
+        return bytes;
+    }
 
 private:
     std::string_view take(size_t bytes) {

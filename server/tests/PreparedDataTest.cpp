@@ -7,10 +7,12 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace Services;
@@ -259,6 +261,32 @@ TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
     swollen.pieces = nullptr;
     swollen.nodeCount = size_t{1} << 40;
     EXPECT_THROW(decodedMap(encoded(swollen)), std::runtime_error);
+}
+
+TEST(PreparedData, AKeptMapReadInPartsLetsGoOfEachByteOnceAndOnlyByItsReader) {
+    // Roads enough for each part to be let go of in several pieces while the others are read.
+    Map large = World(Testing::sampleTownFile()).map;
+    large.pieces = nullptr;
+    const std::vector<Road> roads = large.roads;
+    Map roadsAlone;
+    roadsAlone.roads = roads;
+    const size_t copies = (size_t{16} << 20) / encoded(roadsAlone).size() + 1;
+    for (size_t copy = 1; copy < copies; ++copy) {
+        large.roads.insert(large.roads.end(), roads.begin(), roads.end());
+    }
+    const std::string bytes = encoded(large);
+    std::mutex guard;
+    std::vector<std::pair<const char*, const char*>> letGo;
+    const Map decoded = decodedMap(bytes, [&](std::string_view done) {
+        const std::lock_guard lock(guard);
+        letGo.emplace_back(done.data(), done.data() + done.size());
+    });
+    EXPECT_EQ(decoded.roads.size(), large.roads.size());
+    ASSERT_FALSE(letGo.empty());
+    std::ranges::sort(letGo);
+    for (size_t i = 1; i < letGo.size(); ++i) {
+        EXPECT_LE(letGo[i - 1].second, letGo[i].first) << i;
+    }
 }
 
 TEST(PreparedData, AnotherStartOnTheSameExtractLeavesWhatThisOneWritesAlone) {
