@@ -245,15 +245,18 @@ TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
         EXPECT_THROW(decodedMap(std::string_view(bytes).substr(0, length)), std::runtime_error) << length;
     }
     EXPECT_THROW(decodedMap(bytes + '\0'), std::runtime_error);
-    // The map is read in parts, each on a thread of its own, the first part's length first: one that gives a byte of
-    // its part to the next, or takes one from it, is refused as well.
-    for (const uint64_t shifted : {uint64_t{1}, ~uint64_t{0}}) {
+    // The map is read in parts, each on a thread of its own, the first part's length first and then its count of
+    // roads: a length that gives a byte of its part to the next, or takes one from it, is refused as well, and so is
+    // a count that leaves the last road unread, which the roads' own thread finds.
+    constexpr size_t kRoadCountAt = sizeof(uint64_t);
+    for (const auto& [at, shifted] :
+         {std::pair{size_t{0}, uint64_t{1}}, {size_t{0}, ~uint64_t{0}}, {kRoadCountAt, ~uint64_t{0}}}) {
         std::string damaged = bytes;
-        uint64_t length = 0;
-        std::memcpy(&length, damaged.data(), sizeof(length));
-        length += shifted;
-        std::memcpy(damaged.data(), &length, sizeof(length));
-        EXPECT_THROW(decodedMap(damaged), std::runtime_error) << shifted;
+        uint64_t value = 0;
+        std::memcpy(&value, damaged.data() + at, sizeof(value));
+        value += shifted;
+        std::memcpy(damaged.data() + at, &value, sizeof(value));
+        EXPECT_THROW(decodedMap(damaged), std::runtime_error) << at << " " << shifted;
     }
 
     // A count of nodes far beyond what the roads use would have the routing ask for arrays of that size.
