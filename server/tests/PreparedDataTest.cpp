@@ -242,8 +242,8 @@ TEST(PreparedData, AnotherStartOnTheSameExtractLeavesWhatThisOneWritesAlone) {
 
 TEST(PreparedData, AnExtractOfALongNameIsKeptToo) {
     const TemporaryFolder folder;
-    // As long as a name for the extract and its incidents' file may be.
-    const std::filesystem::path town = folder.path / (std::string(NAME_MAX - 20, 'x') + ".pbf");
+    // As long as a file's name may be, so that no file of incidents can be named after it.
+    const std::filesystem::path town = folder.path / (std::string(NAME_MAX - 4, 'x') + ".pbf");
     std::filesystem::copy_file(Testing::sampleTownFile(), town);
     (void)World(town, folder.path);
     EXPECT_FALSE(folder.keptFile().empty());
