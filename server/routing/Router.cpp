@@ -179,12 +179,19 @@ private:
 } // namespace
 
 Router::Router(const Map& map, std::istream* prepared)
-    : m_network(map), m_driving(m_network, Mode::Driving, prepared),
-      m_walking([this] { return TurnGraph(m_network, Mode::Walking); }) {}
+    : m_network(map), m_driving(m_network, Mode::Driving, prepared), m_walking([this] { return walkingGraph(); }) {}
 
 Router::Router(const Map& map, Later)
     : m_network(map), m_driving(m_network, Mode::Driving, TurnGraph::Later{}),
-      m_walking([this] { return TurnGraph(m_network, Mode::Walking); }) {}
+      m_walking([this] { return walkingGraph(); }) {}
+
+TurnGraph Router::walkingGraph() const {
+    // The first walk on a large map would wait seconds for the graph's preparing; until it is done, walks are found
+    // by the plain search, with the same answers.
+    TurnGraph walking(m_network, Mode::Walking, TurnGraph::Later{});
+    m_preparingWalking = std::jthread([walking](const std::stop_token& stop) { walking.prepare(nullptr, stop); });
+    return walking;
+}
 
 void Router::save(std::ostream& out) const {
     m_driving.save(out);

@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <stop_token>
+#include <thread>
 #include <vector>
 
 namespace Services {
@@ -63,9 +64,13 @@ public:
     std::vector<Stage> route(const TripRequest& request) const;
 
 private:
+    TurnGraph walkingGraph() const;
+
     RoadNetwork m_network;
     TurnGraph m_driving;
     Lazy<TurnGraph> m_walking;
+    /// Last, so that it is stopped before the graph that it prepares goes.
+    mutable std::jthread m_preparingWalking;
 };
 
 } // namespace Services

@@ -1,6 +1,7 @@
 #include "server/routing/TurnGraph.h"
 
 #include "server/routing/BannedTurns.h"
+#include "server/routing/TurnCells.h"
 #include "server/routing/TurnHierarchy.h"
 #include "server/routing/ZeroedArray.h"
 
@@ -17,6 +18,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <istream>
 #include <limits>
 #include <map>
@@ -157,8 +159,8 @@ std::vector<bool> statesReachedFrom(std::optional<State> start, const Graph& gra
     return reached;
 }
 
-std::vector<TurnHierarchy::Edge> edgesOf(const Graph& graph) {
-    std::vector<TurnHierarchy::Edge> edges;
+std::vector<VertexEdge> edgesOf(const Graph& graph) {
+    std::vector<VertexEdge> edges;
     edges.reserve(num_edges(graph));
     for (State state = 0; state < num_vertices(graph); ++state) {
         for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
@@ -258,35 +260,121 @@ private:
     std::vector<std::unique_ptr<Labels>> m_free;
 };
 
+/// Preferences that cost the same on a network count as one: avoiding tolls where no road has one changes nothing.
+struct MetricKey {
+    RouteType type;
+    bool avoidsTolls;
+    bool isCarpool;
+
+    auto operator<=>(const MetricKey&) const = default;
+};
+
+/// The costs of each set of preferences worked into one technique of search, made once each, when first asked for.
+template <typename Metric>
+class MetricsBySet {
+public:
+    using EdgeCosts = std::function<std::vector<double>()>;
+    /// Nothing once stop is asked for.
+    using Customise = std::function<std::shared_ptr<const Metric>(const std::vector<double>&, std::stop_token)>;
+
+    /// Made at once, while searches for other sets go on; or, when inBackground, on a thread of its own, and
+    /// nothing until it is ready. Nothing either when stop is asked for before it is made, or when these are
+    /// destroyed first; it is made again when next asked for.
+    std::shared_ptr<const Metric> get(const MetricKey& key, bool inBackground, const EdgeCosts& edgeCosts,
+                                      const Customise& customise, const std::stop_token& stop = {}) {
+        if (inBackground) {
+            std::unique_lock lock(m_mutex);
+            if (const auto found = m_metrics.find(key); found != m_metrics.end()) {
+                return found->second;
+            }
+            if (m_made.emplace(key, std::make_shared<std::once_flag>()).second) {
+                lock.unlock();
+                std::vector<double> costs = edgeCosts();
+                lock.lock();
+                m_customising.emplace_back([this, key, customise, costs = std::move(costs)](std::stop_token ended) {
+                    std::shared_ptr<const Metric> metric = customise(costs, std::move(ended));
+                    const std::lock_guard done(m_mutex);
+                    keep(key, std::move(metric));
+                });
+            }
+            return nullptr;
+        }
+        std::shared_ptr<std::once_flag> made;
+        {
+            const std::lock_guard lock(m_mutex);
+            auto& flag = m_made[key];
+            if (!flag) {
+                flag = std::make_shared<std::once_flag>();
+            }
+            made = flag;
+        }
+        std::call_once(*made, [&] {
+            std::shared_ptr<const Metric> metric = customise(edgeCosts(), stop);
+            const std::lock_guard lock(m_mutex);
+            keep(key, std::move(metric));
+        });
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_metrics.find(key);
+        return found != m_metrics.end() ? found->second : nullptr;
+    }
+
+    /// Made elsewhere, of the same costs.
+    void add(const MetricKey& key, std::shared_ptr<const Metric> metric) {
+        const std::lock_guard lock(m_mutex);
+        m_made[key] = std::make_shared<std::once_flag>();
+        std::call_once(*m_made[key], [] {});
+        m_metrics[key] = std::move(metric);
+    }
+
+private:
+    /// A metric left unmade is forgotten, so that the next to ask makes it.
+    void keep(const MetricKey& key, std::shared_ptr<const Metric> metric) {
+        if (metric) {
+            m_metrics[key] = std::move(metric);
+        } else {
+            m_made.erase(key);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::map<MetricKey, std::shared_ptr<std::once_flag>> m_made;
+    std::map<MetricKey, std::shared_ptr<const Metric>> m_metrics;
+    /// Last, so that they are finished before anything that they use goes.
+    std::vector<std::jthread> m_customising;
+};
+
 } // namespace
 
 struct TurnGraph::Turns {
     explicit Turns(size_t states) : labels(states) {}
 
-    /// Preferences that cost the same on this network count as one: avoiding tolls where no road has one changes
-    /// nothing.
-    struct MetricKey {
-        RouteType type;
-        bool avoidsTolls;
-        bool isCarpool;
-
-        auto operator<=>(const MetricKey&) const = default;
-    };
     MetricKey keyOf(const Preferences& preferences) const {
         const bool isFreewayCostly =
             preferences.type == RouteType::AvoidFreeways || preferences.type == RouteType::NoFreeways;
         return {isFreewayCostly && !hasFreeways ? RouteType::Fastest : preferences.type,
                 preferences.avoidsTolls && hasTolls, preferences.isCarpool && hasCarpoolLanes};
     }
-    std::shared_ptr<const TurnHierarchy::Metric> metricFor(const Costs& costs) const;
-    /// Made elsewhere, of the same costs.
-    void addMetric(const Costs& costs, std::shared_ptr<const TurnHierarchy::Metric> metric) const {
-        const MetricKey key = keyOf(costs.preferences());
-        const std::lock_guard lock(metricsMutex);
-        metricsMade[key] = std::make_shared<std::once_flag>();
-        std::call_once(*metricsMade[key], [] {});
-        metrics[key] = std::move(metric);
+    bool isInBackground(const Costs& costs) const {
+        return isCustomisedLater && keyOf(costs.preferences()) != keyOf(usualPreferences());
     }
+    std::shared_ptr<const TurnHierarchy::Metric> hierarchyMetricFor(const Costs& costs) const {
+        return hierarchyMetrics.get(
+            keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
+            [this](const std::vector<double>& edgeCosts, const std::stop_token&) {
+                return ownHierarchy->customise(edgeCosts);
+            });
+    }
+    /// Nothing when stop is asked for before the costs are worked in.
+    std::shared_ptr<const TurnCells::Metric> cellsMetricFor(const Costs& costs,
+                                                            const std::stop_token& stop = {}) const {
+        return cellsMetrics.get(
+            keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
+            [this](const std::vector<double>& edgeCosts, std::stop_token ended) {
+                return ownCells->customise(edgeCosts, preparingThreads(), std::move(ended));
+            },
+            stop);
+    }
+    static unsigned preparingThreads();
     /// By turn, in the graph's order.
     std::vector<double> edgeCostsOf(const Costs& costs) const {
         std::vector<double> edgeCosts;
@@ -316,75 +404,33 @@ struct TurnGraph::Turns {
     std::vector<bool> isReachedFromCore;
     mutable LabelPool labels;
 
-    /// Set once, when the hierarchy and the usual preferences' costs are ready; searches go through the whole graph
-    /// until then.
+    /// Set once, when the hierarchy or the cells and the usual preferences' costs are ready; searches go through the
+    /// whole graph until then.
     const TurnHierarchy* hierarchy() const { return readyHierarchy.load(std::memory_order_acquire); }
-    void publish(std::optional<TurnHierarchy> made) const {
-        if (made) {
-            ownHierarchy = std::make_unique<const TurnHierarchy>(std::move(*made));
-            readyHierarchy.store(ownHierarchy.get(), std::memory_order_release);
-        }
-    }
+    const TurnCells* cells() const { return readyCells.load(std::memory_order_acquire); }
     mutable std::unique_ptr<const TurnHierarchy> ownHierarchy;
     mutable std::atomic<const TurnHierarchy*> readyHierarchy{nullptr};
+    mutable std::unique_ptr<const TurnCells> ownCells;
+    mutable std::atomic<const TurnCells*> readyCells{nullptr};
     mutable std::atomic<bool> wasLoaded = false;
-    /// Whether prepare() has run to its end, whether or not it made a hierarchy.
+    /// Whether prepare() has run to its end, whether or not it made a hierarchy or cells.
     mutable std::atomic<bool> isPrepareOver = false;
     bool hasFreeways = false;
     bool hasTolls = false;
     bool hasCarpoolLanes = false;
     const RoadNetwork* network = nullptr;
     Mode mode = Mode::Driving;
+    Speedup speedup = Speedup::BySize;
     /// Whether the costs of other preferences than the usual are worked in on a thread of their own, while searches
     /// for them go through the whole graph.
     bool isCustomisedLater = false;
     Preferences usualPreferences() const {
         return mode == Mode::Walking ? Preferences{.type = RouteType::Pedestrian} : Preferences{};
     }
-    mutable std::mutex metricsMutex;
-    mutable std::map<MetricKey, std::shared_ptr<std::once_flag>> metricsMade;
-    mutable std::map<MetricKey, std::shared_ptr<const TurnHierarchy::Metric>> metrics;
-    /// Last, so that they are finished before anything that they use goes.
-    mutable std::vector<std::jthread> customising;
+    /// Last, so that their threads are finished before anything that they use goes.
+    mutable MetricsBySet<TurnHierarchy::Metric> hierarchyMetrics;
+    mutable MetricsBySet<TurnCells::Metric> cellsMetrics;
 };
-
-std::shared_ptr<const TurnHierarchy::Metric> TurnGraph::Turns::metricFor(const Costs& costs) const {
-    const MetricKey key = keyOf(costs.preferences());
-    if (isCustomisedLater && key != keyOf(usualPreferences())) {
-        std::unique_lock lock(metricsMutex);
-        if (const auto found = metrics.find(key); found != metrics.end()) {
-            return found->second;
-        }
-        if (metricsMade.emplace(key, std::make_shared<std::once_flag>()).second) {
-            lock.unlock();
-            std::vector<double> edgeCosts = edgeCostsOf(costs);
-            lock.lock();
-            customising.emplace_back([this, key, edgeCosts = std::move(edgeCosts)] {
-                std::shared_ptr<const TurnHierarchy::Metric> metric = ownHierarchy->customise(edgeCosts);
-                const std::lock_guard done(metricsMutex);
-                metrics[key] = std::move(metric);
-            });
-        }
-        return nullptr;
-    }
-    std::shared_ptr<std::once_flag> made;
-    {
-        const std::lock_guard lock(metricsMutex);
-        auto& flag = metricsMade[key];
-        if (!flag) {
-            flag = std::make_shared<std::once_flag>();
-        }
-        made = flag;
-    }
-    // Searches for other preferences go on while these costs are worked in.
-    std::call_once(*made, [&] {
-        std::shared_ptr<const TurnHierarchy::Metric> metric = ownHierarchy->customise(edgeCostsOf(costs));
-        const std::lock_guard lock(metricsMutex);
-        metrics[key] = std::move(metric);
-    });
-    const std::lock_guard lock(metricsMutex);
-    return metrics.at(key);
-}
 
 namespace {
 
@@ -517,17 +563,18 @@ private:
     std::optional<Path> m_best;
 };
 
-/// A search of the hierarchy, whose path is then costed again along the way as the plain search sums it, so that
-/// either finds a path of the same cost to the last place.
-class HierarchySearch {
+/// A search of the hierarchy or of the cells, whose path is then costed again along the way as the plain search sums
+/// it, so that either finds a path of the same cost to the last place.
+class QuickSearch {
 public:
-    HierarchySearch(const RoadNetwork& network, const TurnGraph::Turns& turns, const Costs& costs)
+    QuickSearch(const RoadNetwork& network, const TurnGraph::Turns& turns, const Costs& costs)
         : m_network(network), m_turns(turns), m_costs(costs) {}
 
+    template <typename Technique>
     std::optional<Path> run(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
-                            const TurnHierarchy::Metric& metric) {
+                            const Technique& technique, const typename Technique::Metric& metric) {
         std::optional<Path> best = directPath(starts, goals);
-        std::vector<TurnHierarchy::End> sources;
+        std::vector<typename Technique::End> sources;
         std::vector<Stretch> firstStretches;
         for (const ArcPosition& start : starts) {
             const Stretch rest{start.arc, start.alongMetres, m_network.metresOf(start.arc)};
@@ -538,7 +585,7 @@ public:
                 firstStretches.push_back(rest);
             }
         }
-        std::vector<TurnHierarchy::End> targets;
+        std::vector<typename Technique::End> targets;
         std::vector<const ArcPosition*> goalOfTarget;
         for (const ArcPosition& goal : goals) {
             const double cost = m_costs.ofPart(goal.arc, goal.alongMetres);
@@ -549,7 +596,7 @@ public:
                 goalOfTarget.push_back(&goal);
             }
         }
-        const std::optional<TurnHierarchy::Found> found = m_turns.hierarchy()->cheapest(metric, sources, targets);
+        const std::optional<typename Technique::Found> found = cheapest(technique, metric, sources, targets);
         if (!found) {
             return best;
         }
@@ -569,6 +616,22 @@ public:
     }
 
 private:
+    std::optional<TurnHierarchy::Found> cheapest(const TurnHierarchy& hierarchy, const TurnHierarchy::Metric& metric,
+                                                 std::span<const TurnHierarchy::End> sources,
+                                                 std::span<const TurnHierarchy::End> targets) const {
+        return hierarchy.cheapest(metric, sources, targets);
+    }
+    std::optional<TurnCells::Found> cheapest(const TurnCells& cells, const TurnCells::Metric& metric,
+                                             std::span<const TurnCells::End> sources,
+                                             std::span<const TurnCells::End> targets) const {
+        // The cells keep no costs of the graph's own turns: they are worked out as the plain search does.
+        const auto costOf = [this](TurnCells::Vertex from, uint32_t place) {
+            const auto turn = out_edges(from, m_turns.graph).first[place];
+            return m_costs.ofArc(m_turns.arcOfState[from]) + m_costs.ofTurn(m_turns.graph[turn].seconds);
+        };
+        return cells.cheapest(metric, costOf, sources, targets);
+    }
+
     /// Along one arc from a start to a goal ahead on it.
     std::optional<Path> directPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals) {
         std::optional<Path> best;
@@ -619,6 +682,52 @@ std::vector<TurnHierarchy::Point> pointsOf(const RoadNetwork& network, const std
     return points;
 }
 
+/// The junctions that each state leads from and to, numbered from zero, and where each junction lies.
+struct JunctionLayout {
+    std::vector<TurnCells::Way> ways;
+    std::vector<TurnCells::Point> junctions;
+};
+
+JunctionLayout junctionsOf(const RoadNetwork& network, const std::vector<Arc>& arcOfState) {
+    std::vector<NodeId> nodes;
+    nodes.reserve(network.arcCount());
+    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+        nodes.push_back(network.endOf(arc));
+    }
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    const auto junctionOf = [&](NodeId node) {
+        return static_cast<TurnCells::Junction>(std::lower_bound(nodes.begin(), nodes.end(), node) - nodes.begin());
+    };
+    JunctionLayout layout;
+    layout.junctions.resize(nodes.size());
+    std::vector<TurnCells::Way> wayOfArc(network.arcCount());
+    double eastScale = kMetresPerDegree;
+    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+        wayOfArc[arc] = {junctionOf(network.endOf(RoadNetwork::reverseOf(arc))), junctionOf(network.endOf(arc))};
+        if (arc % 2 == 0) {
+            const Line points = network.pointsOf(arc);
+            if (arc == 0) {
+                eastScale = kMetresPerDegree * std::cos(radians(points.front().lat));
+            }
+            layout.junctions[wayOfArc[arc].from] = {points.front().lon * eastScale,
+                                                    points.front().lat * kMetresPerDegree};
+            layout.junctions[wayOfArc[arc].to] = {points.back().lon * eastScale, points.back().lat * kMetresPerDegree};
+        }
+    }
+    layout.ways.reserve(arcOfState.size());
+    for (const Arc arc : arcOfState) {
+        layout.ways.push_back(wayOfArc[arc]);
+    }
+    return layout;
+}
+
+/// Cells of about a thousand states at the lowest level, eight of a level to one of the next. Of the layouts measured
+/// on grids of streets, this found long routes about as quickly as any, in the least memory.
+constexpr TurnCells::Layout kCellLayout{.junctionsPerCell = 256, .cutsPerLevel = 3, .mostLevels = 5};
+/// Cells of a junction or two at the lowest level, and a level at each cut, so that every level serves a small map.
+constexpr TurnCells::Layout kFineCellLayout{.junctionsPerCell = 1, .cutsPerLevel = 1, .mostLevels = 8};
+
 constexpr unsigned kMostPreparingThreads = 4;
 /// A hierarchy larger than this, 700 MB with the usual preferences and 480 MB more for each other set, is not made,
 /// and searches go through the whole graph.
@@ -634,12 +743,16 @@ constexpr size_t kMostSettledNearby = 2500;
 
 } // namespace
 
-TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared)
-    : TurnGraph(network, mode, Later{}) {
+unsigned TurnGraph::Turns::preparingThreads() {
+    return std::clamp(std::thread::hardware_concurrency(), 1U, kMostPreparingThreads);
+}
+
+TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared, Speedup speedup)
+    : TurnGraph(network, mode, Later{}, speedup) {
     prepare(prepared);
 }
 
-TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later) : m_network(&network) {
+TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speedup) : m_network(&network) {
     const TurnLister lister(network, mode);
     auto turns = std::make_shared<Turns>(lister.arcOfState.size());
     turns->graph = graphOf(lister.edges, lister);
@@ -662,13 +775,19 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later) : m_network(&
     }
     turns->network = &network;
     turns->mode = mode;
+    turns->speedup = speedup;
+    if (speedup == Speedup::BySize) {
+        // A hierarchy of a larger graph would not be made, or would fill the memory on even grids of streets.
+        turns->speedup =
+            turns->arcOfState.size() * kLeastShortcutsPerState <= kMostShortcuts ? Speedup::Hierarchy : Speedup::Cells;
+    }
     turns->isCustomisedLater = turns->arcOfState.size() >= kMostStatesCustomisedAtOnce;
     m_turns = std::move(turns);
 }
 
 void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
     const Turns& turns = *m_turns;
-    if (turns.hierarchy()) {
+    if (isPrepared()) {
         return;
     }
     struct Over {
@@ -676,6 +795,15 @@ void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
         const std::stop_token& stop;
         ~Over() { turns.isPrepareOver = !stop.stop_requested(); }
     } over{turns, stop};
+    if (turns.speedup == Speedup::Hierarchy) {
+        prepareHierarchy(prepared, stop);
+    } else {
+        prepareCells(prepared, stop);
+    }
+}
+
+void TurnGraph::prepareHierarchy(std::istream* prepared, const std::stop_token& stop) const {
+    const Turns& turns = *m_turns;
     const std::vector<TurnHierarchy::Edge> edges = edgesOf(turns.graph);
     const Costs usual(*m_network, turns.usualPreferences());
     std::optional<TurnHierarchy> hierarchy;
@@ -688,9 +816,8 @@ void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
         }
     }
     if (!hierarchy && turns.arcOfState.size() * kLeastShortcutsPerState <= kMostShortcuts) {
-        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostPreparingThreads);
-        hierarchy = TurnHierarchy::make(turns.arcOfState.size(), edges, pointsOf(*m_network, turns.arcOfState), threads,
-                                        kMostShortcuts, stop);
+        hierarchy = TurnHierarchy::make(turns.arcOfState.size(), edges, pointsOf(*m_network, turns.arcOfState),
+                                        Turns::preparingThreads(), kMostShortcuts, stop);
     }
     // Making the hierarchy needed much more memory than it keeps, in many small blocks; give the rest back to the
     // system, as the services do once the world is made.
@@ -700,17 +827,55 @@ void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
     }
     turns.ownHierarchy = std::make_unique<const TurnHierarchy>(std::move(*hierarchy));
     if (usualMetric) {
-        turns.addMetric(usual, std::move(usualMetric));
+        turns.hierarchyMetrics.add(turns.keyOf(usual.preferences()), std::move(usualMetric));
         turns.wasLoaded = true;
     } else {
         // The usual preferences, so that the first route through the hierarchy is as quick as the others.
-        turns.metricFor(usual);
+        turns.hierarchyMetricFor(usual);
     }
     turns.readyHierarchy.store(turns.ownHierarchy.get(), std::memory_order_release);
 }
 
+void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop) const {
+    const Turns& turns = *m_turns;
+    const Costs usual(*m_network, turns.usualPreferences());
+    std::optional<TurnCells> cells;
+    std::shared_ptr<const TurnCells::Metric> usualMetric;
+    {
+        // Gone before the costs are worked in, which is when the most memory is in use.
+        const std::vector<TurnCells::Edge> edges = edgesOf(turns.graph);
+        const JunctionLayout layout = junctionsOf(*m_network, turns.arcOfState);
+        if (prepared) {
+            cells = TurnCells::load(*prepared, layout.ways, layout.junctions, edges);
+            if (cells) {
+                // Costs that have changed since are worked in again.
+                usualMetric = cells->loadMetric(*prepared, turns.edgeCostsOf(usual));
+            }
+        }
+        if (!cells) {
+            cells = TurnCells::make(layout.ways, layout.junctions, edges,
+                                    turns.speedup == Speedup::FineCells ? kFineCellLayout : kCellLayout,
+                                    Turns::preparingThreads(), stop);
+        }
+    }
+    if (!cells || stop.stop_requested()) {
+        return;
+    }
+    turns.ownCells = std::make_unique<const TurnCells>(std::move(*cells));
+    if (usualMetric) {
+        turns.cellsMetrics.add(turns.keyOf(usual.preferences()), std::move(usualMetric));
+        turns.wasLoaded = true;
+    } else if (!turns.cellsMetricFor(usual, stop)) {
+        // The usual preferences' costs come first, so that the first route across the cells is as quick as the
+        // others; stopped while they were worked in, searches keep to the whole graph.
+        return;
+    }
+    malloc_trim(0);
+    turns.readyCells.store(turns.ownCells.get(), std::memory_order_release);
+}
+
 bool TurnGraph::isPrepared() const {
-    return m_turns->hierarchy() != nullptr;
+    return m_turns->hierarchy() != nullptr || m_turns->cells() != nullptr;
 }
 
 bool TurnGraph::isStillPreparing() const {
@@ -718,10 +883,13 @@ bool TurnGraph::isStillPreparing() const {
 }
 
 void TurnGraph::save(std::ostream& out) const {
+    const Costs usual(*m_network, m_turns->usualPreferences());
     if (const TurnHierarchy* hierarchy = m_turns->hierarchy()) {
-        const Costs usual(*m_network, m_turns->usualPreferences());
         hierarchy->save(out);
-        hierarchy->save(out, *m_turns->metricFor(usual), m_turns->edgeCostsOf(usual));
+        hierarchy->save(out, *m_turns->hierarchyMetricFor(usual), m_turns->edgeCostsOf(usual));
+    } else if (const TurnCells* cells = m_turns->cells()) {
+        cells->save(out);
+        cells->save(out, *m_turns->cellsMetricFor(usual));
     }
 }
 
@@ -744,10 +912,10 @@ std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& star
     if (std::all_of(starts.begin(), starts.end(), isReached) && std::none_of(goals.begin(), goals.end(), isReached)) {
         return std::nullopt;
     }
-    if (!m_turns->hierarchy()) {
+    if (!isPrepared()) {
         return cheapestPathByPlainSearch(starts, goals, costs);
     }
-    // A short trip is found sooner around its start than through the top of the hierarchy.
+    // A short trip is found sooner around its start than across the whole map.
     {
         Search search(*m_network, *m_turns, goals, costs);
         for (const ArcPosition& start : starts) {
@@ -764,14 +932,16 @@ std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& star
 std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
                                                        const std::vector<ArcPosition>& goals,
                                                        const Costs& costs) const {
-    if (!m_turns->hierarchy()) {
-        return cheapestPathByPlainSearch(starts, goals, costs);
+    if (const TurnHierarchy* hierarchy = m_turns->hierarchy()) {
+        if (const std::shared_ptr<const TurnHierarchy::Metric> metric = m_turns->hierarchyMetricFor(costs)) {
+            return QuickSearch(*m_network, *m_turns, costs).run(starts, goals, *hierarchy, *metric);
+        }
+    } else if (const TurnCells* cells = m_turns->cells()) {
+        if (const std::shared_ptr<const TurnCells::Metric> metric = m_turns->cellsMetricFor(costs)) {
+            return QuickSearch(*m_network, *m_turns, costs).run(starts, goals, *cells, *metric);
+        }
     }
-    const std::shared_ptr<const TurnHierarchy::Metric> metric = m_turns->metricFor(costs);
-    if (!metric) {
-        return cheapestPathByPlainSearch(starts, goals, costs);
-    }
-    return HierarchySearch(*m_network, *m_turns, costs).run(starts, goals, *metric);
+    return cheapestPathByPlainSearch(starts, goals, costs);
 }
 
 std::optional<Path> TurnGraph::cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
