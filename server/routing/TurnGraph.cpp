@@ -467,12 +467,14 @@ template <typename Metric>
 class MetricsBySet {
 public:
     using EdgeCosts = std::function<std::vector<double>()>;
-    using Customise = std::function<std::shared_ptr<const Metric>(const std::vector<double>&)>;
+    /// Nothing once stop is asked for.
+    using Customise = std::function<std::shared_ptr<const Metric>(const std::vector<double>&, std::stop_token)>;
 
     /// Made at once, while searches for other sets go on; or, when inBackground, on a thread of its own, and
-    /// nothing until it is ready.
+    /// nothing until it is ready. Nothing either when stop is asked for before it is made, or when these are
+    /// destroyed first; it is made again when next asked for.
     std::shared_ptr<const Metric> get(const MetricKey& key, bool inBackground, const EdgeCosts& edgeCosts,
-                                      const Customise& customise) {
+                                      const Customise& customise, const std::stop_token& stop = {}) {
         if (inBackground) {
             std::unique_lock lock(m_mutex);
             if (const auto found = m_metrics.find(key); found != m_metrics.end()) {
@@ -482,10 +484,10 @@ public:
                 lock.unlock();
                 std::vector<double> costs = edgeCosts();
                 lock.lock();
-                m_customising.emplace_back([this, key, customise, costs = std::move(costs)] {
-                    std::shared_ptr<const Metric> metric = customise(costs);
+                m_customising.emplace_back([this, key, customise, costs = std::move(costs)](std::stop_token ended) {
+                    std::shared_ptr<const Metric> metric = customise(costs, std::move(ended));
                     const std::lock_guard done(m_mutex);
-                    m_metrics[key] = std::move(metric);
+                    keep(key, std::move(metric));
                 });
             }
             return nullptr;
@@ -500,12 +502,13 @@ public:
             made = flag;
         }
         std::call_once(*made, [&] {
-            std::shared_ptr<const Metric> metric = customise(edgeCosts());
+            std::shared_ptr<const Metric> metric = customise(edgeCosts(), stop);
             const std::lock_guard lock(m_mutex);
-            m_metrics[key] = std::move(metric);
+            keep(key, std::move(metric));
         });
         const std::lock_guard lock(m_mutex);
-        return m_metrics.at(key);
+        const auto found = m_metrics.find(key);
+        return found != m_metrics.end() ? found->second : nullptr;
     }
 
     /// Made elsewhere, of the same costs.
@@ -517,6 +520,15 @@ public:
     }
 
 private:
+    /// A metric left unmade is forgotten, so that the next to ask makes it.
+    void keep(const MetricKey& key, std::shared_ptr<const Metric> metric) {
+        if (metric) {
+            m_metrics[key] = std::move(metric);
+        } else {
+            m_made.erase(key);
+        }
+    }
+
     std::mutex m_mutex;
     std::map<MetricKey, std::shared_ptr<std::once_flag>> m_made;
     std::map<MetricKey, std::shared_ptr<const Metric>> m_metrics;
@@ -541,14 +553,19 @@ struct TurnGraph::Turns {
     std::shared_ptr<const TurnHierarchy::Metric> hierarchyMetricFor(const Costs& costs) const {
         return hierarchyMetrics.get(
             keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
-            [this](const std::vector<double>& edgeCosts) { return ownHierarchy->customise(edgeCosts); });
+            [this](const std::vector<double>& edgeCosts, const std::stop_token&) {
+                return ownHierarchy->customise(edgeCosts);
+            });
     }
-    std::shared_ptr<const TurnCells::Metric> cellsMetricFor(const Costs& costs) const {
+    /// Nothing when stop is asked for before the costs are worked in.
+    std::shared_ptr<const TurnCells::Metric> cellsMetricFor(const Costs& costs,
+                                                            const std::stop_token& stop = {}) const {
         return cellsMetrics.get(
             keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
-            [this](const std::vector<double>& edgeCosts) {
-                return ownCells->customise(edgeCosts, preparingThreads());
-            });
+            [this](const std::vector<double>& edgeCosts, std::stop_token ended) {
+                return ownCells->customise(edgeCosts, preparingThreads(), std::move(ended));
+            },
+            stop);
     }
     static unsigned preparingThreads();
     /// By turn, in the graph's order.
@@ -1066,9 +1083,10 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
     if (usualMetric) {
         turns.cellsMetrics.add(turns.keyOf(usual.preferences()), std::move(usualMetric));
         turns.wasLoaded = true;
-    } else {
-        // The usual preferences, so that the first route across the cells is as quick as the others.
-        turns.cellsMetricFor(usual);
+    } else if (!turns.cellsMetricFor(usual, stop)) {
+        // The usual preferences' costs come first, so that the first route across the cells is as quick as the
+        // others; stopped while they were worked in, searches keep to the whole graph.
+        return;
     }
     giveBackFreedMemory();
     turns.readyCells.store(turns.ownCells.get(), std::memory_order_release);

@@ -204,7 +204,8 @@ TEST(Routing, ARouteIsTheSameWhateverWasAskedBeforeAndOnAnyThread) {
     EXPECT_EQ(elsewhere, forward);
 }
 
-/// One-way streets, banned turns at a junction and through a street, a toll road, a motorway and a lane for car pools.
+/// One-way streets, banned turns at a junction and through a street, a toll road, a motorway, a lane for car pools, a
+/// dead end and a street that no other reaches.
 constexpr const char* kTangledTown = R"(
     a---b---c---d---e
     |   |   |   |   |
@@ -212,7 +213,9 @@ constexpr const char* kTangledTown = R"(
     |   |   |   |   |
     k---l---m---n---o
     |       |       |
-    p-------q-------r )";
+    p-------q-------r   s---t
+            |
+            u )";
 
 const std::vector<DrawnMap::Item> kTangledRoads{{"abcde"},
                                                 {"fg", "oneway=yes"},
@@ -224,6 +227,8 @@ const std::vector<DrawnMap::Item> kTangledRoads{{"abcde"},
                                                 {"chmq", "hov=designated"},
                                                 {"din"},
                                                 {"ejor"},
+                                                {"qu"},
+                                                {"st"},
                                                 {"afkp f fg", "restriction=no_left_turn"},
                                                 {"fg ghij ejor", "restriction=no_right_turn"},
                                                 {"din n klmno", "restriction=no_right_turn"}};
@@ -249,7 +254,8 @@ std::vector<Arc> arcsOf(const Path& path) {
     return arcs;
 }
 
-/// From and to a point on every arc, and from both ends of a piece at once, for every set of preferences.
+/// From and to a point on every arc, from both ends of a piece at once and to two places at once, for every set of
+/// preferences.
 void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& network, Mode mode,
                                  const std::vector<Preferences>& preferences) {
     std::vector<ArcPosition> positions;
@@ -263,11 +269,15 @@ void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& netw
     for (const Preferences& preference : preferences) {
         const Costs costs(network, preference);
         for (const ArcPosition& from : positions) {
-            for (const ArcPosition& to : positions) {
+            for (size_t place = 0; place < positions.size(); ++place) {
+                const ArcPosition& to = positions[place];
                 const std::vector<ArcPosition> starts{from, {RoadNetwork::reverseOf(from.arc), 10}};
-                for (const auto& origins : {std::vector<ArcPosition>{from}, starts}) {
-                    const std::optional<Path> plain = graph.cheapestPathByPlainSearch(origins, {to}, costs);
-                    const std::optional<Path> found = graph.cheapestPathByHierarchy(origins, {to}, costs);
+                const std::vector<ArcPosition> goals{to, positions[(place * 7 + 3) % positions.size()]};
+                for (const auto& [origins, targets] :
+                     {std::pair{std::vector<ArcPosition>{from}, std::vector<ArcPosition>{to}},
+                      std::pair{starts, goals}}) {
+                    const std::optional<Path> plain = graph.cheapestPathByPlainSearch(origins, targets, costs);
+                    const std::optional<Path> found = graph.cheapestPathByHierarchy(origins, targets, costs);
                     ASSERT_EQ(found.has_value(), plain.has_value()) << from.arc << " to " << to.arc;
                     if (found && arcsOf(*found) == arcsOf(*plain)) {
                         ASSERT_EQ(found->cost, plain->cost) << from.arc << " to " << to.arc;

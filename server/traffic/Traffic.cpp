@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <stdexcept>
+#include <system_error>
 
 namespace Services {
 namespace {
@@ -50,7 +51,12 @@ Traffic Traffic::load(const std::filesystem::path& mapFile, const Map& map) {
     Traffic traffic;
     traffic.updated = std::chrono::system_clock::now();
     const std::filesystem::path file = incidentFileOf(mapFile);
-    if (!std::filesystem::exists(file)) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error)) {
+        // An extract whose name is about as long as a file's may be has no name left for its incidents.
+        if (error && error != std::errc::filename_too_long) {
+            throw std::filesystem::filesystem_error("cannot look for incidents", file, error);
+        }
         return traffic;
     }
     pugi::xml_document document;
