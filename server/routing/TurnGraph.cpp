@@ -140,7 +140,9 @@ private:
 };
 
 /// A graph over arrays laid out as it keeps them, which it takes without a copy. Its arrays are open to this use,
-/// though not documented for it.
+/// though not documented for it; a directed graph of this kind asks no more of them than that the starts be one more
+/// than the states, rising from 0 to the number of turns, that every target be a state, and that there be a turn for
+/// each target. It then holds no values for its states, which is sound while nothing asks it for them.
 Graph graphOf(std::vector<uint32_t> rowStart, std::vector<State> targets, std::vector<Turn> turns) {
     Graph graph;
     graph.m_forward.m_rowstart = std::move(rowStart);
@@ -230,11 +232,14 @@ std::vector<uint8_t> bytesOf(const std::vector<bool>& flags) {
     return {flags.begin(), flags.end()};
 }
 
+/// The network's fingerprint, and the numbers of arcs, states and turns.
 constexpr uint64_t kTurnListHead = sizeof(uint64_t) * 4;
+/// Whether a state leads to the core, and whether it is reached from it: a byte each.
+constexpr uint64_t kFlagBytesOfState = 2;
 
 /// The bytes of kept turns after their number: the counts, the arrays and their digest.
 uint64_t turnListLength(uint64_t states, uint64_t turns) {
-    return kTurnListHead + states * (sizeof(Arc) + sizeof(uint32_t) + 2) + sizeof(uint32_t) +
+    return kTurnListHead + states * (sizeof(Arc) + sizeof(uint32_t) + kFlagBytesOfState) + sizeof(uint32_t) +
            turns * (sizeof(State) + sizeof(Turn)) + sizeof(uint64_t);
 }
 
