@@ -139,7 +139,15 @@ protected:
     }
 
     void exposeEvent(QExposeEvent*) override {
-        m_damage = QRect({}, size());
+        // The store keeps the last frame: a window that is exposed again, as it is twice when it first appears, is
+        // shown that frame and painted only where it has changed since.
+        if (m_storeHoldsFrame && m_store.size() == size()) {
+            if (isExposed()) {
+                m_store.flush(QRect({}, size()));
+            }
+        } else {
+            m_damage = QRect({}, size());
+        }
         paintFrame();
     }
 
@@ -325,6 +333,7 @@ private:
     void paintRegion(const QRegion& region) {
         if (m_store.size() != size()) {
             m_store.resize(size());
+            m_storeHoldsFrame = false;
         }
         m_store.beginPaint(region);
         {
@@ -337,6 +346,7 @@ private:
         }
         m_store.endPaint();
         m_store.flush(region);
+        m_storeHoldsFrame = m_storeHoldsFrame || region.contains(QRect({}, size()));
     }
 
     /// Asks for the system's on-screen keyboard while a field has the keyboard.
@@ -377,6 +387,8 @@ private:
     QTimer m_frameTimer;
     QElapsedTimer m_sinceFrame;
     QRegion m_damage;
+    /// Whether the store holds a whole frame of the window's present size.
+    bool m_storeHoldsFrame = false;
     /// Only ever compared.
     const TextInput* m_lastInput = nullptr;
     Size m_screen;
