@@ -94,6 +94,11 @@ NavigationViewController_ipad::createPicker(const std::optional<KTNav::GeoPoint>
 
 void NavigationViewController_ipad::viewDidLoad() {
     MapViewWrapperController_ipad::viewDidLoad();
+    // The map asks for its tiles as soon as it knows where it stands; they are read while the rest of the screen is
+    // built. Guidance may choose another centre below.
+    if (!guidance().isGuidanceActive()) {
+        m_mapView->setCenterPoint(initialCenter());
+    }
     m_isCollapsed = isZibZibPicker() || m_isTrafficView || PrefsManager::get(PrefBooleanName::ManeuverPaneIsCollapsed);
     setTitle(getString(titleKey()));
     installCompactNav(std::make_shared<CompactNavView>(CompactNavView::Kind::IpadMapView),
@@ -132,13 +137,16 @@ void NavigationViewController_ipad::catchUpWithGuidance() {
     }
 }
 
-void NavigationViewController_ipad::centerInitially() {
+KTNav::GeoPoint NavigationViewController_ipad::initialCenter() const {
     const KTNav::GeoPoint stored = PrefsManager::get(PrefGeopointName::MapCenter);
     if (!m_autoCenter && !isZibZibPicker() && stored.isValid()) {
-        m_mapView->setCenterPoint(stored);
-    } else {
-        m_mapView->setCenterPoint(m_zibZibStartPoint.value_or(KTNav::LocationManager::getActivePoint()));
+        return stored;
     }
+    return m_zibZibStartPoint.value_or(KTNav::LocationManager::getActivePoint());
+}
+
+void NavigationViewController_ipad::centerInitially() {
+    m_mapView->setCenterPoint(initialCenter());
     updateAutoCenter();
 }
 

@@ -78,6 +78,7 @@ private:
     // NavigationViewController_ipad.cpp: the screen's life, and what it shows of guidance.
     const char* titleKey() const;
     void catchUpWithGuidance();
+    KTNav::GeoPoint initialCenter() const;
     void centerInitially();
     void beginGuidance();
     void endGuidance();

@@ -18,6 +18,8 @@
 #include <QTouchEvent>
 #include <QWindow>
 
+#include <optional>
+
 namespace KTUI {
 
 namespace {
@@ -139,8 +141,18 @@ protected:
     }
 
     void exposeEvent(QExposeEvent*) override {
-        m_damage = QRect({}, size());
-        paintFrame();
+        // The store keeps the last frame: a window that is exposed again, as it is twice when it first appears, is
+        // painted only where it has changed since, and then shown whole. A frame painted for another size, pixel
+        // ratio or native window is not shown again.
+        const bool keepsFrame = m_storedFrame == presentFrame();
+        if (!keepsFrame) {
+            m_storedFrame.reset();
+            if (m_fittedRatio != devicePixelRatio()) {
+                fitContent();
+            }
+            m_damage = QRect({}, size());
+        }
+        paintFrame(keepsFrame);
     }
 
     void resizeEvent(QResizeEvent*) override {
@@ -280,6 +292,7 @@ private:
     void fitContent() {
         followShape();
         m_fittedSize = m_window->size();
+        m_fittedRatio = devicePixelRatio();
         m_window->setScale(toSurface().a * static_cast<float>(devicePixelRatio()));
         if (!m_external) {
             KTPlatform::Device::configure(KTPlatform::Device::edition(), m_window->scale() >= kRetinaScale ? 2 : 1);
@@ -301,7 +314,8 @@ private:
         }
     }
 
-    void paintFrame() {
+    /// With `flushWhole`, the whole stored frame is shown, not only what was painted.
+    void paintFrame(bool flushWhole = false) {
         if (!isExposed()) {
             return;
         }
@@ -317,14 +331,31 @@ private:
         }
         followKeyboard();
         const QRegion damage = std::exchange(m_damage, {}).intersected(QRect({}, size()));
+        const QRegion shown = flushWhole ? QRegion(QRect({}, size())) : damage;
         if (!damage.isEmpty()) {
-            paintRegion(damage);
+            paintRegion(damage, shown);
+        } else if (!shown.isEmpty()) {
+            m_store.flush(shown);
         }
     }
 
-    void paintRegion(const QRegion& region) {
+    /// What a stored frame was painted for.
+    struct StoredFrame {
+        QSize size;
+        qreal ratio = 0;
+        WId window = 0;
+        bool operator==(const StoredFrame&) const = default;
+    };
+
+    StoredFrame presentFrame() const { return {size(), devicePixelRatio(), winId()}; }
+
+    void paintRegion(const QRegion& region, const QRegion& shown) {
         if (m_store.size() != size()) {
             m_store.resize(size());
+        }
+        // Painting into a store made for another frame starts it afresh.
+        if (m_storedFrame != presentFrame()) {
+            m_storedFrame.reset();
         }
         m_store.beginPaint(region);
         {
@@ -336,7 +367,10 @@ private:
             m_window->paint(canvas, toSurface().inverted().apply(fromQt(region.boundingRect())));
         }
         m_store.endPaint();
-        m_store.flush(region);
+        m_store.flush(shown);
+        if (region.contains(QRect({}, size()))) {
+            m_storedFrame = presentFrame();
+        }
     }
 
     /// Asks for the system's on-screen keyboard while a field has the keyboard.
@@ -377,6 +411,8 @@ private:
     QTimer m_frameTimer;
     QElapsedTimer m_sinceFrame;
     QRegion m_damage;
+    /// Set while the store holds a whole frame.
+    std::optional<StoredFrame> m_storedFrame;
     /// Only ever compared.
     const TextInput* m_lastInput = nullptr;
     Size m_screen;
@@ -386,6 +422,7 @@ private:
     QTimer m_toolTipTimer;
     Point m_pointer;
     Size m_fittedSize;
+    qreal m_fittedRatio = 0;
     bool m_minimised = false;
 };
 

@@ -142,6 +142,31 @@ TEST(Desktop, ARealWindowTakesAClickADragTextAResizeAndASignal) {
     EXPECT_EQ(user.terminations, 1);
 }
 
+TEST(Desktop, ARealWindowIsPaintedOnceAsItAppearsAndAgainOnlyWhereItChanges) {
+    if (!startDisplay()) {
+        GTEST_SKIP() << "Xvfb and xdotool are needed";
+    }
+    Application application({.title = "Toolkit"});
+    Window& window = *application.mainWindow();
+    const auto corner = window.add<PaintCounter>(Rect(700, 0, 50, 50));
+    const auto changing = window.add<PaintCounter>(Rect(0, 0, 300, 100));
+    int paintsBefore = 0;
+    RemoteUser user;
+    // The window is exposed more than once as it first appears, and again when it is mapped again.
+    user.steps = {{"show", "", [&] { return corner->paints > 0; }},
+                  {"settle", "sleep 0.3", [] { return true; }},
+                  {"map again", "windowunmap --sync %1 windowmap --sync %1 sleep 0.3",
+                   [&] {
+                       paintsBefore = changing->paints;
+                       changing->setNeedsDisplay();
+                       return true;
+                   }},
+                  {"change", "", [&] { return changing->paints > paintsBefore; }}};
+    EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+    EXPECT_EQ(user.steps.empty() ? "" : user.steps.front().name, "");
+    EXPECT_EQ(corner->paints, 1);
+}
+
 TEST(Desktop, ARealWindowOpensWhereItWasLeft) {
     if (!startDisplay()) {
         GTEST_SKIP() << "Xvfb and xdotool are needed";
