@@ -12,7 +12,8 @@ using KTUI::Image;
 namespace {
 
 constexpr KTCore::Vector2f kFlagOffset{6, -20};
-const KTUI::Insets kMarginsWithPosition{50, 12, 11, 25};
+/// The position arrow is 36 points across.
+const KTUI::Insets kMarginsWithPosition{50, 18, 18, 25};
 const KTUI::Insets kMarginsOfFlags{40, 6, 1, 19};
 constexpr float kMoreButtonCap = 25;
 constexpr float kExpandButtonYInLandscape = 25;
@@ -79,7 +80,13 @@ void ResultsMapViewController::updateAutoCenter() {
 }
 
 KTUI::Insets ResultsMapViewController::fitMargins(bool includesCurrentLocation) const {
-    return includesCurrentLocation ? kMarginsWithPosition : kMarginsOfFlags;
+    KTUI::Insets margins = includesCurrentLocation ? kMarginsWithPosition : kMarginsOfFlags;
+    // The map's buttons stand in a column along its right side and in its bottom corners: a flag or the position
+    // under one of them could be neither seen nor tapped.
+    const KTUI::Rect map = m_mapView->bounds();
+    margins.right += map.width - m_zoomInButton->convertTo(m_zoomInButton->bounds(), m_mapView.get()).x;
+    margins.bottom += map.height - m_moreButton->convertTo(m_moreButton->bounds(), m_mapView.get()).y;
+    return margins;
 }
 
 // The buttons.
