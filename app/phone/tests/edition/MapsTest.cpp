@@ -25,10 +25,28 @@ TEST_F(PhoneMaps, TheResultsAndTheirFlagsGoTogether) {
 
     ui.tap("expandButton");
     EXPECT_FALSE(ui.has("menuButton"));
-    const KTUI::ViewPtr flag = flagAt(2)->view();
-    ui.tapAt(flag->convertTo(flag->bounds().center(), nullptr));
-    EXPECT_EQ(flow().getSelectedDestination(), screen->list()->results()[2].get());
-    EXPECT_EQ(flagAt(2)->image(), Image::named("blue_flag_small.png"));
+    // A flag that no other flag, and not the position, covers.
+    int row = 1;
+    const auto centreOf = [&](int index) {
+        const KTUI::ViewPtr flag = flagAt(index)->view();
+        return flag->convertTo(flag->bounds().center(), nullptr);
+    };
+    // The map stacks its overlays back to front, and a tap takes the front-most flag under it.
+    const auto isUncovered = [&](int index) {
+        const KTUI::Point centre = centreOf(index);
+        const std::vector<KTUI::ViewPtr>& stack = screen->resultsMap()->mapView()->subviews();
+        auto drawn = std::find(stack.begin(), stack.end(), flagAt(index)->view());
+        return drawn != stack.end() && std::none_of(std::next(drawn), stack.end(), [&](const KTUI::ViewPtr& above) {
+                   return above->convertTo(above->bounds(), nullptr).contains(centre);
+               });
+    };
+    while (row + 1 < screen->list()->results().getCount() && !isUncovered(row)) {
+        ++row;
+    }
+    ASSERT_TRUE(isUncovered(row));
+    ui.tapAt(centreOf(row));
+    EXPECT_EQ(flow().getSelectedDestination(), screen->list()->results()[row].get());
+    EXPECT_EQ(flagAt(row)->image(), Image::named("blue_flag_small.png"));
     EXPECT_EQ(flagAt(0)->image(), Image::named("yellow_flag.png"));
     look("results-expanded");
     EXPECT_TRUE(ui.has(flow().getSelectedDestination()->getName()));
