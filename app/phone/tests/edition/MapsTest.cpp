@@ -62,7 +62,7 @@ TEST_F(PhoneMaps, TheResultsAndTheirFlagsGoTogether) {
     EXPECT_FALSE(ui.find<KTUI::Button>("moreButton")->isEnabled());
 }
 
-TEST_F(PhoneMaps, TheResultsMapKeepsThePositionAndTheFlagsClearOfItsButtons) {
+TEST_F(PhoneMaps, TheResultsMapKeepsThePositionAndTheFlagsClearOfItsButtonsEitherWayUp) {
     // Half the position arrow, and a flag's cloth beside its pole.
     constexpr float kArrowRadius = 18;
     constexpr float kFlagWidth = 20;
@@ -71,26 +71,20 @@ TEST_F(PhoneMaps, TheResultsMapKeepsThePositionAndTheFlagsClearOfItsButtons) {
         const KTCore::Vector2i inMap = map.worldToView(point);
         return map.convertTo(KTUI::Point(inMap.x, inMap.y), nullptr);
     };
-    usePhone(true);
-    startByDay();
-    int side = 0;
-    // Standing at one side of the cafes puts the position at an edge of the map that holds them all.
-    for (const SampleTown::Point& standing : {kOFallonHouse.point, kWestcliffHouse.point, kHouse.point}) {
-        receiver.standAt(standing.as<GeoPoint>());
-        ui.tap("Coffee");
-        ASSERT_TRUE(ui.waitFor("more"));
+    const auto expectClearOfButtons = [&](const std::string& picture) {
+        SCOPED_TRACE(picture);
         const auto screen = active<SearchResultsViewController>();
         const auto& results = screen->resultsMap();
         const KTNav::UIMapView& map = *results->mapView();
-        std::vector<std::pair<std::string, KTUI::Rect>> marks;
-        const KTUI::Point position = viewPoint(map, KTNav::LocationManager::getPoint(KTNav::Location::Type::Sensor));
-        marks.emplace_back("the position", KTUI::Rect(position.x - kArrowRadius, position.y - kArrowRadius,
-                                                      2 * kArrowRadius, 2 * kArrowRadius));
+        const KTUI::Point position =
+            viewPoint(map, KTNav::LocationManager::getPoint(KTNav::Location::Type::Sensor));
+        const KTUI::Rect arrow(position.x - kArrowRadius, position.y - kArrowRadius, 2 * kArrowRadius,
+                               2 * kArrowRadius);
         const KTUI::ViewPtr container = ui.find("mapViewContainer");
         const KTUI::Rect shown = container->convertTo(container->bounds(), nullptr);
-        const KTUI::Rect arrow = marks.front().second;
         EXPECT_TRUE(shown.contains({arrow.x, arrow.y}) && shown.contains({arrow.right() - 1, arrow.bottom() - 1}))
             << "a side of the map cuts the position";
+        std::vector<std::pair<std::string, KTUI::Rect>> marks{{"the position", arrow}};
         for (const Destination::Ref& result : screen->list()->results()) {
             const KTUI::Point pole = viewPoint(map, results->flagOf(result)->origin());
             marks.emplace_back(result->getName(), KTUI::Rect(pole.x, pole.y - kFlagHeight, kFlagWidth, kFlagHeight));
@@ -102,7 +96,20 @@ TEST_F(PhoneMaps, TheResultsMapKeepsThePositionAndTheFlagsClearOfItsButtons) {
                 EXPECT_FALSE(frame.intersects(mark)) << name << " lies under " << button;
             }
         }
-        shoot("phone-results-beside-" + std::to_string(++side));
+        shoot(picture);
+    };
+    startByDay();
+    int side = 0;
+    // Standing at one side of the cafes puts the position at an edge of the map that holds them all.
+    for (const SampleTown::Point& standing : {kOFallonHouse.point, kWestcliffHouse.point, kHouse.point}) {
+        receiver.standAt(standing.as<GeoPoint>());
+        ui.tap("Coffee");
+        ASSERT_TRUE(ui.waitFor("more"));
+        const std::string picture = "phone-results-beside-" + std::to_string(++side);
+        expectClearOfButtons(picture);
+        ui.rotate();
+        expectClearOfButtons(picture + "-turned");
+        ui.rotate();
         ui.tap("Back");
     }
 }
