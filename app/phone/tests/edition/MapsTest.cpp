@@ -76,8 +76,7 @@ TEST_F(PhoneMaps, TheResultsMapKeepsThePositionAndTheFlagsClearOfItsButtonsEithe
         const auto screen = active<SearchResultsViewController>();
         const auto& results = screen->resultsMap();
         const KTNav::UIMapView& map = *results->mapView();
-        const KTUI::Point position =
-            viewPoint(map, KTNav::LocationManager::getPoint(KTNav::Location::Type::Sensor));
+        const KTUI::Point position = viewPoint(map, KTNav::LocationManager::getPoint(KTNav::Location::Type::Sensor));
         const KTUI::Rect arrow(position.x - kArrowRadius, position.y - kArrowRadius, 2 * kArrowRadius,
                                2 * kArrowRadius);
         const KTUI::ViewPtr container = ui.find("mapViewContainer");
