@@ -35,7 +35,7 @@ private:
     void moreAction();
     void expandAction();
 
-    /// How the results were last fitted, and the map that gave.
+    /// How the results were last fitted, and where that left the map.
     struct Fit {
         bool includesCurrentLocation;
         bool isLandscape;
