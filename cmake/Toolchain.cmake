@@ -21,6 +21,20 @@ set(VELM_TEST_ENVIRONMENT)
 if(VELM_SANITIZERS MATCHES "thread")
     list(APPEND VELM_TEST_ENVIRONMENT TSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/ThreadSanitizer.supp)
 endif()
+# The leak checker's suppressions are compiled into every program, so that a test, the programs it starts and a
+# program run by hand all honour them, whatever the environment says.
+if(VELM_SANITIZERS MATCHES "address")
+    set(suppressions ${PROJECT_SOURCE_DIR}/cmake/LeakSanitizer.supp)
+    set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${suppressions})
+    file(READ ${suppressions} VELM_LEAK_SUPPRESSIONS)
+    file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/LeakSuppressions.cpp @ONLY CONTENT [[
+// Made from cmake/LeakSanitizer.supp; the sanitizer asks for these before it reads its options.
+extern "C" const char *__lsan_default_suppressions();
+extern "C" const char *__lsan_default_suppressions() {
+    return R"suppressions(@VELM_LEAK_SUPPRESSIONS@)suppressions";
+}
+]])
+endif()
 add_compile_options(${VELM_COMPILE_OPTIONS})
 add_link_options(-pthread -fuse-ld=mold LINKER:--as-needed)
 

@@ -5,6 +5,11 @@ include(GoogleTest)
 set(VELM_BUNDLE_DIR ${PROJECT_BINARY_DIR}/share/velm)
 set(VELM_SCREENSHOT_DIR ${PROJECT_SOURCE_DIR}/build/screenshots)
 
+# The leak checker's suppressions, which every program of a build with the address sanitizer carries.
+if(VELM_SANITIZERS MATCHES "address")
+    add_library(LeakSuppressions OBJECT ${PROJECT_BINARY_DIR}/LeakSuppressions.cpp)
+endif()
+
 # Everything that the programs find in the bundle, beside bin/.
 add_custom_target(bundle ALL)
 
@@ -19,6 +24,10 @@ function(velm_common_settings target precompiled)
     add_dependencies(${target} ${precompiled})
     get_target_property(sources ${target} SOURCES)
     set_property(SOURCE ${sources} APPEND PROPERTY OBJECT_DEPENDS ${PROJECT_BINARY_DIR}/${precompiled}.pch)
+    get_target_property(type ${target} TYPE)
+    if(type STREQUAL "EXECUTABLE" AND TARGET LeakSuppressions)
+        target_link_libraries(${target} PRIVATE LeakSuppressions)
+    endif()
 endfunction()
 
 # velm_library(<name> [DIR <folder>] [FOR_TESTS] [PUBLIC <target>...] [PRIVATE <target>...])

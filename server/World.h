@@ -30,8 +30,9 @@ struct World {
 
 private:
     World(const std::filesystem::path& mapFile, const std::shared_ptr<PreparedData>& prepared)
-        : map(Map::load(mapFile, *prepared)), traffic(Traffic::load(mapFile, map)), router(map, Router::Later{}),
-          localities(map), geocoder(map, localities), places(map, localities) {
+        : map(Map::load(mapFile, *prepared)), traffic(Traffic::load(mapFile, map)),
+          router(map, Router::Later{}, prepared.get()), localities(map), geocoder(map, localities),
+          places(map, localities) {
         // Routes are found, more slowly, while the router prepares.
         m_keeping = std::jthread([this, prepared](const std::stop_token& stop) {
             router.prepare(*prepared, stop);

@@ -4,6 +4,7 @@
 #include "KTCore/Core.h"
 #include "KTCore/event/EventManager.h"
 #include "KTCore/system/Console.h"
+#include "KTCore/task/TaskQueue.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/address/AddressManager.h"
 #include "KTNav/guidance/GuidanceManager.h"
@@ -80,6 +81,9 @@ AppDelegate::~AppDelegate() {
 }
 
 void AppDelegate::applicationDidFinishLaunching() {
+    // The first screen's map asks for its tiles while the main thread still builds and paints that screen; they are
+    // read and decoded meanwhile only if the queue has started before.
+    KTNav::getTaskQueue()->startSoon();
     StorageLayout::migrate();
     m_launchTime = KTPlatform::Clock::calendarSeconds();
     KTCore::initialize();

@@ -2,6 +2,7 @@
 
 #include "KTPlatform/Clock.h"
 #include "KTPlatform/Device.h"
+#include "KTPlatform/SharedLibrary.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -11,10 +12,37 @@
 #include <mutex>
 
 #include <arpa/inet.h>
+// Its checks of option types are macros, which would take the calls through the table below for their own.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
 
 namespace KTPlatform::Http {
 namespace {
+
+struct Curl {
+    SharedLibrary library{"libcurl.so.4"};
+    KT_LIBRARY_FUNCTION(library, curl_easy_cleanup);
+    KT_LIBRARY_FUNCTION(library, curl_easy_getinfo);
+    KT_LIBRARY_FUNCTION(library, curl_easy_init);
+    KT_LIBRARY_FUNCTION(library, curl_easy_nextheader);
+    KT_LIBRARY_FUNCTION(library, curl_easy_setopt);
+    KT_LIBRARY_FUNCTION(library, curl_easy_strerror);
+    KT_LIBRARY_FUNCTION(library, curl_global_init);
+    KT_LIBRARY_FUNCTION(library, curl_multi_add_handle);
+    KT_LIBRARY_FUNCTION(library, curl_multi_cleanup);
+    KT_LIBRARY_FUNCTION(library, curl_multi_info_read);
+    KT_LIBRARY_FUNCTION(library, curl_multi_init);
+    KT_LIBRARY_FUNCTION(library, curl_multi_perform);
+    KT_LIBRARY_FUNCTION(library, curl_multi_poll);
+    KT_LIBRARY_FUNCTION(library, curl_multi_remove_handle);
+    KT_LIBRARY_FUNCTION(library, curl_slist_append);
+    KT_LIBRARY_FUNCTION(library, curl_slist_free_all);
+};
+
+/// Opened with the first exchange, on its thread, so that a start does not wait for it and its TLS library.
+const Curl& curl() {
+    return libraryFunctions<Curl>();
+}
 
 /// How soon a cancellation or a time-out is noticed.
 constexpr int kPollIntervalMs = 25;
@@ -24,10 +52,13 @@ std::string lowercase(const std::string& text) {
 }
 
 CURLM* connectionsOfThisThread() {
+    if (!curl().library.isUsable()) {
+        return nullptr;
+    }
     static std::once_flag started;
-    std::call_once(started, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-    static thread_local const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> connections(curl_multi_init(),
-                                                                                                curl_multi_cleanup);
+    std::call_once(started, [] { curl().curl_global_init(CURL_GLOBAL_DEFAULT); });
+    static thread_local const std::unique_ptr<CURLM, decltype(&curl_multi_cleanup)> connections(
+        curl().curl_multi_init(), curl().curl_multi_cleanup);
     return connections.get();
 }
 
@@ -76,13 +107,14 @@ public:
 
     Result run() {
         const CURLcode code = canBeSent(m_request) ? transfer() : CURLE_URL_MALFORMAT;
-        return {outcomeOf(code), m_response, curl_easy_strerror(code)};
+        return {outcomeOf(code), m_response,
+                curl().library.isUsable() ? curl().curl_easy_strerror(code) : curl().library.error()};
     }
 
 private:
     template <class Value>
     void set(CURLoption option, Value value) {
-        curl_easy_setopt(m_handle.get(), option, value);
+        curl().curl_easy_setopt(m_handle.get(), option, value);
     }
 
     CURLcode transfer() {
@@ -94,9 +126,9 @@ private:
         configureHeaders();
         configureCredentials();
 
-        curl_multi_add_handle(m_connections, m_handle.get());
+        curl().curl_multi_add_handle(m_connections, m_handle.get());
         const CURLcode code = drive();
-        curl_multi_remove_handle(m_connections, m_handle.get());
+        curl().curl_multi_remove_handle(m_connections, m_handle.get());
         if (code == CURLE_OK || code == CURLE_PARTIAL_FILE) {
             announceResponse();
         }
@@ -136,7 +168,7 @@ private:
         lines.try_emplace("content-type", "Content-Type:");
         lines.try_emplace("expect", "Expect:");
         for (const auto& [name, line] : lines) {
-            m_headerLines.reset(curl_slist_append(m_headerLines.release(), line.c_str()));
+            m_headerLines.reset(curl().curl_slist_append(m_headerLines.release(), line.c_str()));
         }
         set(CURLOPT_HTTPHEADER, m_headerLines.get());
     }
@@ -156,17 +188,17 @@ private:
         noteActivity();
         while (!m_receiver.shouldContinue || m_receiver.shouldContinue()) {
             int count = 0;
-            if (curl_multi_perform(m_connections, &count) != CURLM_OK) {
+            if (curl().curl_multi_perform(m_connections, &count) != CURLM_OK) {
                 return CURLE_FAILED_INIT;
             }
-            if (const CURLMsg* ended = curl_multi_info_read(m_connections, &count)) {
+            if (const CURLMsg* ended = curl().curl_multi_info_read(m_connections, &count)) {
                 return ended->data.result;
             }
             noteUploadProgress();
             if (Clock::monotonicMs() - m_lastActivityMs >= m_request.timeoutMs) {
                 return CURLE_OPERATION_TIMEDOUT;
             }
-            curl_multi_poll(m_connections, nullptr, 0, kPollIntervalMs, nullptr);
+            curl().curl_multi_poll(m_connections, nullptr, 0, kPollIntervalMs, nullptr);
         }
         return CURLE_ABORTED_BY_CALLBACK;
     }
@@ -175,7 +207,7 @@ private:
 
     void noteUploadProgress() {
         curl_off_t sent = 0;
-        curl_easy_getinfo(m_handle.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
+        curl().curl_easy_getinfo(m_handle.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
         if (std::exchange(m_bytesSent, sent) != sent) {
             noteActivity();
         }
@@ -187,11 +219,11 @@ private:
             return;
         }
         long status = 0;
-        curl_easy_getinfo(m_handle.get(), CURLINFO_RESPONSE_CODE, &status);
+        curl().curl_easy_getinfo(m_handle.get(), CURLINFO_RESPONSE_CODE, &status);
         m_response.status = static_cast<int>(status);
         constexpr int kLastAnswer = -1;
         curl_header* header = nullptr;
-        while ((header = curl_easy_nextheader(m_handle.get(), CURLH_HEADER, kLastAnswer, header))) {
+        while ((header = curl().curl_easy_nextheader(m_handle.get(), CURLH_HEADER, kLastAnswer, header))) {
             m_response.headers[lowercase(header->name)] = header->value;
         }
         m_stopped = m_receiver.onResponse && !m_receiver.onResponse(m_response);
@@ -213,8 +245,9 @@ private:
     const Request& m_request;
     const Receiver& m_receiver;
     CURLM* m_connections = connectionsOfThisThread();
-    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> m_headerLines{nullptr, curl_slist_free_all};
-    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_handle{curl_easy_init(), curl_easy_cleanup};
+    std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> m_headerLines{nullptr, curl().curl_slist_free_all};
+    std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> m_handle{
+        curl().library.isUsable() ? curl().curl_easy_init() : nullptr, curl().curl_easy_cleanup};
     Response m_response;
     std::int64_t m_lastActivityMs = 0;
     curl_off_t m_bytesSent = 0;

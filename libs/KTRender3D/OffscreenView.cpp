@@ -26,7 +26,7 @@ KTCore::Image* OffscreenView::picture() {
         m_picture.consume(Image::create(KTCore::ColorBlack, width(), height(), Image::B8G8R8A8));
     }
     if (m_picture) {
-        readFrame(m_picture->getBuffer(), m_picture->getWidth() * Image::getStride(Image::B8G8R8A8));
+        m_surface->readPixels(m_picture->getBuffer(), m_picture->getWidth() * Image::getStride(Image::B8G8R8A8));
         m_isPictureRead = true;
     }
     return m_picture;
@@ -34,6 +34,8 @@ KTCore::Image* OffscreenView::picture() {
 
 void OffscreenView::readFrame(std::uint8_t* pixels, std::ptrdiff_t bytesPerLine) {
     m_surface->readPixels(pixels, bytesPerLine);
+    m_picture.null();
+    m_isPictureRead = false;
 }
 
 void OffscreenView::beginFrame() {

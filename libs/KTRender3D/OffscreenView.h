@@ -20,10 +20,14 @@ public:
     int height() const { return m_surface->height(); }
     /// Whether a frame has been drawn since the surface last changed size.
     bool hasFrame() const { return m_hasFrame; }
-    /// The last frame, as opaque B8G8R8A8, or null before the first. The next frame of the same size overwrites it.
+    /// The last frame, as opaque B8G8R8A8, or null before the first. The next frame of the same size overwrites it;
+    /// readFrame() lets go of it.
     KTCore::Image* picture();
+    /// Whether the view holds a picture in memory, of this frame or of an earlier one.
+    bool holdsPicture() const { return m_picture.get() != nullptr; }
     /// Reads the last frame, as opaque B, G, R, A bytes top row first, into width() × height() pixels whose rows lie
-    /// `bytesPerLine` apart.
+    /// `bytesPerLine` apart. The screen then holds the frame, so the picture, which would otherwise be kept for
+    /// nothing, is let go of and made again when next asked for.
     void readFrame(std::uint8_t* pixels, std::ptrdiff_t bytesPerLine);
     /// Whether OpenGL has reported an error since the last call. The surface may then need resize() again.
     bool takeError() { return m_surface->takeError(); }

@@ -259,6 +259,9 @@ Map Map::load(const std::filesystem::path& file) {
     if (map.roads.empty()) {
         throw std::runtime_error("the map " + file.string() + " has no roads");
     }
+    // The list grew as the extract was read, by doubling: up to nearly half of it would stay unused. Only now that the
+    // extract is gone are there room and time to move the roads.
+    map.roads.shrink_to_fit();
     map.pieces = std::make_shared<const RoadPieces>(RoadPieces::of(map));
     return map;
 }
@@ -267,7 +270,7 @@ namespace {
 
 /// Raised whenever what a map holds, or how it is made from an extract, changes; what the bytes rest on besides
 /// (the sizes of items and the list of place kinds) changes the version of itself.
-constexpr uint32_t kKeptVersion = 1;
+constexpr uint32_t kKeptVersion = 2;
 const std::string kKeptSection = "map";
 
 uint32_t keptVersion() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <future>
 #include <stdexcept>
 #include <type_traits>
 
@@ -45,9 +46,9 @@ public:
     void put(const Carriageway& carriageway) {
         put(carriageway.limit.value);
         put(carriageway.limit.inMiles);
-        put(carriageway.turnLanes);
-        put(carriageway.signedPlaces);
-        put(carriageway.signedRoutes);
+        put(carriageway.turnLanes());
+        put(carriageway.signedPlaces());
+        put(carriageway.signedRoutes());
     }
     void put(const Road& road) {
         put(road.name);
@@ -116,6 +117,18 @@ public:
     void put(const Scenery::Bay& bay) {
         put(bay.name);
         put(bay.point);
+    }
+
+    /// Bytes that `fill` writes, after their length, so that a reader can go past them or hand them to another
+    /// thread. They are counted first, so that they need never all be in memory.
+    void putPart(const std::function<void(Writer&)>& fill) {
+        uint64_t bytes = 0;
+        const std::function<void(std::string_view)> count = [&](std::string_view piece) { bytes += piece.size(); };
+        Writer counter(count);
+        fill(counter);
+        counter.finish();
+        put(bytes);
+        fill(*this);
     }
 
     void finish() {
@@ -227,9 +240,11 @@ public:
     void get(Carriageway& carriageway) {
         get(carriageway.limit.value);
         get(carriageway.limit.inMiles);
-        get(carriageway.turnLanes);
-        get(carriageway.signedPlaces);
-        get(carriageway.signedRoutes);
+        Signs signs;
+        get(signs.turnLanes);
+        get(signs.signedPlaces);
+        get(signs.signedRoutes);
+        carriageway.setSigns(std::move(signs));
     }
     void get(Road& road) {
         get(road.name);
@@ -307,6 +322,13 @@ public:
     }
 
     bool isAtEnd() const { return m_rest.empty(); }
+    /// What `Writer::putPart` wrote. Its bytes are heard of from the reader that reads them, on its own thread: this
+    /// one goes past them unread and must not let them go.
+    std::string_view part() {
+        const std::string_view bytes = take(count(1));
+        m_unreported = m_rest.data();
+        return bytes;
+    }
 
 private:
     std::string_view take(size_t bytes) {
@@ -410,7 +432,24 @@ std::string encoded(const Map& map) {
 
 void encode(const Map& map, const std::function<void(std::string_view)>& write) {
     Writer writer(write);
-    writer.put(map.roads);
+    // In parts that are read back at once, each on a thread of its own.
+    writer.putPart([&](Writer& part) { part.put(map.roads); });
+    writer.putPart([&](Writer& part) {
+        part.put(map.scenery.areas);
+        part.put(map.scenery.strands);
+        part.put(map.scenery.bays);
+    });
+    writer.putPart([&](Writer& part) {
+        const bool hasPieces = map.pieces != nullptr;
+        part.put(hasPieces);
+        if (hasPieces) {
+            part.put(map.pieces->pieces);
+            part.put(map.pieces->arcs);
+            part.put(map.pieces->firstArcOfRoad);
+            part.put(map.pieces->leavingArcs);
+            part.put(map.pieces->firstLeavingArc);
+        }
+    });
     writer.put(map.bounds);
     writer.put(map.restrictions);
     writer.put(std::vector<NodeId>(map.carBarriers.begin(), map.carBarriers.end()));
@@ -419,25 +458,53 @@ void encode(const Map& map, const std::function<void(std::string_view)>& write) 
     writer.put(map.places);
     writer.put(map.settlements);
     writer.put(map.boundaries);
-    writer.put(map.scenery.areas);
-    writer.put(map.scenery.strands);
-    writer.put(map.scenery.bays);
-    const bool hasPieces = map.pieces != nullptr;
-    writer.put(hasPieces);
-    if (hasPieces) {
-        writer.put(map.pieces->pieces);
-        writer.put(map.pieces->arcs);
-        writer.put(map.pieces->firstArcOfRoad);
-        writer.put(map.pieces->leavingArcs);
-        writer.put(map.pieces->firstLeavingArc);
-    }
     writer.finish();
 }
+
+namespace {
+
+/// Reads a part that `Writer::putPart` wrote, whole, on a thread of its own.
+template <typename Read>
+std::future<void> readingOf(std::string_view part, const std::function<void(std::string_view)>& done, Read read) {
+    return std::async(std::launch::async, [part, &done, read] {
+        Reader reader(part, done);
+        read(reader);
+        check(reader.isAtEnd(), "a part holds more than it should");
+    });
+}
+
+} // namespace
 
 Map decodedMap(std::string_view bytes, const std::function<void(std::string_view)>& done) {
     Reader reader(bytes, done);
     Map map;
-    reader.get(map.roads);
+    RoadPieces pieces;
+    bool hasPieces = false;
+    // After what the parts fill, so that it goes first.
+    std::vector<std::future<void>> parts;
+    // Each part is taken whole first, so that a file cut short is refused before any thread starts.
+    const std::string_view roads = reader.part();
+    const std::string_view scenery = reader.part();
+    const std::string_view piecesPart = reader.part();
+    parts.push_back(readingOf(roads, done, [&](Reader& part) {
+        part.get(map.roads);
+        map.roadIndex = BoxIndex::of(map.roads, [](const Road& road) { return Box::of(road.points); });
+    }));
+    parts.push_back(readingOf(scenery, done, [&](Reader& part) {
+        part.get(map.scenery.areas);
+        part.get(map.scenery.strands);
+        part.get(map.scenery.bays);
+    }));
+    parts.push_back(readingOf(piecesPart, done, [&](Reader& part) {
+        part.get(hasPieces);
+        if (hasPieces) {
+            part.get(pieces.pieces);
+            part.get(pieces.arcs);
+            part.get(pieces.firstArcOfRoad);
+            part.get(pieces.leavingArcs);
+            part.get(pieces.firstLeavingArc);
+        }
+    }));
     reader.get(map.bounds);
     reader.get(map.restrictions);
     std::vector<NodeId> barriers;
@@ -450,23 +517,15 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     reader.get(map.places);
     reader.get(map.settlements);
     reader.get(map.boundaries);
-    reader.get(map.scenery.areas);
-    reader.get(map.scenery.strands);
-    reader.get(map.scenery.bays);
-    bool hasPieces = false;
-    reader.get(hasPieces);
+    check(reader.isAtEnd(), "there is more than a map");
+    // Should one of them fail, the others are waited for as the list goes, before what they fill.
+    for (std::future<void>& part : parts) {
+        part.get();
+    }
     if (hasPieces) {
-        RoadPieces pieces;
-        reader.get(pieces.pieces);
-        reader.get(pieces.arcs);
-        reader.get(pieces.firstArcOfRoad);
-        reader.get(pieces.leavingArcs);
-        reader.get(pieces.firstLeavingArc);
         map.pieces = std::make_shared<const RoadPieces>(std::move(pieces));
     }
-    check(reader.isAtEnd(), "there is more than a map");
     checkReferences(map);
-    map.roadIndex = BoxIndex::of(map.roads, [](const Road& road) { return Box::of(road.points); });
     return map;
 }
 

@@ -14,7 +14,7 @@ std::string encoded(const Map& map);
 /// The same bytes, handed over a piece at a time.
 void encode(const Map& map, const std::function<void(std::string_view)>& write);
 /// Throws std::runtime_error when the bytes are not a whole map as `encoded` writes one. `done` hears of the bytes
-/// that have been read, a good many at a time.
+/// that have been read, a good many at a time and each once, from several threads at once.
 Map decodedMap(std::string_view bytes, const std::function<void(std::string_view)>& done = {});
 /// Changes with what the bytes rest on besides the code that writes them: the size of each item written as it lies
 /// in memory, and the list of place kinds that places name by their order in it.

@@ -10,11 +10,13 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <future>
 #include <stdexcept>
 #include <vector>
 
@@ -29,6 +31,9 @@ constexpr uint32_t kByteOrder = 0x01020304;
 constexpr size_t kDigestBytes = SHA256_DIGEST_SIZE;
 constexpr size_t kIdentityBytes = 2 * sizeof(uint64_t) + kDigestBytes;
 constexpr size_t kReadChunk = 1 << 20;
+/// A section is checked by as many threads as it has stretches of this size, up to a few.
+constexpr size_t kStretchBytes = 16 << 20;
+constexpr size_t kMostStretches = 4;
 constexpr size_t kPathDigestDigits = 16;
 /// Of the extract's name in the file's, which leaves room for the place, the suffixes and the temporary's letters
 /// within the longest name a folder takes; the place tells apart two extracts whose names begin alike.
@@ -227,13 +232,28 @@ void PreparedData::open() {
 
 uint32_t PreparedData::checksumOfMapped(std::string_view bytes) const {
     // A piece at a time, each let go once checked: the pages are read again from the file when they are wanted.
-    uint32_t sum = checksumOf({});
-    for (size_t done = 0; done < bytes.size(); done += kReadChunk) {
-        const std::string_view piece = bytes.substr(done, kReadChunk);
-        sum = checksumOf(piece, sum);
-        letGo(piece);
+    const auto checksumOfStretch = [this](std::string_view stretch) {
+        uint32_t sum = checksumOf({});
+        for (size_t done = 0; done < stretch.size(); done += kReadChunk) {
+            const std::string_view piece = stretch.substr(done, kReadChunk);
+            sum = checksumOf(piece, sum);
+            letGo(piece);
+        }
+        return sum;
+    };
+    // A large section in stretches on threads of their own, whose sums are then joined.
+    const size_t stretches = std::clamp<size_t>(bytes.size() / kStretchBytes, 1, kMostStretches);
+    const size_t stretchBytes = (bytes.size() / stretches + kReadChunk - 1) / kReadChunk * kReadChunk;
+    std::vector<std::future<uint32_t>> sums;
+    for (size_t first = stretchBytes; first < bytes.size(); first += stretchBytes) {
+        sums.push_back(std::async(std::launch::async, checksumOfStretch, bytes.substr(first, stretchBytes)));
     }
-    return sum;
+    auto sum = static_cast<uLong>(checksumOfStretch(bytes.substr(0, stretchBytes)));
+    for (size_t i = 0; i < sums.size(); ++i) {
+        const size_t length = std::min(stretchBytes, bytes.size() - (i + 1) * stretchBytes);
+        sum = crc32_combine(sum, sums[i].get(), static_cast<z_off_t>(length));
+    }
+    return static_cast<uint32_t>(sum);
 }
 
 void PreparedData::close() {

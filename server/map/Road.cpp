@@ -70,12 +70,14 @@ Carriageway carriagewayOf(const Tags& tags, const std::string& direction, bool i
     const std::string_view limit = tags.firstOf({"maxspeed:" + direction, "maxspeed"});
     Carriageway carriageway;
     carriageway.limit = {std::max(0, leadingInteger(limit).value_or(0)), limit.find("mph") != limit.npos};
-    carriageway.turnLanes = split(directed("turn:lanes"), "|");
-    carriageway.signedPlaces = listFrom(directed("destination:street"));
+    Signs signs;
+    signs.turnLanes = split(directed("turn:lanes"), "|");
+    signs.signedPlaces = listFrom(directed("destination:street"));
     for (std::string& place : listFrom(directed("destination"))) {
-        carriageway.signedPlaces.push_back(std::move(place));
+        signs.signedPlaces.push_back(std::move(place));
     }
-    carriageway.signedRoutes = RouteNumber::listFrom(directed("destination:ref"));
+    signs.signedRoutes = RouteNumber::listFrom(directed("destination:ref"));
+    carriageway.setSigns(std::move(signs));
     return carriageway;
 }
 
@@ -99,12 +101,23 @@ void readExit(Road& road, const Tags& tags, const Tags& firstNode) {
     if (road.exitNumber.empty()) {
         road.exitNumber = firstNode["ref"];
     }
-    if (road.forward.signedPlaces.empty() && road.forward.signedRoutes.empty()) {
-        road.forward.signedPlaces = listFrom(firstNode["exit_to"]);
+    if (road.forward.signedPlaces().empty() && road.forward.signedRoutes().empty()) {
+        Signs signs = road.forward.signs();
+        signs.signedPlaces = listFrom(firstNode["exit_to"]);
+        road.forward.setSigns(std::move(signs));
     }
 }
 
 } // namespace
+
+const Signs& Carriageway::signs() const {
+    static const Signs kNone;
+    return m_signs ? *m_signs : kNone;
+}
+
+void Carriageway::setSigns(Signs signs) {
+    m_signs = signs.empty() ? nullptr : std::make_shared<const Signs>(std::move(signs));
+}
 
 double SpeedLimit::metresPerSecond() const {
     return value * (inMiles ? kMetresPerMile : kMetresPerKilometre) / kSecondsPerHour;

@@ -3,6 +3,7 @@
 #include "server/map/OsmExtract.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -37,13 +38,31 @@ struct RouteNumber {
     static std::string directionFrom(std::string_view word);
 };
 
-/// What holds for one direction of travel on a road.
-struct Carriageway {
-    SpeedLimit limit;
+/// What the signs over one direction of a road show.
+struct Signs {
     /// The arrows of each lane, from left to right: "through;right".
     std::vector<std::string> turnLanes;
     std::vector<std::string> signedPlaces;
     std::vector<RouteNumber> signedRoutes;
+
+    bool empty() const { return turnLanes.empty() && signedPlaces.empty() && signedRoutes.empty(); }
+};
+
+/// What holds for one direction of travel on a road. Most show no signs, so a carriageway holds its signs apart and
+/// keeps none at all for signs that show nothing: a map of a million roads would otherwise hold six million empty
+/// lists.
+struct Carriageway {
+    SpeedLimit limit;
+
+    const Signs& signs() const;
+    void setSigns(Signs signs);
+    const std::vector<std::string>& turnLanes() const { return signs().turnLanes; }
+    const std::vector<std::string>& signedPlaces() const { return signs().signedPlaces; }
+    const std::vector<RouteNumber>& signedRoutes() const { return signs().signedRoutes; }
+
+private:
+    /// Never changed once made, so copies of a road share it.
+    std::shared_ptr<const Signs> m_signs;
 };
 
 /// One way of the map that can be driven or walked. A one-way road runs along its points.

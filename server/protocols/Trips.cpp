@@ -74,10 +74,10 @@ long wholeSecondsOf(const Leg& leg) {
 
 std::string signpostText(const Carriageway& carriageway) {
     std::vector<std::string> names;
-    for (const RouteNumber& route : carriageway.signedRoutes) {
+    for (const RouteNumber& route : carriageway.signedRoutes()) {
         names.push_back(join({route.name, route.direction}, " "));
     }
-    names.insert(names.end(), carriageway.signedPlaces.begin(), carriageway.signedPlaces.end());
+    names.insert(names.end(), carriageway.signedPlaces().begin(), carriageway.signedPlaces().end());
     return join(names, " / ");
 }
 

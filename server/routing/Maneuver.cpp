@@ -119,7 +119,7 @@ std::optional<Maneuver> Maneuver::between(const RoadNetwork& network, Arc from, 
         }
     }
     if (mode == Mode::Driving && maneuver.isAtJunction) {
-        maneuver.lanes = lanesFor(maneuver, network.carriagewayOf(from).turnLanes);
+        maneuver.lanes = lanesFor(maneuver, network.carriagewayOf(from).turnLanes());
     }
     return maneuver;
 }
@@ -130,7 +130,7 @@ void Maneuver::turnThroughRoundabout(const RoadNetwork& network, Arc from, Arc b
     fork.clear();
     forkIndex = 0;
     if (mode == Mode::Driving) {
-        lanes = lanesFor(*this, network.carriagewayOf(from).turnLanes);
+        lanes = lanesFor(*this, network.carriagewayOf(from).turnLanes());
     }
 }
 

@@ -26,9 +26,9 @@ constexpr double kNoWayCost = 1e12;
 
 using Positions = std::vector<ArcPosition>;
 
-/// The kept hierarchy of the graph of turns for driving, and the usual costs worked into it.
+/// The kept turns of the graph for driving, its hierarchy or cells, and the usual costs worked into them.
 const std::string kKeptSection = "turns";
-constexpr uint32_t kKeptVersion = 1;
+constexpr uint32_t kKeptVersion = 2;
 
 /// Reads bytes that stay where they are.
 class BytesReader : public std::streambuf {
@@ -179,12 +179,29 @@ private:
 } // namespace
 
 Router::Router(const Map& map, std::istream* prepared)
-    : m_network(map), m_driving(m_network, Mode::Driving, prepared),
-      m_walking([this] { return TurnGraph(m_network, Mode::Walking); }) {}
+    : m_network(map), m_driving(m_network, Mode::Driving, prepared), m_walking([this] { return walkingGraph(); }) {}
 
-Router::Router(const Map& map, Later)
-    : m_network(map), m_driving(m_network, Mode::Driving, TurnGraph::Later{}),
-      m_walking([this] { return TurnGraph(m_network, Mode::Walking); }) {}
+Router::Router(const Map& map, Later, const PreparedData* prepared)
+    : m_network(map), m_driving(drivingGraph(prepared)), m_walking([this] { return walkingGraph(); }) {}
+
+TurnGraph Router::drivingGraph(const PreparedData* prepared) const {
+    const std::optional<std::string_view> kept =
+        prepared ? prepared->section(kKeptSection, kKeptVersion) : std::nullopt;
+    if (!kept) {
+        return {m_network, Mode::Driving, TurnGraph::Later{}};
+    }
+    BytesReader bytes(*kept);
+    std::istream in(&bytes);
+    return {m_network, Mode::Driving, TurnGraph::Later{}, TurnGraph::Speedup::BySize, &in};
+}
+
+TurnGraph Router::walkingGraph() const {
+    // The first walk on a large map would wait seconds for the graph's preparing; until it is done, walks are found
+    // by the plain search, with the same answers.
+    TurnGraph walking(m_network, Mode::Walking, TurnGraph::Later{});
+    m_preparingWalking = std::jthread([walking](const std::stop_token& stop) { walking.prepare(nullptr, stop); });
+    return walking;
+}
 
 void Router::save(std::ostream& out) const {
     m_driving.save(out);

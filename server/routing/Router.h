@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <stop_token>
+#include <thread>
 #include <vector>
 
 namespace Services {
@@ -41,9 +42,10 @@ public:
     /// others are ignored.
     explicit Router(const Map& map, std::istream* prepared = nullptr);
     /// Leaves preparing to prepare(): until it is done, routes are the same but are found by searches that visit
-    /// much more of a large map.
+    /// much more of a large map. The turns of the map are taken from what an earlier start kept in `prepared`, if
+    /// it is given and they were kept for the same map.
     struct Later {};
-    Router(const Map& map, Later);
+    Router(const Map& map, Later, const PreparedData* prepared = nullptr);
 
     /// Takes what an earlier start kept in `prepared` for the same map, or prepares the map anew, while any thread
     /// asks for routes. Stops soon, leaving the map unprepared, once stop is asked for. Not on two threads at once.
@@ -63,9 +65,14 @@ public:
     std::vector<Stage> route(const TripRequest& request) const;
 
 private:
+    TurnGraph drivingGraph(const PreparedData* prepared) const;
+    TurnGraph walkingGraph() const;
+
     RoadNetwork m_network;
     TurnGraph m_driving;
     Lazy<TurnGraph> m_walking;
+    /// Last, so that it is stopped before the graph that it prepares goes.
+    mutable std::jthread m_preparingWalking;
 };
 
 } // namespace Services

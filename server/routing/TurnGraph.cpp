@@ -1,6 +1,8 @@
 #include "server/routing/TurnGraph.h"
 
 #include "server/routing/BannedTurns.h"
+#include "server/routing/StoredBytes.h"
+#include "server/routing/TurnCells.h"
 #include "server/routing/TurnHierarchy.h"
 #include "server/routing/ZeroedArray.h"
 
@@ -17,6 +19,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
+#include <functional>
 #include <istream>
 #include <limits>
 #include <map>
@@ -37,7 +40,6 @@ struct Turn {
 
 using Graph =
     boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, Turn, boost::no_property, State, uint32_t>;
-using Edges = std::vector<std::pair<State, State>>;
 
 constexpr double kUnreached = std::numeric_limits<double>::infinity();
 
@@ -46,6 +48,8 @@ auto byState(std::vector<Value>& values) {
     return boost::make_iterator_property_map(values.begin(), boost::typed_identity_property_map<State>());
 }
 
+/// The turns of each state, in the order of the states, as the graph keeps them: they are listed where they stay,
+/// state after state, so that no list of pairs is sorted into place.
 class TurnLister {
 public:
     TurnLister(const RoadNetwork& network, Mode mode)
@@ -61,39 +65,56 @@ public:
                 }
             }
         }
-        for (Arc arc = 0; arc < network.arcCount(); ++arc) {
-            listTurns(arc, {arc});
-        }
+        std::vector<const ArcSequence*> historyOfCopy(arcOfState.size() - network.arcCount());
         for (const auto& copy : m_copies) {
-            listTurns(copy.second, copy.first);
+            historyOfCopy[copy.second - network.arcCount()] = &copy.first;
+        }
+        // Room for every turn that may be allowed, so that the lists never grow by copying themselves.
+        size_t mostTurns = 0;
+        for (const Arc arc : arcOfState) {
+            mostTurns += std::max<size_t>(1, network.arcsAfter(arc).size());
+        }
+        targets.reserve(mostTurns);
+        turns.reserve(mostTurns);
+        rowStart.reserve(arcOfState.size() + 1);
+        rowStart.push_back(0);
+        for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+            listTurns({arc});
+            rowStart.push_back(static_cast<uint32_t>(targets.size()));
+        }
+        for (State copy = network.arcCount(); copy < arcOfState.size(); ++copy) {
+            listTurns(*historyOfCopy[copy - network.arcCount()]);
+            rowStart.push_back(static_cast<uint32_t>(targets.size()));
         }
     }
 
     std::vector<Arc> arcOfState;
-    Edges edges;
+    /// By state, and one more: where the turns of each state begin.
+    std::vector<uint32_t> rowStart;
+    std::vector<State> targets;
     std::vector<Turn> turns;
 
 private:
-    void listTurns(State state, const ArcSequence& history) {
+    void listTurns(const ArcSequence& history) {
         const Arc arc = history.back();
         if (!m_network.allows(arc, m_mode)) {
             return;
         }
         const Arc back = RoadNetwork::reverseOf(arc);
-        const size_t before = edges.size();
+        const size_t before = targets.size();
         if (m_mode == Mode::Walking || !m_network.map().carBarriers.contains(m_network.endOf(arc))) {
             for (const Arc next : m_network.arcsAfter(arc)) {
                 if (next != back) {
-                    addTurn(state, history, next);
+                    addTurn(history, next);
                 }
             }
         }
-        if (edges.size() == before) {
-            addTurn(state, history, back);
+        if (targets.size() == before) {
+            addTurn(history, back);
         }
     }
 
-    void addTurn(State state, const ArcSequence& history, Arc next) {
+    void addTurn(const ArcSequence& history, Arc next) {
         if (!m_network.allows(next, m_mode)) {
             return;
         }
@@ -108,7 +129,7 @@ private:
                 nextState = copy->second;
             }
         }
-        edges.emplace_back(state, nextState);
+        targets.push_back(nextState);
         turns.push_back({static_cast<float>(Costs::turnSeconds(m_network, history.back(), next, m_mode))});
     }
 
@@ -118,17 +139,196 @@ private:
     std::map<ArcSequence, State> m_copies;
 };
 
-Graph graphOf(const Edges& edges, const TurnLister& lister) {
-    return {boost::edges_are_unsorted_multi_pass, edges.begin(), edges.end(), lister.turns.begin(),
-            static_cast<State>(lister.arcOfState.size())};
+/// A graph over arrays laid out as it keeps them, which it takes without a copy. Its arrays are open to this use,
+/// though not documented for it; a directed graph of this kind asks no more of them than that the starts be one more
+/// than the states, rising from 0 to the number of turns, that every target be a state, and that there be a turn for
+/// each target. It then holds no values for its states, which is sound while nothing asks it for them.
+Graph graphOf(std::vector<uint32_t> rowStart, std::vector<State> targets, std::vector<Turn> turns) {
+    Graph graph;
+    graph.m_forward.m_rowstart = std::move(rowStart);
+    graph.m_forward.m_column = std::move(targets);
+    graph.m_forward.m_edge_properties = std::move(turns);
+    return graph;
 }
 
-Graph reversedGraphOf(const TurnLister& lister) {
-    Edges edges = lister.edges;
-    for (auto& edge : edges) {
-        std::swap(edge.first, edge.second);
+/// The states from which start can be reached, found against the direction of the turns.
+std::vector<bool> statesLeadingTo(std::optional<State> start, const Graph& graph) {
+    const State states = num_vertices(graph);
+    std::vector<bool> reached(states);
+    if (!start) {
+        return reached;
     }
-    return graphOf(edges, lister);
+    const std::vector<uint32_t>& rowStart = graph.m_forward.m_rowstart;
+    const std::vector<State>& targets = graph.m_forward.m_column;
+    std::vector<uint32_t> firstSource(states + 1, 0);
+    for (const State target : targets) {
+        ++firstSource[target + 1];
+    }
+    std::partial_sum(firstSource.begin(), firstSource.end(), firstSource.begin());
+    std::vector<State> sources(targets.size());
+    {
+        std::vector<uint32_t> next(firstSource.begin(), firstSource.end() - 1);
+        for (State source = 0; source < states; ++source) {
+            for (uint32_t turn = rowStart[source]; turn < rowStart[source + 1]; ++turn) {
+                sources[next[targets[turn]]++] = source;
+            }
+        }
+    }
+    std::vector<State> queue{*start};
+    reached[*start] = true;
+    while (!queue.empty()) {
+        const State state = queue.back();
+        queue.pop_back();
+        for (uint32_t place = firstSource[state]; place < firstSource[state + 1]; ++place) {
+            if (!reached[sources[place]]) {
+                reached[sources[place]] = true;
+                queue.push_back(sources[place]);
+            }
+        }
+    }
+    return reached;
+}
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VELM_HAS_OWN_ALLOCATOR 1
+#endif
+#endif
+
+/// Gives what was freed back to the system. Under the address sanitizer memory is its own, and the C library's heap,
+/// which nothing there has begun, must not be begun by two threads at once, as trimming it would.
+void giveBackFreedMemory() {
+#ifndef VELM_HAS_OWN_ALLOCATOR
+    malloc_trim(0);
+#endif
+}
+
+/// The turns of a graph and what the search needs to know of them before it starts, as they are kept for a later
+/// start on the same network.
+struct TurnLists {
+    Graph graph;
+    std::vector<Arc> arcOfState;
+    /// By state.
+    std::vector<bool> leadsToCore;
+    std::vector<bool> isReachedFromCore;
+};
+
+/// What tells one network from another: where each arc ends, and the mode of travel.
+uint64_t fingerprintOf(const RoadNetwork& network, Mode mode) {
+    uint64_t digest = StoredBytes::digestOf(std::span<const Mode>(&mode, 1));
+    std::vector<NodeId> ends;
+    constexpr Arc kPiece = 1 << 16;
+    for (Arc first = 0; first < network.arcCount(); first += kPiece) {
+        ends.clear();
+        for (Arc arc = first; arc < std::min<size_t>(network.arcCount(), size_t(first) + kPiece); ++arc) {
+            ends.push_back(network.endOf(arc));
+        }
+        digest = StoredBytes::digestOf(std::span<const NodeId>(ends), digest);
+    }
+    return digest;
+}
+
+std::vector<uint8_t> bytesOf(const std::vector<bool>& flags) {
+    return {flags.begin(), flags.end()};
+}
+
+/// The network's fingerprint, and the numbers of arcs, states and turns.
+constexpr uint64_t kTurnListHead = sizeof(uint64_t) * 4;
+/// Whether a state leads to the core, and whether it is reached from it: a byte each.
+constexpr uint64_t kFlagBytesOfState = 2;
+
+/// The bytes of kept turns after their number: the counts, the arrays and their digest.
+uint64_t turnListLength(uint64_t states, uint64_t turns) {
+    return kTurnListHead + states * (sizeof(Arc) + sizeof(uint32_t) + kFlagBytesOfState) + sizeof(uint32_t) +
+           turns * (sizeof(State) + sizeof(Turn)) + sizeof(uint64_t);
+}
+
+/// Ahead of anything else that is kept of the graph, with the number of its bytes first, so that what follows can be
+/// found without reading it.
+void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, const Graph& graph,
+                   const std::vector<Arc>& arcOfState, const std::vector<bool>& leadsToCore,
+                   const std::vector<bool>& isReachedFromCore) {
+    using namespace StoredBytes;
+    const std::vector<uint32_t>& rowStart = graph.m_forward.m_rowstart;
+    const std::vector<State>& targets = graph.m_forward.m_column;
+    const std::vector<Turn>& turns = graph.m_forward.m_edge_properties;
+    const std::vector<uint8_t> leads = bytesOf(leadsToCore);
+    const std::vector<uint8_t> reached = bytesOf(isReachedFromCore);
+    const uint64_t states = arcOfState.size();
+    const uint64_t turnCount = targets.size();
+    const uint64_t length = turnListLength(states, turnCount);
+    write(out, length);
+    write(out, fingerprintOf(network, mode));
+    write(out, uint64_t(network.arcCount()));
+    write(out, states);
+    write(out, turnCount);
+    writeAll(out, arcOfState);
+    writeAll(out, rowStart);
+    writeAll(out, targets);
+    writeAll(out, turns);
+    writeAll(out, leads);
+    writeAll(out, reached);
+    write(out, digestOfAll(arcOfState, rowStart, targets, turns, leads, reached));
+}
+
+/// Nothing when the bytes were kept for another network or mode, or are damaged; the stream is then left anywhere.
+/// Otherwise it is left after them.
+std::optional<TurnLists> loadTurnLists(std::istream& in, const RoadNetwork& network, Mode mode) {
+    using namespace StoredBytes;
+    uint64_t length = 0;
+    uint64_t fingerprint = 0;
+    uint64_t arcs = 0;
+    uint64_t states = 0;
+    uint64_t turnCount = 0;
+    if (!read(in, length) || !read(in, fingerprint) || !read(in, arcs) || !read(in, states) || !read(in, turnCount)) {
+        return std::nullopt;
+    }
+    // The counts must fill the bytes that were written for them exactly, and fit the graph's numbers.
+    if (arcs != network.arcCount() || states < arcs || states >= std::numeric_limits<State>::max() ||
+        turnCount > std::numeric_limits<uint32_t>::max() || length != turnListLength(states, turnCount) ||
+        fingerprint != fingerprintOf(network, mode)) {
+        return std::nullopt;
+    }
+    TurnLists lists;
+    std::vector<uint32_t> rowStart;
+    std::vector<State> targets;
+    std::vector<Turn> turns;
+    std::vector<uint8_t> leads;
+    std::vector<uint8_t> reached;
+    uint64_t digest = 0;
+    if (!readAll(in, lists.arcOfState, states) || !readAll(in, rowStart, states + 1) ||
+        !readAll(in, targets, turnCount) || !readAll(in, turns, turnCount) || !readAll(in, leads, states) ||
+        !readAll(in, reached, states) || !read(in, digest) ||
+        digest != digestOfAll(lists.arcOfState, rowStart, targets, turns, leads, reached)) {
+        return std::nullopt;
+    }
+    // Whole, so it was written from a sound graph; only a graph of this network is taken, whose arcs are the first
+    // states, and whose turns lead to states that there are.
+    for (Arc arc = 0; arc < arcs; ++arc) {
+        if (lists.arcOfState[arc] != arc) {
+            return std::nullopt;
+        }
+    }
+    const auto isArc = [arcs](Arc arc) { return arc < arcs; };
+    const auto isState = [states](State state) { return state < states; };
+    if (!std::all_of(lists.arcOfState.begin(), lists.arcOfState.end(), isArc) || rowStart.front() != 0 ||
+        rowStart.back() != turnCount || !std::is_sorted(rowStart.begin(), rowStart.end()) ||
+        !std::all_of(targets.begin(), targets.end(), isState)) {
+        return std::nullopt;
+    }
+    lists.graph = graphOf(std::move(rowStart), std::move(targets), std::move(turns));
+    lists.leadsToCore.assign(leads.begin(), leads.end());
+    lists.isReachedFromCore.assign(reached.begin(), reached.end());
+    return lists;
+}
+
+/// Past the kept turns, to what follows them.
+void skipTurnLists(std::istream& in) {
+    uint64_t length = 0;
+    if (StoredBytes::read(in, length)) {
+        in.ignore(
+            static_cast<std::streamsize>(std::min<uint64_t>(length, std::numeric_limits<std::streamsize>::max())));
+    }
 }
 
 /// Nothing when no trip can come back to where it began, as on a map of one one-way street.
@@ -157,8 +357,8 @@ std::vector<bool> statesReachedFrom(std::optional<State> start, const Graph& gra
     return reached;
 }
 
-std::vector<TurnHierarchy::Edge> edgesOf(const Graph& graph) {
-    std::vector<TurnHierarchy::Edge> edges;
+std::vector<VertexEdge> edgesOf(const Graph& graph) {
+    std::vector<VertexEdge> edges;
     edges.reserve(num_edges(graph));
     for (State state = 0; state < num_vertices(graph); ++state) {
         for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
@@ -258,35 +458,121 @@ private:
     std::vector<std::unique_ptr<Labels>> m_free;
 };
 
+/// Preferences that cost the same on a network count as one: avoiding tolls where no road has one changes nothing.
+struct MetricKey {
+    RouteType type;
+    bool avoidsTolls;
+    bool isCarpool;
+
+    auto operator<=>(const MetricKey&) const = default;
+};
+
+/// The costs of each set of preferences worked into one technique of search, made once each, when first asked for.
+template <typename Metric>
+class MetricsBySet {
+public:
+    using EdgeCosts = std::function<std::vector<double>()>;
+    /// Nothing once stop is asked for.
+    using Customise = std::function<std::shared_ptr<const Metric>(const std::vector<double>&, std::stop_token)>;
+
+    /// Made at once, while searches for other sets go on; or, when inBackground, on a thread of its own, and
+    /// nothing until it is ready. Nothing either when stop is asked for before it is made, or when these are
+    /// destroyed first; it is made again when next asked for.
+    std::shared_ptr<const Metric> get(const MetricKey& key, bool inBackground, const EdgeCosts& edgeCosts,
+                                      const Customise& customise, const std::stop_token& stop = {}) {
+        if (inBackground) {
+            std::unique_lock lock(m_mutex);
+            if (const auto found = m_metrics.find(key); found != m_metrics.end()) {
+                return found->second;
+            }
+            if (m_made.emplace(key, std::make_shared<std::once_flag>()).second) {
+                lock.unlock();
+                std::vector<double> costs = edgeCosts();
+                lock.lock();
+                m_customising.emplace_back([this, key, customise, costs = std::move(costs)](std::stop_token ended) {
+                    std::shared_ptr<const Metric> metric = customise(costs, std::move(ended));
+                    const std::lock_guard done(m_mutex);
+                    keep(key, std::move(metric));
+                });
+            }
+            return nullptr;
+        }
+        std::shared_ptr<std::once_flag> made;
+        {
+            const std::lock_guard lock(m_mutex);
+            auto& flag = m_made[key];
+            if (!flag) {
+                flag = std::make_shared<std::once_flag>();
+            }
+            made = flag;
+        }
+        std::call_once(*made, [&] {
+            std::shared_ptr<const Metric> metric = customise(edgeCosts(), stop);
+            const std::lock_guard lock(m_mutex);
+            keep(key, std::move(metric));
+        });
+        const std::lock_guard lock(m_mutex);
+        const auto found = m_metrics.find(key);
+        return found != m_metrics.end() ? found->second : nullptr;
+    }
+
+    /// Made elsewhere, of the same costs.
+    void add(const MetricKey& key, std::shared_ptr<const Metric> metric) {
+        const std::lock_guard lock(m_mutex);
+        m_made[key] = std::make_shared<std::once_flag>();
+        std::call_once(*m_made[key], [] {});
+        m_metrics[key] = std::move(metric);
+    }
+
+private:
+    /// A metric left unmade is forgotten, so that the next to ask makes it.
+    void keep(const MetricKey& key, std::shared_ptr<const Metric> metric) {
+        if (metric) {
+            m_metrics[key] = std::move(metric);
+        } else {
+            m_made.erase(key);
+        }
+    }
+
+    std::mutex m_mutex;
+    std::map<MetricKey, std::shared_ptr<std::once_flag>> m_made;
+    std::map<MetricKey, std::shared_ptr<const Metric>> m_metrics;
+    /// Last, so that they are finished before anything that they use goes.
+    std::vector<std::jthread> m_customising;
+};
+
 } // namespace
 
 struct TurnGraph::Turns {
     explicit Turns(size_t states) : labels(states) {}
 
-    /// Preferences that cost the same on this network count as one: avoiding tolls where no road has one changes
-    /// nothing.
-    struct MetricKey {
-        RouteType type;
-        bool avoidsTolls;
-        bool isCarpool;
-
-        auto operator<=>(const MetricKey&) const = default;
-    };
     MetricKey keyOf(const Preferences& preferences) const {
         const bool isFreewayCostly =
             preferences.type == RouteType::AvoidFreeways || preferences.type == RouteType::NoFreeways;
         return {isFreewayCostly && !hasFreeways ? RouteType::Fastest : preferences.type,
                 preferences.avoidsTolls && hasTolls, preferences.isCarpool && hasCarpoolLanes};
     }
-    std::shared_ptr<const TurnHierarchy::Metric> metricFor(const Costs& costs) const;
-    /// Made elsewhere, of the same costs.
-    void addMetric(const Costs& costs, std::shared_ptr<const TurnHierarchy::Metric> metric) const {
-        const MetricKey key = keyOf(costs.preferences());
-        const std::lock_guard lock(metricsMutex);
-        metricsMade[key] = std::make_shared<std::once_flag>();
-        std::call_once(*metricsMade[key], [] {});
-        metrics[key] = std::move(metric);
+    bool isInBackground(const Costs& costs) const {
+        return isCustomisedLater && keyOf(costs.preferences()) != keyOf(usualPreferences());
     }
+    std::shared_ptr<const TurnHierarchy::Metric> hierarchyMetricFor(const Costs& costs) const {
+        return hierarchyMetrics.get(
+            keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
+            [this](const std::vector<double>& edgeCosts, const std::stop_token&) {
+                return ownHierarchy->customise(edgeCosts);
+            });
+    }
+    /// Nothing when stop is asked for before the costs are worked in.
+    std::shared_ptr<const TurnCells::Metric> cellsMetricFor(const Costs& costs,
+                                                            const std::stop_token& stop = {}) const {
+        return cellsMetrics.get(
+            keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
+            [this](const std::vector<double>& edgeCosts, std::stop_token ended) {
+                return ownCells->customise(edgeCosts, preparingThreads(), std::move(ended));
+            },
+            stop);
+    }
+    static unsigned preparingThreads();
     /// By turn, in the graph's order.
     std::vector<double> edgeCostsOf(const Costs& costs) const {
         std::vector<double> edgeCosts;
@@ -316,75 +602,35 @@ struct TurnGraph::Turns {
     std::vector<bool> isReachedFromCore;
     mutable LabelPool labels;
 
-    /// Set once, when the hierarchy and the usual preferences' costs are ready; searches go through the whole graph
-    /// until then.
+    /// Set once, when the hierarchy or the cells and the usual preferences' costs are ready; searches go through the
+    /// whole graph until then.
     const TurnHierarchy* hierarchy() const { return readyHierarchy.load(std::memory_order_acquire); }
-    void publish(std::optional<TurnHierarchy> made) const {
-        if (made) {
-            ownHierarchy = std::make_unique<const TurnHierarchy>(std::move(*made));
-            readyHierarchy.store(ownHierarchy.get(), std::memory_order_release);
-        }
-    }
+    const TurnCells* cells() const { return readyCells.load(std::memory_order_acquire); }
     mutable std::unique_ptr<const TurnHierarchy> ownHierarchy;
     mutable std::atomic<const TurnHierarchy*> readyHierarchy{nullptr};
+    mutable std::unique_ptr<const TurnCells> ownCells;
+    mutable std::atomic<const TurnCells*> readyCells{nullptr};
     mutable std::atomic<bool> wasLoaded = false;
-    /// Whether prepare() has run to its end, whether or not it made a hierarchy.
+    /// Whether the turns themselves came from prepared bytes.
+    bool wereTurnsLoaded = false;
+    /// Whether prepare() has run to its end, whether or not it made a hierarchy or cells.
     mutable std::atomic<bool> isPrepareOver = false;
     bool hasFreeways = false;
     bool hasTolls = false;
     bool hasCarpoolLanes = false;
     const RoadNetwork* network = nullptr;
     Mode mode = Mode::Driving;
+    Speedup speedup = Speedup::BySize;
     /// Whether the costs of other preferences than the usual are worked in on a thread of their own, while searches
     /// for them go through the whole graph.
     bool isCustomisedLater = false;
     Preferences usualPreferences() const {
         return mode == Mode::Walking ? Preferences{.type = RouteType::Pedestrian} : Preferences{};
     }
-    mutable std::mutex metricsMutex;
-    mutable std::map<MetricKey, std::shared_ptr<std::once_flag>> metricsMade;
-    mutable std::map<MetricKey, std::shared_ptr<const TurnHierarchy::Metric>> metrics;
-    /// Last, so that they are finished before anything that they use goes.
-    mutable std::vector<std::jthread> customising;
+    /// Last, so that their threads are finished before anything that they use goes.
+    mutable MetricsBySet<TurnHierarchy::Metric> hierarchyMetrics;
+    mutable MetricsBySet<TurnCells::Metric> cellsMetrics;
 };
-
-std::shared_ptr<const TurnHierarchy::Metric> TurnGraph::Turns::metricFor(const Costs& costs) const {
-    const MetricKey key = keyOf(costs.preferences());
-    if (isCustomisedLater && key != keyOf(usualPreferences())) {
-        std::unique_lock lock(metricsMutex);
-        if (const auto found = metrics.find(key); found != metrics.end()) {
-            return found->second;
-        }
-        if (metricsMade.emplace(key, std::make_shared<std::once_flag>()).second) {
-            lock.unlock();
-            std::vector<double> edgeCosts = edgeCostsOf(costs);
-            lock.lock();
-            customising.emplace_back([this, key, edgeCosts = std::move(edgeCosts)] {
-                std::shared_ptr<const TurnHierarchy::Metric> metric = ownHierarchy->customise(edgeCosts);
-                const std::lock_guard done(metricsMutex);
-                metrics[key] = std::move(metric);
-            });
-        }
-        return nullptr;
-    }
-    std::shared_ptr<std::once_flag> made;
-    {
-        const std::lock_guard lock(metricsMutex);
-        auto& flag = metricsMade[key];
-        if (!flag) {
-            flag = std::make_shared<std::once_flag>();
-        }
-        made = flag;
-    }
-    // Searches for other preferences go on while these costs are worked in.
-    std::call_once(*made, [&] {
-        std::shared_ptr<const TurnHierarchy::Metric> metric = ownHierarchy->customise(edgeCostsOf(costs));
-        const std::lock_guard lock(metricsMutex);
-        metrics[key] = std::move(metric);
-    });
-    const std::lock_guard lock(metricsMutex);
-    return metrics.at(key);
-}
 
 namespace {
 
@@ -517,17 +763,18 @@ private:
     std::optional<Path> m_best;
 };
 
-/// A search of the hierarchy, whose path is then costed again along the way as the plain search sums it, so that
-/// either finds a path of the same cost to the last place.
-class HierarchySearch {
+/// A search of the hierarchy or of the cells, whose path is then costed again along the way as the plain search sums
+/// it, so that either finds a path of the same cost to the last place.
+class QuickSearch {
 public:
-    HierarchySearch(const RoadNetwork& network, const TurnGraph::Turns& turns, const Costs& costs)
+    QuickSearch(const RoadNetwork& network, const TurnGraph::Turns& turns, const Costs& costs)
         : m_network(network), m_turns(turns), m_costs(costs) {}
 
+    template <typename Technique>
     std::optional<Path> run(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
-                            const TurnHierarchy::Metric& metric) {
+                            const Technique& technique, const typename Technique::Metric& metric) {
         std::optional<Path> best = directPath(starts, goals);
-        std::vector<TurnHierarchy::End> sources;
+        std::vector<typename Technique::End> sources;
         std::vector<Stretch> firstStretches;
         for (const ArcPosition& start : starts) {
             const Stretch rest{start.arc, start.alongMetres, m_network.metresOf(start.arc)};
@@ -538,7 +785,7 @@ public:
                 firstStretches.push_back(rest);
             }
         }
-        std::vector<TurnHierarchy::End> targets;
+        std::vector<typename Technique::End> targets;
         std::vector<const ArcPosition*> goalOfTarget;
         for (const ArcPosition& goal : goals) {
             const double cost = m_costs.ofPart(goal.arc, goal.alongMetres);
@@ -549,7 +796,7 @@ public:
                 goalOfTarget.push_back(&goal);
             }
         }
-        const std::optional<TurnHierarchy::Found> found = m_turns.hierarchy()->cheapest(metric, sources, targets);
+        const std::optional<typename Technique::Found> found = cheapest(technique, metric, sources, targets);
         if (!found) {
             return best;
         }
@@ -569,6 +816,22 @@ public:
     }
 
 private:
+    std::optional<TurnHierarchy::Found> cheapest(const TurnHierarchy& hierarchy, const TurnHierarchy::Metric& metric,
+                                                 std::span<const TurnHierarchy::End> sources,
+                                                 std::span<const TurnHierarchy::End> targets) const {
+        return hierarchy.cheapest(metric, sources, targets);
+    }
+    std::optional<TurnCells::Found> cheapest(const TurnCells& cells, const TurnCells::Metric& metric,
+                                             std::span<const TurnCells::End> sources,
+                                             std::span<const TurnCells::End> targets) const {
+        // The cells keep no costs of the graph's own turns: they are worked out as the plain search does.
+        const auto costOf = [this](TurnCells::Vertex from, uint32_t place) {
+            const auto turn = out_edges(from, m_turns.graph).first[place];
+            return m_costs.ofArc(m_turns.arcOfState[from]) + m_costs.ofTurn(m_turns.graph[turn].seconds);
+        };
+        return cells.cheapest(metric, costOf, sources, targets);
+    }
+
     /// Along one arc from a start to a goal ahead on it.
     std::optional<Path> directPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals) {
         std::optional<Path> best;
@@ -619,6 +882,52 @@ std::vector<TurnHierarchy::Point> pointsOf(const RoadNetwork& network, const std
     return points;
 }
 
+/// The junctions that each state leads from and to, numbered from zero, and where each junction lies.
+struct JunctionLayout {
+    std::vector<TurnCells::Way> ways;
+    std::vector<TurnCells::Point> junctions;
+};
+
+JunctionLayout junctionsOf(const RoadNetwork& network, const std::vector<Arc>& arcOfState) {
+    std::vector<NodeId> nodes;
+    nodes.reserve(network.arcCount());
+    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+        nodes.push_back(network.endOf(arc));
+    }
+    std::sort(nodes.begin(), nodes.end());
+    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
+    const auto junctionOf = [&](NodeId node) {
+        return static_cast<TurnCells::Junction>(std::lower_bound(nodes.begin(), nodes.end(), node) - nodes.begin());
+    };
+    JunctionLayout layout;
+    layout.junctions.resize(nodes.size());
+    std::vector<TurnCells::Way> wayOfArc(network.arcCount());
+    double eastScale = kMetresPerDegree;
+    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+        wayOfArc[arc] = {junctionOf(network.endOf(RoadNetwork::reverseOf(arc))), junctionOf(network.endOf(arc))};
+        if (arc % 2 == 0) {
+            const Line points = network.pointsOf(arc);
+            if (arc == 0) {
+                eastScale = kMetresPerDegree * std::cos(radians(points.front().lat));
+            }
+            layout.junctions[wayOfArc[arc].from] = {points.front().lon * eastScale,
+                                                    points.front().lat * kMetresPerDegree};
+            layout.junctions[wayOfArc[arc].to] = {points.back().lon * eastScale, points.back().lat * kMetresPerDegree};
+        }
+    }
+    layout.ways.reserve(arcOfState.size());
+    for (const Arc arc : arcOfState) {
+        layout.ways.push_back(wayOfArc[arc]);
+    }
+    return layout;
+}
+
+/// Cells of about a thousand states at the lowest level, eight of a level to one of the next. Of the layouts measured
+/// on grids of streets, this found long routes about as quickly as any, in the least memory.
+constexpr TurnCells::Layout kCellLayout{.junctionsPerCell = 256, .cutsPerLevel = 3, .mostLevels = 5};
+/// Cells of a junction or two at the lowest level, and a level at each cut, so that every level serves a small map.
+constexpr TurnCells::Layout kFineCellLayout{.junctionsPerCell = 1, .cutsPerLevel = 1, .mostLevels = 8};
+
 constexpr unsigned kMostPreparingThreads = 4;
 /// A hierarchy larger than this, 700 MB with the usual preferences and 480 MB more for each other set, is not made,
 /// and searches go through the whole graph.
@@ -634,24 +943,44 @@ constexpr size_t kMostSettledNearby = 2500;
 
 } // namespace
 
-TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared)
-    : TurnGraph(network, mode, Later{}) {
-    prepare(prepared);
+unsigned TurnGraph::Turns::preparingThreads() {
+    return std::clamp(std::thread::hardware_concurrency(), 1U, kMostPreparingThreads);
 }
 
-TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later) : m_network(&network) {
-    const TurnLister lister(network, mode);
-    auto turns = std::make_shared<Turns>(lister.arcOfState.size());
-    turns->graph = graphOf(lister.edges, lister);
-    turns->arcOfState = lister.arcOfState;
-    const std::optional<State> core = stateInCore(turns->graph);
-    turns->leadsToCore = statesReachedFrom(core, reversedGraphOf(lister));
-    turns->isReachedFromCore = statesReachedFrom(core, turns->graph);
-    for (State copy = network.arcCount(); copy < lister.arcOfState.size(); ++copy) {
-        if (turns->isReachedFromCore[copy]) {
-            turns->isReachedFromCore[lister.arcOfState[copy]] = true;
+TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared, Speedup speedup)
+    : TurnGraph(network, mode, Later{}, speedup, prepared) {
+    prepareAfterTurns(prepared, {});
+}
+
+TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speedup, std::istream* prepared)
+    : m_network(&network) {
+    std::optional<TurnLists> kept = prepared ? loadTurnLists(*prepared, network, mode) : std::nullopt;
+    const bool isKept = kept.has_value();
+    TurnLists lists;
+    if (kept) {
+        lists = std::move(*kept);
+        kept.reset();
+    } else {
+        TurnLister lister(network, mode);
+        lists.graph = graphOf(std::move(lister.rowStart), std::move(lister.targets), std::move(lister.turns));
+        lists.arcOfState = std::move(lister.arcOfState);
+        const std::optional<State> core = stateInCore(lists.graph);
+        lists.leadsToCore = statesLeadingTo(core, lists.graph);
+        lists.isReachedFromCore = statesReachedFrom(core, lists.graph);
+        for (State copy = network.arcCount(); copy < lists.arcOfState.size(); ++copy) {
+            if (lists.isReachedFromCore[copy]) {
+                lists.isReachedFromCore[lists.arcOfState[copy]] = true;
+            }
         }
-        turns->copies.emplace_back(lister.arcOfState[copy], copy);
+    }
+    auto turns = std::make_shared<Turns>(lists.arcOfState.size());
+    turns->graph = std::move(lists.graph);
+    turns->arcOfState = std::move(lists.arcOfState);
+    turns->leadsToCore = std::move(lists.leadsToCore);
+    turns->isReachedFromCore = std::move(lists.isReachedFromCore);
+    turns->wereTurnsLoaded = isKept;
+    for (State copy = network.arcCount(); copy < turns->arcOfState.size(); ++copy) {
+        turns->copies.emplace_back(turns->arcOfState[copy], copy);
     }
     std::sort(turns->copies.begin(), turns->copies.end());
     for (Arc arc = 0; arc < network.arcCount(); ++arc) {
@@ -662,13 +991,26 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later) : m_network(&
     }
     turns->network = &network;
     turns->mode = mode;
+    turns->speedup = speedup;
+    if (speedup == Speedup::BySize) {
+        // A hierarchy of a larger graph would not be made, or would fill the memory on even grids of streets.
+        turns->speedup =
+            turns->arcOfState.size() * kLeastShortcutsPerState <= kMostShortcuts ? Speedup::Hierarchy : Speedup::Cells;
+    }
     turns->isCustomisedLater = turns->arcOfState.size() >= kMostStatesCustomisedAtOnce;
     m_turns = std::move(turns);
 }
 
 void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
+    if (prepared) {
+        skipTurnLists(*prepared);
+    }
+    prepareAfterTurns(prepared, stop);
+}
+
+void TurnGraph::prepareAfterTurns(std::istream* prepared, const std::stop_token& stop) const {
     const Turns& turns = *m_turns;
-    if (turns.hierarchy()) {
+    if (isPrepared()) {
         return;
     }
     struct Over {
@@ -676,6 +1018,15 @@ void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
         const std::stop_token& stop;
         ~Over() { turns.isPrepareOver = !stop.stop_requested(); }
     } over{turns, stop};
+    if (turns.speedup == Speedup::Hierarchy) {
+        prepareHierarchy(prepared, stop);
+    } else {
+        prepareCells(prepared, stop);
+    }
+}
+
+void TurnGraph::prepareHierarchy(std::istream* prepared, const std::stop_token& stop) const {
+    const Turns& turns = *m_turns;
     const std::vector<TurnHierarchy::Edge> edges = edgesOf(turns.graph);
     const Costs usual(*m_network, turns.usualPreferences());
     std::optional<TurnHierarchy> hierarchy;
@@ -688,29 +1039,66 @@ void TurnGraph::prepare(std::istream* prepared, std::stop_token stop) const {
         }
     }
     if (!hierarchy && turns.arcOfState.size() * kLeastShortcutsPerState <= kMostShortcuts) {
-        const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1U, kMostPreparingThreads);
-        hierarchy = TurnHierarchy::make(turns.arcOfState.size(), edges, pointsOf(*m_network, turns.arcOfState), threads,
-                                        kMostShortcuts, stop);
+        hierarchy = TurnHierarchy::make(turns.arcOfState.size(), edges, pointsOf(*m_network, turns.arcOfState),
+                                        Turns::preparingThreads(), kMostShortcuts, stop);
     }
     // Making the hierarchy needed much more memory than it keeps, in many small blocks; give the rest back to the
     // system, as the services do once the world is made.
-    malloc_trim(0);
+    giveBackFreedMemory();
     if (!hierarchy || stop.stop_requested()) {
         return;
     }
     turns.ownHierarchy = std::make_unique<const TurnHierarchy>(std::move(*hierarchy));
     if (usualMetric) {
-        turns.addMetric(usual, std::move(usualMetric));
+        turns.hierarchyMetrics.add(turns.keyOf(usual.preferences()), std::move(usualMetric));
         turns.wasLoaded = true;
     } else {
         // The usual preferences, so that the first route through the hierarchy is as quick as the others.
-        turns.metricFor(usual);
+        turns.hierarchyMetricFor(usual);
     }
     turns.readyHierarchy.store(turns.ownHierarchy.get(), std::memory_order_release);
 }
 
+void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop) const {
+    const Turns& turns = *m_turns;
+    const Costs usual(*m_network, turns.usualPreferences());
+    std::optional<TurnCells> cells;
+    std::shared_ptr<const TurnCells::Metric> usualMetric;
+    {
+        // Gone before the costs are worked in, which is when the most memory is in use.
+        const VertexEdges edges{turns.graph.m_forward.m_rowstart, turns.graph.m_forward.m_column};
+        const JunctionLayout layout = junctionsOf(*m_network, turns.arcOfState);
+        if (prepared) {
+            cells = TurnCells::load(*prepared, layout.ways, layout.junctions, edges);
+            if (cells) {
+                // Costs that have changed since are worked in again.
+                usualMetric = cells->loadMetric(*prepared, turns.edgeCostsOf(usual));
+            }
+        }
+        if (!cells) {
+            cells = TurnCells::make(layout.ways, layout.junctions, edges,
+                                    turns.speedup == Speedup::FineCells ? kFineCellLayout : kCellLayout,
+                                    Turns::preparingThreads(), stop);
+        }
+    }
+    if (!cells || stop.stop_requested()) {
+        return;
+    }
+    turns.ownCells = std::make_unique<const TurnCells>(std::move(*cells));
+    if (usualMetric) {
+        turns.cellsMetrics.add(turns.keyOf(usual.preferences()), std::move(usualMetric));
+        turns.wasLoaded = true;
+    } else if (!turns.cellsMetricFor(usual, stop)) {
+        // The usual preferences' costs come first, so that the first route across the cells is as quick as the
+        // others; stopped while they were worked in, searches keep to the whole graph.
+        return;
+    }
+    giveBackFreedMemory();
+    turns.readyCells.store(turns.ownCells.get(), std::memory_order_release);
+}
+
 bool TurnGraph::isPrepared() const {
-    return m_turns->hierarchy() != nullptr;
+    return m_turns->hierarchy() != nullptr || m_turns->cells() != nullptr;
 }
 
 bool TurnGraph::isStillPreparing() const {
@@ -718,15 +1106,20 @@ bool TurnGraph::isStillPreparing() const {
 }
 
 void TurnGraph::save(std::ostream& out) const {
+    saveTurnLists(out, *m_network, m_turns->mode, m_turns->graph, m_turns->arcOfState, m_turns->leadsToCore,
+                  m_turns->isReachedFromCore);
+    const Costs usual(*m_network, m_turns->usualPreferences());
     if (const TurnHierarchy* hierarchy = m_turns->hierarchy()) {
-        const Costs usual(*m_network, m_turns->usualPreferences());
         hierarchy->save(out);
-        hierarchy->save(out, *m_turns->metricFor(usual), m_turns->edgeCostsOf(usual));
+        hierarchy->save(out, *m_turns->hierarchyMetricFor(usual), m_turns->edgeCostsOf(usual));
+    } else if (const TurnCells* cells = m_turns->cells()) {
+        cells->save(out);
+        cells->save(out, *m_turns->cellsMetricFor(usual));
     }
 }
 
 bool TurnGraph::wasLoaded() const {
-    return m_turns->wasLoaded;
+    return m_turns->wasLoaded && m_turns->wereTurnsLoaded;
 }
 
 bool TurnGraph::leadsToCore(Arc arc) const {
@@ -744,10 +1137,10 @@ std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& star
     if (std::all_of(starts.begin(), starts.end(), isReached) && std::none_of(goals.begin(), goals.end(), isReached)) {
         return std::nullopt;
     }
-    if (!m_turns->hierarchy()) {
+    if (!isPrepared()) {
         return cheapestPathByPlainSearch(starts, goals, costs);
     }
-    // A short trip is found sooner around its start than through the top of the hierarchy.
+    // A short trip is found sooner around its start than across the whole map.
     {
         Search search(*m_network, *m_turns, goals, costs);
         for (const ArcPosition& start : starts) {
@@ -764,14 +1157,16 @@ std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& star
 std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
                                                        const std::vector<ArcPosition>& goals,
                                                        const Costs& costs) const {
-    if (!m_turns->hierarchy()) {
-        return cheapestPathByPlainSearch(starts, goals, costs);
+    if (const TurnHierarchy* hierarchy = m_turns->hierarchy()) {
+        if (const std::shared_ptr<const TurnHierarchy::Metric> metric = m_turns->hierarchyMetricFor(costs)) {
+            return QuickSearch(*m_network, *m_turns, costs).run(starts, goals, *hierarchy, *metric);
+        }
+    } else if (const TurnCells* cells = m_turns->cells()) {
+        if (const std::shared_ptr<const TurnCells::Metric> metric = m_turns->cellsMetricFor(costs)) {
+            return QuickSearch(*m_network, *m_turns, costs).run(starts, goals, *cells, *metric);
+        }
     }
-    const std::shared_ptr<const TurnHierarchy::Metric> metric = m_turns->metricFor(costs);
-    if (!metric) {
-        return cheapestPathByPlainSearch(starts, goals, costs);
-    }
-    return HierarchySearch(*m_network, *m_turns, costs).run(starts, goals, *metric);
+    return cheapestPathByPlainSearch(starts, goals, costs);
 }
 
 std::optional<Path> TurnGraph::cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,

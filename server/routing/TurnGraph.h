@@ -28,29 +28,41 @@ struct Path {
 /// The turns that are allowed from arc to arc in one mode of travel. Cars turn back only at dead ends.
 /// Any thread may search it.
 ///
-/// Searches go through a hierarchy of the turns, which finds long routes while visiting a small part of the map. It is
-/// prepared when the graph is made, unless prepared bytes of the same network are given; the first search for a set
-/// of preferences works their costs into it, which takes a moment on a large map.
+/// Searches go through a hierarchy of the turns, or across cells of the junctions on a graph too large for one, either
+/// of which finds long routes while visiting a small part of the map. It is prepared when the graph is made, unless
+/// prepared bytes of the same network are given; the first search for a set of preferences works their costs into it,
+/// which takes a moment on a large map.
 class TurnGraph {
 public:
-    /// Prepares the hierarchy at once. Prepared bytes that save() wrote for another network, or none that can be
-    /// read, are ignored.
-    TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared = nullptr);
-    /// Leaves the hierarchy to prepare(); searches go through the whole graph until it is ready.
-    struct Later {};
-    TurnGraph(const RoadNetwork& network, Mode mode, Later);
+    /// How long routes are found quickly: through a hierarchy of the turns, or, on a graph too large for one, across
+    /// cells within cells of the junctions, whose memory grows with their borders. FineCells makes the cells so small
+    /// that every level of them serves a map of a few streets.
+    enum class Speedup { BySize, Hierarchy, Cells, FineCells };
 
-    /// Reads the hierarchy back from the bytes that save() wrote for this network, or makes it when there are none
-    /// such, while any thread searches; searches take it once it is whole. Stops soon, leaving it unmade, once stop
-    /// is asked for. Not on two threads at once.
+    /// Prepares the hierarchy or the cells at once. Prepared bytes that save() wrote for another network, or none that
+    /// can be read, are ignored.
+    TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared = nullptr,
+              Speedup speedup = Speedup::BySize);
+    /// Leaves the hierarchy or the cells to prepare(); searches go through the whole graph until they are ready. The
+    /// turns themselves are read from the start of the bytes that save() wrote for this network, when they are given
+    /// and can be read, and are listed anew otherwise; prepare() is then given those bytes from their start again.
+    struct Later {};
+    TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speedup = Speedup::BySize,
+              std::istream* prepared = nullptr);
+
+    /// Reads the hierarchy or the cells back from the bytes that save() wrote for this network, or makes them when
+    /// there are none such, while any thread searches; searches take them once they are whole. Stops soon, leaving
+    /// them unmade, once stop is asked for. Not on two threads at once.
     void prepare(std::istream* prepared, std::stop_token stop = {}) const;
     bool isPrepared() const;
-    /// False once prepare() has run to its end, with or without a hierarchy for this graph.
+    /// False once prepare() has run to its end, with or without a hierarchy or cells for this graph.
     bool isStillPreparing() const;
-    /// What preparing the graph made, for a later start on the same network; nothing when it is not prepared.
+    /// The turns, and what preparing the graph made, for a later start on the same network: the turns alone when it
+    /// is not prepared.
     /// Versioned; the machine's byte order.
     void save(std::ostream& out) const;
-    /// Whether the hierarchy and its costs for the usual preferences came from prepared bytes.
+    /// Whether the turns, the hierarchy or the cells and their costs for the usual preferences all came from prepared
+    /// bytes.
     bool wasLoaded() const;
 
     /// The core is the largest part of the network in which every arc can be reached from every other.
@@ -62,7 +74,7 @@ public:
     /// is summed along the path, in the order of travel.
     std::optional<Path> cheapestPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
                                      const Costs& costs) const;
-    /// The same through the hierarchy alone, whatever the length of the trip.
+    /// The same through the hierarchy or the cells alone, whatever the length of the trip.
     std::optional<Path> cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
                                                 const std::vector<ArcPosition>& goals, const Costs& costs) const;
     /// The same by a search of the whole graph outwards from the starts, which visits much more of a large map.
@@ -72,6 +84,10 @@ public:
     struct Turns;
 
 private:
+    void prepareAfterTurns(std::istream* prepared, const std::stop_token& stop) const;
+    void prepareHierarchy(std::istream* prepared, const std::stop_token& stop) const;
+    void prepareCells(std::istream* prepared, const std::stop_token& stop) const;
+
     const RoadNetwork* m_network;
     std::shared_ptr<const Turns> m_turns;
 };

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "server/routing/VertexGraph.h"
+
 #include <cstdint>
 #include <iosfwd>
 #include <limits>
@@ -22,15 +24,9 @@ public:
     using Vertex = uint32_t;
     static constexpr double kUnreached = std::numeric_limits<double>::infinity();
 
-    struct Edge {
-        Vertex from;
-        Vertex to;
-    };
-    /// Where a vertex lies, in any flat measure in which near is near.
-    struct Point {
-        double x;
-        double y;
-    };
+    using Edge = VertexEdge;
+    /// Where a vertex lies.
+    using Point = FlatPoint;
 
     /// The edges in the order in which customise() takes their costs. Up to threads threads rank the vertices.
     /// Nothing when the hierarchy would hold more than mostShortcuts edges, as it does on large, even grids of streets
@@ -62,19 +58,8 @@ public:
     /// Nothing when the bytes are not a sound metric of this hierarchy, made of these costs.
     std::shared_ptr<const Metric> loadMetric(std::istream& in, std::span<const double> edgeCosts) const;
 
-    /// Where a path may begin, with what reaching it costs; or where it may end, with what is left from there.
-    struct End {
-        Vertex vertex;
-        double cost;
-    };
-    struct Found {
-        /// From a source to a target.
-        std::vector<Vertex> vertices;
-        size_t source = 0;
-        size_t target = 0;
-        /// As summed in the hierarchy, which may differ from a sum along the vertices in the last place.
-        double cost = kUnreached;
-    };
+    using End = PathEnd;
+    using Found = FoundPath;
     /// The cheapest path from any source to any target; nothing when none is reached. Of two ends at one vertex the
     /// cheaper counts, and of two as cheap the first given.
     std::optional<Found> cheapest(const Metric& metric, std::span<const End> sources,

@@ -96,8 +96,15 @@ std::optional<LatLon> interpolated(const Street& street, int number) {
 } // namespace
 
 Streets::Streets(const Map& map, const Localities& localities) : m_localities(localities) {
-    const auto streetNamed = [this](const std::string& name) -> Street& {
-        return m_streets.try_emplace(addressWords(name), Street{name, {}, {}}).first->second;
+    // Neighbouring roads and houses mostly name one street, whose words need not be worked out again.
+    const std::string* lastName = nullptr;
+    Street* lastStreet = nullptr;
+    const auto streetNamed = [&](const std::string& name) -> Street& {
+        if (!lastName || *lastName != name) {
+            lastStreet = &m_streets.try_emplace(addressWords(name), Street{name, {}, {}}).first->second;
+            lastName = &name;
+        }
+        return *lastStreet;
     };
     for (const Road& road : map.roads) {
         streetNamed(road.name).roads.push_back(&road);

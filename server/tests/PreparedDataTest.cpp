@@ -7,9 +7,12 @@
 #include <gmock/gmock.h>
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstring>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 using namespace Services;
@@ -213,6 +216,28 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
     }
 }
 
+TEST(PreparedData, ALargeSectionIsTakenWholeAndRefusedForAByteChangedAnywhere) {
+    // Large enough to be checked in several stretches at once.
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    std::string large(50 << 20, '\0');
+    for (size_t i = 0; i < large.size(); ++i) {
+        large[i] = static_cast<char>(i * 7 + i / 4096);
+    }
+    PreparedData(town, folder.path).save("large", 1, [&](const auto& write) { write(large); });
+    const std::filesystem::path kept = folder.keptFile();
+    EXPECT_EQ(PreparedData(town, folder.path).section("large", 1), large);
+
+    const std::string whole = contentsOf(kept);
+    for (const size_t fromEnd : {size_t{1}, size_t{20} << 20, large.size()}) {
+        std::string bytes = whole;
+        bytes[bytes.size() - fromEnd] ^= 1;
+        replace(kept, bytes);
+        EXPECT_EQ(PreparedData(town, folder.path).section("large", 1), std::nullopt) << fromEnd;
+    }
+}
+
 TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
     const std::string bytes = encoded(World(Testing::sampleTownFile()).map);
     EXPECT_EQ(encoded(decodedMap(bytes)), bytes);
@@ -220,12 +245,51 @@ TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
         EXPECT_THROW(decodedMap(std::string_view(bytes).substr(0, length)), std::runtime_error) << length;
     }
     EXPECT_THROW(decodedMap(bytes + '\0'), std::runtime_error);
+    // The map is read in parts, each on a thread of its own, the first part's length first and then its count of
+    // roads: a length that gives a byte of its part to the next, or takes one from it, is refused as well, and so is
+    // a count that leaves the last road unread, which the roads' own thread finds.
+    constexpr size_t kRoadCountAt = sizeof(uint64_t);
+    for (const auto& [at, shifted] :
+         {std::pair{size_t{0}, uint64_t{1}}, {size_t{0}, ~uint64_t{0}}, {kRoadCountAt, ~uint64_t{0}}}) {
+        std::string damaged = bytes;
+        uint64_t value = 0;
+        std::memcpy(&value, damaged.data() + at, sizeof(value));
+        value += shifted;
+        std::memcpy(damaged.data() + at, &value, sizeof(value));
+        EXPECT_THROW(decodedMap(damaged), std::runtime_error) << at << " " << shifted;
+    }
 
     // A count of nodes far beyond what the roads use would have the routing ask for arrays of that size.
     Map swollen = World(Testing::sampleTownFile()).map;
     swollen.pieces = nullptr;
     swollen.nodeCount = size_t{1} << 40;
     EXPECT_THROW(decodedMap(encoded(swollen)), std::runtime_error);
+}
+
+TEST(PreparedData, AKeptMapReadInPartsLetsGoOfEachByteOnceAndOnlyByItsReader) {
+    // Roads enough for each part to be let go of in several pieces while the others are read.
+    Map large = World(Testing::sampleTownFile()).map;
+    large.pieces = nullptr;
+    const std::vector<Road> roads = large.roads;
+    Map roadsAlone;
+    roadsAlone.roads = roads;
+    const size_t copies = (size_t{16} << 20) / encoded(roadsAlone).size() + 1;
+    for (size_t copy = 1; copy < copies; ++copy) {
+        large.roads.insert(large.roads.end(), roads.begin(), roads.end());
+    }
+    const std::string bytes = encoded(large);
+    std::mutex guard;
+    std::vector<std::pair<const char*, const char*>> letGo;
+    const Map decoded = decodedMap(bytes, [&](std::string_view done) {
+        const std::lock_guard lock(guard);
+        letGo.emplace_back(done.data(), done.data() + done.size());
+    });
+    EXPECT_EQ(decoded.roads.size(), large.roads.size());
+    ASSERT_FALSE(letGo.empty());
+    std::ranges::sort(letGo);
+    for (size_t i = 1; i < letGo.size(); ++i) {
+        EXPECT_LE(letGo[i - 1].second, letGo[i].first) << i;
+    }
 }
 
 TEST(PreparedData, AnotherStartOnTheSameExtractLeavesWhatThisOneWritesAlone) {

@@ -4,6 +4,7 @@
 
 #include <gmock/gmock.h>
 
+#include <cstring>
 #include <sstream>
 #include <thread>
 
@@ -203,7 +204,8 @@ TEST(Routing, ARouteIsTheSameWhateverWasAskedBeforeAndOnAnyThread) {
     EXPECT_EQ(elsewhere, forward);
 }
 
-/// One-way streets, banned turns at a junction and through a street, a toll road, a motorway and a lane for car pools.
+/// One-way streets, banned turns at a junction and through a street, a toll road, a motorway, a lane for car pools, a
+/// dead end and a street that no other reaches.
 constexpr const char* kTangledTown = R"(
     a---b---c---d---e
     |   |   |   |   |
@@ -211,7 +213,9 @@ constexpr const char* kTangledTown = R"(
     |   |   |   |   |
     k---l---m---n---o
     |       |       |
-    p-------q-------r )";
+    p-------q-------r   s---t
+            |
+            u )";
 
 const std::vector<DrawnMap::Item> kTangledRoads{{"abcde"},
                                                 {"fg", "oneway=yes"},
@@ -223,6 +227,8 @@ const std::vector<DrawnMap::Item> kTangledRoads{{"abcde"},
                                                 {"chmq", "hov=designated"},
                                                 {"din"},
                                                 {"ejor"},
+                                                {"qu"},
+                                                {"st"},
                                                 {"afkp f fg", "restriction=no_left_turn"},
                                                 {"fg ghij ejor", "restriction=no_right_turn"},
                                                 {"din n klmno", "restriction=no_right_turn"}};
@@ -248,7 +254,8 @@ std::vector<Arc> arcsOf(const Path& path) {
     return arcs;
 }
 
-/// From and to a point on every arc, and from both ends of a piece at once, for every set of preferences.
+/// From and to a point on every arc, from both ends of a piece at once and to two places at once, for every set of
+/// preferences.
 void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& network, Mode mode,
                                  const std::vector<Preferences>& preferences) {
     std::vector<ArcPosition> positions;
@@ -262,11 +269,15 @@ void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& netw
     for (const Preferences& preference : preferences) {
         const Costs costs(network, preference);
         for (const ArcPosition& from : positions) {
-            for (const ArcPosition& to : positions) {
+            for (size_t place = 0; place < positions.size(); ++place) {
+                const ArcPosition& to = positions[place];
                 const std::vector<ArcPosition> starts{from, {RoadNetwork::reverseOf(from.arc), 10}};
-                for (const auto& origins : {std::vector<ArcPosition>{from}, starts}) {
-                    const std::optional<Path> plain = graph.cheapestPathByPlainSearch(origins, {to}, costs);
-                    const std::optional<Path> found = graph.cheapestPathByHierarchy(origins, {to}, costs);
+                const std::vector<ArcPosition> goals{to, positions[(place * 7 + 3) % positions.size()]};
+                for (const auto& [origins, targets] :
+                     {std::pair{std::vector<ArcPosition>{from}, std::vector<ArcPosition>{to}},
+                      std::pair{starts, goals}}) {
+                    const std::optional<Path> plain = graph.cheapestPathByPlainSearch(origins, targets, costs);
+                    const std::optional<Path> found = graph.cheapestPathByHierarchy(origins, targets, costs);
                     ASSERT_EQ(found.has_value(), plain.has_value()) << from.arc << " to " << to.arc;
                     if (found && arcsOf(*found) == arcsOf(*plain)) {
                         ASSERT_EQ(found->cost, plain->cost) << from.arc << " to " << to.arc;
@@ -285,9 +296,13 @@ void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& netw
 TEST(Routing, TheHierarchyFindsTheCheapestRouteOfEveryKind) {
     const Drawn town(kTangledTown, kTangledRoads);
     const RoadNetwork& network = town.world.router.network();
-    expectTheSameAsAPlainSearch(TurnGraph(network, Mode::Driving), network, Mode::Driving, everyPreference());
-    expectTheSameAsAPlainSearch(TurnGraph(network, Mode::Walking), network, Mode::Walking,
-                                {{.type = RouteType::Pedestrian}});
+    for (const TurnGraph::Speedup speedup : {TurnGraph::Speedup::Hierarchy, TurnGraph::Speedup::FineCells}) {
+        SCOPED_TRACE(speedup == TurnGraph::Speedup::Hierarchy ? "through the hierarchy" : "across the cells");
+        expectTheSameAsAPlainSearch(TurnGraph(network, Mode::Driving, nullptr, speedup), network, Mode::Driving,
+                                    everyPreference());
+        expectTheSameAsAPlainSearch(TurnGraph(network, Mode::Walking, nullptr, speedup), network, Mode::Walking,
+                                    {{.type = RouteType::Pedestrian}});
+    }
     EXPECT_THAT(town.route("fo"), testing::Not(testing::HasSubstr("fghijo"))) << "the banned turn holds";
 }
 
@@ -295,28 +310,51 @@ TEST(Routing, PreparedTurnsAreReadBackOnlyForTheirOwnMap) {
     const Drawn town(kTangledTown, kTangledRoads);
     const Drawn other(kBlock, {{"xa"}, {"ab"}, {"by"}, {"acdb"}});
     const RoadNetwork& network = town.world.router.network();
-    std::stringstream prepared;
-    TurnGraph(network, Mode::Driving).save(prepared);
-    const std::string bytes = prepared.str();
+    for (const TurnGraph::Speedup speedup : {TurnGraph::Speedup::Hierarchy, TurnGraph::Speedup::FineCells}) {
+        SCOPED_TRACE(speedup == TurnGraph::Speedup::Hierarchy ? "the hierarchy" : "the cells");
+        std::stringstream prepared;
+        TurnGraph(network, Mode::Driving, nullptr, speedup).save(prepared);
+        const std::string bytes = prepared.str();
 
-    std::istringstream whole(bytes);
-    const TurnGraph loaded(network, Mode::Driving, &whole);
-    EXPECT_TRUE(loaded.wasLoaded());
-    expectTheSameAsAPlainSearch(loaded, network, Mode::Driving, {{}, {.type = RouteType::Shortest}});
+        std::istringstream whole(bytes);
+        const TurnGraph loaded(network, Mode::Driving, &whole, speedup);
+        EXPECT_TRUE(loaded.wasLoaded());
+        expectTheSameAsAPlainSearch(loaded, network, Mode::Driving, {{}, {.type = RouteType::Shortest}});
+        std::stringstream savedAgain;
+        loaded.save(savedAgain);
+        EXPECT_EQ(savedAgain.str(), bytes) << "the turns read back are the turns listed";
 
-    const auto damagedAt = [&](size_t place) {
-        std::string damaged = bytes;
-        damaged[place] = static_cast<char>(~damaged[place]);
-        return damaged;
-    };
-    std::stringstream otherMap;
-    TurnGraph(other.world.router.network(), Mode::Driving).save(otherMap);
-    for (const std::string& unusable : {bytes.substr(0, bytes.size() - 1), damagedAt(bytes.size() / 5),
-                                        damagedAt(bytes.size() * 4 / 5), otherMap.str(), std::string()}) {
-        std::istringstream in(unusable);
-        const TurnGraph rebuilt(network, Mode::Driving, &in);
-        EXPECT_FALSE(rebuilt.wasLoaded());
-        expectTheSameAsAPlainSearch(rebuilt, network, Mode::Driving, {{}});
+        // The turns come first, with the number of their bytes, and are read back as the graph is made; the rest
+        // when it is prepared, from the start of the same bytes.
+        uint64_t turnBytes = 0;
+        std::memcpy(&turnBytes, bytes.data(), sizeof(turnBytes));
+        ASSERT_LT(turnBytes + sizeof(turnBytes), bytes.size());
+        const std::string turnsAlone = bytes.substr(0, turnBytes + sizeof(turnBytes));
+        {
+            std::istringstream turnsIn(turnsAlone);
+            std::istringstream wholeAgain(bytes);
+            const TurnGraph later(network, Mode::Driving, TurnGraph::Later{}, speedup, &turnsIn);
+            later.prepare(&wholeAgain);
+            EXPECT_TRUE(later.wasLoaded());
+            expectTheSameAsAPlainSearch(later, network, Mode::Driving, {{}});
+        }
+
+        const auto damagedAt = [&](size_t place) {
+            std::string damaged = bytes;
+            damaged[place] = static_cast<char>(~damaged[place]);
+            return damaged;
+        };
+        std::stringstream otherMap;
+        TurnGraph(other.world.router.network(), Mode::Driving, nullptr, speedup).save(otherMap);
+        for (const std::string& unusable :
+             {bytes.substr(0, bytes.size() - 1), damagedAt(bytes.size() / 5), damagedAt(bytes.size() * 4 / 5),
+              otherMap.str(), std::string(), turnsAlone, damagedAt(0), damagedAt(sizeof(uint64_t)),
+              damagedAt(turnBytes / 2), damagedAt(turnBytes + 2), damagedAt(turnBytes + sizeof(turnBytes) + 1)}) {
+            std::istringstream in(unusable);
+            const TurnGraph rebuilt(network, Mode::Driving, &in, speedup);
+            EXPECT_FALSE(rebuilt.wasLoaded());
+            expectTheSameAsAPlainSearch(rebuilt, network, Mode::Driving, {{}});
+        }
     }
 }
 

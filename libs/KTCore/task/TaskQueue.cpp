@@ -25,6 +25,12 @@ int TaskQueue::enqueueFirst(Task* task, bool suspended) {
     return enqueue(*task, Place::First, suspended);
 }
 
+void TaskQueue::startSoon() {
+    if (!m_started && !m_closing) {
+        scheduleAfter(kFirstPassDelayMs);
+    }
+}
+
 void TaskQueue::setMaxThreads(int maxThreads) {
     if (std::exchange(m_maxThreads, maxThreads) < maxThreads) {
         executeTasks();

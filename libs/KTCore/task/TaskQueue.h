@@ -9,7 +9,8 @@
 namespace KTCore {
 
 /// Runs tasks on pooled worker threads, highest priority first. Main thread only. Nothing starts before
-/// the run loop has turned once after the first enqueueing. A completion may use or destroy the queue.
+/// the run loop has turned once after the first enqueueing, or after startSoon(). A completion may use or destroy the
+/// queue.
 class TaskQueue : public Object {
 public:
     static constexpr int kDefaultMaxThreads = 4;
@@ -23,6 +24,10 @@ public:
     int enqueueLast(Task* task, bool suspended = false);
     /// Ahead of every task of equal or lower priority.
     int enqueueFirst(Task* task, bool suspended = false);
+
+    /// Lets tasks start as soon as they come from the run loop's next turn on, rather than only from the turn after
+    /// the first of them: for a queue whose first tasks come while the main thread has much else to do.
+    void startSoon();
 
     /// Only running tasks of equal or higher priority count against the limit.
     void setMaxThreads(int maxThreads);

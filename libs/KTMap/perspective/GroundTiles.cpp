@@ -1,9 +1,14 @@
 #include "KTMap/perspective/GroundTiles.h"
 
+#include "KTCore/stream/MemoryStream.h"
 #include "KTMap/renderer/TileImages.h"
 #include "KTNav/MapTypes.h"
 
+#include <array>
 #include <cstring>
+#include <memory>
+#include <optional>
+#include <string>
 
 namespace KTNav {
 namespace {
@@ -60,6 +65,31 @@ KTCore::ObjectRef<Image> composeGroundTile(unsigned layerMask, KTCore::Stream* c
         changePixels(*image, [](Pixel pixel) { return (pixel & kAllButLowestBits) >> 1; });
     }
     return TileImages::blendLayers(image, layerMask & ~kBase, layers);
+}
+
+std::function<KTCore::ObjectRef<Image>()> groundTileSource(unsigned layerMask, KTCore::Stream* const* layers,
+                                                           NightMode nightMode) {
+    // The layers that the mask leaves out are never read.
+    auto bytes = std::make_shared<std::array<std::optional<std::string>, kMaxMapLayers>>();
+    for (int layer = 0; layer < kMaxMapLayers; ++layer) {
+        KTCore::Stream* stream = layers[layer];
+        if (stream && (layerMask & mapLayerMask(static_cast<MapLayer>(layer))) != 0) {
+            // A stream may read less than asked at a time, so it is read to its end.
+            (*bytes)[layer] = stream->contents();
+            stream->seekBegin(0);
+        }
+    }
+    return [layerMask, bytes = std::move(bytes), nightMode] {
+        std::array<std::unique_ptr<KTCore::MemoryStream>, kMaxMapLayers> streams;
+        std::array<KTCore::Stream*, kMaxMapLayers> layers{};
+        for (int layer = 0; layer < kMaxMapLayers; ++layer) {
+            if (const std::optional<std::string>& copy = (*bytes)[layer]) {
+                streams[layer] = std::make_unique<KTCore::MemoryStream>(*copy);
+                layers[layer] = streams[layer].get();
+            }
+        }
+        return composeGroundTile(layerMask, layers.data(), nightMode);
+    };
 }
 
 } // namespace KTNav

@@ -5,9 +5,9 @@
 #include "KTCore/system/Console.h"
 #include "KTMap/UIMapView.h"
 #include "KTMap/perspective/GroundTiles.h"
-#include "KTMap/renderer/TileImages.h"
 #include "KTNav/Factories.h"
 #include "KTPlatform/Device.h"
+#include "KTRender3D/resources/Texture.h"
 #include "KTUI/Canvas.h"
 
 #include <algorithm>
@@ -160,7 +160,9 @@ int UIMapView3D::createTile(KTCore::Stream* stream, void** tile) const {
 }
 
 int UIMapView3D::createTileWithLayers(unsigned mask, KTCore::Stream** layers, void** tile) const {
-    return TileImages::upload(composeGroundTile(mask, layers, m_nightMode), tile);
+    // The tile can let go of its pixels while the camera looks away from it, and compose them again when it turns back.
+    *tile = KTRender3D::Texture::create(nullptr, groundTileSource(mask, layers, m_nightMode));
+    return *tile ? KTCore::ERROR_NONE : KTCore::ERROR_FAILED;
 }
 
 // What is in view.

@@ -220,14 +220,21 @@ void Render3DTiledMapRenderer::drawTiles(Texture* defaultTile) {
 void Render3DTiledMapRenderer::drawTile(void* tile, const Vector2i* position, const Vector2i* size) {
     const Vector2f corner = toFloats(*position) - Vector2f(kPixelShift, kPixelShift);
     const Bounds2f rect(corner, corner + toFloats(*size));
+    auto* texture = static_cast<Texture*>(tile);
     if (m_camera.clip(KTCore::Bounds3f(rect.min, rect.max))) {
+        if (texture) {
+            texture->leftOutOfFrame();
+        }
         return;
+    }
+    if (texture && !texture->prepareForFrame()) {
+        texture = nullptr;
     }
     const bool isAligned =
         !m_camera.viewport().isPerspective && std::fmod(m_camera.heading(), kQuarterTurnDegrees) == 0;
     const unsigned filter = isAligned ? 0 : unsigned{DRAW_FILTER};
-    if (tile) {
-        drawQuad(static_cast<Texture*>(tile), rect, kWholeTexture, filter);
+    if (texture) {
+        drawQuad(texture, rect, kWholeTexture, filter);
     } else if (m_defaultTile) {
         drawQuad(m_defaultTile, rect, {{}, {kDefaultTileRepeat, kDefaultTileRepeat}},
                  filter | DRAW_WRAP_S | DRAW_WRAP_T);

@@ -1,6 +1,7 @@
 #include "KTPlatform/audio/DeviceOutput.h"
 
 #include "KTPlatform/RunLoop.h"
+#include "KTPlatform/SharedLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -12,6 +13,27 @@
 namespace KTPlatform {
 namespace {
 
+struct Sdl {
+    SharedLibrary library{"libSDL2-2.0.so.0"};
+    KT_LIBRARY_FUNCTION(library, SDL_AudioStreamAvailable);
+    KT_LIBRARY_FUNCTION(library, SDL_AudioStreamFlush);
+    KT_LIBRARY_FUNCTION(library, SDL_AudioStreamGet);
+    KT_LIBRARY_FUNCTION(library, SDL_AudioStreamPut);
+    KT_LIBRARY_FUNCTION(library, SDL_CloseAudioDevice);
+    KT_LIBRARY_FUNCTION(library, SDL_FreeAudioStream);
+    KT_LIBRARY_FUNCTION(library, SDL_GetError);
+    KT_LIBRARY_FUNCTION(library, SDL_InitSubSystem);
+    KT_LIBRARY_FUNCTION(library, SDL_NewAudioStream);
+    KT_LIBRARY_FUNCTION(library, SDL_OpenAudioDevice);
+    KT_LIBRARY_FUNCTION(library, SDL_PauseAudioDevice);
+    KT_LIBRARY_FUNCTION(library, SDL_QuitSubSystem);
+    KT_LIBRARY_FUNCTION(library, SDL_SetHint);
+};
+
+const Sdl& sdl() {
+    return libraryFunctions<Sdl>();
+}
+
 constexpr AudioFormat kDeviceFormat{44'100, 2};
 /// 23 ms: short enough for a button's click to feel immediate.
 constexpr int kDeviceBufferFrames = 1024;
@@ -20,9 +42,9 @@ constexpr int kSourceBufferFrames = 1024;
 using Converter = std::unique_ptr<SDL_AudioStream, decltype(&SDL_FreeAudioStream)>;
 
 Converter converterFrom(AudioFormat format) {
-    return {SDL_NewAudioStream(AUDIO_S16SYS, format.channels, format.sampleRate, AUDIO_F32SYS, kDeviceFormat.channels,
-                               kDeviceFormat.sampleRate),
-            SDL_FreeAudioStream};
+    return {sdl().SDL_NewAudioStream(AUDIO_S16SYS, format.channels, format.sampleRate, AUDIO_F32SYS,
+                                     kDeviceFormat.channels, kDeviceFormat.sampleRate),
+            sdl().SDL_FreeAudioStream};
 }
 
 /// The sound library that SDL opens on Linux prints each of its complaints to standard error, eight of them where there
@@ -83,15 +105,15 @@ public:
 private:
     std::span<const float> convertNext(size_t sampleCount) {
         const int wantedBytes = static_cast<int>(sampleCount * sizeof(float));
-        while (!m_sourceEnded && SDL_AudioStreamAvailable(m_converter.get()) < wantedBytes) {
+        while (!m_sourceEnded && sdl().SDL_AudioStreamAvailable(m_converter.get()) < wantedBytes) {
             const int bytes = static_cast<int>(m_source->read(m_sourceSamples) * sizeof(int16_t));
-            if (bytes == 0 || SDL_AudioStreamPut(m_converter.get(), m_sourceSamples.data(), bytes) != 0) {
+            if (bytes == 0 || sdl().SDL_AudioStreamPut(m_converter.get(), m_sourceSamples.data(), bytes) != 0) {
                 m_sourceEnded = true;
-                SDL_AudioStreamFlush(m_converter.get());
+                sdl().SDL_AudioStreamFlush(m_converter.get());
             }
         }
         m_converted.resize(sampleCount);
-        const int bytes = SDL_AudioStreamGet(m_converter.get(), m_converted.data(), wantedBytes);
+        const int bytes = sdl().SDL_AudioStreamGet(m_converter.get(), m_converted.data(), wantedBytes);
         return {m_converted.data(), std::max(bytes, 0) / sizeof(float)};
     }
 
@@ -116,10 +138,14 @@ private:
 };
 
 DeviceOutput::DeviceOutput() {
+    if (!sdl().library.isUsable()) {
+        m_problem = "no sound device: " + sdl().library.error();
+        return;
+    }
     // The library would otherwise swallow SIGINT and SIGTERM.
-    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     quietSoundLibrary();
-    m_systemStarted = SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    m_systemStarted = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
 
     SDL_AudioSpec wanted{};
     wanted.freq = kDeviceFormat.sampleRate;
@@ -130,20 +156,20 @@ DeviceOutput::DeviceOutput() {
     wanted.callback = [](void* output, Uint8* bytes, int byteCount) {
         static_cast<DeviceOutput*>(output)->mix({reinterpret_cast<int16_t*>(bytes), byteCount / sizeof(int16_t)});
     };
-    m_device = m_systemStarted ? SDL_OpenAudioDevice(nullptr, SDL_FALSE, &wanted, nullptr, 0) : 0;
+    m_device = m_systemStarted ? sdl().SDL_OpenAudioDevice(nullptr, SDL_FALSE, &wanted, nullptr, 0) : 0;
     if (m_device == 0) {
-        m_problem = std::string("no sound device: ") + SDL_GetError();
+        m_problem = std::string("no sound device: ") + sdl().SDL_GetError();
         return;
     }
-    SDL_PauseAudioDevice(m_device, SDL_FALSE);
+    sdl().SDL_PauseAudioDevice(m_device, SDL_FALSE);
 }
 
 DeviceOutput::~DeviceOutput() {
     if (m_device != 0) {
-        SDL_CloseAudioDevice(m_device);
+        sdl().SDL_CloseAudioDevice(m_device);
     }
     if (m_systemStarted) {
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 

@@ -1,5 +1,7 @@
 #include "KTPlatform/audio/SoundFile.h"
 
+#include "KTPlatform/SharedLibrary.h"
+
 #include <algorithm>
 #include <mutex>
 
@@ -8,6 +10,19 @@
 namespace KTPlatform {
 namespace {
 
+struct SndFile {
+    SharedLibrary library{"libsndfile.so.1"};
+    KT_LIBRARY_FUNCTION(library, sf_close);
+    KT_LIBRARY_FUNCTION(library, sf_command);
+    KT_LIBRARY_FUNCTION(library, sf_open_virtual);
+    KT_LIBRARY_FUNCTION(library, sf_readf_short);
+    KT_LIBRARY_FUNCTION(library, sf_seek);
+};
+
+const SndFile& sndfile() {
+    return libraryFunctions<SndFile>();
+}
+
 constexpr int kMinSampleRate = 1000;
 constexpr int kMaxSampleRate = 384'000;
 constexpr int kMaxChannels = 8;
@@ -15,17 +30,20 @@ constexpr int kMaxChannels = 8;
 class Decoder : public SoundFile {
 public:
     explicit Decoder(std::unique_ptr<Bytes> bytes) : m_bytes(std::move(bytes)) {
+        if (!sndfile().library.isUsable()) {
+            return;
+        }
         SF_VIRTUAL_IO access{byteCount, seek, readBytes, nullptr, tell};
-        m_file = sf_open_virtual(&access, SFM_READ, &m_info, this);
+        m_file = sndfile().sf_open_virtual(&access, SFM_READ, &m_info, this);
         if (m_file) {
             // Floating-point files would otherwise be cut to -1, 0 and 1.
-            sf_command(m_file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
+            sndfile().sf_command(m_file, SFC_SET_SCALE_FLOAT_INT_READ, nullptr, SF_TRUE);
         }
     }
 
     ~Decoder() override {
         if (m_file) {
-            sf_close(m_file);
+            sndfile().sf_close(m_file);
         }
     }
 
@@ -40,10 +58,11 @@ public:
 
     size_t read(int64_t firstFrame, std::span<int16_t> samples) override {
         std::lock_guard lock(m_mutex);
-        if (firstFrame != m_nextFrame && sf_seek(m_file, firstFrame, SEEK_SET) != firstFrame) {
+        if (firstFrame != m_nextFrame && sndfile().sf_seek(m_file, firstFrame, SEEK_SET) != firstFrame) {
             return 0;
         }
-        const sf_count_t frames = sf_readf_short(m_file, samples.data(), std::ssize(samples) / m_info.channels);
+        const sf_count_t frames =
+            sndfile().sf_readf_short(m_file, samples.data(), std::ssize(samples) / m_info.channels);
         m_nextFrame = firstFrame + frames;
         return frames * m_info.channels;
     }

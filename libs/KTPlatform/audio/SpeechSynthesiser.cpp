@@ -1,6 +1,7 @@
 #include "KTPlatform/audio/SpeechSynthesiser.h"
 
 #include "KTPlatform/RunLoop.h"
+#include "KTPlatform/SharedLibrary.h"
 
 #include <algorithm>
 #include <atomic>
@@ -20,6 +21,20 @@ constexpr int kMaxPitch = 100;
 constexpr int kContinue = 0;
 constexpr int kAbort = 1;
 
+struct Espeak {
+    SharedLibrary library{"libespeak-ng.so.1"};
+    KT_LIBRARY_FUNCTION(library, espeak_Initialize);
+    KT_LIBRARY_FUNCTION(library, espeak_ListVoices);
+    KT_LIBRARY_FUNCTION(library, espeak_SetParameter);
+    KT_LIBRARY_FUNCTION(library, espeak_SetSynthCallback);
+    KT_LIBRARY_FUNCTION(library, espeak_SetVoiceByName);
+    KT_LIBRARY_FUNCTION(library, espeak_Synth);
+};
+
+const Espeak& espeak() {
+    return libraryFunctions<Espeak>();
+}
+
 /// The library has one state for the whole process.
 std::mutex& libraryMutex() {
     static std::mutex mutex;
@@ -38,17 +53,17 @@ bool selectVoice(const std::string& name) {
     if (!isPlainVoiceName(name)) {
         return false;
     }
-    if (espeak_SetVoiceByName(name.c_str()) == EE_OK) {
+    if (espeak().espeak_SetVoiceByName(name.c_str()) == EE_OK) {
         return true;
     }
     // Some voices, such as "en-gb", are known only by their language.
     const size_t plus = name.find('+');
     const std::string language = name.substr(0, plus);
-    for (const espeak_VOICE** voice = espeak_ListVoices(nullptr); *voice; ++voice) {
+    for (const espeak_VOICE** voice = espeak().espeak_ListVoices(nullptr); *voice; ++voice) {
         // The first byte is the language's priority.
         if (language == (*voice)->languages + 1) {
             const std::string variant = plus == std::string::npos ? "" : name.substr(plus);
-            return espeak_SetVoiceByName(((*voice)->identifier + variant).c_str()) == EE_OK;
+            return espeak().espeak_SetVoiceByName(((*voice)->identifier + variant).c_str()) == EE_OK;
         }
     }
     return false;
@@ -110,11 +125,12 @@ private:
     void synthesise(const std::string& text, const SpeechSynthesiser::Voice& voice) {
         std::lock_guard lock(libraryMutex());
         if (!m_abandoned && selectVoice(voice.name)) {
-            espeak_SetParameter(espeakRATE, std::clamp(voice.wordsPerMinute, espeakRATE_MINIMUM, espeakRATE_MAXIMUM),
-                                0);
-            espeak_SetParameter(espeakPITCH, std::clamp(voice.pitch, 0, kMaxPitch), 0);
+            espeak().espeak_SetParameter(espeakRATE,
+                                         std::clamp(voice.wordsPerMinute, espeakRATE_MINIMUM, espeakRATE_MAXIMUM), 0);
+            espeak().espeak_SetParameter(espeakPITCH, std::clamp(voice.pitch, 0, kMaxPitch), 0);
             const std::string plain = withLeadingZeros(withoutCommands(text));
-            espeak_Synth(plain.c_str(), plain.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr, this);
+            espeak().espeak_Synth(plain.c_str(), plain.size() + 1, 0, POS_CHARACTER, 0, espeakCHARS_UTF8, nullptr,
+                                  this);
         }
         m_ready = true;
     }
@@ -129,16 +145,19 @@ private:
 
 class MachineSynthesiser : public SpeechSynthesiser {
 public:
-    MachineSynthesiser()
-        : m_sampleRate(espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT)) {
-        espeak_SetSynthCallback(Utterance::onSamples);
+    MachineSynthesiser() {
+        if (!espeak().library.isUsable()) {
+            return;
+        }
+        m_sampleRate = espeak().espeak_Initialize(AUDIO_OUTPUT_SYNCHRONOUS, 0, nullptr, espeakINITIALIZE_DONT_EXIT);
+        espeak().espeak_SetSynthCallback(Utterance::onSamples);
     }
 
     /// Loads what the voices of the default language share, which takes most of the time that a first voice takes.
     void preload() {
         std::lock_guard lock(libraryMutex());
         if (m_sampleRate > 0) {
-            espeak_SetVoiceByName(ESPEAKNG_DEFAULT_VOICE);
+            espeak().espeak_SetVoiceByName(ESPEAKNG_DEFAULT_VOICE);
         }
     }
 
@@ -152,7 +171,8 @@ public:
     }
 
 private:
-    int m_sampleRate;
+    /// Not positive without a usable engine, which leaves the machine without voices.
+    int m_sampleRate = 0;
 };
 
 SpeechSynthesiser* substituteSynthesiser = nullptr;

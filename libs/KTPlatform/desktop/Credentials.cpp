@@ -1,5 +1,6 @@
 #include "KTPlatform/desktop/Credentials.h"
 
+#include "KTPlatform/SharedLibrary.h"
 #include "KTPlatform/Storage.h"
 
 #include <atomic>
@@ -16,31 +17,50 @@
 namespace KTPlatform::Credentials {
 namespace {
 
+struct Secret {
+    SharedLibrary library{"libsecret-1.so.0"};
+    KT_LIBRARY_FUNCTION(library, secret_password_clear_sync);
+    KT_LIBRARY_FUNCTION(library, secret_password_free);
+    KT_LIBRARY_FUNCTION(library, secret_password_lookup_sync);
+    KT_LIBRARY_FUNCTION(library, secret_password_store_sync);
+    KT_LIBRARY_FUNCTION(library, secret_schema_new);
+};
+
+const Secret& keyring() {
+    return libraryFunctions<Secret>();
+}
+
 const char* const kNameAttribute = "name";
 
 std::atomic<bool> keyringAllowed = false;
 std::mutex fileMutex;
 
 const SecretSchema* schema() {
-    static const SecretSchema* const instance = secret_schema_new(
+    static const SecretSchema* const instance = keyring().secret_schema_new(
         "com.quorvel.Velm", SECRET_SCHEMA_NONE, kNameAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING, nullptr);
     return instance;
 }
 
 std::string readKeyring(const std::string& name) {
+    if (!keyring().library.isUsable()) {
+        return "";
+    }
     const std::unique_ptr<gchar, decltype(&secret_password_free)> secret(
-        secret_password_lookup_sync(schema(), nullptr, nullptr, kNameAttribute, name.c_str(), nullptr),
-        secret_password_free);
+        keyring().secret_password_lookup_sync(schema(), nullptr, nullptr, kNameAttribute, name.c_str(), nullptr),
+        keyring().secret_password_free);
     return secret ? secret.get() : "";
 }
 
 bool writeKeyring(const std::string& name, const std::string& secret) {
+    if (!keyring().library.isUsable()) {
+        return false;
+    }
     if (secret.empty()) {
-        return secret_password_clear_sync(schema(), nullptr, nullptr, kNameAttribute, name.c_str(), nullptr);
+        return keyring().secret_password_clear_sync(schema(), nullptr, nullptr, kNameAttribute, name.c_str(), nullptr);
     }
     const std::string label = "Quorvel GPS Velm: " + name;
-    return secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(), nullptr,
-                                      nullptr, kNameAttribute, name.c_str(), nullptr);
+    return keyring().secret_password_store_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), secret.c_str(),
+                                                nullptr, nullptr, kNameAttribute, name.c_str(), nullptr);
 }
 
 QString filePath() {

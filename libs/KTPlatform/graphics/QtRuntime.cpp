@@ -41,13 +41,6 @@ void startQt() {
 
 } // namespace KTPlatform
 
-#if __has_feature(address_sanitizer)
-/// The font library keeps its tables behind offsets, which the leak checker cannot follow.
-extern "C" __attribute__((weak)) const char* __lsan_default_suppressions() {
-    return "leak:libfontconfig\n";
-}
-#endif
-
 #if __has_feature(thread_sanitizer)
 /// The font library publishes its lock with atomics of its own, which the race checker, not built into it, cannot see;
 /// Qt's own lock on its font tables is hidden from it alike.

@@ -1,5 +1,7 @@
 #include "KTPlatform/position/GpsdSource.h"
 
+#include "KTPlatform/SharedLibrary.h"
+
 #include <cmath>
 
 #include <gps.h>
@@ -9,6 +11,22 @@
 namespace KTPlatform {
 
 namespace {
+
+// The library changes its name whenever its structures change; this is the one that goes with these headers.
+static_assert(GPSD_API_MAJOR_VERSION == 11, "gps.h does not describe libgps.so.28");
+
+struct Gps {
+    SharedLibrary library{"libgps.so.28"};
+    KT_LIBRARY_FUNCTION(library, gps_close);
+    KT_LIBRARY_FUNCTION(library, gps_open);
+    KT_LIBRARY_FUNCTION(library, gps_read);
+    KT_LIBRARY_FUNCTION(library, gps_stream);
+    KT_LIBRARY_FUNCTION(library, gps_waiting);
+};
+
+const Gps& gps() {
+    return libraryFunctions<Gps>();
+}
 
 constexpr int kMicrosecondsPerMillisecond = 1000;
 /// A daemon on another machine can vanish without closing the connection.
@@ -41,13 +59,13 @@ void watch(gps_data_t& data, PositionChannel& channel) {
     timespec reportedTime{};
     int silenceMs = 0;
     while (!channel.isClosed() && silenceMs < kLongestSilenceMs) {
-        if (!gps_waiting(&data, kReceiverPollMs * kMicrosecondsPerMillisecond)) {
+        if (!gps().gps_waiting(&data, kReceiverPollMs * kMicrosecondsPerMillisecond)) {
             silenceMs += kReceiverPollMs;
             continue;
         }
         silenceMs = 0;
         data.set = 0;
-        if (gps_read(&data, nullptr, 0) < 0) {
+        if (gps().gps_read(&data, nullptr, 0) < 0) {
             return;
         }
         if ((data.set & LATLON_SET) != 0 && data.fix.mode >= MODE_2D && !isRepeat(data.fix.time, reportedTime)) {
@@ -58,14 +76,17 @@ void watch(gps_data_t& data, PositionChannel& channel) {
 }
 
 std::string readGpsd(const std::string& host, const std::string& port, PositionChannel& channel) {
+    if (!gps().library.isUsable()) {
+        return gps().library.error();
+    }
     const auto data = std::make_unique<gps_data_t>();
-    if (gps_open(host.c_str(), port.c_str(), data.get()) != 0) {
+    if (gps().gps_open(host.c_str(), port.c_str(), data.get()) != 0) {
         return "no answer";
     }
-    if (gps_stream(data.get(), WATCH_ENABLE | WATCH_JSON, nullptr) == 0) {
+    if (gps().gps_stream(data.get(), WATCH_ENABLE | WATCH_JSON, nullptr) == 0) {
         watch(*data, channel);
     }
-    gps_close(data.get());
+    gps().gps_close(data.get());
     return "it hung up or fell silent";
 }
 

@@ -39,6 +39,14 @@ Texture* Texture::create(AssetManager* assets, KTCore::Stream* stream, Texture* 
     return create(assets, adoptRef(Image::create(stream)).get(), parent, level, name);
 }
 
+Texture* Texture::create(AssetManager* assets, PixelSource source) {
+    Texture* texture = source ? create(assets, source().get()) : nullptr;
+    if (texture) {
+        texture->m_source = std::move(source);
+    }
+    return texture;
+}
+
 Texture::~Texture() {
     if (m_platformName && !m_isMipMapLevel) {
         Texture_destroy(m_platformName);
@@ -58,6 +66,15 @@ bool Texture::makeColor(KTCore::Color color) {
 }
 
 bool Texture::loadImage(Image* image) {
+    if (!image) {
+        return false;
+    }
+    const bool isLoaded = upload(image);
+    changeContent();
+    return isLoaded;
+}
+
+bool Texture::upload(Image* image) {
     using KTCore::Math::Integer::nextpow2;
     if (!image) {
         return false;
@@ -86,8 +103,36 @@ bool Texture::load(const unsigned char* pixels) {
     if (name) {
         m_platformName = name;
     }
-    changeContent();
     return name != 0;
+}
+
+void Texture::leftOutOfFrame() {
+    if (m_source && !m_hasLetGo && ++m_framesLeftOut >= kFramesLeftOutBeforeLettingGo) {
+        letGoOfPixels();
+    }
+}
+
+/// The name stays, holding a single texel, so that nothing that holds the name sees another texture.
+void Texture::letGoOfPixels() {
+    constexpr unsigned char kTexel[4] = {};
+    if (Texture_load(kTexel, 1, 1, m_platformName, m_level, m_format) != 0) {
+        m_hasLetGo = true;
+    }
+}
+
+bool Texture::prepareForFrame() {
+    m_framesLeftOut = 0;
+    if (!m_hasLetGo) {
+        return true;
+    }
+    const KTCore::ObjectRef<Image> picture = m_source();
+    // Only the same picture may come back under this content serial.
+    if (!picture || picture->getWidth() != m_size.x || picture->getHeight() != m_size.y ||
+        picture->getFormat() != m_format || !upload(picture.get())) {
+        return false;
+    }
+    m_hasLetGo = false;
+    return true;
 }
 
 void Texture::changeContent() {

@@ -207,6 +207,51 @@ TEST_F(Drawing, TexturesFromAWorkerDrawInEveryViewAlsoWhenTheFirstHasGone) {
     }
 }
 
+TEST_F(Drawing, ATextureLeftOutOfFramesLetsGoOfItsPixelsAndMakesThemAgainWhenAFrameWantsIt) {
+    int made = 0;
+    bool canMake = true;
+    const auto tile = adoptRef(Texture::create(context->assets(), [&]() -> ObjectRef<Image> {
+        ++made;
+        return canMake ? image(ColorRed, 8, 8) : nullptr;
+    }));
+    ASSERT_TRUE(tile);
+    const std::uint64_t serial = tile->contentSerial();
+    const auto draw = [&] {
+        frame([&] {
+            commands->bindTexture(tile);
+            square(0, 0, kSide);
+        });
+        return pixel(8, 8);
+    };
+    const auto leaveOut = [&](int frames) {
+        for (int left = 0; left < frames; ++left) {
+            tile->leftOutOfFrame();
+        }
+    };
+
+    // A frame that wants it in between starts the count again.
+    leaveOut(Texture::kFramesLeftOutBeforeLettingGo - 1);
+    EXPECT_TRUE(tile->prepareForFrame());
+    leaveOut(Texture::kFramesLeftOutBeforeLettingGo - 1);
+    EXPECT_FALSE(tile->hasLetGoOfPixels());
+    EXPECT_EQ(made, 1);
+
+    leaveOut(1);
+    ASSERT_TRUE(tile->hasLetGoOfPixels());
+    // What the driver still holds is a single empty texel, through which the frame's blue shows.
+    EXPECT_THAT(draw(), LooksLike(ColorBlue));
+    EXPECT_TRUE(tile->prepareForFrame());
+    EXPECT_EQ(made, 2);
+    EXPECT_THAT(draw(), LooksLike(ColorRed));
+    EXPECT_EQ(tile->contentSerial(), serial);
+
+    // A picture that cannot be made again is not drawn.
+    canMake = false;
+    leaveOut(Texture::kFramesLeftOutBeforeLettingGo);
+    EXPECT_FALSE(tile->prepareForFrame());
+    EXPECT_TRUE(tile->hasLetGoOfPixels());
+}
+
 TEST_F(Drawing, AnUploadThatCannotWorkGivesNoTexture) {
     EXPECT_FALSE(texture(image(ColorRed, 8, 8, Image::A8)));
     const auto survivor = texture(image(ColorRed, 8, 8));
@@ -240,6 +285,23 @@ TEST_F(Drawing, AFrameHandedOverEarlyAndReadOnlyOntoTheScreenStaysThePictureThro
     EXPECT_THAT(pixel(8, 8), LooksLike(ColorWhite));
     EXPECT_THAT(pixel(kSide - 8, kSide - 8), LooksLike(ColorWhite));
     EXPECT_THAT(pixel(kSide - 8, 8), LooksLike(ColorBlue));
+}
+
+TEST_F(Drawing, APictureKeptThroughAResizeGoesOnceANewFrameIsReadOntoTheScreen) {
+    const int bytesPerLine = kSide * KTCore::Image::getStride(KTCore::Image::B8G8R8A8);
+    std::vector<uint8_t> screen(size_t{kSide} * bytesPerLine);
+    frame([&] { square(0, 0, kSide / 2); });
+    view->readFrame(screen.data(), bytesPerLine);
+    ASSERT_TRUE(view->resize(kSide / 2, kSide / 2));
+    ASSERT_TRUE(view->holdsPicture());
+
+    frame([&] {});
+    view->readFrame(screen.data(), bytesPerLine);
+    EXPECT_FALSE(view->holdsPicture());
+    // Asked for again, it is the new frame.
+    ASSERT_NE(view->picture(), nullptr);
+    EXPECT_EQ(view->picture()->getWidth(), kSide / 2);
+    EXPECT_THAT(pixel(8, 8), LooksLike(ColorBlue));
 }
 
 TEST_F(Drawing, AFrameReadIntoPartOfAWiderScreenFillsJustItsPlaceThere) {

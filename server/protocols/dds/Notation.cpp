@@ -80,8 +80,8 @@ std::string namesOf(const Road& road) {
 
 std::string signpostOf(const Carriageway& carriageway) {
     std::vector<std::string> names;
-    addRoutes(names, carriageway.signedRoutes);
-    for (const std::string& place : carriageway.signedPlaces) {
+    addRoutes(names, carriageway.signedRoutes());
+    for (const std::string& place : carriageway.signedPlaces()) {
         names.push_back(":TO/" + plain(place));
     }
     return listOf(names);

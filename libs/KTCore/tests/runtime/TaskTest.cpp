@@ -69,6 +69,22 @@ TEST_F(Tasks, RunByPriorityThenInOrderAndMoveWhenThePriorityChanges) {
     EXPECT_EQ(raised->getRefCount(), 1);
 }
 
+TEST_F(Tasks, StartAtOnceWhenTheQueueWasToldToStartSoonAndTheRunLoopHasTurnedSince) {
+    for (const bool startsSoon : {false, true}) {
+        const auto fresh = makeRef<TaskQueue>();
+        if (startsSoon) {
+            fresh->startSoon();
+        }
+        advance(1);
+        // As when the main thread asks for it in the middle of a long piece of work.
+        const auto first = task('a');
+        fresh->enqueueLast(first);
+        EXPECT_EQ(first->isExecuting(), startsSoon) << startsSoon;
+        runUntil([&] { return fresh->isEmpty(); });
+    }
+    EXPECT_EQ(completed, "aa");
+}
+
 TEST_F(Tasks, OnlyAHigherPriorityPassesTheLimit) {
     startBlocked('a', 100);
     queue->enqueueLast(task('b', 100));

@@ -148,6 +148,30 @@ TEST_F(PerspectiveView, AFrameIsDrawnOnlyWhenSomethingOnItChanges) {
     EXPECT_NE(ui.window().snapshot().bitmap().rgba, withoutTiles.rgba);
 }
 
+TEST_F(PerspectiveView, GroundThatTheMapTurnedAwayFromLooksAsBeforeWhenItTurnsBack) {
+    const auto tilesThatLetGo = [this] {
+        TiledMapView& tiles = *view().tiledMapView();
+        int count = 0;
+        for (int column = 0; column < tiles.getGridSize().x; ++column) {
+            for (int row = 0; row < tiles.getGridSize().y; ++row) {
+                const auto* tile = static_cast<const KTRender3D::Texture*>(tiles.getTile(column, row)->object);
+                count += tile && tile->hasLetGoOfPixels() ? 1 : 0;
+            }
+        }
+        return count;
+    };
+    standAt(kTownCentre, kWest);
+    const KTUI::Bitmap west = ui.window().snapshot().bitmap();
+    standAt(kTownCentre, kWest - 180);
+    for (int frame = 0; frame < KTRender3D::Texture::kFramesLeftOutBeforeLettingGo; ++frame) {
+        map->animationTic();
+    }
+    EXPECT_GT(tilesThatLetGo(), 0);
+
+    standAt(kTownCentre, kWest);
+    EXPECT_EQ(ui.window().snapshot().bitmap().rgba, west.rgba);
+}
+
 TEST_F(PerspectiveView, TheRouteLiesOnItsRoadWithTheArrowAtItsTurnAndTheCarAtTheBottom) {
     const auto route = calculate(SampleTown::kShortTrip);
     approach(route, 1, 100);

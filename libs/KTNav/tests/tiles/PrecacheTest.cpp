@@ -65,7 +65,9 @@ TEST_F(Precache, ARouteLoadedOnceIsCoveredWithoutTheNetwork) {
     map->setZoom(16);
     TiledMapPrecacher precacher(map.view, trip, 16);
     precacher.progressDelegate = [&](int percent) { percentages.push_back(percent); };
-    EXPECT_THAT(queuedTasks(), AllOf(SizeIs(2), Each(Pointee(Property(&KTCore::Task::getPriority, 1)))));
+    // As many downloads at once as the queue runs tasks.
+    EXPECT_THAT(queuedTasks(),
+                AllOf(SizeIs(getTaskQueue()->getMaxThreads()), Each(Pointee(Property(&KTCore::Task::getPriority, 1)))));
     ASSERT_TRUE(runUntil([&] { return precacher.isDone(); }));
     EXPECT_THAT(percentages, AllOf(SizeIs(Gt(3)), Contains(100).Times(1)));
     EXPECT_TRUE(std::is_sorted(percentages.begin(), percentages.end()));

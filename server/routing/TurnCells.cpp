@@ -1,0 +1,1017 @@
+#include "server/routing/TurnCells.h"
+
+#include "server/routing/StoredBytes.h"
+
+#include <algorithm>
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <functional>
+#include <numeric>
+#include <queue>
+#include <thread>
+#include <unordered_map>
+#include <utility>
+
+namespace Services {
+namespace {
+
+using namespace StoredBytes;
+
+using Vertex = TurnCells::Vertex;
+using Junction = TurnCells::Junction;
+using Cell = uint32_t;
+/// A vertex of the small graph that a search inside one cell goes over.
+using Node = uint32_t;
+
+constexpr Node kNoNode = std::numeric_limits<Node>::max();
+constexpr double kUnreached = TurnCells::kUnreached;
+
+constexpr std::array<char, 8> kMagic{'V', 'L', 'M', 'C', 'E', 'L', 'L', 'S'};
+constexpr std::array<char, 8> kMetricMagic{'V', 'L', 'M', 'C', 'C', 'O', 'S', 'T'};
+constexpr uint32_t kVersion = 1;
+/// More cuts than this would number the cells past 32 bits.
+constexpr unsigned kMostCuts = 30;
+/// Where along a part, in its order along a line, a cut may fall: near the middle, but off a street that runs along
+/// the line, where a cut in the very middle would part the street's own ways.
+constexpr std::array<double, 5> kCutPlaces{0.5, 0.45, 0.55, 0.4, 0.6};
+
+template <typename Value>
+void runOnThreads(unsigned threads, size_t count, const Value& work) {
+    std::atomic<size_t> next{0};
+    const auto worker = [&] {
+        for (size_t index = next++; index < count; index = next++) {
+            work(index);
+        }
+    };
+    const size_t otherThreads = std::min<size_t>(threads, count) > 1 ? std::min<size_t>(threads, count) - 1 : 0;
+    std::vector<std::jthread> running;
+    for (size_t other = 0; other < otherThreads; ++other) {
+        running.emplace_back(worker);
+    }
+    worker();
+}
+
+/// Items by cost, cheapest first, in a four-ary heap that knows where each item stands, so that an item found cheaper
+/// moves up rather than being queued again. place(item) is the item's place in the heap, kAbsent when it is not there.
+template <typename Place>
+class CostHeap {
+public:
+    static constexpr uint32_t kAbsent = std::numeric_limits<uint32_t>::max();
+
+    explicit CostHeap(Place place) : m_place(std::move(place)) {}
+
+    bool empty() const { return m_items.empty(); }
+    std::pair<double, uint32_t> top() const { return m_items.front(); }
+    void pop() {
+        m_place(m_items.front().second) = kAbsent;
+        const auto last = m_items.back();
+        m_items.pop_back();
+        if (!m_items.empty()) {
+            down(0, last);
+        }
+    }
+    /// Queues the item at this cost, or moves it up to it.
+    void offer(uint32_t item, double cost) {
+        uint32_t& place = m_place(item);
+        if (place == kAbsent) {
+            m_items.emplace_back(cost, item);
+            up(static_cast<uint32_t>(m_items.size() - 1), {cost, item});
+        } else {
+            up(place, {cost, item});
+        }
+    }
+
+private:
+    static constexpr uint32_t kArity = 4;
+
+    void up(uint32_t place, std::pair<double, uint32_t> item) {
+        while (place > 0) {
+            const uint32_t parent = (place - 1) / kArity;
+            if (!(item < m_items[parent])) {
+                break;
+            }
+            put(place, m_items[parent]);
+            place = parent;
+        }
+        put(place, item);
+    }
+    void down(uint32_t place, std::pair<double, uint32_t> item) {
+        const auto size = static_cast<uint32_t>(m_items.size());
+        while (true) {
+            const uint32_t first = place * kArity + 1;
+            if (first >= size) {
+                break;
+            }
+            uint32_t least = first;
+            for (uint32_t child = first + 1; child < std::min(first + kArity, size); ++child) {
+                if (m_items[child] < m_items[least]) {
+                    least = child;
+                }
+            }
+            if (!(m_items[least] < item)) {
+                break;
+            }
+            put(place, m_items[least]);
+            place = least;
+        }
+        put(place, item);
+    }
+    void put(uint32_t place, std::pair<double, uint32_t> item) {
+        m_items[place] = item;
+        m_place(item.second) = place;
+    }
+
+    std::vector<std::pair<double, uint32_t>> m_items;
+    Place m_place;
+};
+
+/// The junctions' neighbours, both ways, as compact arrays.
+struct JunctionNeighbours {
+    JunctionNeighbours(size_t junctionCount, std::span<const TurnCells::Way> ways) : first(junctionCount + 1) {
+        for (const TurnCells::Way& way : ways) {
+            ++first[way.from + 1];
+            ++first[way.to + 1];
+        }
+        std::partial_sum(first.begin(), first.end(), first.begin());
+        of.resize(first.back());
+        std::vector<uint64_t> next(first.begin(), first.end() - 1);
+        for (const TurnCells::Way& way : ways) {
+            of[next[way.from]++] = way.to;
+            of[next[way.to]++] = way.from;
+        }
+    }
+    std::span<const Junction> around(Junction junction) const {
+        return {of.data() + first[junction], of.data() + first[junction + 1]};
+    }
+
+    std::vector<uint64_t> first;
+    std::vector<Junction> of;
+};
+
+/// Cuts the junctions in two, depth times over, each part along the line of four directions where the fewest ways
+/// cross it. Each junction's number is the path of sides that lead to its part, the first cut the highest bit.
+class Bisection {
+public:
+    Bisection(std::span<const TurnCells::Point> points, const JunctionNeighbours& neighbours)
+        : m_points(points), m_neighbours(neighbours), m_order(points.size()), m_partOf(points.size()),
+          m_placeOf(points.size()) {
+        std::iota(m_order.begin(), m_order.end(), 0);
+    }
+
+    std::optional<std::vector<Cell>> cells(unsigned depth, unsigned threads, const std::stop_token& stop) {
+        std::vector<size_t> bounds{0, m_order.size()};
+        for (unsigned cut = 0; cut < depth; ++cut) {
+            if (stop.stop_requested()) {
+                return std::nullopt;
+            }
+            number(bounds);
+            std::vector<size_t> middles(bounds.size() - 1);
+            runOnThreads(threads, middles.size(), [&](size_t part) {
+                middles[part] = split(static_cast<Cell>(part), bounds[part], bounds[part + 1]);
+            });
+            std::vector<size_t> finer;
+            for (size_t part = 0; part + 1 < bounds.size(); ++part) {
+                finer.push_back(bounds[part]);
+                finer.push_back(middles[part]);
+            }
+            finer.push_back(m_order.size());
+            bounds = std::move(finer);
+        }
+        number(bounds);
+        return std::move(m_partOf);
+    }
+
+private:
+    void number(const std::vector<size_t>& bounds) {
+        for (size_t part = 0; part + 1 < bounds.size(); ++part) {
+            for (size_t place = bounds[part]; place < bounds[part + 1]; ++place) {
+                m_partOf[m_order[place]] = static_cast<Cell>(part);
+                m_placeOf[m_order[place]] = static_cast<uint32_t>(place - bounds[part]);
+            }
+        }
+    }
+
+    /// Orders the part's junctions so that those before the returned place are one side of the cut.
+    size_t split(Cell part, size_t begin, size_t end) {
+        const size_t count = end - begin;
+        if (count < 2) {
+            return begin + count / 2;
+        }
+        static constexpr std::array<std::array<double, 2>, 4> kDirections{{{1, 0}, {0, 1}, {1, 1}, {1, -1}}};
+        std::vector<std::pair<double, Junction>> along(count);
+        std::vector<uint32_t> rankOf(count);
+        size_t bestCrossings = std::numeric_limits<size_t>::max();
+        std::vector<Junction> bestOrder;
+        size_t bestPlace = count / 2;
+        for (const auto& direction : kDirections) {
+            for (size_t place = 0; place < count; ++place) {
+                const Junction junction = m_order[begin + place];
+                const TurnCells::Point& point = m_points[junction];
+                along[place] = {point.x * direction[0] + point.y * direction[1], junction};
+            }
+            std::sort(along.begin(), along.end());
+            for (size_t rank = 0; rank < count; ++rank) {
+                rankOf[m_placeOf[along[rank].second]] = static_cast<uint32_t>(rank);
+            }
+            std::array<size_t, kCutPlaces.size()> crossings{};
+            std::array<size_t, kCutPlaces.size()> places{};
+            for (size_t index = 0; index < kCutPlaces.size(); ++index) {
+                const auto place = static_cast<size_t>(std::lround(kCutPlaces[index] * double(count)));
+                places[index] = std::clamp<size_t>(place, 1, count - 1);
+            }
+            for (size_t place = 0; place < count; ++place) {
+                const Junction junction = m_order[begin + place];
+                for (const Junction neighbour : m_neighbours.around(junction)) {
+                    if (m_partOf[neighbour] != part) {
+                        continue;
+                    }
+                    const auto [low, high] = std::minmax(rankOf[place], rankOf[m_placeOf[neighbour]]);
+                    for (size_t index = 0; index < places.size(); ++index) {
+                        crossings[index] += low < places[index] && places[index] <= high ? 1 : 0;
+                    }
+                }
+            }
+            for (size_t index = 0; index < places.size(); ++index) {
+                if (crossings[index] < bestCrossings) {
+                    bestCrossings = crossings[index];
+                    bestPlace = places[index];
+                    bestOrder.resize(count);
+                    for (size_t rank = 0; rank < count; ++rank) {
+                        bestOrder[rank] = along[rank].second;
+                    }
+                }
+            }
+        }
+        std::copy(bestOrder.begin(), bestOrder.end(), m_order.begin() + static_cast<std::ptrdiff_t>(begin));
+        return begin + bestPlace;
+    }
+
+    std::span<const TurnCells::Point> m_points;
+    const JunctionNeighbours& m_neighbours;
+    std::vector<Junction> m_order;
+    std::vector<Cell> m_partOf;
+    std::vector<uint32_t> m_placeOf;
+};
+
+/// Lists by cell, as compact arrays: the items of cell c lie between first[c] and first[c + 1].
+struct ByCell {
+    std::vector<uint32_t> first;
+    std::vector<Vertex> items;
+
+    std::span<const Vertex> of(Cell cell) const { return {items.data() + first[cell], items.data() + first[cell + 1]}; }
+    /// Where the vertex stands in the cell's list, or nothing.
+    std::optional<uint32_t> indexOf(Cell cell, Vertex vertex) const {
+        const std::span<const Vertex> list = of(cell);
+        const auto found = std::lower_bound(list.begin(), list.end(), vertex);
+        if (found == list.end() || *found != vertex) {
+            return std::nullopt;
+        }
+        return static_cast<uint32_t>(found - list.begin());
+    }
+
+    /// The vertices for which cellOf gives a cell, in rising order in each.
+    template <typename CellOf>
+    static ByCell of(size_t cellCount, size_t vertexCount, const CellOf& cellOf) {
+        ByCell lists;
+        lists.first.assign(cellCount + 1, 0);
+        for (Vertex vertex = 0; vertex < vertexCount; ++vertex) {
+            if (const std::optional<Cell> cell = cellOf(vertex)) {
+                ++lists.first[*cell + 1];
+            }
+        }
+        std::partial_sum(lists.first.begin(), lists.first.end(), lists.first.begin());
+        lists.items.resize(lists.first.back());
+        std::vector<uint32_t> next(lists.first.begin(), lists.first.end() - 1);
+        for (Vertex vertex = 0; vertex < vertexCount; ++vertex) {
+            if (const std::optional<Cell> cell = cellOf(vertex)) {
+                lists.items[next[*cell]++] = vertex;
+            }
+        }
+        return lists;
+    }
+};
+
+} // namespace
+
+/// The cells of each level, and for each cell the ways that lead into it and out of it. A way that crosses from one
+/// cell to another is the way out of the first and the way in to the second: the costs of a cell run from the moment
+/// its way in is left to the moment its way out is taken.
+struct TurnCells::Shape {
+    struct Level {
+        unsigned shift = 0;
+        size_t cellCount = 0;
+        /// By the cell that the ways lead to, and by the cell that they come from.
+        ByCell entries;
+        ByCell exits;
+        /// Where each cell's table of costs begins, a row for each way in, and one beyond the last.
+        std::vector<uint64_t> firstCost;
+    };
+
+    size_t edgeCount = 0;
+    unsigned depth = 0;
+    unsigned cutsPerLevel = 1;
+    /// The cell of the lowest level of each junction; higher levels drop low bits.
+    std::vector<Cell> cellOfJunction;
+    std::vector<Point> junctions;
+    std::vector<Way> ways;
+    /// The graph's own, where it keeps them.
+    std::span<const uint32_t> firstOut;
+    std::span<const Vertex> edgeTo;
+    /// The vertices that lead from a junction of the cell, by cell of the lowest level.
+    ByCell members;
+    std::vector<Level> levels;
+
+    size_t vertexCount() const { return ways.size(); }
+    double distance(Junction from, Junction to) const {
+        const double east = junctions[from].x - junctions[to].x;
+        const double north = junctions[from].y - junctions[to].y;
+        return std::sqrt(east * east + north * north);
+    }
+    Cell cellOf(Junction junction, size_t level) const { return cellOfJunction[junction] >> levels[level].shift; }
+    std::span<const Vertex> edgesFrom(Vertex vertex, uint32_t& first) const {
+        first = firstOut[vertex];
+        return {edgeTo.data() + firstOut[vertex], edgeTo.data() + firstOut[vertex + 1]};
+    }
+
+    /// What follows from the ways, the edges and the cells of the junctions.
+    bool complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges, unsigned mostLevels);
+};
+
+bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges,
+                                unsigned mostLevels) {
+    if (points.size() != cellOfJunction.size() || edges.firstOut.size() != allWays.size() + 1 ||
+        edges.firstOut.front() != 0 || edges.firstOut.back() != edges.size() ||
+        !std::is_sorted(edges.firstOut.begin(), edges.firstOut.end())) {
+        return false;
+    }
+    junctions.assign(points.begin(), points.end());
+    ways.assign(allWays.begin(), allWays.end());
+    edgeCount = edges.size();
+    firstOut = edges.firstOut;
+    edgeTo = edges.to;
+    for (Vertex from = 0; from < ways.size(); ++from) {
+        for (uint32_t edge = firstOut[from]; edge < firstOut[from + 1]; ++edge) {
+            if (edgeTo[edge] >= ways.size() || ways[from].to != ways[edgeTo[edge]].from) {
+                return false;
+            }
+        }
+    }
+    for (const Way& way : ways) {
+        if (way.from >= cellOfJunction.size() || way.to >= cellOfJunction.size()) {
+            return false;
+        }
+    }
+    const size_t lowestCells = size_t(1) << depth;
+    if (std::any_of(cellOfJunction.begin(), cellOfJunction.end(),
+                    [&](const Cell cell) { return cell >= lowestCells; })) {
+        return false;
+    }
+    members = ByCell::of(lowestCells, ways.size(),
+                         [&](Vertex vertex) { return std::optional<Cell>(cellOfJunction[ways[vertex].from]); });
+    levels.clear();
+    // A level of fewer cells than one cell of it holds of the level below would save searches little: its few,
+    // large cells have the longest borders, whose costs take the most memory and time.
+    for (unsigned shift = 0; shift + cutsPerLevel <= depth && levels.size() < mostLevels; shift += cutsPerLevel) {
+        Level& level = levels.emplace_back();
+        level.shift = shift;
+        level.cellCount = size_t(1) << (depth - shift);
+        const auto crossing = [&](Vertex vertex, bool isEntry) -> std::optional<Cell> {
+            const Cell from = cellOfJunction[ways[vertex].from] >> shift;
+            const Cell to = cellOfJunction[ways[vertex].to] >> shift;
+            if (from == to) {
+                return std::nullopt;
+            }
+            return isEntry ? to : from;
+        };
+        level.entries = ByCell::of(level.cellCount, ways.size(), [&](Vertex vertex) { return crossing(vertex, true); });
+        level.exits = ByCell::of(level.cellCount, ways.size(), [&](Vertex vertex) { return crossing(vertex, false); });
+        level.firstCost.assign(level.cellCount + 1, 0);
+        for (Cell cell = 0; cell < level.cellCount; ++cell) {
+            level.firstCost[cell + 1] =
+                level.firstCost[cell] + uint64_t(level.entries.of(cell).size()) * level.exits.of(cell).size();
+        }
+    }
+    return true;
+}
+
+/// The cheapest costs from each way into a cell to each way out of it, by level and cell, and the edges' own.
+class TurnCells::Metric {
+public:
+    std::vector<std::vector<double>> costs;
+    /// Of the costs of the graph's own edges that the metric was made of.
+    uint64_t edgeCostsDigest = 0;
+    /// What no way costs less than for each unit of the straight distance that it covers, so that this times the
+    /// distance to a goal is never more than what is left to pay.
+    double leastCostPerDistance = 0;
+
+    void findLeastCostPerDistance(const Shape& shape, std::span<const double> edgeCosts) {
+        // A little less, so that a cost rounded in its last place stays above it.
+        static constexpr double kMargin = 1 - 1e-9;
+        double least = kUnreached;
+        for (Vertex vertex = 0; vertex < shape.vertexCount(); ++vertex) {
+            const double distance = shape.distance(shape.ways[vertex].from, shape.ways[vertex].to);
+            for (uint32_t edge = shape.firstOut[vertex]; edge < shape.firstOut[vertex + 1]; ++edge) {
+                if (distance > 0 && edgeCosts[edge] < kUnreached) {
+                    least = std::min(least, edgeCosts[edge] / distance);
+                }
+            }
+        }
+        leastCostPerDistance = least < kUnreached && least > 0 ? least * kMargin : 0;
+    }
+};
+
+namespace {
+
+/// The graph inside one cell: at the lowest level the graph's own edges between the vertices that leave from its
+/// junctions; above it, the tables of costs of the cells that it is made of. Its first nodes are the ways in.
+class CellGraph {
+public:
+    void make(const TurnCells::Shape& shape, const TurnCells::Metric& metric, std::span<const double> edgeCosts,
+              size_t level, Cell cell) {
+        m_vertexOf.clear();
+        m_first.assign(1, 0);
+        m_to.clear();
+        m_cost.clear();
+        const auto& entries = shape.levels[level].entries.of(cell);
+        const auto& exits = shape.levels[level].exits.of(cell);
+        m_exitNodes.assign(exits.size(), kNoNode);
+        m_entryCount = entries.size();
+        if (level == 0) {
+            makeLowest(shape, edgeCosts, cell, entries, exits);
+        } else {
+            makeAbove(shape, metric, level, cell, entries, exits);
+        }
+    }
+
+    /// Costs from the node to every other, and the node before each on its way.
+    void search(Node from) {
+        m_costOf.assign(m_vertexOf.size(), kUnreached);
+        m_placeInQueue.assign(m_vertexOf.size(), Queue::kAbsent);
+        Queue queue{PlaceOf{&m_placeInQueue}};
+        m_costOf[from] = 0;
+        queue.offer(from, 0);
+        while (!queue.empty()) {
+            const auto [cost, node] = queue.top();
+            queue.pop();
+            for (uint32_t edge = m_first[node]; edge < m_first[node + 1]; ++edge) {
+                const double next = cost + m_cost[edge];
+                if (next < m_costOf[m_to[edge]]) {
+                    m_costOf[m_to[edge]] = next;
+                    queue.offer(m_to[edge], next);
+                }
+            }
+        }
+    }
+
+    size_t entryCount() const { return m_entryCount; }
+    std::span<const Node> exitNodes() const { return m_exitNodes; }
+    double costOf(Node node) const { return m_costOf[node]; }
+
+private:
+    struct PlaceOf {
+        std::vector<uint32_t>* places;
+        uint32_t& operator()(uint32_t node) const { return (*places)[node]; }
+    };
+    using Queue = CostHeap<PlaceOf>;
+
+    void makeLowest(const TurnCells::Shape& shape, std::span<const double> edgeCosts, Cell cell,
+                    std::span<const Vertex> entries, std::span<const Vertex> exits) {
+        const std::span<const Vertex> members = shape.members.of(cell);
+        m_vertexOf.assign(entries.begin(), entries.end());
+        m_vertexOf.insert(m_vertexOf.end(), members.begin(), members.end());
+        const auto nodeOf = [&](Vertex vertex) {
+            return static_cast<Node>(m_entryCount + *shape.members.indexOf(cell, vertex));
+        };
+        for (size_t exit = 0; exit < exits.size(); ++exit) {
+            m_exitNodes[exit] = nodeOf(exits[exit]);
+        }
+        for (Node node = 0; node < m_vertexOf.size(); ++node) {
+            const Vertex vertex = m_vertexOf[node];
+            // A way out leads from the cell: what follows it is another cell's.
+            if (node < m_entryCount || shape.cellOfJunction[shape.ways[vertex].to] == cell) {
+                uint32_t first = 0;
+                const std::span<const Vertex> after = shape.edgesFrom(vertex, first);
+                for (size_t index = 0; index < after.size(); ++index) {
+                    m_to.push_back(nodeOf(after[index]));
+                    m_cost.push_back(edgeCosts[first + index]);
+                }
+            }
+            m_first.push_back(static_cast<uint32_t>(m_to.size()));
+        }
+    }
+
+    void makeAbove(const TurnCells::Shape& shape, const TurnCells::Metric& metric, size_t level, Cell cell,
+                   std::span<const Vertex> entries, std::span<const Vertex> exits) {
+        const TurnCells::Shape::Level& below = shape.levels[level - 1];
+        const Cell firstPart = cell << (shape.levels[level].shift - below.shift);
+        const Cell endPart = (cell + 1) << (shape.levels[level].shift - below.shift);
+        // The ways into the parts: those into the cell and those from one part to another.
+        m_firstOfPart.clear();
+        m_vertexOf.clear();
+        for (Cell part = firstPart; part < endPart; ++part) {
+            m_firstOfPart.push_back(static_cast<Node>(m_vertexOf.size()));
+            const std::span<const Vertex> into = below.entries.of(part);
+            m_vertexOf.insert(m_vertexOf.end(), into.begin(), into.end());
+        }
+        const Node exitsFrom = static_cast<Node>(m_vertexOf.size());
+        m_vertexOf.insert(m_vertexOf.end(), exits.begin(), exits.end());
+        const auto entryNode = [&](Vertex vertex) {
+            const Cell part = shape.cellOf(shape.ways[vertex].to, level - 1);
+            return m_firstOfPart[part - firstPart] + *below.entries.indexOf(part, vertex);
+        };
+        // The cell's ways in come first, as every search begins at one of them.
+        m_order.assign(m_vertexOf.size(), kNoNode);
+        std::vector<Node> placed;
+        placed.reserve(m_vertexOf.size());
+        for (const Vertex entry : entries) {
+            m_order[entryNode(entry)] = static_cast<Node>(placed.size());
+            placed.push_back(entryNode(entry));
+        }
+        for (Node node = 0; node < m_vertexOf.size(); ++node) {
+            if (m_order[node] == kNoNode) {
+                m_order[node] = static_cast<Node>(placed.size());
+                placed.push_back(node);
+            }
+        }
+        const auto nodeOfExit = [&](Vertex vertex) -> Node {
+            if (shape.cellOf(shape.ways[vertex].to, level) == cell) {
+                return m_order[entryNode(vertex)];
+            }
+            const auto exit = shape.levels[level].exits.indexOf(cell, vertex);
+            return m_order[exitsFrom + *exit];
+        };
+        for (size_t exit = 0; exit < exits.size(); ++exit) {
+            m_exitNodes[exit] = m_order[exitsFrom + exit];
+        }
+        std::vector<Vertex> vertexOf(m_vertexOf.size());
+        for (Node node = 0; node < m_vertexOf.size(); ++node) {
+            vertexOf[m_order[node]] = m_vertexOf[node];
+        }
+        const std::vector<double>& partCosts = metric.costs[level - 1];
+        for (const Node node : placed) {
+            if (node < exitsFrom) {
+                const auto part = static_cast<Cell>(std::upper_bound(m_firstOfPart.begin(), m_firstOfPart.end(), node) -
+                                                    m_firstOfPart.begin() - 1);
+                const Cell partCell = firstPart + part;
+                const std::span<const Vertex> partExits = below.exits.of(partCell);
+                const uint64_t row =
+                    below.firstCost[partCell] + uint64_t(node - m_firstOfPart[part]) * partExits.size();
+                for (size_t exit = 0; exit < partExits.size(); ++exit) {
+                    m_to.push_back(nodeOfExit(partExits[exit]));
+                    m_cost.push_back(partCosts[row + exit]);
+                }
+            }
+            m_first.push_back(static_cast<uint32_t>(m_to.size()));
+        }
+        m_vertexOf = std::move(vertexOf);
+    }
+
+    std::vector<Vertex> m_vertexOf;
+    std::vector<uint32_t> m_first;
+    std::vector<Node> m_to;
+    std::vector<double> m_cost;
+    std::vector<Node> m_exitNodes;
+    size_t m_entryCount = 0;
+    std::vector<Node> m_firstOfPart;
+    std::vector<Node> m_order;
+    std::vector<double> m_costOf;
+    std::vector<uint32_t> m_placeInQueue;
+};
+
+/// Labels of the vertices that one query has met, found by hashing: a query costs what it meets.
+class MetLabels {
+public:
+    struct Label {
+        double cost;
+        Vertex vertex;
+        uint32_t previous;
+        /// The source or target that the search began at.
+        uint32_t end;
+        /// One more than the level whose cell led here; zero for an edge of the graph or a start.
+        uint8_t through;
+        uint32_t placeInQueue;
+        double leastLeft;
+    };
+    static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
+
+    MetLabels() : m_slots(kFirstSlots, kNone) {}
+
+    /// The label's index, and whether it is new.
+    std::pair<uint32_t, bool> meet(Vertex vertex) {
+        if (2 * (labels.size() + 1) > m_slots.size()) {
+            grow();
+        }
+        size_t slot = slotOf(vertex);
+        while (m_slots[slot] != kNone) {
+            if (labels[m_slots[slot]].vertex == vertex) {
+                return {m_slots[slot], false};
+            }
+            slot = (slot + 1) & (m_slots.size() - 1);
+        }
+        m_slots[slot] = static_cast<uint32_t>(labels.size());
+        labels.push_back({kUnreached, vertex, kNone, 0, 0, kNone, 0});
+        return {m_slots[slot], true};
+    }
+
+    std::vector<Label> labels;
+
+private:
+    static constexpr size_t kFirstSlots = 1024;
+
+    size_t slotOf(Vertex vertex) const { return (vertex * 0x9E3779B1U) & (m_slots.size() - 1); }
+    void grow() {
+        m_slots.assign(m_slots.size() * 2, kNone);
+        for (uint32_t index = 0; index < labels.size(); ++index) {
+            size_t slot = slotOf(labels[index].vertex);
+            while (m_slots[slot] != kNone) {
+                slot = (slot + 1) & (m_slots.size() - 1);
+            }
+            m_slots[slot] = index;
+        }
+    }
+
+    std::vector<uint32_t> m_slots;
+};
+
+} // namespace
+
+/// One search outwards from the sources: inside the cells of the lowest level that hold an end it goes along the
+/// graph's own edges, and elsewhere across whole cells, the largest that hold no end.
+class TurnCells::Query {
+public:
+    Query(const Shape& shape, const Metric& metric, const EdgeCost& edgeCost, std::span<const End> sources,
+          std::span<const End> targets)
+        : m_shape(shape), m_metric(metric), m_edgeCost(edgeCost), m_targets(targets) {
+        start(sources);
+    }
+    /// The way inside one cell of the level from one of its ways in to one of its ways out, across the cells of the
+    /// level below, which the costs of the cell were found along.
+    Query(const Shape& shape, const Metric& metric, const EdgeCost& edgeCost, size_t level, std::span<const End> from,
+          std::span<const End> to)
+        : m_shape(shape), m_metric(metric), m_edgeCost(edgeCost), m_targets(to), m_insideLevel(level),
+          m_insideCell(shape.cellOf(shape.ways[from.front().vertex].to, level)) {
+        start(from);
+    }
+
+    std::optional<Found> run() {
+        double& bestCost = m_bestCost;
+        uint32_t bestLabel = MetLabels::kNone;
+        size_t bestTarget = 0;
+        while (!m_queue.empty()) {
+            const auto [key, index] = m_queue.top();
+            m_queue.pop();
+            if (key >= bestCost) {
+                break;
+            }
+            const double cost = m_met.labels[index].cost;
+            const Vertex vertex = m_met.labels[index].vertex;
+            for (size_t target = 0; target < m_targets.size(); ++target) {
+                if (m_targets[target].vertex == vertex && cost + m_targets[target].cost < bestCost) {
+                    bestCost = cost + m_targets[target].cost;
+                    bestLabel = index;
+                    bestTarget = target;
+                }
+            }
+            expand(index, cost);
+        }
+        if (bestLabel == MetLabels::kNone) {
+            return std::nullopt;
+        }
+        return foundAt(bestLabel, bestTarget, bestCost);
+    }
+
+private:
+    void start(std::span<const End> sources) {
+        for (const End& source : sources) {
+            m_endCells.push_back(m_shape.cellOfJunction[m_shape.ways[source.vertex].to]);
+        }
+        for (const End& target : m_targets) {
+            m_endCells.push_back(m_shape.cellOfJunction[m_shape.ways[target.vertex].from]);
+            m_targetJunctions.push_back(m_shape.ways[target.vertex].from);
+        }
+        // The ends of a trip that starts or ends at a junction are the several ways around it, in one or two cells.
+        for (auto* list : {&m_endCells, &m_targetJunctions}) {
+            std::sort(list->begin(), list->end());
+            list->erase(std::unique(list->begin(), list->end()), list->end());
+        }
+        for (size_t index = 0; index < sources.size(); ++index) {
+            reach(sources[index].vertex, sources[index].cost, MetLabels::kNone, static_cast<uint32_t>(index), 0);
+        }
+    }
+
+    /// The highest level whose cell, where the vertex leads, holds no end of the trip; none when its lowest does.
+    std::optional<size_t> levelOf(Vertex vertex) const {
+        if (m_insideLevel) {
+            return *m_insideLevel == 0 ? std::nullopt : std::optional<size_t>(*m_insideLevel - 1);
+        }
+        const Cell cell = m_shape.cellOfJunction[m_shape.ways[vertex].to];
+        std::optional<size_t> highest;
+        for (size_t level = 0; level < m_shape.levels.size(); ++level) {
+            const unsigned shift = m_shape.levels[level].shift;
+            for (const Cell end : m_endCells) {
+                if ((end >> shift) == (cell >> shift)) {
+                    return highest;
+                }
+            }
+            highest = level;
+        }
+        return highest;
+    }
+
+    void expand(uint32_t index, double cost) {
+        const Vertex vertex = m_met.labels[index].vertex;
+        const uint32_t source = m_met.labels[index].end;
+        if (m_insideLevel && m_shape.cellOf(m_shape.ways[vertex].to, *m_insideLevel) != m_insideCell) {
+            // A way out of the cell: what follows is another cell's.
+            return;
+        }
+        const std::optional<size_t> level = levelOf(vertex);
+        if (level) {
+            const Shape::Level& cells = m_shape.levels[*level];
+            const Cell cell = m_shape.cellOf(m_shape.ways[vertex].to, *level);
+            if (const std::optional<uint32_t> entry = cells.entries.indexOf(cell, vertex)) {
+                const std::span<const Vertex> exits = cells.exits.of(cell);
+                const double* row =
+                    m_metric.costs[*level].data() + cells.firstCost[cell] + uint64_t(*entry) * exits.size();
+                uint32_t* labelOfExit = labelsOfExits(*level, cell, exits.size());
+                for (size_t exit = 0; exit < exits.size(); ++exit) {
+                    const double next = cost + row[exit];
+                    if (!(next < m_bestCost)) {
+                        continue;
+                    }
+                    if (labelOfExit[exit] == MetLabels::kNone) {
+                        labelOfExit[exit] = labelOf(exits[exit]);
+                    }
+                    improve(labelOfExit[exit], next, index, source, static_cast<uint8_t>(*level + 1));
+                }
+                return;
+            }
+        }
+        uint32_t first = 0;
+        const std::span<const Vertex> after = m_shape.edgesFrom(vertex, first);
+        for (size_t edge = 0; edge < after.size(); ++edge) {
+            reach(after[edge], cost + m_edgeCost(vertex, static_cast<uint32_t>(edge)), index, source, 0);
+        }
+    }
+
+    void reach(Vertex vertex, double cost, uint32_t previous, uint32_t source, uint8_t through) {
+        // Nothing that costs as much as the best way found so far can lead to a cheaper one.
+        if (cost < m_bestCost) {
+            improve(labelOf(vertex), cost, previous, source, through);
+        }
+    }
+
+    uint32_t labelOf(Vertex vertex) {
+        const auto [index, isNew] = m_met.meet(vertex);
+        if (isNew) {
+            m_met.labels[index].leastLeft = leastLeftFrom(vertex);
+        }
+        return index;
+    }
+
+    void improve(uint32_t index, double cost, uint32_t previous, uint32_t source, uint8_t through) {
+        MetLabels::Label& label = m_met.labels[index];
+        if (cost < label.cost) {
+            label.cost = cost;
+            label.previous = previous;
+            label.end = source;
+            label.through = through;
+            m_queue.offer(index, cost + label.leastLeft);
+        }
+    }
+
+    /// The labels of a cell's ways out, once each is met: every way in to the cell leads to all of them.
+    uint32_t* labelsOfExits(size_t level, Cell cell, size_t exitCount) {
+        const auto [place, isNew] =
+            m_firstLabelOfExits.try_emplace((uint64_t(level) << 32) | cell, m_labelOfExit.size());
+        if (isNew) {
+            m_labelOfExit.resize(m_labelOfExit.size() + exitCount, MetLabels::kNone);
+        }
+        return m_labelOfExit.data() + place->second;
+    }
+
+    /// No more than what any way from the vertex to a target costs: the straight distance at the least cost per
+    /// distance that any way has. The search goes first where this and the cost so far are least.
+    double leastLeftFrom(Vertex vertex) const {
+        double least = kUnreached;
+        for (const Junction target : m_targetJunctions) {
+            least = std::min(least, m_shape.distance(m_shape.ways[vertex].from, target));
+        }
+        return least * m_metric.leastCostPerDistance;
+    }
+
+    Found foundAt(uint32_t index, size_t target, double cost) const {
+        std::vector<uint32_t> chain;
+        for (uint32_t at = index; at != MetLabels::kNone; at = m_met.labels[at].previous) {
+            chain.push_back(at);
+        }
+        std::reverse(chain.begin(), chain.end());
+        Found found;
+        found.source = m_met.labels[chain.front()].end;
+        found.target = target;
+        found.cost = cost;
+        found.vertices.push_back(m_met.labels[chain.front()].vertex);
+        for (size_t step = 1; step < chain.size(); ++step) {
+            const MetLabels::Label& label = m_met.labels[chain[step]];
+            if (label.through == 0) {
+                found.vertices.push_back(label.vertex);
+            } else {
+                const std::array<End, 1> from{{{found.vertices.back(), 0}}};
+                const std::array<End, 1> to{{{label.vertex, 0}}};
+                const std::optional<Found> inside =
+                    Query(m_shape, m_metric, m_edgeCost, label.through - 1U, from, to).run();
+                found.vertices.insert(found.vertices.end(), inside->vertices.begin() + 1, inside->vertices.end());
+            }
+        }
+        return found;
+    }
+
+    const Shape& m_shape;
+    const Metric& m_metric;
+    const EdgeCost& m_edgeCost;
+    std::span<const End> m_targets;
+    std::vector<Cell> m_endCells;
+    std::vector<Junction> m_targetJunctions;
+    std::optional<size_t> m_insideLevel;
+    Cell m_insideCell = 0;
+    double m_bestCost = kUnreached;
+    std::unordered_map<uint64_t, size_t> m_firstLabelOfExits;
+    std::vector<uint32_t> m_labelOfExit;
+    MetLabels m_met;
+    struct PlaceOf {
+        MetLabels* met;
+        uint32_t& operator()(uint32_t index) const { return met->labels[index].placeInQueue; }
+    };
+    CostHeap<PlaceOf> m_queue{PlaceOf{&m_met}};
+};
+
+TurnCells::TurnCells() = default;
+TurnCells::~TurnCells() = default;
+TurnCells::TurnCells(TurnCells&&) noexcept = default;
+TurnCells& TurnCells::operator=(TurnCells&&) noexcept = default;
+
+std::optional<TurnCells> TurnCells::make(std::span<const Way> ways, std::span<const Point> junctions, VertexEdges edges,
+                                         const Layout& layout, unsigned threads, std::stop_token stop) {
+    TurnCells cells;
+    cells.m_shape = std::make_unique<Shape>();
+    Shape& shape = *cells.m_shape;
+    shape.cutsPerLevel = std::max(layout.cutsPerLevel, 1U);
+    const double parts = double(junctions.size()) / double(std::max<size_t>(layout.junctionsPerCell, 1));
+    shape.depth = parts > 1 ? std::min(kMostCuts, static_cast<unsigned>(std::ceil(std::log2(parts)))) : 0;
+    {
+        const JunctionNeighbours neighbours(junctions.size(), ways);
+        std::optional<std::vector<Cell>> cellOf =
+            Bisection(junctions, neighbours).cells(shape.depth, std::max(threads, 1U), stop);
+        if (!cellOf) {
+            return std::nullopt;
+        }
+        shape.cellOfJunction = std::move(*cellOf);
+    }
+    if (!shape.complete(ways, junctions, edges, layout.mostLevels)) {
+        return std::nullopt;
+    }
+    return cells;
+}
+
+void TurnCells::save(std::ostream& out) const {
+    const Shape& shape = *m_shape;
+    out.write(kMagic.data(), kMagic.size());
+    write(out, kVersion);
+    write(out, static_cast<uint64_t>(shape.vertexCount()));
+    write(out, static_cast<uint64_t>(shape.edgeCount));
+    write(out, static_cast<uint64_t>(shape.cellOfJunction.size()));
+    write(out, static_cast<uint32_t>(shape.depth));
+    write(out, static_cast<uint32_t>(shape.cutsPerLevel));
+    write(out, static_cast<uint32_t>(shape.levels.size()));
+    writeAll(out, shape.cellOfJunction);
+    write(out, digestOfAll(std::as_const(shape.cellOfJunction)));
+}
+
+std::optional<TurnCells> TurnCells::load(std::istream& in, std::span<const Way> ways, std::span<const Point> junctions,
+                                         VertexEdges edges) {
+    std::array<char, kMagic.size()> magic{};
+    uint32_t version = 0;
+    uint64_t vertices = 0;
+    uint64_t edgeCount = 0;
+    uint64_t junctionCount = 0;
+    uint32_t depth = 0;
+    uint32_t cuts = 0;
+    uint32_t levels = 0;
+    if (!in.read(magic.data(), magic.size()) || magic != kMagic || !read(in, version) || version != kVersion ||
+        !read(in, vertices) || !read(in, edgeCount) || !read(in, junctionCount) || !read(in, depth) ||
+        !read(in, cuts) || !read(in, levels) || vertices != ways.size() || edgeCount != edges.size() ||
+        junctionCount != junctions.size() || depth > kMostCuts || cuts == 0 || cuts > kMostCuts ||
+        // Cutting stops at parts of one junction, so there are never many more cells than junctions.
+        (uint64_t(1) << depth) > 2 * std::max<uint64_t>(junctionCount, 1)) {
+        return std::nullopt;
+    }
+    TurnCells cells;
+    cells.m_shape = std::make_unique<Shape>();
+    Shape& shape = *cells.m_shape;
+    shape.depth = depth;
+    shape.cutsPerLevel = cuts;
+    uint64_t digest = 0;
+    if (!readAll(in, shape.cellOfJunction, junctionCount) || !read(in, digest) ||
+        digest != digestOfAll(std::as_const(shape.cellOfJunction)) || !shape.complete(ways, junctions, edges, levels) ||
+        shape.levels.size() != levels) {
+        return std::nullopt;
+    }
+    return cells;
+}
+
+size_t TurnCells::vertexCount() const {
+    return m_shape->vertexCount();
+}
+
+size_t TurnCells::levelCount() const {
+    return m_shape->levels.size();
+}
+
+size_t TurnCells::borderCostCount() const {
+    size_t count = 0;
+    for (const Shape::Level& level : m_shape->levels) {
+        count += level.firstCost.back();
+    }
+    return count;
+}
+
+std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::span<const double> edgeCosts, unsigned threads,
+                                                              std::stop_token stop) const {
+    const Shape& shape = *m_shape;
+    auto metric = std::make_shared<Metric>();
+    metric->edgeCostsDigest = digestOf(edgeCosts);
+    metric->findLeastCostPerDistance(shape, edgeCosts);
+    metric->costs.resize(shape.levels.size());
+    for (size_t level = 0; level < shape.levels.size(); ++level) {
+        const Shape::Level& cells = shape.levels[level];
+        metric->costs[level].assign(cells.firstCost.back(), kUnreached);
+        runOnThreads(std::max(threads, 1U), cells.cellCount, [&](size_t cell) {
+            if (stop.stop_requested()) {
+                return;
+            }
+            CellGraph graph;
+            graph.make(shape, *metric, edgeCosts, level, static_cast<Cell>(cell));
+            const size_t exitCount = cells.exits.of(static_cast<Cell>(cell)).size();
+            double* row = metric->costs[level].data() + cells.firstCost[cell];
+            for (Node entry = 0; entry < graph.entryCount(); ++entry, row += exitCount) {
+                graph.search(entry);
+                for (size_t exit = 0; exit < exitCount; ++exit) {
+                    row[exit] = graph.costOf(graph.exitNodes()[exit]);
+                }
+            }
+        });
+        if (stop.stop_requested()) {
+            return nullptr;
+        }
+    }
+    return metric;
+}
+
+void TurnCells::save(std::ostream& out, const Metric& metric) const {
+    out.write(kMetricMagic.data(), kMetricMagic.size());
+    write(out, kVersion);
+    write(out, metric.edgeCostsDigest);
+    uint64_t digest = kFirstDigest;
+    for (const std::vector<double>& costs : metric.costs) {
+        write(out, static_cast<uint64_t>(costs.size()));
+        writeAll(out, costs);
+        digest = digestOf(std::span(costs), digest);
+    }
+    write(out, digest);
+}
+
+std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
+                                                               std::span<const double> edgeCosts) const {
+    const Shape& shape = *m_shape;
+    std::array<char, kMetricMagic.size()> magic{};
+    uint32_t version = 0;
+    uint64_t digest = 0;
+    if (edgeCosts.size() != shape.edgeCount || !in.read(magic.data(), magic.size()) || magic != kMetricMagic ||
+        !read(in, version) || version != kVersion || !read(in, digest) || digest != digestOf(edgeCosts)) {
+        return nullptr;
+    }
+    auto metric = std::make_shared<Metric>();
+    metric->edgeCostsDigest = digest;
+    digest = kFirstDigest;
+    for (const Shape::Level& level : shape.levels) {
+        uint64_t count = 0;
+        if (!read(in, count) || count != level.firstCost.back() || !readAll(in, metric->costs.emplace_back(), count)) {
+            return nullptr;
+        }
+        digest = digestOf(std::span(std::as_const(metric->costs.back())), digest);
+    }
+    uint64_t written = 0;
+    if (!read(in, written) || written != digest) {
+        return nullptr;
+    }
+    metric->findLeastCostPerDistance(shape, edgeCosts);
+    return metric;
+}
+
+std::optional<TurnCells::Found> TurnCells::cheapest(const Metric& metric, const EdgeCost& edgeCost,
+                                                    std::span<const End> sources, std::span<const End> targets) const {
+    return Query(*m_shape, metric, edgeCost, sources, targets).run();
+}
+
+} // namespace Services
