@@ -67,7 +67,9 @@ void ResultsMapViewController::updateLayout() {
     const float lowest = view()->height() - m_expandButton->height() - kExpandButtonBottomMargin;
     m_expandButton->setY(std::min(flow().isLandscape() ? kExpandButtonYInLandscape : kExpandButtonYInPortrait, lowest));
 
-    const bool isUntouched = m_fit && m_mapView->centerPoint() == m_fit->center && m_mapView->zoom() == m_fit->zoom;
+    // A pinch within a level of the tiles keeps the centre and the level, and changes the scale alone.
+    const bool isUntouched = m_fit && m_mapView->centerPoint() == m_fit->center && m_mapView->zoom() == m_fit->zoom &&
+                             m_mapView->scale() == m_fit->scale;
     if (isUntouched && m_fit->isLandscape != flow().isLandscape()) {
         zoomToEncompassResults(m_fit->includesCurrentLocation);
     }
@@ -75,7 +77,8 @@ void ResultsMapViewController::updateLayout() {
 
 void ResultsMapViewController::zoomToEncompassResults(bool includeCurrentLocation) {
     ResultsMapViewControllerBase::zoomToEncompassResults(includeCurrentLocation);
-    m_fit = Fit{includeCurrentLocation, flow().isLandscape(), m_mapView->centerPoint(), m_mapView->zoom()};
+    m_fit = Fit{includeCurrentLocation, flow().isLandscape(), m_mapView->centerPoint(), m_mapView->zoom(),
+                m_mapView->scale()};
 }
 
 void ResultsMapViewController::setupMapModes() {

@@ -41,6 +41,7 @@ private:
         bool isLandscape;
         KTNav::GeoPoint center;
         int zoom;
+        float scale;
     };
     std::optional<Fit> m_fit;
 

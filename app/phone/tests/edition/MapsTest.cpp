@@ -103,11 +103,40 @@ TEST_F(PhoneMaps, TheResultsMapKeepsThePositionAndTheFlagsClearOfItsButtonsEithe
     for (const SampleTown::Point& standing : {kOFallonHouse.point, kWestcliffHouse.point, kHouse.point}) {
         receiver.standAt(standing.as<GeoPoint>());
         ui.tap("Coffee");
-        ASSERT_TRUE(ui.waitFor("more"));
+        // The "more" button shows before the results arrive.
+        ASSERT_TRUE(
+            ui.waitUntil([&] { return active<SearchResultsViewController>()->list()->results().getCount() > 1; }));
         const std::string picture = "phone-results-beside-" + std::to_string(++side);
         expectClearOfButtons(picture);
         ui.rotate();
         expectClearOfButtons(picture + "-turned");
+        ui.rotate();
+        ui.tap("Back");
+    }
+}
+
+TEST_F(PhoneMaps, TurningThePhoneKeepsTheResultsMapWhereTheUserLeftIt) {
+    const std::vector<std::pair<std::string, std::function<void()>>> gestures{
+        {"drag", [&] { ui.drag("mapView", KTUI::Point(30, 40)); }},
+        // Within the level of the tiles: the centre and the level stay.
+        {"pinch", [&] { ui.pinch("mapView", 1.1F); }},
+    };
+    startByDay();
+    for (const auto& [name, gesture] : gestures) {
+        SCOPED_TRACE(name);
+        ui.tap("Coffee");
+        const auto screen = active<SearchResultsViewController>();
+        ASSERT_TRUE(ui.waitUntil([&] { return screen->list()->results().getCount() > 1; }));
+        const auto& map = screen->resultsMap()->mapView();
+        gesture();
+        ui.settle();
+        const GeoPoint center = map->centerPoint();
+        const int zoom = map->zoom();
+        const float scale = map->scale();
+        ui.rotate();
+        EXPECT_EQ(map->centerPoint(), center);
+        EXPECT_EQ(map->zoom(), zoom);
+        EXPECT_EQ(map->scale(), scale);
         ui.rotate();
         ui.tap("Back");
     }
