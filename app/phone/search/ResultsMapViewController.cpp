@@ -12,9 +12,12 @@ using KTUI::Image;
 namespace {
 
 constexpr KTCore::Vector2f kFlagOffset{6, -20};
-const KTUI::Insets kMarginsWithPosition{50, 12, 11, 25};
+/// The position arrow is 36 points across.
+const KTUI::Insets kMarginsWithPosition{50, 18, 18, 25};
 const KTUI::Insets kMarginsOfFlags{40, 6, 1, 19};
 constexpr float kMoreButtonCap = 25;
+/// How far a flag rises above its point.
+constexpr float kFlagClothHeight = 24;
 constexpr float kExpandButtonYInLandscape = 25;
 constexpr float kExpandButtonYInPortrait = 70;
 constexpr float kExpandButtonBottomMargin = 32;
@@ -63,6 +66,19 @@ void ResultsMapViewController::updateLayout() {
     m_expandButton->setImage(Image::named(isExpanded ? "map_collapse2.png" : "map_expand2.png"));
     const float lowest = view()->height() - m_expandButton->height() - kExpandButtonBottomMargin;
     m_expandButton->setY(std::min(flow().isLandscape() ? kExpandButtonYInLandscape : kExpandButtonYInPortrait, lowest));
+
+    // A pinch within a level of the tiles keeps the centre and the level, and changes the scale alone.
+    const bool isUntouched = m_fit && m_mapView->centerPoint() == m_fit->center && m_mapView->zoom() == m_fit->zoom &&
+                             m_mapView->scale() == m_fit->scale;
+    if (isUntouched && m_fit->isLandscape != flow().isLandscape()) {
+        zoomToEncompassResults(m_fit->includesCurrentLocation);
+    }
+}
+
+void ResultsMapViewController::zoomToEncompassResults(bool includeCurrentLocation) {
+    ResultsMapViewControllerBase::zoomToEncompassResults(includeCurrentLocation);
+    m_fit = Fit{includeCurrentLocation, flow().isLandscape(), m_mapView->centerPoint(), m_mapView->zoom(),
+                m_mapView->scale()};
 }
 
 void ResultsMapViewController::setupMapModes() {
@@ -79,7 +95,20 @@ void ResultsMapViewController::updateAutoCenter() {
 }
 
 KTUI::Insets ResultsMapViewController::fitMargins(bool includesCurrentLocation) const {
-    return includesCurrentLocation ? kMarginsWithPosition : kMarginsOfFlags;
+    KTUI::Insets margins = includesCurrentLocation ? kMarginsWithPosition : kMarginsOfFlags;
+    // The map's buttons stand in a column along each side and in the bottom corners: a flag or the position under one
+    // of them could be neither seen nor tapped.
+    const KTUI::Rect map = m_mapView->bounds();
+    const KTUI::Rect expand = m_expandButton->convertTo(m_expandButton->bounds(), m_mapView.get());
+    // Turned, the expand button stands in the top corner, and below it is room for flags.
+    if (flow().isLandscape()) {
+        margins.top = std::max(margins.top, expand.bottom() + kFlagClothHeight);
+    } else {
+        margins.left += expand.right();
+    }
+    margins.right += map.width - m_zoomInButton->convertTo(m_zoomInButton->bounds(), m_mapView.get()).x;
+    margins.bottom += map.height - m_moreButton->convertTo(m_moreButton->bounds(), m_mapView.get()).y;
+    return margins;
 }
 
 // The buttons.

@@ -2,6 +2,8 @@
 
 #include "app/screens/map/ResultsMapViewControllerBase.h"
 
+#include <optional>
+
 /// The phone's map of search results, with a button that fetches more and one that expands the screen holding it.
 class ResultsMapViewController : public ResultsMapViewControllerBase {
 public:
@@ -18,7 +20,9 @@ public:
 
     void viewWillAppear(bool animated) override;
     void viewDidAppear(bool animated) override;
+    /// Turning the phone fits the results again, unless the user has moved the map since they were fitted.
     void updateLayout() override;
+    void zoomToEncompassResults(bool includeCurrentLocation) override;
     /// Those of the route while guidance is active.
     void setupMapModes() override;
     void updateAutoCenter() override;
@@ -30,6 +34,16 @@ protected:
 private:
     void moreAction();
     void expandAction();
+
+    /// How the results were last fitted, and where that left the map.
+    struct Fit {
+        bool includesCurrentLocation;
+        bool isLandscape;
+        KTNav::GeoPoint center;
+        int zoom;
+        float scale;
+    };
+    std::optional<Fit> m_fit;
 
     KTUI::Outlet<KTUI::Button> m_moreButton{this, "moreButton"};
     KTUI::Outlet<KTUI::Spinner> m_moreActivity{this, "moreActivity"};

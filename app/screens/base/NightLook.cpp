@@ -73,6 +73,20 @@ void watch(bool followTheSun) {
     current.watch->followTheSun(followTheSun);
 }
 
+/// Whether the setting is watched for the main window there is now. A new application in the same process has a new
+/// one, and the look that the old one left may be stale.
+/// Every row asks as it is laid out, so neither pointer is copied or locked: the watched window is told apart by its
+/// owner, which the weak pointer keeps from being reused.
+bool isWatched() {
+    const Application* application = Application::shared();
+    if (!application || !application->mainWindow()) {
+        return true;
+    }
+    const std::shared_ptr<Window>& window = application->mainWindow();
+    const Watching& current = watching();
+    return current.watch && !current.window.owner_before(window) && !window.owner_before(current.window);
+}
+
 /// The day grounds of the tables that were dressed for the night, to give back at dawn. A table that is gone may
 /// leave its entry behind; one that then takes its place wears a ground of its own and is told apart by it.
 std::map<const TableView*, Color>& dayGrounds() {
@@ -121,7 +135,7 @@ bool isNightModeOn() {
 }
 
 bool isNight() {
-    if (!g_known) {
+    if (!g_known || !isWatched()) {
         update();
     }
     return g_night;

@@ -4,6 +4,7 @@
 #include "app/core/CharacterCount.h"
 #include "app/core/Strings.h"
 #include "app/core/Utilities.h"
+#include "app/screens/base/NightLook.h"
 #include "app/screens/search/NameIconCell.h"
 
 #include <algorithm>
@@ -74,6 +75,8 @@ void AddressFormViewController::viewDidLoad() {
         leaveFieldsForList();
         didSelectRow(row);
     };
+    // The list is empty until the form offers something, and its rows alone would dress it for the night.
+    NightLook::followWithEmptyList(*this, *m_tableView, {});
 }
 
 void AddressFormViewController::updateLayout() {

@@ -5,6 +5,7 @@
 #include "app/screens/search/ZipCodeViewController.h"
 #include "app/screens/tests/search/SearchFixture.h"
 #include "app/stores/DestinationManager.h"
+#include "app/stores/PrefsManager.h"
 
 namespace Testing {
 namespace {
@@ -148,6 +149,31 @@ TEST_F(EntryForms, APostalCodeIsCompletedOrAskedFor) {
     EXPECT_EQ(rowCount(), 2);
     tapFirstRow();
     EXPECT_EQ(lastCall(), "postal code 95080");
+}
+
+TEST_F(EntryForms, TheEmptyListUnderAFormIsDarkAtNight) {
+    const auto setNightMode = [this](NightModeSetting setting) {
+        PrefsManager::set(PrefIntegerName::NightMode, setting);
+        ui.settle();
+    };
+    const auto listOf = [](KTUI::ViewController& form) {
+        return std::dynamic_pointer_cast<KTUI::TableView>(form.view()->find("tableView"));
+    };
+    const auto list = listOf(*open<AddressViewController>());
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->numberOfRows(), 0);
+    const KTUI::Color dayGround = list->backgroundColor();
+    ASSERT_GT(dayGround.red, 0.8F);
+    setNightMode(NIGHT_MODE_ON);
+    EXPECT_EQ(list->backgroundColor(), KTUI::Theme::kBackground);
+    ui.screenshot("search-address-night");
+
+    // One opened at night is dark from the start, and both give back their ground at dawn.
+    const auto second = listOf(*push(std::make_shared<IntersectionViewController>()));
+    EXPECT_EQ(second->backgroundColor(), KTUI::Theme::kBackground);
+    setNightMode(NIGHT_MODE_OFF);
+    EXPECT_EQ(list->backgroundColor(), dayGround);
+    EXPECT_EQ(second->backgroundColor(), dayGround);
 }
 
 TEST_F(EntryForms, FitBothEditions) {
