@@ -7,6 +7,7 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <numbers>
 #include <numeric>
 #include <queue>
 #include <thread>
@@ -30,6 +31,9 @@ constexpr double kUnreached = TurnCells::kUnreached;
 constexpr std::array<char, 8> kMagic{'V', 'L', 'M', 'C', 'E', 'L', 'L', 'S'};
 constexpr std::array<char, 8> kMetricMagic{'V', 'L', 'M', 'C', 'C', 'O', 'S', 'T'};
 constexpr uint32_t kVersion = 1;
+constexpr uint32_t kMetricVersion = 2;
+/// Ways that costs are kept from: one in each of eight directions.
+constexpr uint64_t kMostLandmarks = 8;
 /// More cuts than this would number the cells past 32 bits.
 constexpr unsigned kMostCuts = 30;
 /// Where along a part, in its order along a line, a cut may fall: near the middle, but off a street that runs along
@@ -334,6 +338,23 @@ struct TurnCells::Shape {
         return {edgeTo.data() + firstOut[vertex], edgeTo.data() + firstOut[vertex + 1]};
     }
 
+    /// The place of a way that crosses from one cell of the lowest level to another among that level's ways in, or
+    /// nothing for a way inside a cell.
+    std::optional<uint32_t> crossingOf(Vertex vertex) const {
+        if (levels.empty()) {
+            return std::nullopt;
+        }
+        const Cell cell = cellOfJunction[ways[vertex].to];
+        if (cellOfJunction[ways[vertex].from] == cell) {
+            return std::nullopt;
+        }
+        const std::optional<uint32_t> index = levels.front().entries.indexOf(cell, vertex);
+        return index ? std::optional<uint32_t>(levels.front().entries.first[cell] + *index) : std::nullopt;
+    }
+    size_t crossingCount() const { return levels.empty() ? 0 : levels.front().entries.items.size(); }
+    /// Crossing ways as far out as the map goes in each of eight directions.
+    std::vector<Vertex> landmarks() const;
+
     /// What follows from the ways, the edges and the cells of the junctions.
     bool complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges, unsigned mostLevels);
 };
@@ -395,6 +416,33 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
     return true;
 }
 
+std::vector<Vertex> TurnCells::Shape::landmarks() const {
+    static constexpr size_t kDirections = 8;
+    std::vector<Vertex> chosen;
+    if (levels.empty()) {
+        return chosen;
+    }
+    for (size_t direction = 0; direction < kDirections; ++direction) {
+        const double angle = 2 * std::numbers::pi * double(direction) / kDirections;
+        const double east = std::cos(angle);
+        const double north = std::sin(angle);
+        std::optional<Vertex> farthest;
+        double farthestAlong = -kUnreached;
+        for (const Vertex vertex : levels.front().entries.items) {
+            const Point& point = junctions[ways[vertex].from];
+            const double along = point.x * east + point.y * north;
+            if (along > farthestAlong) {
+                farthestAlong = along;
+                farthest = vertex;
+            }
+        }
+        if (farthest && std::find(chosen.begin(), chosen.end(), *farthest) == chosen.end()) {
+            chosen.push_back(*farthest);
+        }
+    }
+    return chosen;
+}
+
 /// The cheapest costs from each way into a cell to each way out of it, by level and cell, and the edges' own.
 class TurnCells::Metric {
 public:
@@ -404,7 +452,61 @@ public:
     /// What no way costs less than for each unit of the straight distance that it covers, so that this times the
     /// distance to a goal is never more than what is left to pay.
     double leastCostPerDistance = 0;
+    /// Ways from which the cheapest cost to every crossing way is kept: since no way from a landmark to a goal costs
+    /// less than the cheapest to the goal, what is left from a crossing way to the goal is no less than the landmark's
+    /// cost to the goal less its cost to the way.
+    std::vector<Vertex> landmarks;
+    /// For each crossing way in the order of crossingOf(), a cost from each landmark, to the nearest float; infinity
+    /// where the landmark does not lead to the way.
+    std::vector<float> fromLandmarks;
 
+    /// Bounds that allow for the rounding to a float and for sums taken in another order.
+    static double below(float cost) { return double(cost) * (1 - kFloatMargin); }
+    static double above(float cost) { return double(cost) * (1 + kFloatMargin); }
+
+    void findLandmarkCosts(const Shape& shape, std::span<const double> edgeCosts, unsigned threads,
+                           const std::stop_token& stop) {
+        landmarks = shape.landmarks();
+        fromLandmarks.assign(shape.crossingCount() * landmarks.size(), 0);
+        runOnThreads(std::max(threads, 1U), landmarks.size(), [&](size_t landmark) {
+            if (stop.stop_requested()) {
+                return;
+            }
+            const std::vector<double> costOf = costsFrom(shape, edgeCosts, landmarks[landmark]);
+            const std::span<const Vertex> crossing = shape.levels.front().entries.items;
+            for (size_t place = 0; place < crossing.size(); ++place) {
+                fromLandmarks[place * landmarks.size() + landmark] = static_cast<float>(costOf[crossing[place]]);
+            }
+        });
+    }
+
+private:
+    static constexpr double kFloatMargin = 1.0 / (1 << 21);
+
+    /// The cheapest cost from the vertex to every other over the whole graph.
+    static std::vector<double> costsFrom(const Shape& shape, std::span<const double> edgeCosts, Vertex from) {
+        std::vector<double> costOf(shape.vertexCount(), kUnreached);
+        std::vector<uint32_t> placeInQueue(shape.vertexCount(), std::numeric_limits<uint32_t>::max());
+        const auto placeOf = [&placeInQueue](uint32_t vertex) -> uint32_t& { return placeInQueue[vertex]; };
+        CostHeap<decltype(placeOf)> queue{placeOf};
+        costOf[from] = 0;
+        queue.offer(from, 0);
+        while (!queue.empty()) {
+            const auto [cost, vertex] = queue.top();
+            queue.pop();
+            for (uint32_t edge = shape.firstOut[vertex]; edge < shape.firstOut[vertex + 1]; ++edge) {
+                const double next = cost + edgeCosts[edge];
+                const Vertex to = shape.edgeTo[edge];
+                if (next < costOf[to]) {
+                    costOf[to] = next;
+                    queue.offer(to, next);
+                }
+            }
+        }
+        return costOf;
+    }
+
+public:
     void findLeastCostPerDistance(const Shape& shape, std::span<const double> edgeCosts) {
         // A little less, so that a cost rounded in its last place stays above it.
         static constexpr double kMargin = 1 - 1e-9;
@@ -695,8 +797,39 @@ private:
             std::sort(list->begin(), list->end());
             list->erase(std::unique(list->begin(), list->end()), list->end());
         }
+        findLandmarkBounds();
         for (size_t index = 0; index < sources.size(); ++index) {
             reach(sources[index].vertex, sources[index].cost, MetLabels::kNone, static_cast<uint32_t>(index), 0);
+        }
+    }
+
+    /// For each landmark, no more than its cost to any target: its own to a crossing way, and otherwise the least
+    /// to a way into the target's cell, which every way from outside the cell takes; nothing (minus infinity) for a
+    /// landmark in the target's cell.
+    void findLandmarkBounds() {
+        const size_t count = m_metric.landmarks.size();
+        const std::vector<float>& costs = m_metric.fromLandmarks;
+        if (count == 0 || costs.size() != m_shape.crossingCount() * count) {
+            return;
+        }
+        m_landmarkBounds.assign(count, kUnreached);
+        for (const End& target : m_targets) {
+            const std::optional<uint32_t> crossing = m_shape.crossingOf(target.vertex);
+            const Cell cell = m_shape.cellOfJunction[m_shape.ways[target.vertex].from];
+            const ByCell& entries = m_shape.levels.front().entries;
+            for (size_t landmark = 0; landmark < count; ++landmark) {
+                double bound = kUnreached;
+                if (crossing) {
+                    bound = Metric::below(costs[*crossing * count + landmark]);
+                } else if (m_shape.cellOfJunction[m_shape.ways[m_metric.landmarks[landmark]].from] == cell) {
+                    bound = -kUnreached;
+                } else {
+                    for (uint32_t place = entries.first[cell]; place < entries.first[cell + 1]; ++place) {
+                        bound = std::min(bound, Metric::below(costs[place * count + landmark]));
+                    }
+                }
+                m_landmarkBounds[landmark] = std::min(m_landmarkBounds[landmark], bound);
+            }
         }
     }
 
@@ -798,7 +931,22 @@ private:
         for (const Junction target : m_targetJunctions) {
             least = std::min(least, m_shape.distance(m_shape.ways[vertex].from, target));
         }
-        return least * m_metric.leastCostPerDistance;
+        least *= m_metric.leastCostPerDistance;
+        const std::optional<uint32_t> crossing = m_landmarkBounds.empty() ? std::nullopt : m_shape.crossingOf(vertex);
+        if (!crossing) {
+            return least;
+        }
+        const size_t count = m_landmarkBounds.size();
+        const float* costs = m_metric.fromLandmarks.data() + size_t(*crossing) * count;
+        for (size_t landmark = 0; landmark < count; ++landmark) {
+            const double toTarget = m_landmarkBounds[landmark];
+            if (costs[landmark] == std::numeric_limits<float>::infinity() || toTarget == -kUnreached) {
+                continue;
+            }
+            // A way that a landmark leads to, whose targets it does not lead to, leads to none of them either.
+            least = std::max(least, toTarget - Metric::above(costs[landmark]));
+        }
+        return least;
     }
 
     Found foundAt(uint32_t index, size_t target, double cost) const {
@@ -833,6 +981,7 @@ private:
     std::span<const End> m_targets;
     std::vector<Cell> m_endCells;
     std::vector<Junction> m_targetJunctions;
+    std::vector<double> m_landmarkBounds;
     std::optional<size_t> m_insideLevel;
     Cell m_insideCell = 0;
     double m_bestCost = kUnreached;
@@ -965,12 +1114,16 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::span<const do
             return nullptr;
         }
     }
+    metric->findLandmarkCosts(shape, edgeCosts, threads, stop);
+    if (stop.stop_requested()) {
+        return nullptr;
+    }
     return metric;
 }
 
 void TurnCells::save(std::ostream& out, const Metric& metric) const {
     out.write(kMetricMagic.data(), kMetricMagic.size());
-    write(out, kVersion);
+    write(out, kMetricVersion);
     write(out, metric.edgeCostsDigest);
     uint64_t digest = kFirstDigest;
     for (const std::vector<double>& costs : metric.costs) {
@@ -978,6 +1131,10 @@ void TurnCells::save(std::ostream& out, const Metric& metric) const {
         writeAll(out, costs);
         digest = digestOf(std::span(costs), digest);
     }
+    write(out, static_cast<uint64_t>(metric.landmarks.size()));
+    writeAll(out, metric.landmarks);
+    writeAll(out, metric.fromLandmarks);
+    digest = digestOf(std::span(metric.fromLandmarks), digestOf(std::span(metric.landmarks), digest));
     write(out, digest);
 }
 
@@ -988,7 +1145,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
     uint32_t version = 0;
     uint64_t digest = 0;
     if (edgeCosts.size() != shape.edgeCount || !in.read(magic.data(), magic.size()) || magic != kMetricMagic ||
-        !read(in, version) || version != kVersion || !read(in, digest) || digest != digestOf(edgeCosts)) {
+        !read(in, version) || version != kMetricVersion || !read(in, digest) || digest != digestOf(edgeCosts)) {
         return nullptr;
     }
     auto metric = std::make_shared<Metric>();
@@ -1001,6 +1158,15 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
         }
         digest = digestOf(std::span(std::as_const(metric->costs.back())), digest);
     }
+    uint64_t landmarks = 0;
+    if (!read(in, landmarks) || landmarks > kMostLandmarks || !readAll(in, metric->landmarks, landmarks) ||
+        std::any_of(metric->landmarks.begin(), metric->landmarks.end(),
+                    [&](const Vertex vertex) { return vertex >= shape.vertexCount(); }) ||
+        !readAll(in, metric->fromLandmarks, landmarks * shape.crossingCount())) {
+        return nullptr;
+    }
+    digest = digestOf(std::span(std::as_const(metric->fromLandmarks)),
+                      digestOf(std::span(std::as_const(metric->landmarks)), digest));
     uint64_t written = 0;
     if (!read(in, written) || written != digest) {
         return nullptr;
