@@ -32,7 +32,7 @@ constexpr std::array<char, 8> kMagic{'V', 'L', 'M', 'C', 'E', 'L', 'L', 'S'};
 constexpr std::array<char, 8> kMetricMagic{'V', 'L', 'M', 'C', 'C', 'O', 'S', 'T'};
 constexpr uint32_t kVersion = 1;
 constexpr uint32_t kMetricVersion = 2;
-/// Ways that costs are kept from: one in each of eight directions.
+/// Ways that costs are kept from: one as far out as the map goes in each of as many directions.
 constexpr uint64_t kMostLandmarks = 8;
 /// More cuts than this would number the cells past 32 bits.
 constexpr unsigned kMostCuts = 30;
@@ -308,6 +308,8 @@ struct TurnCells::Shape {
         /// By the cell that the ways lead to, and by the cell that they come from.
         ByCell entries;
         ByCell exits;
+        /// For each way out, its place among the crossing ways (see crossingOf()).
+        std::vector<uint32_t> crossingOfExit;
         /// Where each cell's table of costs begins, a row for each way in, and one beyond the last.
         std::vector<uint64_t> firstCost;
     };
@@ -352,7 +354,7 @@ struct TurnCells::Shape {
         return index ? std::optional<uint32_t>(levels.front().entries.first[cell] + *index) : std::nullopt;
     }
     size_t crossingCount() const { return levels.empty() ? 0 : levels.front().entries.items.size(); }
-    /// Crossing ways as far out as the map goes in each of eight directions.
+    /// Crossing ways as far out as the map goes in each of kMostLandmarks directions.
     std::vector<Vertex> landmarks() const;
 
     /// What follows from the ways, the edges and the cells of the junctions.
@@ -407,6 +409,11 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
         };
         level.entries = ByCell::of(level.cellCount, ways.size(), [&](Vertex vertex) { return crossing(vertex, true); });
         level.exits = ByCell::of(level.cellCount, ways.size(), [&](Vertex vertex) { return crossing(vertex, false); });
+        level.crossingOfExit.reserve(level.exits.items.size());
+        for (const Vertex vertex : level.exits.items) {
+            // A way out of a cell of any level crosses from one cell of the lowest level to another.
+            level.crossingOfExit.push_back(*crossingOf(vertex));
+        }
         level.firstCost.assign(level.cellCount + 1, 0);
         for (Cell cell = 0; cell < level.cellCount; ++cell) {
             level.firstCost[cell + 1] =
@@ -417,7 +424,7 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
 }
 
 std::vector<Vertex> TurnCells::Shape::landmarks() const {
-    static constexpr size_t kDirections = 8;
+    static constexpr size_t kDirections = kMostLandmarks;
     std::vector<Vertex> chosen;
     if (levels.empty()) {
         return chosen;
@@ -468,25 +475,34 @@ public:
                            const std::stop_token& stop) {
         landmarks = shape.landmarks();
         fromLandmarks.assign(shape.crossingCount() * landmarks.size(), 0);
-        runOnThreads(std::max(threads, 1U), landmarks.size(), [&](size_t landmark) {
-            if (stop.stop_requested()) {
-                return;
+        // Each thread keeps its arrays for all the landmarks that it takes.
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            std::vector<double> costOf;
+            std::vector<uint32_t> placeInQueue;
+            for (size_t landmark = next++; landmark < landmarks.size() && !stop.stop_requested(); landmark = next++) {
+                costsFrom(shape, edgeCosts, landmarks[landmark], costOf, placeInQueue);
+                const std::span<const Vertex> crossing = shape.levels.front().entries.items;
+                for (size_t place = 0; place < crossing.size(); ++place) {
+                    fromLandmarks[place * landmarks.size() + landmark] = static_cast<float>(costOf[crossing[place]]);
+                }
             }
-            const std::vector<double> costOf = costsFrom(shape, edgeCosts, landmarks[landmark]);
-            const std::span<const Vertex> crossing = shape.levels.front().entries.items;
-            for (size_t place = 0; place < crossing.size(); ++place) {
-                fromLandmarks[place * landmarks.size() + landmark] = static_cast<float>(costOf[crossing[place]]);
-            }
-        });
+        };
+        std::vector<std::jthread> others;
+        for (unsigned other = 1; other < std::min<size_t>(std::max(threads, 1U), landmarks.size()); ++other) {
+            others.emplace_back(work);
+        }
+        work();
     }
 
 private:
     static constexpr double kFloatMargin = 1.0 / (1 << 21);
 
     /// The cheapest cost from the vertex to every other over the whole graph.
-    static std::vector<double> costsFrom(const Shape& shape, std::span<const double> edgeCosts, Vertex from) {
-        std::vector<double> costOf(shape.vertexCount(), kUnreached);
-        std::vector<uint32_t> placeInQueue(shape.vertexCount(), std::numeric_limits<uint32_t>::max());
+    static void costsFrom(const Shape& shape, std::span<const double> edgeCosts, Vertex from,
+                          std::vector<double>& costOf, std::vector<uint32_t>& placeInQueue) {
+        costOf.assign(shape.vertexCount(), kUnreached);
+        placeInQueue.assign(shape.vertexCount(), std::numeric_limits<uint32_t>::max());
         const auto placeOf = [&placeInQueue](uint32_t vertex) -> uint32_t& { return placeInQueue[vertex]; };
         CostHeap<decltype(placeOf)> queue{placeOf};
         costOf[from] = 0;
@@ -503,7 +519,6 @@ private:
                 }
             }
         }
-        return costOf;
     }
 
 public:
@@ -867,14 +882,19 @@ private:
                 const std::span<const Vertex> exits = cells.exits.of(cell);
                 const double* row =
                     m_metric.costs[*level].data() + cells.firstCost[cell] + uint64_t(*entry) * exits.size();
-                uint32_t* labelOfExit = labelsOfExits(*level, cell, exits.size());
+                const size_t first = firstOfExits(*level, cell, exits.size());
+                uint32_t* labelOfExit = m_labelOfExit.data() + first;
+                double* offered = m_offeredToExit.data() + first;
                 for (size_t exit = 0; exit < exits.size(); ++exit) {
                     const double next = cost + row[exit];
-                    if (!(next < m_bestCost)) {
+                    // What was offered before is no less than the label's cost: most ways out are left here, after a
+                    // look at two arrays side by side.
+                    if (!(next < offered[exit]) || !(next < m_bestCost)) {
                         continue;
                     }
+                    offered[exit] = next;
                     if (labelOfExit[exit] == MetLabels::kNone) {
-                        labelOfExit[exit] = labelOf(exits[exit]);
+                        labelOfExit[exit] = labelOf(exits[exit], cells.crossingOfExit[cells.exits.first[cell] + exit]);
                     }
                     improve(labelOfExit[exit], next, index, source, static_cast<uint8_t>(*level + 1));
                 }
@@ -891,14 +911,16 @@ private:
     void reach(Vertex vertex, double cost, uint32_t previous, uint32_t source, uint8_t through) {
         // Nothing that costs as much as the best way found so far can lead to a cheaper one.
         if (cost < m_bestCost) {
-            improve(labelOf(vertex), cost, previous, source, through);
+            improve(labelOf(vertex, m_landmarkBounds.empty() ? std::nullopt : m_shape.crossingOf(vertex)), cost,
+                    previous, source, through);
         }
     }
 
-    uint32_t labelOf(Vertex vertex) {
+    /// The vertex's label; crossing is its place among the crossing ways, when it is one of them.
+    uint32_t labelOf(Vertex vertex, std::optional<uint32_t> crossing) {
         const auto [index, isNew] = m_met.meet(vertex);
         if (isNew) {
-            m_met.labels[index].leastLeft = leastLeftFrom(vertex);
+            m_met.labels[index].leastLeft = leastLeftFrom(vertex, crossing);
         }
         return index;
     }
@@ -914,26 +936,28 @@ private:
         }
     }
 
-    /// The labels of a cell's ways out, once each is met: every way in to the cell leads to all of them.
-    uint32_t* labelsOfExits(size_t level, Cell cell, size_t exitCount) {
+    /// Where the labels of a cell's ways out, once each is met, and the least cost offered to each across the cell
+    /// begin: every way in to the cell leads to all of them.
+    size_t firstOfExits(size_t level, Cell cell, size_t exitCount) {
         const auto [place, isNew] =
             m_firstLabelOfExits.try_emplace((uint64_t(level) << 32) | cell, m_labelOfExit.size());
         if (isNew) {
             m_labelOfExit.resize(m_labelOfExit.size() + exitCount, MetLabels::kNone);
+            m_offeredToExit.resize(m_offeredToExit.size() + exitCount, kUnreached);
         }
-        return m_labelOfExit.data() + place->second;
+        return place->second;
     }
 
     /// No more than what any way from the vertex to a target costs: the straight distance at the least cost per
-    /// distance that any way has. The search goes first where this and the cost so far are least.
-    double leastLeftFrom(Vertex vertex) const {
+    /// distance that any way has, or for a crossing way what the landmarks' costs tell, whichever is more. The search
+    /// goes first where this and the cost so far are least.
+    double leastLeftFrom(Vertex vertex, std::optional<uint32_t> crossing) const {
         double least = kUnreached;
         for (const Junction target : m_targetJunctions) {
             least = std::min(least, m_shape.distance(m_shape.ways[vertex].from, target));
         }
         least *= m_metric.leastCostPerDistance;
-        const std::optional<uint32_t> crossing = m_landmarkBounds.empty() ? std::nullopt : m_shape.crossingOf(vertex);
-        if (!crossing) {
+        if (!crossing || m_landmarkBounds.empty()) {
             return least;
         }
         const size_t count = m_landmarkBounds.size();
@@ -987,6 +1011,7 @@ private:
     double m_bestCost = kUnreached;
     std::unordered_map<uint64_t, size_t> m_firstLabelOfExits;
     std::vector<uint32_t> m_labelOfExit;
+    std::vector<double> m_offeredToExit;
     MetLabels m_met;
     struct PlaceOf {
         MetLabels* met;
