@@ -7,12 +7,15 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <new>
 #include <numbers>
 #include <numeric>
 #include <queue>
 #include <thread>
 #include <unordered_map>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace Services {
 namespace {
@@ -128,6 +131,33 @@ private:
 
     std::vector<std::pair<double, uint32_t>> m_items;
     Place m_place;
+};
+
+/// An array of whole pages of its own, for a large one that lives a short while: the allocator would keep such memory
+/// for later, and grow what it keeps, where this gives it back to the system at once.
+template <typename Value>
+class PageArray {
+public:
+    explicit PageArray(size_t size) : m_size(size) {
+        void* pages = mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        m_values = static_cast<Value*>(pages);
+    }
+    ~PageArray() { munmap(m_values, bytes()); }
+    PageArray(const PageArray&) = delete;
+    PageArray& operator=(const PageArray&) = delete;
+
+    Value& operator[](size_t index) { return m_values[index]; }
+    Value* begin() { return m_values; }
+    Value* end() { return m_values + m_size; }
+
+private:
+    size_t bytes() const { return std::max<size_t>(m_size, 1) * sizeof(Value); }
+
+    Value* m_values = nullptr;
+    size_t m_size;
 };
 
 /// The junctions' neighbours, both ways, as compact arrays.
@@ -478,8 +508,8 @@ public:
         // Each thread keeps its arrays for all the landmarks that it takes.
         std::atomic<size_t> next{0};
         const auto work = [&] {
-            std::vector<double> costOf;
-            std::vector<uint32_t> placeInQueue;
+            PageArray<double> costOf(shape.vertexCount());
+            PageArray<uint32_t> placeInQueue(shape.vertexCount());
             for (size_t landmark = next++; landmark < landmarks.size() && !stop.stop_requested(); landmark = next++) {
                 costsFrom(shape, edgeCosts, landmarks[landmark], costOf, placeInQueue);
                 const std::span<const Vertex> crossing = shape.levels.front().entries.items;
@@ -499,10 +529,10 @@ private:
     static constexpr double kFloatMargin = 1.0 / (1 << 21);
 
     /// The cheapest cost from the vertex to every other over the whole graph.
-    static void costsFrom(const Shape& shape, std::span<const double> edgeCosts, Vertex from,
-                          std::vector<double>& costOf, std::vector<uint32_t>& placeInQueue) {
-        costOf.assign(shape.vertexCount(), kUnreached);
-        placeInQueue.assign(shape.vertexCount(), std::numeric_limits<uint32_t>::max());
+    static void costsFrom(const Shape& shape, std::span<const double> edgeCosts, Vertex from, PageArray<double>& costOf,
+                          PageArray<uint32_t>& placeInQueue) {
+        std::fill(costOf.begin(), costOf.end(), kUnreached);
+        std::fill(placeInQueue.begin(), placeInQueue.end(), std::numeric_limits<uint32_t>::max());
         const auto placeOf = [&placeInQueue](uint32_t vertex) -> uint32_t& { return placeInQueue[vertex]; };
         CostHeap<decltype(placeOf)> queue{placeOf};
         costOf[from] = 0;
@@ -1116,6 +1146,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::span<const do
     auto metric = std::make_shared<Metric>();
     metric->edgeCostsDigest = digestOf(edgeCosts);
     metric->findLeastCostPerDistance(shape, edgeCosts);
+    metric->findLandmarkCosts(shape, edgeCosts, threads, stop);
     metric->costs.resize(shape.levels.size());
     for (size_t level = 0; level < shape.levels.size(); ++level) {
         const Shape::Level& cells = shape.levels[level];
@@ -1138,10 +1169,6 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::span<const do
         if (stop.stop_requested()) {
             return nullptr;
         }
-    }
-    metric->findLandmarkCosts(shape, edgeCosts, threads, stop);
-    if (stop.stop_requested()) {
-        return nullptr;
     }
     return metric;
 }
