@@ -793,11 +793,11 @@ public:
         start(sources);
     }
     /// The way inside one cell of the level from one of its ways in to one of its ways out, across the cells of the
-    /// level below, which the costs of the cell were found along.
+    /// level below, which the costs of the cell were found along: none that costs as much as within is looked for.
     Query(const Shape& shape, const Metric& metric, const EdgeCost& edgeCost, size_t level, std::span<const End> from,
-          std::span<const End> to)
+          std::span<const End> to, double within)
         : m_shape(shape), m_metric(metric), m_edgeCost(edgeCost), m_targets(to), m_insideLevel(level),
-          m_insideCell(shape.cellOf(shape.ways[from.front().vertex].to, level)) {
+          m_insideCell(shape.cellOf(shape.ways[from.front().vertex].to, level)), m_bestCost(within) {
         start(from);
     }
 
@@ -1003,6 +1003,18 @@ private:
         return least;
     }
 
+    /// What the metric keeps for the way across a cell of the level from the way in to the way out.
+    double costAcross(size_t level, Vertex entry, Vertex exit) const {
+        const Shape::Level& cells = m_shape.levels[level];
+        const Cell cell = m_shape.cellOf(m_shape.ways[entry].to, level);
+        const std::optional<uint32_t> in = cells.entries.indexOf(cell, entry);
+        const std::optional<uint32_t> out = cells.exits.indexOf(cell, exit);
+        if (!in || !out) {
+            return kUnreached;
+        }
+        return m_metric.costs[level][cells.firstCost[cell] + uint64_t(*in) * cells.exits.of(cell).size() + *out];
+    }
+
     Found foundAt(uint32_t index, size_t target, double cost) const {
         std::vector<uint32_t> chain;
         for (uint32_t at = index; at != MetLabels::kNone; at = m_met.labels[at].previous) {
@@ -1019,10 +1031,18 @@ private:
             if (label.through == 0) {
                 found.vertices.push_back(label.vertex);
             } else {
+                const size_t level = label.through - 1U;
                 const std::array<End, 1> from{{{found.vertices.back(), 0}}};
                 const std::array<End, 1> to{{{label.vertex, 0}}};
-                const std::optional<Found> inside =
-                    Query(m_shape, m_metric, m_edgeCost, label.through - 1U, from, to).run();
+                // The cell's own cost across, a little more for sums taken in another order, keeps the search
+                // inside to what can lead there.
+                static constexpr double kLeeway = 1e-9;
+                const double across = costAcross(level, from.front().vertex, label.vertex);
+                std::optional<Found> inside =
+                    Query(m_shape, m_metric, m_edgeCost, level, from, to, across * (1 + kLeeway) + kLeeway).run();
+                if (!inside) {
+                    inside = Query(m_shape, m_metric, m_edgeCost, level, from, to, kUnreached).run();
+                }
                 found.vertices.insert(found.vertices.end(), inside->vertices.begin() + 1, inside->vertices.end());
             }
         }
