@@ -849,8 +849,8 @@ private:
     }
 
     /// For each landmark, no more than its cost to any target: its own to a crossing way, and otherwise the least
-    /// to a way into the target's cell, which every way from outside the cell takes; nothing (minus infinity) for a
-    /// landmark in the target's cell.
+    /// to a way into the target's cell, which every way from outside the cell takes, with the straight distance on
+    /// from there; nothing (minus infinity) for a landmark in the target's cell.
     void findLandmarkBounds() {
         const size_t count = m_metric.landmarks.size();
         const std::vector<float>& costs = m_metric.fromLandmarks;
@@ -869,8 +869,11 @@ private:
                 } else if (m_shape.cellOfJunction[m_shape.ways[m_metric.landmarks[landmark]].from] == cell) {
                     bound = -kUnreached;
                 } else {
+                    const Junction goal = m_shape.ways[target.vertex].from;
                     for (uint32_t place = entries.first[cell]; place < entries.first[cell + 1]; ++place) {
-                        bound = std::min(bound, Metric::below(costs[place * count + landmark]));
+                        const Junction in = m_shape.ways[entries.items[place]].from;
+                        bound = std::min(bound, Metric::below(costs[place * count + landmark]) +
+                                                    m_shape.distance(in, goal) * m_metric.leastCostPerDistance);
                     }
                 }
                 m_landmarkBounds[landmark] = std::min(m_landmarkBounds[landmark], bound);
