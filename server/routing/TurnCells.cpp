@@ -849,8 +849,8 @@ private:
     }
 
     /// For each landmark, no more than its cost to any target: its own to a crossing way, and otherwise the least
-    /// to a way into the target's cell, which every way from outside the cell takes, with the straight distance on
-    /// from there; nothing (minus infinity) for a landmark in the target's cell.
+    /// through a way into the target's cell, the last of which a way from outside the cell takes before it keeps to
+    /// the cell; nothing (minus infinity) for a landmark in the target's cell.
     void findLandmarkBounds() {
         const size_t count = m_metric.landmarks.size();
         const std::vector<float>& costs = m_metric.fromLandmarks;
@@ -859,6 +859,7 @@ private:
         }
         m_landmarkBounds.assign(count, kUnreached);
         for (const End& target : m_targets) {
+            std::vector<double> inside;
             const std::optional<uint32_t> crossing = m_shape.crossingOf(target.vertex);
             const Cell cell = m_shape.cellOfJunction[m_shape.ways[target.vertex].from];
             const ByCell& entries = m_shape.levels.front().entries;
@@ -869,16 +870,75 @@ private:
                 } else if (m_shape.cellOfJunction[m_shape.ways[m_metric.landmarks[landmark]].from] == cell) {
                     bound = -kUnreached;
                 } else {
-                    const Junction goal = m_shape.ways[target.vertex].from;
+                    if (inside.empty()) {
+                        inside = costsInsideTo(cell, target.vertex);
+                    }
                     for (uint32_t place = entries.first[cell]; place < entries.first[cell + 1]; ++place) {
-                        const Junction in = m_shape.ways[entries.items[place]].from;
                         bound = std::min(bound, Metric::below(costs[place * count + landmark]) +
-                                                    m_shape.distance(in, goal) * m_metric.leastCostPerDistance);
+                                                    inside[place - entries.first[cell]]);
                     }
                 }
                 m_landmarkBounds[landmark] = std::min(m_landmarkBounds[landmark], bound);
             }
         }
+    }
+
+    /// The cheapest costs from each way into the cell of the lowest level to the target, by ways inside the cell,
+    /// found by a search backwards from the target over the edges that leave from the cell's junctions.
+    std::vector<double> costsInsideTo(Cell cell, Vertex target) const {
+        const std::span<const Vertex> entries = m_shape.levels.front().entries.of(cell);
+        const std::span<const Vertex> members = m_shape.members.of(cell);
+        const auto nodeOf = [&](Vertex vertex) {
+            return static_cast<Node>(entries.size() + *m_shape.members.indexOf(cell, vertex));
+        };
+        const auto vertexOf = [&](Node node) {
+            return node < entries.size() ? entries[node] : members[node - entries.size()];
+        };
+        const size_t nodeCount = entries.size() + members.size();
+        // The edges backwards, by the node that they lead to.
+        std::vector<uint32_t> first(nodeCount + 1, 0);
+        std::vector<std::pair<Node, double>> from;
+        const auto eachEdge = [&](const auto& use) {
+            for (Node node = 0; node < nodeCount; ++node) {
+                const Vertex vertex = vertexOf(node);
+                if (m_shape.cellOfJunction[m_shape.ways[vertex].to] != cell) {
+                    continue;
+                }
+                uint32_t firstEdge = 0;
+                const std::span<const Vertex> after = m_shape.edgesFrom(vertex, firstEdge);
+                for (size_t place = 0; place < after.size(); ++place) {
+                    use(node, nodeOf(after[place]), vertex, static_cast<uint32_t>(place));
+                }
+            }
+        };
+        eachEdge([&](Node, Node to, Vertex, uint32_t) { ++first[to + 1]; });
+        std::partial_sum(first.begin(), first.end(), first.begin());
+        from.resize(first.back());
+        std::vector<uint32_t> next(first.begin(), first.end() - 1);
+        eachEdge([&](Node node, Node to, Vertex vertex, uint32_t place) {
+            from[next[to]++] = {node, m_edgeCost(vertex, place)};
+        });
+        std::vector<double> costOf(nodeCount, kUnreached);
+        using Item = std::pair<double, Node>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+        costOf[nodeOf(target)] = 0;
+        queue.emplace(0, nodeOf(target));
+        while (!queue.empty()) {
+            const auto [cost, node] = queue.top();
+            queue.pop();
+            if (cost > costOf[node]) {
+                continue;
+            }
+            for (uint32_t edge = first[node]; edge < first[node + 1]; ++edge) {
+                const auto [before, edgeCost] = from[edge];
+                if (cost + edgeCost < costOf[before]) {
+                    costOf[before] = cost + edgeCost;
+                    queue.emplace(costOf[before], before);
+                }
+            }
+        }
+        costOf.resize(entries.size());
+        return costOf;
     }
 
     /// The highest level whose cell, where the vertex leads, holds no end of the trip; none when its lowest does.
