@@ -5,6 +5,7 @@
 #include "server/search/PlaceSearch.h"
 #include "server/traffic/Traffic.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -28,6 +29,10 @@ struct World {
     const Geocoder geocoder;
     const PlaceSearch places;
 
+    /// Whether all that this start made is written for the next start on the same file (or there is nowhere to
+    /// write it): a start stopped before then makes again what was not yet written.
+    bool isKept() const { return m_isKept; }
+
 private:
     World(const std::filesystem::path& mapFile, const std::shared_ptr<PreparedData>& prepared)
         : map(Map::load(mapFile, *prepared)), traffic(Traffic::load(mapFile, map)),
@@ -40,9 +45,11 @@ private:
                 map.keep(*prepared);
                 router.keep(*prepared);
             }
+            m_isKept = router.isPrepared();
         });
     }
 
+    std::atomic<bool> m_isKept = false;
     /// Last, so that it ends first.
     std::jthread m_keeping;
 };

@@ -211,12 +211,22 @@ std::string awaitRoutes(const LocalServices& server, std::chrono::steady_clock::
     return state;
 }
 
+/// What the first start prepared is written after its routes are ready, which takes seconds on a large map; a second
+/// start is measured as it is once that is done. The time is from the start of `started`.
+void awaitKept(const LocalServices& server, std::chrono::steady_clock::time_point started) {
+    while (server.get("/testing/kept").body == "keeping") {
+        std::this_thread::sleep_for(kRoutesPolled);
+    }
+    std::printf("kept_s %.3f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+}
+
 void run(const std::filesystem::path& mapFile, Places& places, const Settings& settings, int routeCount) {
     std::optional<LocalServices> server;
     const auto started = std::chrono::steady_clock::now();
     std::printf("load_s %.3f\n", millisecondsOf([&] { server.emplace(mapFile); }) / kMillisecondsPerSecond);
     // Routes are timed as they are once the server has prepared them.
-    std::printf("routes_timed_when %s\n", awaitRoutes(*server, started, "routes_ready_s").c_str());
+    const std::string routesState = awaitRoutes(*server, started, "routes_ready_s");
+    std::printf("routes_timed_when %s\n", routesState.c_str());
     std::fflush(stdout);
 
     Timer bench(*server, places, settings);
@@ -249,6 +259,9 @@ void run(const std::filesystem::path& mapFile, Places& places, const Settings& s
     std::printf("concurrent_peak_mb %.0f\n", megabytes(process, "VmHWM:"));
     std::fflush(stdout);
 
+    if (routesState == "prepared") {
+        awaitKept(*server, started);
+    }
     server->stop();
     const auto restarted = std::chrono::steady_clock::now();
     std::printf("reload_s %.3f\n", millisecondsOf([&] { server->start(); }) / kMillisecondsPerSecond);

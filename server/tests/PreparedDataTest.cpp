@@ -148,6 +148,26 @@ TEST(PreparedData, ASecondStartTakesTheRoutesThatTheFirstPrepared) {
     }
 }
 
+TEST(PreparedData, AStartThatSaysAllIsKeptHasWrittenWhatTheNextNeedsShouldItBeStoppedThen) {
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    const std::filesystem::path stoppedThen = folder.path / "stopped";
+    std::filesystem::create_directories(stoppedThen);
+    {
+        const World first(town, folder.path);
+        while (!first.isKept()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+        // What a start killed at this moment leaves.
+        std::filesystem::copy_file(folder.keptFile(), stoppedThen / folder.keptFile().filename());
+    }
+    const World second(town, stoppedThen);
+    awaitRoutes(second);
+    EXPECT_TRUE(second.router.wasLoaded());
+    EXPECT_TRUE(second.isKept());
+}
+
 TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
     const DrawnMap drawn(R"(
         a---b---c
