@@ -28,7 +28,7 @@ using Positions = std::vector<ArcPosition>;
 
 /// The kept turns of the graph for driving, its hierarchy or cells, and the usual costs worked into them.
 const std::string kKeptSection = "turns";
-constexpr uint32_t kKeptVersion = 2;
+constexpr uint32_t kKeptVersion = 3;
 
 /// Reads bytes that stay where they are.
 class BytesReader : public std::streambuf {

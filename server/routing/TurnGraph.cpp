@@ -889,22 +889,31 @@ struct JunctionLayout {
 };
 
 JunctionLayout junctionsOf(const RoadNetwork& network, const std::vector<Arc>& arcOfState) {
-    std::vector<NodeId> nodes;
-    nodes.reserve(network.arcCount());
+    // Junctions are numbered in the order of their nodes, which are numbered densely from zero.
+    std::vector<NodeId> ends(network.arcCount());
+    NodeId lastNode = 0;
     for (Arc arc = 0; arc < network.arcCount(); ++arc) {
-        nodes.push_back(network.endOf(arc));
+        ends[arc] = network.endOf(arc);
+        lastNode = std::max(lastNode, ends[arc]);
     }
-    std::sort(nodes.begin(), nodes.end());
-    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
-    const auto junctionOf = [&](NodeId node) {
-        return static_cast<TurnCells::Junction>(std::lower_bound(nodes.begin(), nodes.end(), node) - nodes.begin());
-    };
+    constexpr auto kNoJunction = std::numeric_limits<TurnCells::Junction>::max();
+    std::vector<TurnCells::Junction> junctionOfNode(ends.empty() ? 0 : size_t(lastNode) + 1, kNoJunction);
+    for (const NodeId node : ends) {
+        junctionOfNode[node] = 0;
+    }
+    TurnCells::Junction junctionCount = 0;
+    for (TurnCells::Junction& junction : junctionOfNode) {
+        if (junction != kNoJunction) {
+            junction = junctionCount++;
+        }
+    }
+    const auto junctionOf = [&](NodeId node) { return junctionOfNode[node]; };
     JunctionLayout layout;
-    layout.junctions.resize(nodes.size());
+    layout.junctions.resize(junctionCount);
     std::vector<TurnCells::Way> wayOfArc(network.arcCount());
     double eastScale = kMetresPerDegree;
     for (Arc arc = 0; arc < network.arcCount(); ++arc) {
-        wayOfArc[arc] = {junctionOf(network.endOf(RoadNetwork::reverseOf(arc))), junctionOf(network.endOf(arc))};
+        wayOfArc[arc] = {junctionOf(ends[RoadNetwork::reverseOf(arc)]), junctionOf(ends[arc])};
         if (arc % 2 == 0) {
             const Line points = network.pointsOf(arc);
             if (arc == 0) {
