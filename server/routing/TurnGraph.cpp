@@ -25,6 +25,7 @@
 #include <map>
 #include <mutex>
 #include <numeric>
+#include <stdexcept>
 #include <thread>
 
 namespace Services {
@@ -34,9 +35,13 @@ namespace {
 /// of arcs, reached along the beginning of a banned sequence, which lack the turn that would complete it.
 using State = uint32_t;
 
+/// A turn keeps only the kind of its time: turns take few times, each of which is kept once, by the graph.
 struct Turn {
-    float seconds = 0;
+    uint8_t kind = 0;
 };
+/// Seconds by kind of turn.
+using TurnTimes = std::vector<float>;
+constexpr size_t kMostTurnTimes = size_t{std::numeric_limits<uint8_t>::max()} + 1;
 
 using Graph =
     boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, Turn, boost::no_property, State, uint32_t>;
@@ -93,6 +98,7 @@ public:
     std::vector<uint32_t> rowStart;
     std::vector<State> targets;
     std::vector<Turn> turns;
+    TurnTimes times;
 
 private:
     void listTurns(const ArcSequence& history) {
@@ -130,7 +136,19 @@ private:
             }
         }
         targets.push_back(nextState);
-        turns.push_back({static_cast<float>(Costs::turnSeconds(m_network, history.back(), next, m_mode))});
+        turns.push_back({kindOf(static_cast<float>(Costs::turnSeconds(m_network, history.back(), next, m_mode)))});
+    }
+
+    uint8_t kindOf(float seconds) {
+        const auto found = std::find(times.begin(), times.end(), seconds);
+        if (found != times.end()) {
+            return static_cast<uint8_t>(found - times.begin());
+        }
+        if (times.size() == kMostTurnTimes) {
+            throw std::logic_error("turns take more different times than a turn can tell apart");
+        }
+        times.push_back(seconds);
+        return static_cast<uint8_t>(times.size() - 1);
     }
 
     const RoadNetwork& m_network;
@@ -207,6 +225,7 @@ void giveBackFreedMemory() {
 /// start on the same network.
 struct TurnLists {
     Graph graph;
+    TurnTimes times;
     std::vector<Arc> arcOfState;
     /// By state.
     std::vector<bool> leadsToCore;
@@ -232,21 +251,21 @@ std::vector<uint8_t> bytesOf(const std::vector<bool>& flags) {
     return {flags.begin(), flags.end()};
 }
 
-/// The network's fingerprint, and the numbers of arcs, states and turns.
-constexpr uint64_t kTurnListHead = sizeof(uint64_t) * 4;
+/// The network's fingerprint, and the numbers of arcs, states, turns and times of turns.
+constexpr uint64_t kTurnListHead = sizeof(uint64_t) * 5;
 /// Whether a state leads to the core, and whether it is reached from it: a byte each.
 constexpr uint64_t kFlagBytesOfState = 2;
 
 /// The bytes of kept turns after their number: the counts, the arrays and their digest.
-uint64_t turnListLength(uint64_t states, uint64_t turns) {
-    return kTurnListHead + states * (sizeof(Arc) + sizeof(uint32_t) + kFlagBytesOfState) + sizeof(uint32_t) +
-           turns * (sizeof(State) + sizeof(Turn)) + sizeof(uint64_t);
+uint64_t turnListLength(uint64_t states, uint64_t turns, uint64_t times) {
+    return kTurnListHead + times * sizeof(float) + states * (sizeof(Arc) + sizeof(uint32_t) + kFlagBytesOfState) +
+           sizeof(uint32_t) + turns * (sizeof(State) + sizeof(Turn)) + sizeof(uint64_t);
 }
 
 /// Ahead of anything else that is kept of the graph, with the number of its bytes first, so that what follows can be
 /// found without reading it.
 void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, const Graph& graph,
-                   const std::vector<Arc>& arcOfState, const std::vector<bool>& leadsToCore,
+                   const TurnTimes& times, const std::vector<Arc>& arcOfState, const std::vector<bool>& leadsToCore,
                    const std::vector<bool>& isReachedFromCore) {
     using namespace StoredBytes;
     const std::vector<uint32_t>& rowStart = graph.m_forward.m_rowstart;
@@ -256,19 +275,21 @@ void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, con
     const std::vector<uint8_t> reached = bytesOf(isReachedFromCore);
     const uint64_t states = arcOfState.size();
     const uint64_t turnCount = targets.size();
-    const uint64_t length = turnListLength(states, turnCount);
+    const uint64_t length = turnListLength(states, turnCount, times.size());
     write(out, length);
     write(out, fingerprintOf(network, mode));
     write(out, uint64_t(network.arcCount()));
     write(out, states);
     write(out, turnCount);
+    write(out, uint64_t(times.size()));
+    writeAll(out, times);
     writeAll(out, arcOfState);
     writeAll(out, rowStart);
     writeAll(out, targets);
     writeAll(out, turns);
     writeAll(out, leads);
     writeAll(out, reached);
-    write(out, digestOfAll(arcOfState, rowStart, targets, turns, leads, reached));
+    write(out, digestOfAll(times, arcOfState, rowStart, targets, turns, leads, reached));
 }
 
 /// Nothing when the bytes were kept for another network or mode, or are damaged; the stream is then left anywhere.
@@ -280,12 +301,15 @@ std::optional<TurnLists> loadTurnLists(std::istream& in, const RoadNetwork& netw
     uint64_t arcs = 0;
     uint64_t states = 0;
     uint64_t turnCount = 0;
-    if (!read(in, length) || !read(in, fingerprint) || !read(in, arcs) || !read(in, states) || !read(in, turnCount)) {
+    uint64_t timeCount = 0;
+    if (!read(in, length) || !read(in, fingerprint) || !read(in, arcs) || !read(in, states) || !read(in, turnCount) ||
+        !read(in, timeCount)) {
         return std::nullopt;
     }
     // The counts must fill the bytes that were written for them exactly, and fit the graph's numbers.
     if (arcs != network.arcCount() || states < arcs || states >= std::numeric_limits<State>::max() ||
-        turnCount > std::numeric_limits<uint32_t>::max() || length != turnListLength(states, turnCount) ||
+        turnCount > std::numeric_limits<uint32_t>::max() || timeCount > kMostTurnTimes ||
+        length != turnListLength(states, turnCount, timeCount) ||
         fingerprint != fingerprintOf(network, mode)) {
         return std::nullopt;
     }
@@ -296,10 +320,11 @@ std::optional<TurnLists> loadTurnLists(std::istream& in, const RoadNetwork& netw
     std::vector<uint8_t> leads;
     std::vector<uint8_t> reached;
     uint64_t digest = 0;
-    if (!readAll(in, lists.arcOfState, states) || !readAll(in, rowStart, states + 1) ||
+    if (!readAll(in, lists.times, timeCount) || !readAll(in, lists.arcOfState, states) ||
+        !readAll(in, rowStart, states + 1) ||
         !readAll(in, targets, turnCount) || !readAll(in, turns, turnCount) || !readAll(in, leads, states) ||
         !readAll(in, reached, states) || !read(in, digest) ||
-        digest != digestOfAll(lists.arcOfState, rowStart, targets, turns, leads, reached)) {
+        digest != digestOfAll(lists.times, lists.arcOfState, rowStart, targets, turns, leads, reached)) {
         return std::nullopt;
     }
     // Whole, so it was written from a sound graph; only a graph of this network is taken, whose arcs are the first
@@ -311,9 +336,11 @@ std::optional<TurnLists> loadTurnLists(std::istream& in, const RoadNetwork& netw
     }
     const auto isArc = [arcs](Arc arc) { return arc < arcs; };
     const auto isState = [states](State state) { return state < states; };
+    const auto isOfKnownTime = [timeCount](Turn turn) { return turn.kind < timeCount; };
     if (!std::all_of(lists.arcOfState.begin(), lists.arcOfState.end(), isArc) || rowStart.front() != 0 ||
         rowStart.back() != turnCount || !std::is_sorted(rowStart.begin(), rowStart.end()) ||
-        !std::all_of(targets.begin(), targets.end(), isState)) {
+        !std::all_of(targets.begin(), targets.end(), isState) ||
+        !std::all_of(turns.begin(), turns.end(), isOfKnownTime)) {
         return std::nullopt;
     }
     lists.graph = graphOf(std::move(rowStart), std::move(targets), std::move(turns));
@@ -580,7 +607,7 @@ struct TurnGraph::Turns {
         for (State state = 0; state < arcOfState.size(); ++state) {
             const double costOfArc = costs.ofArc(arcOfState[state]);
             for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
-                edgeCosts.push_back(costOfArc + costs.ofTurn(graph[turn].seconds));
+                edgeCosts.push_back(costOfArc + costs.ofTurn(secondsOf(turn)));
             }
         }
         return edgeCosts;
@@ -593,7 +620,10 @@ struct TurnGraph::Turns {
         return {range.first, range.second};
     }
 
+    float secondsOf(boost::graph_traits<Graph>::edge_descriptor turn) const { return times[graph[turn].kind]; }
+
     Graph graph;
+    TurnTimes times;
     std::vector<Arc> arcOfState;
     std::vector<std::pair<Arc, State>> copies;
     /// By state.
@@ -662,7 +692,7 @@ public:
         const Stretch rest{start.arc, start.alongMetres, m_network.metresOf(start.arc)};
         for (const auto turn : boost::make_iterator_range(out_edges(start.arc, m_turns.graph))) {
             const State next = target(turn, m_turns.graph);
-            const double cost = m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.graph[turn].seconds);
+            const double cost = m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.secondsOf(turn));
             m_labels.meet(next);
             if (cost < m_labels.cost(next)) {
                 m_labels.cost(next) = cost;
@@ -694,7 +724,7 @@ public:
             const double costHere = m_labels.cost(state);
             for (const auto turn : boost::make_iterator_range(out_edges(state, m_turns.graph))) {
                 const State next = target(turn, m_turns.graph);
-                const double cost = costHere + (m_costOfCurrentArc + m_costs.ofTurn(m_turns.graph[turn].seconds));
+                const double cost = costHere + (m_costOfCurrentArc + m_costs.ofTurn(m_turns.secondsOf(turn)));
                 const Labels::Colour colour = m_labels.meet(next);
                 if (colour == Labels::Colour::Done) {
                     continue;
@@ -780,7 +810,7 @@ public:
             const Stretch rest{start.arc, start.alongMetres, m_network.metresOf(start.arc)};
             for (const auto turn : boost::make_iterator_range(out_edges(start.arc, m_turns.graph))) {
                 const double cost =
-                    m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.graph[turn].seconds);
+                    m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.secondsOf(turn));
                 sources.push_back({target(turn, m_turns.graph), cost});
                 firstStretches.push_back(rest);
             }
@@ -827,7 +857,7 @@ private:
         // The cells keep no costs of the graph's own turns: they are worked out as the plain search does.
         const auto costOf = [this](TurnCells::Vertex from, uint32_t place) {
             const auto turn = out_edges(from, m_turns.graph).first[place];
-            return m_costs.ofArc(m_turns.arcOfState[from]) + m_costs.ofTurn(m_turns.graph[turn].seconds);
+            return m_costs.ofArc(m_turns.arcOfState[from]) + m_costs.ofTurn(m_turns.secondsOf(turn));
         };
         return cells.cheapest(metric, costOf, sources, targets);
     }
@@ -851,7 +881,7 @@ private:
         double cheapest = kUnreached;
         for (const auto turn : boost::make_iterator_range(out_edges(from, m_turns.graph))) {
             if (target(turn, m_turns.graph) == to) {
-                cheapest = std::min(cheapest, m_costs.ofTurn(m_turns.graph[turn].seconds));
+                cheapest = std::min(cheapest, m_costs.ofTurn(m_turns.secondsOf(turn)));
             }
         }
         return cheapest;
@@ -972,6 +1002,7 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speed
     } else {
         TurnLister lister(network, mode);
         lists.graph = graphOf(std::move(lister.rowStart), std::move(lister.targets), std::move(lister.turns));
+        lists.times = std::move(lister.times);
         lists.arcOfState = std::move(lister.arcOfState);
         const std::optional<State> core = stateInCore(lists.graph);
         lists.leadsToCore = statesLeadingTo(core, lists.graph);
@@ -984,6 +1015,7 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speed
     }
     auto turns = std::make_shared<Turns>(lists.arcOfState.size());
     turns->graph = std::move(lists.graph);
+    turns->times = std::move(lists.times);
     turns->arcOfState = std::move(lists.arcOfState);
     turns->leadsToCore = std::move(lists.leadsToCore);
     turns->isReachedFromCore = std::move(lists.isReachedFromCore);
@@ -1115,7 +1147,7 @@ bool TurnGraph::isStillPreparing() const {
 }
 
 void TurnGraph::save(std::ostream& out) const {
-    saveTurnLists(out, *m_network, m_turns->mode, m_turns->graph, m_turns->arcOfState, m_turns->leadsToCore,
+    saveTurnLists(out, *m_network, m_turns->mode, m_turns->graph, m_turns->times, m_turns->arcOfState, m_turns->leadsToCore,
                   m_turns->isReachedFromCore);
     const Costs usual(*m_network, m_turns->usualPreferences());
     if (const TurnHierarchy* hierarchy = m_turns->hierarchy()) {
