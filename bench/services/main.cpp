@@ -1,7 +1,7 @@
 // Times the real server from outside, as a client sees it:
 // bench-services [--map FILE | --grid JUNCTIONS [--city]] [--routes N]
 // Routes are timed once the server has prepared them (routes_ready_s after the start, routes_timed_when says whether
-// it could).
+// it could); the second start once the first has written what it prepared (kept_s after the first start).
 
 #include "bench/services/GridCity.h"
 #include "server/base/Settings.h"
@@ -266,6 +266,8 @@ void run(const std::filesystem::path& mapFile, Places& places, const Settings& s
     const auto restarted = std::chrono::steady_clock::now();
     std::printf("reload_s %.3f\n", millisecondsOf([&] { server->start(); }) / kMillisecondsPerSecond);
     awaitRoutes(*server, restarted, "reload_routes_ready_s");
+    std::printf("reload_peak_mb %.0f\nreload_rss_mb %.0f\n", megabytes(server->processId(), "VmHWM:"),
+                megabytes(server->processId(), "VmRSS:"));
 }
 
 struct Options {

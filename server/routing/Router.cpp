@@ -7,6 +7,7 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
 #include <istream>
 #include <numeric>
@@ -30,14 +31,34 @@ using Positions = std::vector<ArcPosition>;
 const std::string kKeptSection = "turns";
 constexpr uint32_t kKeptVersion = 3;
 
-/// Reads bytes that stay where they are.
+/// Reads kept bytes where they lie, letting go of them as they are read when they are a prepared file's: arrays of
+/// gigabytes are copied out of it, and would otherwise be in memory twice until the last of them was read.
 class BytesReader : public std::streambuf {
 public:
-    explicit BytesReader(std::string_view bytes) {
+    explicit BytesReader(std::string_view bytes, const PreparedData* prepared = nullptr)
+        : m_prepared(prepared), m_letGoUpTo(bytes.data()) {
         // Only read: the get area is never written through.
         char* first = const_cast<char*>(bytes.data());
         setg(first, first, first + bytes.size());
     }
+
+protected:
+    std::streamsize xsgetn(char* to, std::streamsize count) override {
+        const std::streamsize taken = std::min<std::streamsize>(count, egptr() - gptr());
+        std::memcpy(to, gptr(), static_cast<size_t>(taken));
+        setg(eback(), gptr() + taken, egptr());
+        if (m_prepared && gptr() - m_letGoUpTo >= kLetGoBytes) {
+            // Whole pages only: the one at the read's end, which the next read may need, stays.
+            m_prepared->letGo({m_letGoUpTo, static_cast<size_t>(gptr() - m_letGoUpTo)});
+            m_letGoUpTo = gptr();
+        }
+        return taken;
+    }
+
+private:
+    static constexpr std::ptrdiff_t kLetGoBytes = 16 << 20;
+    const PreparedData* m_prepared;
+    const char* m_letGoUpTo;
 };
 
 /// Hands what is written on, a buffer at a time.
@@ -190,7 +211,7 @@ TurnGraph Router::drivingGraph(const PreparedData* prepared) const {
     if (!kept) {
         return {m_network, Mode::Driving, TurnGraph::Later{}};
     }
-    BytesReader bytes(*kept);
+    BytesReader bytes(*kept, prepared);
     std::istream in(&bytes);
     return {m_network, Mode::Driving, TurnGraph::Later{}, TurnGraph::Speedup::BySize, &in};
 }
@@ -214,7 +235,7 @@ void Router::prepare(const PreparedData& prepared, std::stop_token stop) const {
         return;
     }
     // Bytes of another map are not taken: the graph is prepared anew then.
-    BytesReader bytes(*kept);
+    BytesReader bytes(*kept, &prepared);
     std::istream in(&bytes);
     m_driving.prepare(&in, std::move(stop));
     prepared.letGo(*kept);
