@@ -20,6 +20,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <istream>
 #include <limits>
 #include <map>
@@ -937,22 +938,15 @@ JunctionLayout junctionsOf(const RoadNetwork& network, const std::vector<Arc>& a
             junction = junctionCount++;
         }
     }
-    const auto junctionOf = [&](NodeId node) { return junctionOfNode[node]; };
     JunctionLayout layout;
     layout.junctions.resize(junctionCount);
     std::vector<TurnCells::Way> wayOfArc(network.arcCount());
-    double eastScale = kMetresPerDegree;
+    const double eastScale =
+        ends.empty() ? kMetresPerDegree : kMetresPerDegree * std::cos(radians(network.endPointOf(1).lat));
     for (Arc arc = 0; arc < network.arcCount(); ++arc) {
-        wayOfArc[arc] = {junctionOf(ends[RoadNetwork::reverseOf(arc)]), junctionOf(ends[arc])};
-        if (arc % 2 == 0) {
-            const Line points = network.pointsOf(arc);
-            if (arc == 0) {
-                eastScale = kMetresPerDegree * std::cos(radians(points.front().lat));
-            }
-            layout.junctions[wayOfArc[arc].from] = {points.front().lon * eastScale,
-                                                    points.front().lat * kMetresPerDegree};
-            layout.junctions[wayOfArc[arc].to] = {points.back().lon * eastScale, points.back().lat * kMetresPerDegree};
-        }
+        wayOfArc[arc] = {junctionOfNode[ends[RoadNetwork::reverseOf(arc)]], junctionOfNode[ends[arc]]};
+        const LatLon end = network.endPointOf(arc);
+        layout.junctions[wayOfArc[arc].to] = {end.lon * eastScale, end.lat * kMetresPerDegree};
     }
     layout.ways.reserve(arcOfState.size());
     for (const Arc arc : arcOfState) {
@@ -1108,12 +1102,18 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
     {
         // Gone before the costs are worked in, which is when the most memory is in use.
         const VertexEdges edges{turns.graph.m_forward.m_rowstart, turns.graph.m_forward.m_column};
+        // What the kept costs are checked against, worked out while the cells are read.
+        std::future<std::vector<double>> usualEdgeCosts;
+        if (prepared) {
+            usualEdgeCosts = std::async(std::launch::async, [&turns, &usual] { return turns.edgeCostsOf(usual); });
+        }
         const JunctionLayout layout = junctionsOf(*m_network, turns.arcOfState);
         if (prepared) {
             cells = TurnCells::load(*prepared, layout.ways, layout.junctions, edges);
+            const std::vector<double> edgeCosts = usualEdgeCosts.get();
             if (cells) {
                 // Costs that have changed since are worked in again.
-                usualMetric = cells->loadMetric(*prepared, turns.edgeCostsOf(usual));
+                usualMetric = cells->loadMetric(*prepared, edgeCosts);
             }
         }
         if (!cells) {
