@@ -49,6 +49,22 @@ using Graph =
 
 constexpr double kUnreached = std::numeric_limits<double>::infinity();
 
+/// The arc of each state. The arcs are the first states, each its own, so that only the copies' arcs are kept.
+class StateArcs {
+public:
+    StateArcs() = default;
+    StateArcs(size_t arcs, std::vector<Arc> ofCopies) : m_arcs(arcs), m_ofCopies(std::move(ofCopies)) {}
+
+    Arc operator[](State state) const { return state < m_arcs ? state : m_ofCopies[state - m_arcs]; }
+    size_t size() const { return m_arcs + m_ofCopies.size(); }
+    /// By state, from the first copy on.
+    const std::vector<Arc>& ofCopies() const { return m_ofCopies; }
+
+private:
+    size_t m_arcs = 0;
+    std::vector<Arc> m_ofCopies;
+};
+
 template <typename Value>
 auto byState(std::vector<Value>& values) {
     return boost::make_iterator_property_map(values.begin(), boost::typed_identity_property_map<State>());
@@ -227,7 +243,7 @@ void giveBackFreedMemory() {
 struct TurnLists {
     Graph graph;
     TurnTimes times;
-    std::vector<Arc> arcOfState;
+    StateArcs arcOfState;
     /// By state.
     std::vector<bool> leadsToCore;
     std::vector<bool> isReachedFromCore;
@@ -258,15 +274,16 @@ constexpr uint64_t kTurnListHead = sizeof(uint64_t) * 5;
 constexpr uint64_t kFlagBytesOfState = 2;
 
 /// The bytes of kept turns after their number: the counts, the arrays and their digest.
-uint64_t turnListLength(uint64_t states, uint64_t turns, uint64_t times) {
-    return kTurnListHead + times * sizeof(float) + states * (sizeof(Arc) + sizeof(uint32_t) + kFlagBytesOfState) +
-           sizeof(uint32_t) + turns * (sizeof(State) + sizeof(Turn)) + sizeof(uint64_t);
+uint64_t turnListLength(uint64_t arcs, uint64_t states, uint64_t turns, uint64_t times) {
+    return kTurnListHead + times * sizeof(float) + (states - arcs) * sizeof(Arc) +
+           states * (sizeof(uint32_t) + kFlagBytesOfState) + sizeof(uint32_t) + turns * (sizeof(State) + sizeof(Turn)) +
+           sizeof(uint64_t);
 }
 
 /// Ahead of anything else that is kept of the graph, with the number of its bytes first, so that what follows can be
 /// found without reading it.
 void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, const Graph& graph,
-                   const TurnTimes& times, const std::vector<Arc>& arcOfState, const std::vector<bool>& leadsToCore,
+                   const TurnTimes& times, const StateArcs& arcOfState, const std::vector<bool>& leadsToCore,
                    const std::vector<bool>& isReachedFromCore) {
     using namespace StoredBytes;
     const std::vector<uint32_t>& rowStart = graph.m_forward.m_rowstart;
@@ -276,7 +293,7 @@ void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, con
     const std::vector<uint8_t> reached = bytesOf(isReachedFromCore);
     const uint64_t states = arcOfState.size();
     const uint64_t turnCount = targets.size();
-    const uint64_t length = turnListLength(states, turnCount, times.size());
+    const uint64_t length = turnListLength(network.arcCount(), states, turnCount, times.size());
     write(out, length);
     write(out, fingerprintOf(network, mode));
     write(out, uint64_t(network.arcCount()));
@@ -284,13 +301,13 @@ void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, con
     write(out, turnCount);
     write(out, uint64_t(times.size()));
     writeAll(out, times);
-    writeAll(out, arcOfState);
+    writeAll(out, arcOfState.ofCopies());
     writeAll(out, rowStart);
     writeAll(out, targets);
     writeAll(out, turns);
     writeAll(out, leads);
     writeAll(out, reached);
-    write(out, digestOfAll(times, arcOfState, rowStart, targets, turns, leads, reached));
+    write(out, digestOfAll(times, arcOfState.ofCopies(), rowStart, targets, turns, leads, reached));
 }
 
 /// Nothing when the bytes were kept for another network or mode, or are damaged; the stream is then left anywhere.
@@ -310,41 +327,38 @@ std::optional<TurnLists> loadTurnLists(std::istream& in, const RoadNetwork& netw
     // The counts must fill the bytes that were written for them exactly, and fit the graph's numbers.
     if (arcs != network.arcCount() || states < arcs || states >= std::numeric_limits<State>::max() ||
         turnCount > std::numeric_limits<uint32_t>::max() || timeCount > kMostTurnTimes ||
-        length != turnListLength(states, turnCount, timeCount) ||
+        length != turnListLength(arcs, states, turnCount, timeCount) ||
         fingerprint != fingerprintOf(network, mode)) {
         return std::nullopt;
     }
     TurnLists lists;
+    std::vector<Arc> arcOfCopy;
     std::vector<uint32_t> rowStart;
     std::vector<State> targets;
     std::vector<Turn> turns;
     std::vector<uint8_t> leads;
     std::vector<uint8_t> reached;
     uint64_t digest = 0;
-    if (!readAll(in, lists.times, timeCount) || !readAll(in, lists.arcOfState, states) ||
+    if (!readAll(in, lists.times, timeCount) || !readAll(in, arcOfCopy, states - arcs) ||
         !readAll(in, rowStart, states + 1) ||
         !readAll(in, targets, turnCount) || !readAll(in, turns, turnCount) || !readAll(in, leads, states) ||
         !readAll(in, reached, states) || !read(in, digest) ||
-        digest != digestOfAll(lists.times, lists.arcOfState, rowStart, targets, turns, leads, reached)) {
+        digest != digestOfAll(lists.times, arcOfCopy, rowStart, targets, turns, leads, reached)) {
         return std::nullopt;
     }
-    // Whole, so it was written from a sound graph; only a graph of this network is taken, whose arcs are the first
-    // states, and whose turns lead to states that there are.
-    for (Arc arc = 0; arc < arcs; ++arc) {
-        if (lists.arcOfState[arc] != arc) {
-            return std::nullopt;
-        }
-    }
+    // Whole, so it was written from a sound graph; only a graph of this network is taken, whose copies are of its
+    // arcs, and whose turns lead to states that there are.
     const auto isArc = [arcs](Arc arc) { return arc < arcs; };
     const auto isState = [states](State state) { return state < states; };
     const auto isOfKnownTime = [timeCount](Turn turn) { return turn.kind < timeCount; };
-    if (!std::all_of(lists.arcOfState.begin(), lists.arcOfState.end(), isArc) || rowStart.front() != 0 ||
+    if (!std::all_of(arcOfCopy.begin(), arcOfCopy.end(), isArc) || rowStart.front() != 0 ||
         rowStart.back() != turnCount || !std::is_sorted(rowStart.begin(), rowStart.end()) ||
         !std::all_of(targets.begin(), targets.end(), isState) ||
         !std::all_of(turns.begin(), turns.end(), isOfKnownTime)) {
         return std::nullopt;
     }
     lists.graph = graphOf(std::move(rowStart), std::move(targets), std::move(turns));
+    lists.arcOfState = StateArcs(arcs, std::move(arcOfCopy));
     lists.leadsToCore.assign(leads.begin(), leads.end());
     lists.isReachedFromCore.assign(reached.begin(), reached.end());
     return lists;
@@ -625,7 +639,7 @@ struct TurnGraph::Turns {
 
     Graph graph;
     TurnTimes times;
-    std::vector<Arc> arcOfState;
+    StateArcs arcOfState;
     std::vector<std::pair<Arc, State>> copies;
     /// By state.
     std::vector<bool> leadsToCore;
@@ -894,7 +908,7 @@ private:
 };
 
 /// Where each state lies, at the middle of its arc, in metres east and north.
-std::vector<TurnHierarchy::Point> pointsOf(const RoadNetwork& network, const std::vector<Arc>& arcOfState) {
+std::vector<TurnHierarchy::Point> pointsOf(const RoadNetwork& network, const StateArcs& arcOfState) {
     std::vector<TurnHierarchy::Point> byArc(network.arcCount());
     double eastScale = kMetresPerDegree;
     for (Arc arc = 0; arc < network.arcCount(); arc += 2) {
@@ -907,8 +921,8 @@ std::vector<TurnHierarchy::Point> pointsOf(const RoadNetwork& network, const std
     }
     std::vector<TurnHierarchy::Point> points;
     points.reserve(arcOfState.size());
-    for (const Arc arc : arcOfState) {
-        points.push_back(byArc[arc]);
+    for (State state = 0; state < arcOfState.size(); ++state) {
+        points.push_back(byArc[arcOfState[state]]);
     }
     return points;
 }
@@ -919,7 +933,7 @@ struct JunctionLayout {
     std::vector<TurnCells::Point> junctions;
 };
 
-JunctionLayout junctionsOf(const RoadNetwork& network, const std::vector<Arc>& arcOfState) {
+JunctionLayout junctionsOf(const RoadNetwork& network, const StateArcs& arcOfState) {
     // Junctions are numbered in the order of their nodes, which are numbered densely from zero.
     std::vector<NodeId> ends(network.arcCount());
     NodeId lastNode = 0;
@@ -949,8 +963,8 @@ JunctionLayout junctionsOf(const RoadNetwork& network, const std::vector<Arc>& a
         layout.junctions[wayOfArc[arc].to] = {end.lon * eastScale, end.lat * kMetresPerDegree};
     }
     layout.ways.reserve(arcOfState.size());
-    for (const Arc arc : arcOfState) {
-        layout.ways.push_back(wayOfArc[arc]);
+    for (State state = 0; state < arcOfState.size(); ++state) {
+        layout.ways.push_back(wayOfArc[arcOfState[state]]);
     }
     return layout;
 }
@@ -997,7 +1011,9 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speed
         TurnLister lister(network, mode);
         lists.graph = graphOf(std::move(lister.rowStart), std::move(lister.targets), std::move(lister.turns));
         lists.times = std::move(lister.times);
-        lists.arcOfState = std::move(lister.arcOfState);
+        lists.arcOfState =
+            StateArcs(network.arcCount(), {lister.arcOfState.begin() + network.arcCount(), lister.arcOfState.end()});
+        lister.arcOfState = {};
         const std::optional<State> core = stateInCore(lists.graph);
         lists.leadsToCore = statesLeadingTo(core, lists.graph);
         lists.isReachedFromCore = statesReachedFrom(core, lists.graph);
