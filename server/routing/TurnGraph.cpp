@@ -282,8 +282,8 @@ uint64_t turnListLength(uint64_t arcs, uint64_t states, uint64_t turns, uint64_t
 
 /// Ahead of anything else that is kept of the graph, with the number of its bytes first, so that what follows can be
 /// found without reading it.
-void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, const Graph& graph,
-                   const TurnTimes& times, const StateArcs& arcOfState, const std::vector<bool>& leadsToCore,
+void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, const Graph& graph, const TurnTimes& times,
+                   const StateArcs& arcOfState, const std::vector<bool>& leadsToCore,
                    const std::vector<bool>& isReachedFromCore) {
     using namespace StoredBytes;
     const std::vector<uint32_t>& rowStart = graph.m_forward.m_rowstart;
@@ -327,8 +327,7 @@ std::optional<TurnLists> loadTurnLists(std::istream& in, const RoadNetwork& netw
     // The counts must fill the bytes that were written for them exactly, and fit the graph's numbers.
     if (arcs != network.arcCount() || states < arcs || states >= std::numeric_limits<State>::max() ||
         turnCount > std::numeric_limits<uint32_t>::max() || timeCount > kMostTurnTimes ||
-        length != turnListLength(arcs, states, turnCount, timeCount) ||
-        fingerprint != fingerprintOf(network, mode)) {
+        length != turnListLength(arcs, states, turnCount, timeCount) || fingerprint != fingerprintOf(network, mode)) {
         return std::nullopt;
     }
     TurnLists lists;
@@ -340,9 +339,8 @@ std::optional<TurnLists> loadTurnLists(std::istream& in, const RoadNetwork& netw
     std::vector<uint8_t> reached;
     uint64_t digest = 0;
     if (!readAll(in, lists.times, timeCount) || !readAll(in, arcOfCopy, states - arcs) ||
-        !readAll(in, rowStart, states + 1) ||
-        !readAll(in, targets, turnCount) || !readAll(in, turns, turnCount) || !readAll(in, leads, states) ||
-        !readAll(in, reached, states) || !read(in, digest) ||
+        !readAll(in, rowStart, states + 1) || !readAll(in, targets, turnCount) || !readAll(in, turns, turnCount) ||
+        !readAll(in, leads, states) || !readAll(in, reached, states) || !read(in, digest) ||
         digest != digestOfAll(lists.times, arcOfCopy, rowStart, targets, turns, leads, reached)) {
         return std::nullopt;
     }
@@ -824,8 +822,7 @@ public:
         for (const ArcPosition& start : starts) {
             const Stretch rest{start.arc, start.alongMetres, m_network.metresOf(start.arc)};
             for (const auto turn : boost::make_iterator_range(out_edges(start.arc, m_turns.graph))) {
-                const double cost =
-                    m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.secondsOf(turn));
+                const double cost = m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.secondsOf(turn));
                 sources.push_back({target(turn, m_turns.graph), cost});
                 firstStretches.push_back(rest);
             }
@@ -1163,8 +1160,8 @@ bool TurnGraph::isStillPreparing() const {
 }
 
 void TurnGraph::save(std::ostream& out) const {
-    saveTurnLists(out, *m_network, m_turns->mode, m_turns->graph, m_turns->times, m_turns->arcOfState, m_turns->leadsToCore,
-                  m_turns->isReachedFromCore);
+    saveTurnLists(out, *m_network, m_turns->mode, m_turns->graph, m_turns->times, m_turns->arcOfState,
+                  m_turns->leadsToCore, m_turns->isReachedFromCore);
     const Costs usual(*m_network, m_turns->usualPreferences());
     if (const TurnHierarchy* hierarchy = m_turns->hierarchy()) {
         hierarchy->save(out);
