@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <functional>
+#include <future>
 #include <istream>
 #include <numeric>
 #include <ostream>
@@ -45,17 +46,45 @@ public:
 protected:
     std::streamsize xsgetn(char* to, std::streamsize count) override {
         const std::streamsize taken = std::min<std::streamsize>(count, egptr() - gptr());
-        std::memcpy(to, gptr(), static_cast<size_t>(taken));
-        setg(eback(), gptr() + taken, egptr());
-        if (m_prepared && gptr() - m_letGoUpTo >= kLetGoBytes) {
-            // Whole pages only: the one at the read's end, which the next read may need, stays.
-            m_prepared->letGo({m_letGoUpTo, static_cast<size_t>(gptr() - m_letGoUpTo)});
-            m_letGoUpTo = gptr();
+        // A window at a time, so that no more than a window of what was copied stays in memory twice.
+        for (std::streamsize done = 0; done < taken;) {
+            const std::streamsize piece = std::min(taken - done, kWindowBytes);
+            copy(to + done, gptr(), static_cast<size_t>(piece));
+            setg(eback(), gptr() + piece, egptr());
+            done += piece;
+            if (m_prepared && gptr() - m_letGoUpTo >= kLetGoBytes) {
+                // Whole pages only: the one at the read's end, which the next read may need, stays.
+                m_prepared->letGo({m_letGoUpTo, static_cast<size_t>(gptr() - m_letGoUpTo)});
+                m_letGoUpTo = gptr();
+            }
         }
         return taken;
     }
 
 private:
+    /// An array of hundreds of megabytes is copied in a few stretches at once, as reading it from the file is slow
+    /// for one thread alone.
+    static void copy(char* to, const char* from, size_t bytes) {
+        if (bytes < kCopiedApartBytes) {
+            std::memcpy(to, from, bytes);
+            return;
+        }
+        const size_t stretch = bytes / kStretches;
+        std::array<std::future<void>, kStretches - 1> later;
+        for (size_t i = 1; i < kStretches; ++i) {
+            const size_t length = i + 1 == kStretches ? bytes - i * stretch : stretch;
+            later[i - 1] =
+                std::async(std::launch::async, [=] { std::memcpy(to + i * stretch, from + i * stretch, length); });
+        }
+        std::memcpy(to, from, stretch);
+        for (std::future<void>& part : later) {
+            part.get();
+        }
+    }
+
+    static constexpr size_t kCopiedApartBytes = size_t(64) << 20;
+    static constexpr std::streamsize kWindowBytes = std::streamsize(256) << 20;
+    static constexpr size_t kStretches = 4;
     static constexpr std::ptrdiff_t kLetGoBytes = 16 << 20;
     const PreparedData* m_prepared;
     const char* m_letGoUpTo;

@@ -5,6 +5,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <future>
 #include <istream>
 #include <ostream>
 #include <span>
@@ -68,13 +69,8 @@ inline uint64_t digestStep(uint64_t digest, uint64_t word) {
     return (std::rotl(digest, kDigestTurn) ^ word) * kDigestPrime;
 }
 
-} // namespace Detail
-
-template <typename Value>
-uint64_t digestOf(std::span<const Value> values, uint64_t digest = kFirstDigest) {
-    using namespace Detail;
-    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
-    const size_t size = values.size_bytes();
+/// The bytes in one run.
+inline uint64_t digestOfRun(const unsigned char* bytes, size_t size, uint64_t digest) {
     std::array<uint64_t, kDigestLanes> lanes{};
     for (size_t lane = 0; lane < kDigestLanes; ++lane) {
         lanes[lane] = digestStep(digest, lane);
@@ -94,6 +90,33 @@ uint64_t digestOf(std::span<const Value> values, uint64_t digest = kFirstDigest)
     digest = digestStep(lanes[0], size);
     for (size_t lane = 1; lane < kDigestLanes; ++lane) {
         digest = digestStep(digest, lanes[lane]);
+    }
+    return digest;
+}
+
+/// Arrays of this many bytes or more are digested in a few stretches at once, whose digests are then joined.
+constexpr size_t kStretchedBytes = size_t(64) << 20;
+constexpr size_t kStretches = 4;
+
+} // namespace Detail
+
+template <typename Value>
+uint64_t digestOf(std::span<const Value> values, uint64_t digest = kFirstDigest) {
+    using namespace Detail;
+    const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
+    const size_t size = values.size_bytes();
+    if (size < kStretchedBytes) {
+        return digestOfRun(bytes, size, digest);
+    }
+    const size_t stretch = size / kStretches;
+    std::array<std::future<uint64_t>, kStretches - 1> later;
+    for (size_t i = 1; i < kStretches; ++i) {
+        const size_t length = i + 1 == kStretches ? size - i * stretch : stretch;
+        later[i - 1] = std::async(std::launch::async, digestOfRun, bytes + i * stretch, length, digestStep(digest, i));
+    }
+    digest = digestOfRun(bytes, stretch, digest);
+    for (std::future<uint64_t>& part : later) {
+        digest = digestStep(digest, part.get());
     }
     return digest;
 }
