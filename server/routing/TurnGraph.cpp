@@ -1120,17 +1120,18 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
         if (prepared) {
             usualEdgeCosts = std::async(std::launch::async, [&turns, &usual] { return turns.edgeCostsOf(usual); });
         }
-        const JunctionLayout layout = junctionsOf(*m_network, turns.arcOfState);
+        std::optional<JunctionLayout> layout = junctionsOf(*m_network, turns.arcOfState);
         if (prepared) {
-            cells = TurnCells::load(*prepared, layout.ways, layout.junctions, edges);
-            const std::vector<double> edgeCosts = usualEdgeCosts.get();
+            cells = TurnCells::load(*prepared, layout->ways, layout->junctions, edges);
             if (cells) {
+                // The cells keep what they need of it; the kept costs are read while it would be in the way.
+                layout.reset();
                 // Costs that have changed since are worked in again.
-                usualMetric = cells->loadMetric(*prepared, edgeCosts);
+                usualMetric = cells->loadMetric(*prepared, usualEdgeCosts.get());
             }
         }
         if (!cells) {
-            cells = TurnCells::make(layout.ways, layout.junctions, edges,
+            cells = TurnCells::make(layout->ways, layout->junctions, edges,
                                     turns.speedup == Speedup::FineCells ? kFineCellLayout : kCellLayout,
                                     Turns::preparingThreads(), stop);
         }
