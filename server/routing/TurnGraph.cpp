@@ -930,14 +930,30 @@ struct JunctionLayout {
     std::vector<TurnCells::Point> junctions;
 };
 
+/// Runs work(first, end) over a few stretches of [0, count) at once.
+void inStretches(size_t count, const std::function<void(size_t, size_t)>& work) {
+    constexpr size_t kStretches = 4;
+    constexpr size_t kLeastStretch = 1 << 16;
+    const size_t stretch = std::max(kLeastStretch, (count + kStretches - 1) / kStretches);
+    std::vector<std::future<void>> later;
+    for (size_t first = stretch; first < count; first += stretch) {
+        later.push_back(std::async(std::launch::async, work, first, std::min(count, first + stretch)));
+    }
+    work(0, std::min(count, stretch));
+    for (std::future<void>& part : later) {
+        part.get();
+    }
+}
+
 JunctionLayout junctionsOf(const RoadNetwork& network, const StateArcs& arcOfState) {
     // Junctions are numbered in the order of their nodes, which are numbered densely from zero.
     std::vector<NodeId> ends(network.arcCount());
-    NodeId lastNode = 0;
-    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
-        ends[arc] = network.endOf(arc);
-        lastNode = std::max(lastNode, ends[arc]);
-    }
+    inStretches(ends.size(), [&](size_t first, size_t end) {
+        for (size_t arc = first; arc < end; ++arc) {
+            ends[arc] = network.endOf(static_cast<Arc>(arc));
+        }
+    });
+    const NodeId lastNode = ends.empty() ? 0 : *std::max_element(ends.begin(), ends.end());
     constexpr auto kNoJunction = std::numeric_limits<TurnCells::Junction>::max();
     std::vector<TurnCells::Junction> junctionOfNode(ends.empty() ? 0 : size_t(lastNode) + 1, kNoJunction);
     for (const NodeId node : ends) {
@@ -954,15 +970,23 @@ JunctionLayout junctionsOf(const RoadNetwork& network, const StateArcs& arcOfSta
     std::vector<TurnCells::Way> wayOfArc(network.arcCount());
     const double eastScale =
         ends.empty() ? kMetresPerDegree : kMetresPerDegree * std::cos(radians(network.endPointOf(1).lat));
+    inStretches(ends.size(), [&](size_t first, size_t end) {
+        for (size_t arc = first; arc < end; ++arc) {
+            wayOfArc[arc] = {junctionOfNode[ends[RoadNetwork::reverseOf(static_cast<Arc>(arc))]],
+                             junctionOfNode[ends[arc]]};
+        }
+    });
+    // On one thread: the arcs that meet at a junction all give it the same place.
     for (Arc arc = 0; arc < network.arcCount(); ++arc) {
-        wayOfArc[arc] = {junctionOfNode[ends[RoadNetwork::reverseOf(arc)]], junctionOfNode[ends[arc]]};
-        const LatLon end = network.endPointOf(arc);
-        layout.junctions[wayOfArc[arc].to] = {end.lon * eastScale, end.lat * kMetresPerDegree};
+        const LatLon point = network.endPointOf(arc);
+        layout.junctions[wayOfArc[arc].to] = {point.lon * eastScale, point.lat * kMetresPerDegree};
     }
-    layout.ways.reserve(arcOfState.size());
-    for (State state = 0; state < arcOfState.size(); ++state) {
-        layout.ways.push_back(wayOfArc[arcOfState[state]]);
-    }
+    layout.ways.resize(arcOfState.size());
+    inStretches(layout.ways.size(), [&](size_t first, size_t end) {
+        for (size_t state = first; state < end; ++state) {
+            layout.ways[state] = wayOfArc[arcOfState[static_cast<State>(state)]];
+        }
+    });
     return layout;
 }
 
