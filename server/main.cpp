@@ -120,7 +120,7 @@ void serve(const Options& options) {
         options.port,
         [&](const Request& request) {
             if (isStateAsked(request) && request.path == kKeptPath) {
-                return Response::text(world.isKept() ? "kept" : "keeping");
+                return Response::text(world.isKeeping() ? "keeping" : world.isKept() ? "kept" : "unkept");
             }
             if (isStateAsked(request)) {
                 return Response::text(world.router.isPrepared()         ? "prepared"

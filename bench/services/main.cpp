@@ -214,10 +214,12 @@ std::string awaitRoutes(const LocalServices& server, std::chrono::steady_clock::
 /// What the first start prepared is written after its routes are ready, which takes seconds on a large map; a second
 /// start is measured as it is once that is done. The time is from the start of `started`.
 void awaitKept(const LocalServices& server, std::chrono::steady_clock::time_point started) {
-    while (server.get("/testing/kept").body == "keeping") {
+    std::string state;
+    while ((state = server.get("/testing/kept").body) == "keeping") {
         std::this_thread::sleep_for(kRoutesPolled);
     }
-    std::printf("kept_s %.3f\n", std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count());
+    std::printf("kept_s %.3f\nkept_when %s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), state.c_str());
 }
 
 void run(const std::filesystem::path& mapFile, Places& places, const Settings& settings, int routeCount) {

@@ -270,9 +270,12 @@ void Router::prepare(const PreparedData& prepared, std::stop_token stop) const {
     prepared.letGo(*kept);
 }
 
-void Router::keep(PreparedData& prepared) const {
-    if (!prepared.isKept() || !m_driving.isPrepared() || m_driving.wasLoaded()) {
-        return;
+bool Router::keep(PreparedData& prepared) const {
+    if (!m_driving.isPrepared()) {
+        return false;
+    }
+    if (!prepared.isKept() || m_driving.wasLoaded()) {
+        return true;
     }
     try {
         prepared.save(kKeptSection, kKeptVersion, [&](const auto& write) {
@@ -281,8 +284,10 @@ void Router::keep(PreparedData& prepared) const {
             m_driving.save(out);
             out.flush();
         });
+        return true;
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "velm-services: the prepared routes are not kept: %s\n", error.what());
+        return false;
     }
 }
 
