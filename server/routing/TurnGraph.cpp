@@ -1155,6 +1155,8 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
             }
         }
         if (!cells) {
+            // Costs of kept cells that were not taken would only add to the memory that making the cells needs.
+            usualEdgeCosts = {};
             cells = TurnCells::make(layout->ways, layout->junctions, edges,
                                     turns.speedup == Speedup::FineCells ? kFineCellLayout : kCellLayout,
                                     Turns::preparingThreads(), stop);
