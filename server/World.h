@@ -5,6 +5,7 @@
 #include "server/search/PlaceSearch.h"
 #include "server/traffic/Traffic.h"
 
+#include <atomic>
 #include <filesystem>
 #include <memory>
 #include <thread>
@@ -28,23 +29,31 @@ struct World {
     const Geocoder geocoder;
     const PlaceSearch places;
 
+    /// Whether all that this start made is written for the next start on the same file (or there is nowhere to
+    /// write it): a start stopped before then makes again what was not yet written.
+    bool isKept() const { return m_keeping == Keeping::Kept; }
+    /// Whether it is still being written; once not, it is kept, or could not be.
+    bool isKeeping() const { return m_keeping == Keeping::Going; }
+
 private:
     World(const std::filesystem::path& mapFile, const std::shared_ptr<PreparedData>& prepared)
         : map(Map::load(mapFile, *prepared)), traffic(Traffic::load(mapFile, map)),
           router(map, Router::Later{}, prepared.get()), localities(map), geocoder(map, localities),
           places(map, localities) {
         // Routes are found, more slowly, while the router prepares.
-        m_keeping = std::jthread([this, prepared](const std::stop_token& stop) {
+        m_keepingThread = std::jthread([this, prepared](const std::stop_token& stop) {
             router.prepare(*prepared, stop);
-            if (prepared->isKept()) {
-                map.keep(*prepared);
-                router.keep(*prepared);
-            }
+            // Both are tried, so that a map that could not be written does not cost the routes their file.
+            const bool isMapKept = map.keep(*prepared);
+            const bool areRoutesKept = router.keep(*prepared);
+            m_keeping = isMapKept && areRoutesKept ? Keeping::Kept : Keeping::Failed;
         });
     }
 
+    enum class Keeping : uint8_t { Going, Kept, Failed };
+    std::atomic<Keeping> m_keeping = Keeping::Going;
     /// Last, so that it ends first.
-    std::jthread m_keeping;
+    std::jthread m_keepingThread;
 };
 
 } // namespace Services

@@ -18,6 +18,7 @@ constexpr int kUsualPort = 8740;
 constexpr int kHighestPort = 65535;
 constexpr int kUsageError = 2;
 constexpr std::string_view kRoutesPreparedPath = "/testing/routes";
+constexpr std::string_view kKeptPath = "/testing/kept";
 constexpr const char* kUsage = R"(Usage: velm-services [--map FILE.osm.pbf|FILE.osm] [--port N] [--data DIR] [--testing]
 
 Answers, on this machine, every service that Quorvel GPS Velm uses.
@@ -110,14 +111,18 @@ void serve(const Options& options) {
         add(endpoints, sources);
     }
     FaultInjector injector(endpoints);
-    // When testing, whether routes are still being prepared, so that their times can be measured apart.
-    const auto isRoutesAsked = [&](const Request& request) {
-        return options.isTesting && request.path == kRoutesPreparedPath;
+    // When testing, whether routes are still being prepared, so that their times can be measured apart, and
+    // whether what was prepared is written, so that a second start can be measured as it is after a first one.
+    const auto isStateAsked = [&](const Request& request) {
+        return options.isTesting && (request.path == kRoutesPreparedPath || request.path == kKeptPath);
     };
     HttpServer server(
         options.port,
         [&](const Request& request) {
-            if (isRoutesAsked(request)) {
+            if (isStateAsked(request) && request.path == kKeptPath) {
+                return Response::text(world.isKeeping() ? "keeping" : world.isKept() ? "kept" : "unkept");
+            }
+            if (isStateAsked(request)) {
                 return Response::text(world.router.isPrepared()         ? "prepared"
                                       : world.router.isStillPreparing() ? "preparing"
                                                                         : "unprepared");
@@ -125,7 +130,7 @@ void serve(const Options& options) {
             return options.isTesting ? injector.answer(request) : endpoints.answer(request);
         },
         [&](const Request& head) -> std::optional<Response> {
-            if (isRoutesAsked(head)) {
+            if (isStateAsked(head)) {
                 return std::nullopt;
             }
             return options.isTesting ? injector.refusal(head) : endpoints.refusal(head);

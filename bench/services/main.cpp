@@ -1,7 +1,7 @@
 // Times the real server from outside, as a client sees it:
 // bench-services [--map FILE | --grid JUNCTIONS [--city]] [--routes N]
 // Routes are timed once the server has prepared them (routes_ready_s after the start, routes_timed_when says whether
-// it could).
+// it could); the second start once the first has written what it prepared (kept_s after the first start).
 
 #include "bench/services/GridCity.h"
 #include "server/base/Settings.h"
@@ -211,12 +211,24 @@ std::string awaitRoutes(const LocalServices& server, std::chrono::steady_clock::
     return state;
 }
 
+/// What the first start prepared is written after its routes are ready, which takes seconds on a large map; a second
+/// start is measured as it is once that is done. The time is from the start of `started`.
+void awaitKept(const LocalServices& server, std::chrono::steady_clock::time_point started) {
+    std::string state;
+    while ((state = server.get("/testing/kept").body) == "keeping") {
+        std::this_thread::sleep_for(kRoutesPolled);
+    }
+    std::printf("kept_s %.3f\nkept_when %s\n",
+                std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(), state.c_str());
+}
+
 void run(const std::filesystem::path& mapFile, Places& places, const Settings& settings, int routeCount) {
     std::optional<LocalServices> server;
     const auto started = std::chrono::steady_clock::now();
     std::printf("load_s %.3f\n", millisecondsOf([&] { server.emplace(mapFile); }) / kMillisecondsPerSecond);
     // Routes are timed as they are once the server has prepared them.
-    std::printf("routes_timed_when %s\n", awaitRoutes(*server, started, "routes_ready_s").c_str());
+    const std::string routesState = awaitRoutes(*server, started, "routes_ready_s");
+    std::printf("routes_timed_when %s\n", routesState.c_str());
     std::fflush(stdout);
 
     Timer bench(*server, places, settings);
@@ -249,10 +261,15 @@ void run(const std::filesystem::path& mapFile, Places& places, const Settings& s
     std::printf("concurrent_peak_mb %.0f\n", megabytes(process, "VmHWM:"));
     std::fflush(stdout);
 
+    if (routesState == "prepared") {
+        awaitKept(*server, started);
+    }
     server->stop();
     const auto restarted = std::chrono::steady_clock::now();
     std::printf("reload_s %.3f\n", millisecondsOf([&] { server->start(); }) / kMillisecondsPerSecond);
     awaitRoutes(*server, restarted, "reload_routes_ready_s");
+    std::printf("reload_peak_mb %.0f\nreload_rss_mb %.0f\n", megabytes(server->processId(), "VmHWM:"),
+                megabytes(server->processId(), "VmRSS:"));
 }
 
 struct Options {

@@ -292,15 +292,17 @@ Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
     return load(file);
 }
 
-void Map::keep(PreparedData& prepared) const {
+bool Map::keep(PreparedData& prepared) const {
     if (!prepared.isKept() || prepared.section(kKeptSection, keptVersion())) {
-        return;
+        return true;
     }
     try {
         prepared.save(kKeptSection, keptVersion(), [&](const auto& write) { encode(*this, write); });
+        return true;
     } catch (const std::exception& error) {
         // Whatever fails here, the services answer on with the map they have.
         std::fprintf(stderr, "velm-services: the prepared map is not kept: %s\n", error.what());
+        return false;
     }
 }
 

@@ -69,8 +69,8 @@ struct Map {
     static Map load(const std::filesystem::path& file);
     /// Takes the map from what was prepared from the same file before, else makes it.
     static Map load(const std::filesystem::path& file, PreparedData& prepared);
-    /// Keeps the map with what is prepared, unless it is kept there already. A failure is only logged.
-    void keep(PreparedData& prepared) const;
+    /// Keeps the map with what is prepared, unless it is kept there already. A failure is only logged; false then.
+    bool keep(PreparedData& prepared) const;
 
     std::vector<Road> roads;
     BoxIndex roadIndex;

@@ -33,7 +33,7 @@ constexpr size_t kIdentityBytes = 2 * sizeof(uint64_t) + kDigestBytes;
 constexpr size_t kReadChunk = 1 << 20;
 /// A section is checked by as many threads as it has stretches of this size, up to a few.
 constexpr size_t kStretchBytes = 16 << 20;
-constexpr size_t kMostStretches = 4;
+constexpr size_t kMostStretches = 8;
 constexpr size_t kPathDigestDigits = 16;
 /// Of the extract's name in the file's, which leaves room for the place, the suffixes and the temporary's letters
 /// within the longest name a folder takes; the place tells apart two extracts whose names begin alike.

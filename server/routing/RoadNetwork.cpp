@@ -28,6 +28,11 @@ NodeId RoadNetwork::endOf(Arc arc) const {
     return roadOf(arc).nodes[piece.firstPoint + (isBackward(arc) ? 0 : piece.pointCount - 1)];
 }
 
+LatLon RoadNetwork::endPointOf(Arc arc) const {
+    const Piece& piece = pieceOf(arc);
+    return roadOf(arc).points[piece.firstPoint + (isBackward(arc) ? 0 : piece.pointCount - 1)];
+}
+
 double RoadNetwork::secondsOf(Arc arc, Mode mode) const {
     return mode == Mode::Walking ? metresOf(arc) / kWalkingMetresPerSecond : m_pieces.arcs[arc].drivingSeconds;
 }

@@ -33,6 +33,8 @@ public:
     const Road& roadOf(Arc arc) const { return m_map.roads[roadIdOf(arc)]; }
     const Carriageway& carriagewayOf(Arc arc) const;
     NodeId endOf(Arc arc) const;
+    /// Where the arc ends: the last of pointsOf(arc), without making them.
+    LatLon endPointOf(Arc arc) const;
     double metresOf(Arc arc) const { return pieceOf(arc).metres; }
     /// At the speed limit, or at a usual speed where there is none.
     double secondsOf(Arc arc, Mode mode) const;

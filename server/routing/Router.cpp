@@ -7,7 +7,9 @@
 #include <array>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <functional>
+#include <future>
 #include <istream>
 #include <numeric>
 #include <ostream>
@@ -30,14 +32,62 @@ using Positions = std::vector<ArcPosition>;
 const std::string kKeptSection = "turns";
 constexpr uint32_t kKeptVersion = 3;
 
-/// Reads bytes that stay where they are.
+/// Reads kept bytes where they lie, letting go of them as they are read when they are a prepared file's: arrays of
+/// gigabytes are copied out of it, and would otherwise be in memory twice until the last of them was read.
 class BytesReader : public std::streambuf {
 public:
-    explicit BytesReader(std::string_view bytes) {
+    explicit BytesReader(std::string_view bytes, const PreparedData* prepared = nullptr)
+        : m_prepared(prepared), m_letGoUpTo(bytes.data()) {
         // Only read: the get area is never written through.
         char* first = const_cast<char*>(bytes.data());
         setg(first, first, first + bytes.size());
     }
+
+protected:
+    std::streamsize xsgetn(char* to, std::streamsize count) override {
+        const std::streamsize taken = std::min<std::streamsize>(count, egptr() - gptr());
+        // A window at a time, so that no more than a window of what was copied stays in memory twice.
+        for (std::streamsize done = 0; done < taken;) {
+            const std::streamsize piece = std::min(taken - done, kWindowBytes);
+            copy(to + done, gptr(), static_cast<size_t>(piece));
+            setg(eback(), gptr() + piece, egptr());
+            done += piece;
+            if (m_prepared && gptr() - m_letGoUpTo >= kLetGoBytes) {
+                // Whole pages only: the one at the read's end, which the next read may need, stays.
+                m_prepared->letGo({m_letGoUpTo, static_cast<size_t>(gptr() - m_letGoUpTo)});
+                m_letGoUpTo = gptr();
+            }
+        }
+        return taken;
+    }
+
+private:
+    /// An array of hundreds of megabytes is copied in a few stretches at once, as reading it from the file is slow
+    /// for one thread alone.
+    static void copy(char* to, const char* from, size_t bytes) {
+        if (bytes < kCopiedApartBytes) {
+            std::memcpy(to, from, bytes);
+            return;
+        }
+        const size_t stretch = bytes / kStretches;
+        std::array<std::future<void>, kStretches - 1> later;
+        for (size_t i = 1; i < kStretches; ++i) {
+            const size_t length = i + 1 == kStretches ? bytes - i * stretch : stretch;
+            later[i - 1] =
+                std::async(std::launch::async, [=] { std::memcpy(to + i * stretch, from + i * stretch, length); });
+        }
+        std::memcpy(to, from, stretch);
+        for (std::future<void>& part : later) {
+            part.get();
+        }
+    }
+
+    static constexpr size_t kCopiedApartBytes = size_t(64) << 20;
+    static constexpr std::streamsize kWindowBytes = std::streamsize(256) << 20;
+    static constexpr size_t kStretches = 4;
+    static constexpr std::ptrdiff_t kLetGoBytes = 16 << 20;
+    const PreparedData* m_prepared;
+    const char* m_letGoUpTo;
 };
 
 /// Hands what is written on, a buffer at a time.
@@ -190,7 +240,7 @@ TurnGraph Router::drivingGraph(const PreparedData* prepared) const {
     if (!kept) {
         return {m_network, Mode::Driving, TurnGraph::Later{}};
     }
-    BytesReader bytes(*kept);
+    BytesReader bytes(*kept, prepared);
     std::istream in(&bytes);
     return {m_network, Mode::Driving, TurnGraph::Later{}, TurnGraph::Speedup::BySize, &in};
 }
@@ -214,15 +264,18 @@ void Router::prepare(const PreparedData& prepared, std::stop_token stop) const {
         return;
     }
     // Bytes of another map are not taken: the graph is prepared anew then.
-    BytesReader bytes(*kept);
+    BytesReader bytes(*kept, &prepared);
     std::istream in(&bytes);
     m_driving.prepare(&in, std::move(stop));
     prepared.letGo(*kept);
 }
 
-void Router::keep(PreparedData& prepared) const {
-    if (!prepared.isKept() || !m_driving.isPrepared() || m_driving.wasLoaded()) {
-        return;
+bool Router::keep(PreparedData& prepared) const {
+    if (!m_driving.isPrepared()) {
+        return false;
+    }
+    if (!prepared.isKept() || m_driving.wasLoaded()) {
+        return true;
     }
     try {
         prepared.save(kKeptSection, kKeptVersion, [&](const auto& write) {
@@ -231,8 +284,10 @@ void Router::keep(PreparedData& prepared) const {
             m_driving.save(out);
             out.flush();
         });
+        return true;
     } catch (const std::runtime_error& error) {
         std::fprintf(stderr, "velm-services: the prepared routes are not kept: %s\n", error.what());
+        return false;
     }
 }
 

@@ -50,8 +50,9 @@ public:
     /// Takes what an earlier start kept in `prepared` for the same map, or prepares the map anew, while any thread
     /// asks for routes. Stops soon, leaving the map unprepared, once stop is asked for. Not on two threads at once.
     void prepare(const PreparedData& prepared, std::stop_token stop = {}) const;
-    /// Keeps what prepare() made in `prepared`, unless it was taken from there.
-    void keep(PreparedData& prepared) const;
+    /// Keeps what prepare() made in `prepared`, unless it was taken from there. False when there was nothing
+    /// prepared to keep, or it could not be written (which is only logged).
+    bool keep(PreparedData& prepared) const;
     bool isPrepared() const { return m_driving.isPrepared(); }
     /// False once prepare() has run to its end, even when the map is too large to prepare.
     bool isStillPreparing() const { return m_driving.isStillPreparing(); }

@@ -1,7 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstdint>
+#include <cstring>
+#include <future>
 #include <istream>
 #include <ostream>
 #include <span>
@@ -27,11 +31,18 @@ bool read(std::istream& in, Value& value) {
     return static_cast<bool>(in.read(reinterpret_cast<char*>(&value), sizeof(Value)));
 }
 
-/// In pieces, so that a short stream fails before much memory is taken for it.
+/// In one piece when the stream holds them all already, as bytes kept in memory do; else in pieces, so that a short
+/// stream fails before much memory is taken for it.
 template <typename Value>
 bool readAll(std::istream& in, std::vector<Value>& values, uint64_t count) {
     static constexpr uint64_t kPiece = uint64_t(1) << 20;
     values.clear();
+    const std::streamsize held = in.rdbuf() ? in.rdbuf()->in_avail() : 0;
+    if (held > 0 && count <= static_cast<uint64_t>(held) / sizeof(Value)) {
+        values.resize(count);
+        return static_cast<bool>(
+            in.read(reinterpret_cast<char*>(values.data()), static_cast<std::streamsize>(count * sizeof(Value))));
+    }
     while (values.size() < count) {
         const size_t start = values.size();
         values.resize(start + std::min(kPiece, count - start));
@@ -43,16 +54,69 @@ bool readAll(std::istream& in, std::vector<Value>& values, uint64_t count) {
     return true;
 }
 
-/// FNV-1a over the bytes of values, going on from an earlier digest: what tells damaged bytes, or other costs, from
-/// those that were written.
+/// A digest over the bytes of values, going on from an earlier digest: what tells damaged bytes, or other costs, from
+/// those that were written. Eight bytes at a time in four lanes, so that it keeps up with the memory; every step is
+/// one to one, so a change to any one word always changes the digest.
 constexpr uint64_t kFirstDigest = 14695981039346656037ULL;
+
+namespace Detail {
+
+constexpr uint64_t kDigestPrime = 1099511628211ULL;
+constexpr int kDigestTurn = 23;
+constexpr size_t kDigestLanes = 4;
+
+inline uint64_t digestStep(uint64_t digest, uint64_t word) {
+    return (std::rotl(digest, kDigestTurn) ^ word) * kDigestPrime;
+}
+
+/// The bytes in one run.
+inline uint64_t digestOfRun(const unsigned char* bytes, size_t size, uint64_t digest) {
+    std::array<uint64_t, kDigestLanes> lanes{};
+    for (size_t lane = 0; lane < kDigestLanes; ++lane) {
+        lanes[lane] = digestStep(digest, lane);
+    }
+    constexpr size_t kBlock = kDigestLanes * sizeof(uint64_t);
+    size_t done = 0;
+    for (; done + kBlock <= size; done += kBlock) {
+        for (size_t lane = 0; lane < kDigestLanes; ++lane) {
+            uint64_t word = 0;
+            std::memcpy(&word, bytes + done + lane * sizeof(uint64_t), sizeof(word));
+            lanes[lane] = digestStep(lanes[lane], word);
+        }
+    }
+    for (; done < size; ++done) {
+        lanes[0] = digestStep(lanes[0], bytes[done]);
+    }
+    digest = digestStep(lanes[0], size);
+    for (size_t lane = 1; lane < kDigestLanes; ++lane) {
+        digest = digestStep(digest, lanes[lane]);
+    }
+    return digest;
+}
+
+/// Arrays of this many bytes or more are digested in a few stretches at once, whose digests are then joined.
+constexpr size_t kStretchedBytes = size_t(64) << 20;
+constexpr size_t kStretches = 4;
+
+} // namespace Detail
 
 template <typename Value>
 uint64_t digestOf(std::span<const Value> values, uint64_t digest = kFirstDigest) {
-    static constexpr uint64_t kPrime = 1099511628211ULL;
+    using namespace Detail;
     const auto* bytes = reinterpret_cast<const unsigned char*>(values.data());
-    for (size_t index = 0; index < values.size_bytes(); ++index) {
-        digest = (digest ^ bytes[index]) * kPrime;
+    const size_t size = values.size_bytes();
+    if (size < kStretchedBytes) {
+        return digestOfRun(bytes, size, digest);
+    }
+    const size_t stretch = size / kStretches;
+    std::array<std::future<uint64_t>, kStretches - 1> later;
+    for (size_t i = 1; i < kStretches; ++i) {
+        const size_t length = i + 1 == kStretches ? size - i * stretch : stretch;
+        later[i - 1] = std::async(std::launch::async, digestOfRun, bytes + i * stretch, length, digestStep(digest, i));
+    }
+    digest = digestOfRun(bytes, stretch, digest);
+    for (std::future<uint64_t>& part : later) {
+        digest = digestStep(digest, part.get());
     }
     return digest;
 }

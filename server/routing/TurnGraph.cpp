@@ -20,11 +20,13 @@
 #include <cmath>
 #include <cstdlib>
 #include <functional>
+#include <future>
 #include <istream>
 #include <limits>
 #include <map>
 #include <mutex>
 #include <numeric>
+#include <stdexcept>
 #include <thread>
 
 namespace Services {
@@ -34,14 +36,34 @@ namespace {
 /// of arcs, reached along the beginning of a banned sequence, which lack the turn that would complete it.
 using State = uint32_t;
 
+/// A turn keeps only the kind of its time: turns take few times, each of which is kept once, by the graph.
 struct Turn {
-    float seconds = 0;
+    uint8_t kind = 0;
 };
+/// Seconds by kind of turn.
+using TurnTimes = std::vector<float>;
+constexpr size_t kMostTurnTimes = size_t{std::numeric_limits<uint8_t>::max()} + 1;
 
 using Graph =
     boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, Turn, boost::no_property, State, uint32_t>;
 
 constexpr double kUnreached = std::numeric_limits<double>::infinity();
+
+/// The arc of each state. The arcs are the first states, each its own, so that only the copies' arcs are kept.
+class StateArcs {
+public:
+    StateArcs() = default;
+    StateArcs(size_t arcs, std::vector<Arc> ofCopies) : m_arcs(arcs), m_ofCopies(std::move(ofCopies)) {}
+
+    Arc operator[](State state) const { return state < m_arcs ? state : m_ofCopies[state - m_arcs]; }
+    size_t size() const { return m_arcs + m_ofCopies.size(); }
+    /// By state, from the first copy on.
+    const std::vector<Arc>& ofCopies() const { return m_ofCopies; }
+
+private:
+    size_t m_arcs = 0;
+    std::vector<Arc> m_ofCopies;
+};
 
 template <typename Value>
 auto byState(std::vector<Value>& values) {
@@ -93,6 +115,7 @@ public:
     std::vector<uint32_t> rowStart;
     std::vector<State> targets;
     std::vector<Turn> turns;
+    TurnTimes times;
 
 private:
     void listTurns(const ArcSequence& history) {
@@ -130,7 +153,19 @@ private:
             }
         }
         targets.push_back(nextState);
-        turns.push_back({static_cast<float>(Costs::turnSeconds(m_network, history.back(), next, m_mode))});
+        turns.push_back({kindOf(static_cast<float>(Costs::turnSeconds(m_network, history.back(), next, m_mode)))});
+    }
+
+    uint8_t kindOf(float seconds) {
+        const auto found = std::find(times.begin(), times.end(), seconds);
+        if (found != times.end()) {
+            return static_cast<uint8_t>(found - times.begin());
+        }
+        if (times.size() == kMostTurnTimes) {
+            throw std::logic_error("turns take more different times than a turn can tell apart");
+        }
+        times.push_back(seconds);
+        return static_cast<uint8_t>(times.size() - 1);
     }
 
     const RoadNetwork& m_network;
@@ -207,7 +242,8 @@ void giveBackFreedMemory() {
 /// start on the same network.
 struct TurnLists {
     Graph graph;
-    std::vector<Arc> arcOfState;
+    TurnTimes times;
+    StateArcs arcOfState;
     /// By state.
     std::vector<bool> leadsToCore;
     std::vector<bool> isReachedFromCore;
@@ -232,21 +268,22 @@ std::vector<uint8_t> bytesOf(const std::vector<bool>& flags) {
     return {flags.begin(), flags.end()};
 }
 
-/// The network's fingerprint, and the numbers of arcs, states and turns.
-constexpr uint64_t kTurnListHead = sizeof(uint64_t) * 4;
+/// The network's fingerprint, and the numbers of arcs, states, turns and times of turns.
+constexpr uint64_t kTurnListHead = sizeof(uint64_t) * 5;
 /// Whether a state leads to the core, and whether it is reached from it: a byte each.
 constexpr uint64_t kFlagBytesOfState = 2;
 
 /// The bytes of kept turns after their number: the counts, the arrays and their digest.
-uint64_t turnListLength(uint64_t states, uint64_t turns) {
-    return kTurnListHead + states * (sizeof(Arc) + sizeof(uint32_t) + kFlagBytesOfState) + sizeof(uint32_t) +
-           turns * (sizeof(State) + sizeof(Turn)) + sizeof(uint64_t);
+uint64_t turnListLength(uint64_t arcs, uint64_t states, uint64_t turns, uint64_t times) {
+    return kTurnListHead + times * sizeof(float) + (states - arcs) * sizeof(Arc) +
+           states * (sizeof(uint32_t) + kFlagBytesOfState) + sizeof(uint32_t) + turns * (sizeof(State) + sizeof(Turn)) +
+           sizeof(uint64_t);
 }
 
 /// Ahead of anything else that is kept of the graph, with the number of its bytes first, so that what follows can be
 /// found without reading it.
-void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, const Graph& graph,
-                   const std::vector<Arc>& arcOfState, const std::vector<bool>& leadsToCore,
+void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, const Graph& graph, const TurnTimes& times,
+                   const StateArcs& arcOfState, const std::vector<bool>& leadsToCore,
                    const std::vector<bool>& isReachedFromCore) {
     using namespace StoredBytes;
     const std::vector<uint32_t>& rowStart = graph.m_forward.m_rowstart;
@@ -256,19 +293,21 @@ void saveTurnLists(std::ostream& out, const RoadNetwork& network, Mode mode, con
     const std::vector<uint8_t> reached = bytesOf(isReachedFromCore);
     const uint64_t states = arcOfState.size();
     const uint64_t turnCount = targets.size();
-    const uint64_t length = turnListLength(states, turnCount);
+    const uint64_t length = turnListLength(network.arcCount(), states, turnCount, times.size());
     write(out, length);
     write(out, fingerprintOf(network, mode));
     write(out, uint64_t(network.arcCount()));
     write(out, states);
     write(out, turnCount);
-    writeAll(out, arcOfState);
+    write(out, uint64_t(times.size()));
+    writeAll(out, times);
+    writeAll(out, arcOfState.ofCopies());
     writeAll(out, rowStart);
     writeAll(out, targets);
     writeAll(out, turns);
     writeAll(out, leads);
     writeAll(out, reached);
-    write(out, digestOfAll(arcOfState, rowStart, targets, turns, leads, reached));
+    write(out, digestOfAll(times, arcOfState.ofCopies(), rowStart, targets, turns, leads, reached));
 }
 
 /// Nothing when the bytes were kept for another network or mode, or are damaged; the stream is then left anywhere.
@@ -280,43 +319,44 @@ std::optional<TurnLists> loadTurnLists(std::istream& in, const RoadNetwork& netw
     uint64_t arcs = 0;
     uint64_t states = 0;
     uint64_t turnCount = 0;
-    if (!read(in, length) || !read(in, fingerprint) || !read(in, arcs) || !read(in, states) || !read(in, turnCount)) {
+    uint64_t timeCount = 0;
+    if (!read(in, length) || !read(in, fingerprint) || !read(in, arcs) || !read(in, states) || !read(in, turnCount) ||
+        !read(in, timeCount)) {
         return std::nullopt;
     }
     // The counts must fill the bytes that were written for them exactly, and fit the graph's numbers.
     if (arcs != network.arcCount() || states < arcs || states >= std::numeric_limits<State>::max() ||
-        turnCount > std::numeric_limits<uint32_t>::max() || length != turnListLength(states, turnCount) ||
-        fingerprint != fingerprintOf(network, mode)) {
+        turnCount > std::numeric_limits<uint32_t>::max() || timeCount > kMostTurnTimes ||
+        length != turnListLength(arcs, states, turnCount, timeCount) || fingerprint != fingerprintOf(network, mode)) {
         return std::nullopt;
     }
     TurnLists lists;
+    std::vector<Arc> arcOfCopy;
     std::vector<uint32_t> rowStart;
     std::vector<State> targets;
     std::vector<Turn> turns;
     std::vector<uint8_t> leads;
     std::vector<uint8_t> reached;
     uint64_t digest = 0;
-    if (!readAll(in, lists.arcOfState, states) || !readAll(in, rowStart, states + 1) ||
-        !readAll(in, targets, turnCount) || !readAll(in, turns, turnCount) || !readAll(in, leads, states) ||
-        !readAll(in, reached, states) || !read(in, digest) ||
-        digest != digestOfAll(lists.arcOfState, rowStart, targets, turns, leads, reached)) {
+    if (!readAll(in, lists.times, timeCount) || !readAll(in, arcOfCopy, states - arcs) ||
+        !readAll(in, rowStart, states + 1) || !readAll(in, targets, turnCount) || !readAll(in, turns, turnCount) ||
+        !readAll(in, leads, states) || !readAll(in, reached, states) || !read(in, digest) ||
+        digest != digestOfAll(lists.times, arcOfCopy, rowStart, targets, turns, leads, reached)) {
         return std::nullopt;
     }
-    // Whole, so it was written from a sound graph; only a graph of this network is taken, whose arcs are the first
-    // states, and whose turns lead to states that there are.
-    for (Arc arc = 0; arc < arcs; ++arc) {
-        if (lists.arcOfState[arc] != arc) {
-            return std::nullopt;
-        }
-    }
+    // Whole, so it was written from a sound graph; only a graph of this network is taken, whose copies are of its
+    // arcs, and whose turns lead to states that there are.
     const auto isArc = [arcs](Arc arc) { return arc < arcs; };
     const auto isState = [states](State state) { return state < states; };
-    if (!std::all_of(lists.arcOfState.begin(), lists.arcOfState.end(), isArc) || rowStart.front() != 0 ||
+    const auto isOfKnownTime = [timeCount](Turn turn) { return turn.kind < timeCount; };
+    if (!std::all_of(arcOfCopy.begin(), arcOfCopy.end(), isArc) || rowStart.front() != 0 ||
         rowStart.back() != turnCount || !std::is_sorted(rowStart.begin(), rowStart.end()) ||
-        !std::all_of(targets.begin(), targets.end(), isState)) {
+        !std::all_of(targets.begin(), targets.end(), isState) ||
+        !std::all_of(turns.begin(), turns.end(), isOfKnownTime)) {
         return std::nullopt;
     }
     lists.graph = graphOf(std::move(rowStart), std::move(targets), std::move(turns));
+    lists.arcOfState = StateArcs(arcs, std::move(arcOfCopy));
     lists.leadsToCore.assign(leads.begin(), leads.end());
     lists.isReachedFromCore.assign(reached.begin(), reached.end());
     return lists;
@@ -580,7 +620,7 @@ struct TurnGraph::Turns {
         for (State state = 0; state < arcOfState.size(); ++state) {
             const double costOfArc = costs.ofArc(arcOfState[state]);
             for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
-                edgeCosts.push_back(costOfArc + costs.ofTurn(graph[turn].seconds));
+                edgeCosts.push_back(costOfArc + costs.ofTurn(secondsOf(turn)));
             }
         }
         return edgeCosts;
@@ -593,8 +633,11 @@ struct TurnGraph::Turns {
         return {range.first, range.second};
     }
 
+    float secondsOf(boost::graph_traits<Graph>::edge_descriptor turn) const { return times[graph[turn].kind]; }
+
     Graph graph;
-    std::vector<Arc> arcOfState;
+    TurnTimes times;
+    StateArcs arcOfState;
     std::vector<std::pair<Arc, State>> copies;
     /// By state.
     std::vector<bool> leadsToCore;
@@ -662,7 +705,7 @@ public:
         const Stretch rest{start.arc, start.alongMetres, m_network.metresOf(start.arc)};
         for (const auto turn : boost::make_iterator_range(out_edges(start.arc, m_turns.graph))) {
             const State next = target(turn, m_turns.graph);
-            const double cost = m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.graph[turn].seconds);
+            const double cost = m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.secondsOf(turn));
             m_labels.meet(next);
             if (cost < m_labels.cost(next)) {
                 m_labels.cost(next) = cost;
@@ -694,7 +737,7 @@ public:
             const double costHere = m_labels.cost(state);
             for (const auto turn : boost::make_iterator_range(out_edges(state, m_turns.graph))) {
                 const State next = target(turn, m_turns.graph);
-                const double cost = costHere + (m_costOfCurrentArc + m_costs.ofTurn(m_turns.graph[turn].seconds));
+                const double cost = costHere + (m_costOfCurrentArc + m_costs.ofTurn(m_turns.secondsOf(turn)));
                 const Labels::Colour colour = m_labels.meet(next);
                 if (colour == Labels::Colour::Done) {
                     continue;
@@ -779,8 +822,7 @@ public:
         for (const ArcPosition& start : starts) {
             const Stretch rest{start.arc, start.alongMetres, m_network.metresOf(start.arc)};
             for (const auto turn : boost::make_iterator_range(out_edges(start.arc, m_turns.graph))) {
-                const double cost =
-                    m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.graph[turn].seconds);
+                const double cost = m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.secondsOf(turn));
                 sources.push_back({target(turn, m_turns.graph), cost});
                 firstStretches.push_back(rest);
             }
@@ -827,7 +869,7 @@ private:
         // The cells keep no costs of the graph's own turns: they are worked out as the plain search does.
         const auto costOf = [this](TurnCells::Vertex from, uint32_t place) {
             const auto turn = out_edges(from, m_turns.graph).first[place];
-            return m_costs.ofArc(m_turns.arcOfState[from]) + m_costs.ofTurn(m_turns.graph[turn].seconds);
+            return m_costs.ofArc(m_turns.arcOfState[from]) + m_costs.ofTurn(m_turns.secondsOf(turn));
         };
         return cells.cheapest(metric, costOf, sources, targets);
     }
@@ -851,7 +893,7 @@ private:
         double cheapest = kUnreached;
         for (const auto turn : boost::make_iterator_range(out_edges(from, m_turns.graph))) {
             if (target(turn, m_turns.graph) == to) {
-                cheapest = std::min(cheapest, m_costs.ofTurn(m_turns.graph[turn].seconds));
+                cheapest = std::min(cheapest, m_costs.ofTurn(m_turns.secondsOf(turn)));
             }
         }
         return cheapest;
@@ -863,7 +905,7 @@ private:
 };
 
 /// Where each state lies, at the middle of its arc, in metres east and north.
-std::vector<TurnHierarchy::Point> pointsOf(const RoadNetwork& network, const std::vector<Arc>& arcOfState) {
+std::vector<TurnHierarchy::Point> pointsOf(const RoadNetwork& network, const StateArcs& arcOfState) {
     std::vector<TurnHierarchy::Point> byArc(network.arcCount());
     double eastScale = kMetresPerDegree;
     for (Arc arc = 0; arc < network.arcCount(); arc += 2) {
@@ -876,8 +918,8 @@ std::vector<TurnHierarchy::Point> pointsOf(const RoadNetwork& network, const std
     }
     std::vector<TurnHierarchy::Point> points;
     points.reserve(arcOfState.size());
-    for (const Arc arc : arcOfState) {
-        points.push_back(byArc[arc]);
+    for (State state = 0; state < arcOfState.size(); ++state) {
+        points.push_back(byArc[arcOfState[state]]);
     }
     return points;
 }
@@ -888,37 +930,63 @@ struct JunctionLayout {
     std::vector<TurnCells::Point> junctions;
 };
 
-JunctionLayout junctionsOf(const RoadNetwork& network, const std::vector<Arc>& arcOfState) {
-    std::vector<NodeId> nodes;
-    nodes.reserve(network.arcCount());
-    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
-        nodes.push_back(network.endOf(arc));
+/// Runs work(first, end) over a few stretches of [0, count) at once.
+void inStretches(size_t count, const std::function<void(size_t, size_t)>& work) {
+    constexpr size_t kStretches = 4;
+    constexpr size_t kLeastStretch = 1 << 16;
+    const size_t stretch = std::max(kLeastStretch, (count + kStretches - 1) / kStretches);
+    std::vector<std::future<void>> later;
+    for (size_t first = stretch; first < count; first += stretch) {
+        later.push_back(std::async(std::launch::async, work, first, std::min(count, first + stretch)));
     }
-    std::sort(nodes.begin(), nodes.end());
-    nodes.erase(std::unique(nodes.begin(), nodes.end()), nodes.end());
-    const auto junctionOf = [&](NodeId node) {
-        return static_cast<TurnCells::Junction>(std::lower_bound(nodes.begin(), nodes.end(), node) - nodes.begin());
-    };
-    JunctionLayout layout;
-    layout.junctions.resize(nodes.size());
-    std::vector<TurnCells::Way> wayOfArc(network.arcCount());
-    double eastScale = kMetresPerDegree;
-    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
-        wayOfArc[arc] = {junctionOf(network.endOf(RoadNetwork::reverseOf(arc))), junctionOf(network.endOf(arc))};
-        if (arc % 2 == 0) {
-            const Line points = network.pointsOf(arc);
-            if (arc == 0) {
-                eastScale = kMetresPerDegree * std::cos(radians(points.front().lat));
-            }
-            layout.junctions[wayOfArc[arc].from] = {points.front().lon * eastScale,
-                                                    points.front().lat * kMetresPerDegree};
-            layout.junctions[wayOfArc[arc].to] = {points.back().lon * eastScale, points.back().lat * kMetresPerDegree};
+    work(0, std::min(count, stretch));
+    for (std::future<void>& part : later) {
+        part.get();
+    }
+}
+
+JunctionLayout junctionsOf(const RoadNetwork& network, const StateArcs& arcOfState) {
+    // Junctions are numbered in the order of their nodes, which are numbered densely from zero.
+    std::vector<NodeId> ends(network.arcCount());
+    inStretches(ends.size(), [&](size_t first, size_t end) {
+        for (size_t arc = first; arc < end; ++arc) {
+            ends[arc] = network.endOf(static_cast<Arc>(arc));
+        }
+    });
+    const NodeId lastNode = ends.empty() ? 0 : *std::max_element(ends.begin(), ends.end());
+    constexpr auto kNoJunction = std::numeric_limits<TurnCells::Junction>::max();
+    std::vector<TurnCells::Junction> junctionOfNode(ends.empty() ? 0 : size_t(lastNode) + 1, kNoJunction);
+    for (const NodeId node : ends) {
+        junctionOfNode[node] = 0;
+    }
+    TurnCells::Junction junctionCount = 0;
+    for (TurnCells::Junction& junction : junctionOfNode) {
+        if (junction != kNoJunction) {
+            junction = junctionCount++;
         }
     }
-    layout.ways.reserve(arcOfState.size());
-    for (const Arc arc : arcOfState) {
-        layout.ways.push_back(wayOfArc[arc]);
+    JunctionLayout layout;
+    layout.junctions.resize(junctionCount);
+    std::vector<TurnCells::Way> wayOfArc(network.arcCount());
+    const double eastScale =
+        ends.empty() ? kMetresPerDegree : kMetresPerDegree * std::cos(radians(network.endPointOf(1).lat));
+    inStretches(ends.size(), [&](size_t first, size_t end) {
+        for (size_t arc = first; arc < end; ++arc) {
+            wayOfArc[arc] = {junctionOfNode[ends[RoadNetwork::reverseOf(static_cast<Arc>(arc))]],
+                             junctionOfNode[ends[arc]]};
+        }
+    });
+    // On one thread: the arcs that meet at a junction all give it the same place.
+    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+        const LatLon point = network.endPointOf(arc);
+        layout.junctions[wayOfArc[arc].to] = {point.lon * eastScale, point.lat * kMetresPerDegree};
     }
+    layout.ways.resize(arcOfState.size());
+    inStretches(layout.ways.size(), [&](size_t first, size_t end) {
+        for (size_t state = first; state < end; ++state) {
+            layout.ways[state] = wayOfArc[arcOfState[static_cast<State>(state)]];
+        }
+    });
     return layout;
 }
 
@@ -963,7 +1031,10 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speed
     } else {
         TurnLister lister(network, mode);
         lists.graph = graphOf(std::move(lister.rowStart), std::move(lister.targets), std::move(lister.turns));
-        lists.arcOfState = std::move(lister.arcOfState);
+        lists.times = std::move(lister.times);
+        lists.arcOfState =
+            StateArcs(network.arcCount(), {lister.arcOfState.begin() + network.arcCount(), lister.arcOfState.end()});
+        lister.arcOfState = {};
         const std::optional<State> core = stateInCore(lists.graph);
         lists.leadsToCore = statesLeadingTo(core, lists.graph);
         lists.isReachedFromCore = statesReachedFrom(core, lists.graph);
@@ -975,6 +1046,7 @@ TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, Later, Speedup speed
     }
     auto turns = std::make_shared<Turns>(lists.arcOfState.size());
     turns->graph = std::move(lists.graph);
+    turns->times = std::move(lists.times);
     turns->arcOfState = std::move(lists.arcOfState);
     turns->leadsToCore = std::move(lists.leadsToCore);
     turns->isReachedFromCore = std::move(lists.isReachedFromCore);
@@ -1067,16 +1139,25 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
     {
         // Gone before the costs are worked in, which is when the most memory is in use.
         const VertexEdges edges{turns.graph.m_forward.m_rowstart, turns.graph.m_forward.m_column};
-        const JunctionLayout layout = junctionsOf(*m_network, turns.arcOfState);
+        // What the kept costs are checked against, worked out while the cells are read.
+        std::future<std::vector<double>> usualEdgeCosts;
         if (prepared) {
-            cells = TurnCells::load(*prepared, layout.ways, layout.junctions, edges);
+            usualEdgeCosts = std::async(std::launch::async, [&turns, &usual] { return turns.edgeCostsOf(usual); });
+        }
+        std::optional<JunctionLayout> layout = junctionsOf(*m_network, turns.arcOfState);
+        if (prepared) {
+            cells = TurnCells::load(*prepared, layout->ways, layout->junctions, edges);
             if (cells) {
+                // The cells keep what they need of it; the kept costs are read while it would be in the way.
+                layout.reset();
                 // Costs that have changed since are worked in again.
-                usualMetric = cells->loadMetric(*prepared, turns.edgeCostsOf(usual));
+                usualMetric = cells->loadMetric(*prepared, usualEdgeCosts.get());
             }
         }
         if (!cells) {
-            cells = TurnCells::make(layout.ways, layout.junctions, edges,
+            // Costs of kept cells that were not taken would only add to the memory that making the cells needs.
+            usualEdgeCosts = {};
+            cells = TurnCells::make(layout->ways, layout->junctions, edges,
                                     turns.speedup == Speedup::FineCells ? kFineCellLayout : kCellLayout,
                                     Turns::preparingThreads(), stop);
         }
@@ -1106,8 +1187,8 @@ bool TurnGraph::isStillPreparing() const {
 }
 
 void TurnGraph::save(std::ostream& out) const {
-    saveTurnLists(out, *m_network, m_turns->mode, m_turns->graph, m_turns->arcOfState, m_turns->leadsToCore,
-                  m_turns->isReachedFromCore);
+    saveTurnLists(out, *m_network, m_turns->mode, m_turns->graph, m_turns->times, m_turns->arcOfState,
+                  m_turns->leadsToCore, m_turns->isReachedFromCore);
     const Costs usual(*m_network, m_turns->usualPreferences());
     if (const TurnHierarchy* hierarchy = m_turns->hierarchy()) {
         hierarchy->save(out);

@@ -148,6 +148,41 @@ TEST(PreparedData, ASecondStartTakesTheRoutesThatTheFirstPrepared) {
     }
 }
 
+TEST(PreparedData, AStartThatSaysAllIsKeptHasWrittenWhatTheNextNeedsShouldItBeStoppedThen) {
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    const std::filesystem::path stoppedThen = folder.path / "stopped";
+    std::filesystem::create_directories(stoppedThen);
+    const auto awaitKept = [](const World& world) {
+        while (world.isKeeping()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    };
+    {
+        const World first(town, folder.path);
+        awaitKept(first);
+        ASSERT_TRUE(first.isKept());
+        // What a start killed at this moment leaves.
+        std::filesystem::copy_file(folder.keptFile(), stoppedThen / folder.keptFile().filename());
+    }
+    {
+        const World second(town, stoppedThen);
+        awaitRoutes(second);
+        EXPECT_TRUE(second.router.wasLoaded());
+        awaitKept(second);
+        EXPECT_TRUE(second.isKept());
+    }
+
+    // A file that cannot take the kept file's place: nothing is written, and it is not said to be.
+    const std::filesystem::path blocked = folder.path / "blocked";
+    std::filesystem::create_directories(blocked / folder.keptFile().filename() / "in the way");
+    const World third(town, blocked);
+    awaitRoutes(third);
+    awaitKept(third);
+    EXPECT_FALSE(third.isKept());
+}
+
 TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
     const DrawnMap drawn(R"(
         a---b---c

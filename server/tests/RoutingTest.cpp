@@ -1,5 +1,6 @@
 #include "server/World.h"
 #include "server/routing/Itinerary.h"
+#include "server/routing/StoredBytes.h"
 #include "server/tests/DrawnMap.h"
 
 #include <gmock/gmock.h>
@@ -357,6 +358,25 @@ TEST(Routing, PreparedTurnsAreReadBackOnlyForTheirOwnMap) {
             EXPECT_FALSE(rebuilt.wasLoaded());
             expectTheSameAsAPlainSearch(rebuilt, network, Mode::Driving, {{}});
         }
+    }
+}
+
+TEST(Routing, AKeptArrayTellsAByteChangedAnywhereInIt) {
+    // Small, and large enough to be digested in stretches at once; of an odd length, so that some bytes are left over.
+    for (const size_t size : {size_t{1001}, (size_t{80} << 20) + 3}) {
+        std::vector<uint8_t> bytes(size);
+        for (size_t i = 0; i < size; ++i) {
+            bytes[i] = static_cast<uint8_t>(i * 7 + i / 4096);
+        }
+        const uint64_t digest = StoredBytes::digestOf(std::span<const uint8_t>(bytes));
+        EXPECT_EQ(StoredBytes::digestOf(std::span<const uint8_t>(bytes)), digest);
+        for (const size_t at : {size_t{0}, size / 4 - 1, size / 4, size / 2 + 5, size - 4, size - 1}) {
+            bytes[at] ^= 1;
+            EXPECT_NE(StoredBytes::digestOf(std::span<const uint8_t>(bytes)), digest) << size << " " << at;
+            bytes[at] ^= 1;
+        }
+        // Or one byte fewer: the same bytes, cut short, are not the same.
+        EXPECT_NE(StoredBytes::digestOf(std::span<const uint8_t>(bytes).first(size - 1)), digest);
     }
 }
 
