@@ -266,12 +266,20 @@ bool Window::isLastField(const TextInput& input) const {
 void Window::pressDefaultButton() {
     std::vector<ViewPtr> stops;
     collectFocusStops(focusScope(), stops);
-    std::erase_if(stops, [](const ViewPtr& stop) {
-        const auto* button = dynamic_cast<const Button*>(stop.get());
-        return !button || !button->looksPrimary();
-    });
-    if (stops.size() == 1) {
-        static_cast<Button&>(*stops.front()).sendActions(TouchUpInside);
+    std::vector<Button*> marked;
+    std::vector<Button*> primary;
+    for (const ViewPtr& stop : stops) {
+        if (auto* button = dynamic_cast<Button*>(stop.get())) {
+            if (button->isDefault()) {
+                marked.push_back(button);
+            } else if (button->looksPrimary()) {
+                primary.push_back(button);
+            }
+        }
+    }
+    const std::vector<Button*>& candidates = marked.empty() ? primary : marked;
+    if (candidates.size() == 1) {
+        candidates.front()->sendActions(TouchUpInside);
     }
 }
 
