@@ -219,6 +219,7 @@ void addControlSetters(Setters& setters) {
     setters.add("enabled", &Control::setEnabled, kFlag);
     setters.add("selected", &Control::setSelected, kFlag);
     setters.add("tooltip", &Control::setToolTip, kText);
+    setters.add("tabStop", &Control::setTabStop, kFlag);
     setters.add("text", &Button::setTitle, kText);
     setters.add("color", &Button::setTitleColor, kColor);
     setters.add("shadow", &Button::setTitleShadowColor, kColor);
