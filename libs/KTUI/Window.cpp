@@ -5,6 +5,7 @@
 #include "KTUI/Label.h"
 #include "KTUI/Popover.h"
 #include "KTUI/RotationPolicy.h"
+#include "KTUI/ScrollView.h"
 #include "KTUI/TextInput.h"
 #include "KTUI/ViewController.h"
 #include "KTUI/internal/DisplayList.h"
@@ -30,8 +31,25 @@ bool isUncovered(const View& view) {
     return hit && (hit == &view || hit->isDescendantOf(&view));
 }
 
-bool takesFocus(const View& view) {
-    if (!view.isShowing() || !view.isUserInteractionEnabled() || !isUncovered(view)) {
+/// The scrolling view that holds the view out of sight, if it would bring it into sight by scrolling as a reader does.
+/// Pages are turned only by the user.
+ScrollView* scrolledAway(const View& view) {
+    for (View* parent = view.superview(); parent; parent = parent->superview()) {
+        if (auto* scroller = dynamic_cast<ScrollView*>(parent)) {
+            const bool reads = scroller->isScrollEnabled() && !scroller->isPagingEnabled();
+            const bool isInSight = scroller->bounds().contains(view.convertTo(view.bounds(), scroller).center());
+            return reads && !isInSight ? scroller : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+enum class Reach { InSight, ByScrolling };
+
+bool takesFocus(const View& view, Reach reach) {
+    const ScrollView* scroller = reach == Reach::ByScrolling ? scrolledAway(view) : nullptr;
+    const bool isReached = scroller ? isUncovered(*scroller) : isUncovered(view);
+    if (!view.isShowing() || !view.isUserInteractionEnabled() || !isReached) {
         return false;
     }
     if (const auto* input = dynamic_cast<const TextInput*>(&view)) {
@@ -42,12 +60,12 @@ bool takesFocus(const View& view) {
 }
 
 /// In the order of the views, which is that of reading in a layout. A control's own parts are not stops of their own.
-void collectFocusStops(const View& view, std::vector<ViewPtr>& stops) {
+void collectFocusStops(const View& view, std::vector<ViewPtr>& stops, Reach reach = Reach::InSight) {
     for (const ViewPtr& subview : view.subviews()) {
-        if (takesFocus(*subview)) {
+        if (takesFocus(*subview, reach)) {
             stops.push_back(subview);
         } else if (!subview->isHidden() && subview->isUserInteractionEnabled()) {
-            collectFocusStops(*subview, stops);
+            collectFocusStops(*subview, stops, reach);
         }
     }
 }
@@ -319,7 +337,8 @@ void Window::moveFocus(bool backwards) {
     layoutIfNeeded();
     std::vector<ViewPtr> stops;
     const View& scope = focusScope();
-    collectFocusStops(scope, stops);
+    // A long page, such as the settings, is read to its end: Tab scrolls to what lies below.
+    collectFocusStops(scope, stops, Reach::ByScrolling);
     if (stops.empty()) {
         return;
     }
@@ -331,6 +350,9 @@ void Window::moveFocus(bool backwards) {
                              ? (backwards ? count - 1 : 0)
                              : (static_cast<size_t>(found - stops.begin()) + (backwards ? count - 1 : 1)) % count;
     const ViewPtr& next = stops[index];
+    if (ScrollView* scroller = scrolledAway(*next)) {
+        scroller->scrollRectToVisible(next->convertTo(next->bounds(), scroller));
+    }
     if (auto* input = dynamic_cast<TextInput*>(next.get())) {
         setFocusedControl(nullptr);
         input->becomeFirstResponder();
