@@ -38,6 +38,9 @@ public:
     /// Return presses the one marked button in reach before any primary one.
     bool isDefault() const { return m_isDefault; }
     void setDefault(bool isDefault) { m_isDefault = isDefault; }
+    /// Marks the answer that Escape gives, such as a card's Cancel: Escape presses the one marked button in reach.
+    bool isCancel() const { return m_isCancel; }
+    void setCancel(bool isCancel) { m_isCancel = isCancel; }
     void setFont(const Font& font);
 
     /// For the font, line count, shrinking and shadow offset; the button sets text and colours.
@@ -103,6 +106,7 @@ private:
     bool m_adjustsWhenHighlighted = true;
     bool m_adjustsWhenDisabled = true;
     bool m_isDefault = false;
+    bool m_isCancel = false;
 };
 
 } // namespace KTUI

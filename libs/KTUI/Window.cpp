@@ -269,6 +269,8 @@ void Window::sendKey(const KeyEvent& event) {
     } else if (modal ? !offerKey(*modal, event) : !notify(onKeyCommand, event) && !offerKey(*this, event)) {
         if (event.key == Key::Return) {
             pressDefaultButton();
+        } else if (event.key == Key::Escape) {
+            pressCancelButton();
         }
     }
 }
@@ -298,6 +300,18 @@ void Window::pressDefaultButton() {
     const std::vector<Button*>& candidates = marked.empty() ? primary : marked;
     if (candidates.size() == 1) {
         candidates.front()->sendActions(TouchUpInside);
+    }
+}
+
+void Window::pressCancelButton() {
+    std::vector<ViewPtr> stops;
+    collectFocusStops(focusScope(), stops);
+    std::erase_if(stops, [](const ViewPtr& stop) {
+        const auto* button = dynamic_cast<const Button*>(stop.get());
+        return !button || !button->isCancel();
+    });
+    if (stops.size() == 1) {
+        static_cast<Button&>(*stops.front()).sendActions(TouchUpInside);
     }
 }
 

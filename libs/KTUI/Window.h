@@ -84,6 +84,8 @@ private:
     bool isLastField(const TextInput& input) const;
     /// Return on a screen or dialog with one primary button presses it.
     void pressDefaultButton();
+    /// Escape on a screen or dialog with one button marked as its cancel presses it.
+    void pressCancelButton();
 
     std::shared_ptr<ViewController> m_rootViewController;
     ViewPtr m_overlays;
