@@ -69,8 +69,8 @@ const char* reasonOf(int status) {
         {501, "Not Implemented"},
         {503, "Service Unavailable"},
     };
-    const auto* found =
-        std::find_if(std::begin(kReasons), std::end(kReasons), [status](const auto& row) { return row.first == status; });
+    const auto* found = std::find_if(std::begin(kReasons), std::end(kReasons),
+                                     [status](const auto& row) { return row.first == status; });
     return found == std::end(kReasons) ? "Unknown" : found->second;
 }
 
