@@ -58,9 +58,9 @@ GeoPoint centerWithMargins(TiledMapView& tiles, const GeoBounds& area, const KTU
 
 MapFit fitArea(TiledMapView& tiles, const GeoBounds& area, KTUI::Size view, KTUI::Insets margins, int zoomMin,
                int zoomMax) {
-    margins = usableMargins(view, margins);
-    margins = KTUI::Insets(margins.top + kRoundingSlack, margins.left + kRoundingSlack, margins.bottom + kRoundingSlack,
-                           margins.right + kRoundingSlack);
+    // Counted as margin when judging the room, so that a sliver of room never turns into less than none.
+    margins = usableMargins(view, KTUI::Insets(margins.top + kRoundingSlack, margins.left + kRoundingSlack,
+                                               margins.bottom + kRoundingSlack, margins.right + kRoundingSlack));
     const KTUI::Size room = KTUI::Rect({}, view).inset(margins).size();
     const auto fitsAt = [&](int zoom) {
         const KTUI::Size extent = extentAt(tiles, area, zoom);

@@ -229,6 +229,11 @@ TEST_F(FlatView, FittingSurvivesDegenerateCases) {
     map->encompassPoints({kTownCentre, travel(kTownCentre, 0, 3)}, {});
     EXPECT_LE(map->scale(), 4);
 
+    // Margins that leave a sliver of room still give a picture the right way round.
+    map->encompassPoints({kTownCentre, travel(kTownCentre, 0, 2500000)}, {map->height() - 1, 0, 0, 0});
+    EXPECT_GT(map->scale(), 0);
+    EXPECT_LE(std::abs(placeOf(kTownCentre).x - kMiddle.x), 2);
+
     useStyle(false, {{"ZoomMin", "15"}, {"ZoomMax", "15"}});
     const GeoPoint far = travel(kTownCentre, 0, 4000);
     map->encompassPoints({kTownCentre, far}, {});
