@@ -34,6 +34,13 @@ public:
     void setFillColor(Color color, unsigned state = Normal);
     /// A button with a title in the primary colour is what Return presses on a screen that has one such button.
     bool looksPrimary() const;
+    /// Marks the answer that Return gives where the main button is not in the primary colour, as a green OK is.
+    /// Return presses the one marked button in reach before any primary one.
+    bool isDefault() const { return m_isDefault; }
+    void setDefault(bool isDefault) { m_isDefault = isDefault; }
+    /// Marks the answer that Escape gives, such as a card's Cancel: Escape presses the one marked button in reach.
+    bool isCancel() const { return m_isCancel; }
+    void setCancel(bool isCancel) { m_isCancel = isCancel; }
     void setFont(const Font& font);
 
     /// For the font, line count, shrinking and shadow offset; the button sets text and colours.
@@ -98,6 +105,8 @@ private:
     bool m_imageAboveTitle = false;
     bool m_adjustsWhenHighlighted = true;
     bool m_adjustsWhenDisabled = true;
+    bool m_isDefault = false;
+    bool m_isCancel = false;
 };
 
 } // namespace KTUI

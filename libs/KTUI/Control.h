@@ -52,6 +52,10 @@ public:
     /// Tab gives the keyboard focus to each enabled control in turn, which shows a ring; Return or Space then presses
     /// it as a tap would.
     bool isKeyboardFocused() const;
+    /// A control that serves a field beside it, such as its clear button, is passed over by Tab, so that Tab leads
+    /// from field to field.
+    bool isTabStop() const { return m_isTabStop; }
+    void setTabStop(bool isTabStop) { m_isTabStop = isTabStop; }
     bool keyCommand(const KeyEvent& event) override;
     void drawOverSubviews(Canvas& canvas, const Rect& bounds) override;
 
@@ -75,6 +79,7 @@ private:
     std::string m_toolTip;
     unsigned m_state = Normal;
     bool m_tracking = false;
+    bool m_isTabStop = true;
 };
 
 } // namespace KTUI

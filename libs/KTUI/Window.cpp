@@ -5,6 +5,7 @@
 #include "KTUI/Label.h"
 #include "KTUI/Popover.h"
 #include "KTUI/RotationPolicy.h"
+#include "KTUI/ScrollView.h"
 #include "KTUI/TextInput.h"
 #include "KTUI/ViewController.h"
 #include "KTUI/internal/DisplayList.h"
@@ -30,24 +31,41 @@ bool isUncovered(const View& view) {
     return hit && (hit == &view || hit->isDescendantOf(&view));
 }
 
-bool takesFocus(const View& view) {
-    if (!view.isShowing() || !view.isUserInteractionEnabled() || !isUncovered(view)) {
+/// The scrolling view that holds the view out of sight, if it would bring it into sight by scrolling as a reader does.
+/// Pages are turned only by the user.
+ScrollView* scrolledAway(const View& view) {
+    for (View* parent = view.superview(); parent; parent = parent->superview()) {
+        if (auto* scroller = dynamic_cast<ScrollView*>(parent)) {
+            const bool reads = scroller->isScrollEnabled() && !scroller->isPagingEnabled();
+            const bool isInSight = scroller->bounds().contains(view.convertTo(view.bounds(), scroller).center());
+            return reads && !isInSight ? scroller : nullptr;
+        }
+    }
+    return nullptr;
+}
+
+enum class Reach { InSight, ByScrolling };
+
+bool takesFocus(const View& view, Reach reach) {
+    const ScrollView* scroller = reach == Reach::ByScrolling ? scrolledAway(view) : nullptr;
+    const bool isReached = scroller ? isUncovered(*scroller) : isUncovered(view);
+    if (!view.isShowing() || !view.isUserInteractionEnabled() || !isReached) {
         return false;
     }
     if (const auto* input = dynamic_cast<const TextInput*>(&view)) {
         return input->isEnabled();
     }
     const auto* control = dynamic_cast<const Control*>(&view);
-    return control && control->isEnabled() && control->primaryEvent() == TouchUpInside;
+    return control && control->isEnabled() && control->isTabStop() && control->primaryEvent() == TouchUpInside;
 }
 
 /// In the order of the views, which is that of reading in a layout. A control's own parts are not stops of their own.
-void collectFocusStops(const View& view, std::vector<ViewPtr>& stops) {
+void collectFocusStops(const View& view, std::vector<ViewPtr>& stops, Reach reach = Reach::InSight) {
     for (const ViewPtr& subview : view.subviews()) {
-        if (takesFocus(*subview)) {
+        if (takesFocus(*subview, reach)) {
             stops.push_back(subview);
         } else if (!subview->isHidden() && subview->isUserInteractionEnabled()) {
-            collectFocusStops(*subview, stops);
+            collectFocusStops(*subview, stops, reach);
         }
     }
 }
@@ -251,6 +269,8 @@ void Window::sendKey(const KeyEvent& event) {
     } else if (modal ? !offerKey(*modal, event) : !notify(onKeyCommand, event) && !offerKey(*this, event)) {
         if (event.key == Key::Return) {
             pressDefaultButton();
+        } else if (event.key == Key::Escape) {
+            pressCancelButton();
         }
     }
 }
@@ -266,9 +286,29 @@ bool Window::isLastField(const TextInput& input) const {
 void Window::pressDefaultButton() {
     std::vector<ViewPtr> stops;
     collectFocusStops(focusScope(), stops);
+    std::vector<Button*> marked;
+    std::vector<Button*> primary;
+    for (const ViewPtr& stop : stops) {
+        if (auto* button = dynamic_cast<Button*>(stop.get())) {
+            if (button->isDefault()) {
+                marked.push_back(button);
+            } else if (button->looksPrimary()) {
+                primary.push_back(button);
+            }
+        }
+    }
+    const std::vector<Button*>& candidates = marked.empty() ? primary : marked;
+    if (candidates.size() == 1) {
+        candidates.front()->sendActions(TouchUpInside);
+    }
+}
+
+void Window::pressCancelButton() {
+    std::vector<ViewPtr> stops;
+    collectFocusStops(focusScope(), stops);
     std::erase_if(stops, [](const ViewPtr& stop) {
         const auto* button = dynamic_cast<const Button*>(stop.get());
-        return !button || !button->looksPrimary();
+        return !button || !button->isCancel();
     });
     if (stops.size() == 1) {
         static_cast<Button&>(*stops.front()).sendActions(TouchUpInside);
@@ -311,7 +351,8 @@ void Window::moveFocus(bool backwards) {
     layoutIfNeeded();
     std::vector<ViewPtr> stops;
     const View& scope = focusScope();
-    collectFocusStops(scope, stops);
+    // A long page, such as the settings, is read to its end: Tab scrolls to what lies below.
+    collectFocusStops(scope, stops, Reach::ByScrolling);
     if (stops.empty()) {
         return;
     }
@@ -323,6 +364,9 @@ void Window::moveFocus(bool backwards) {
                              ? (backwards ? count - 1 : 0)
                              : (static_cast<size_t>(found - stops.begin()) + (backwards ? count - 1 : 1)) % count;
     const ViewPtr& next = stops[index];
+    if (ScrollView* scroller = scrolledAway(*next)) {
+        scroller->scrollRectToVisible(next->convertTo(next->bounds(), scroller));
+    }
     if (auto* input = dynamic_cast<TextInput*>(next.get())) {
         setFocusedControl(nullptr);
         input->becomeFirstResponder();

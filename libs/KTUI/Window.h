@@ -82,8 +82,10 @@ private:
     void setFocusedControl(const ViewPtr& control);
     bool offerKey(View& view, const KeyEvent& event);
     bool isLastField(const TextInput& input) const;
-    /// Return on a screen or dialog with one primary button presses it.
+    /// Return presses the one button in reach that is marked as the default, or else the one primary button.
     void pressDefaultButton();
+    /// Escape on a screen or dialog with one button marked as its cancel presses it.
+    void pressCancelButton();
 
     std::shared_ptr<ViewController> m_rootViewController;
     ViewPtr m_overlays;

@@ -12,15 +12,17 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
-#include <map>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace Services {
 namespace {
@@ -48,7 +50,8 @@ constexpr size_t kReadBytes = 64 << 10;
 constexpr int kMostEvents = 64;
 
 const char* reasonOf(int status) {
-    static const std::map<int, const char*> reasons = {
+    // A constant table, never destroyed: handlers may still be answering while the process exits.
+    static constexpr std::pair<int, const char*> kReasons[] = {
         {200, "OK"},
         {206, "Partial Content"},
         {302, "Found"},
@@ -66,8 +69,9 @@ const char* reasonOf(int status) {
         {501, "Not Implemented"},
         {503, "Service Unavailable"},
     };
-    const auto found = reasons.find(status);
-    return found == reasons.end() ? "Unknown" : found->second;
+    const auto* found = std::find_if(std::begin(kReasons), std::end(kReasons),
+                                     [status](const auto& row) { return row.first == status; });
+    return found == std::end(kReasons) ? "Unknown" : found->second;
 }
 
 /// The head and the body to send; the body is cut to the range that the request asks for.

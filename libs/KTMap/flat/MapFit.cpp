@@ -3,6 +3,7 @@
 #include "KTNav/tiles/TiledMapView.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace KTNav {
 
@@ -12,6 +13,9 @@ namespace {
 constexpr float kLargestScaleWithinLevel = 1.5F;
 /// Two points a few metres apart would otherwise fill the view with a handful of pixels.
 constexpr float kLargestScale = 4;
+/// Places on the screen are whole points, and the centre of a view of odd size is too: this much more margin on each
+/// side keeps a fitted point from landing past a margin, under the button that it leaves room for.
+constexpr float kRoundingSlack = 1;
 
 KTUI::Size extentAt(TiledMapView& tiles, const GeoBounds& area, int zoom) {
     return KTUI::Size(tiles.convertLonToPixelX(area.getMax().getLongitude(), area.getMin().getLongitude(), zoom),
@@ -39,7 +43,7 @@ float scaleToFill(KTUI::Size room, KTUI::Size extent) {
 }
 
 GeoPoint centerWithMargins(TiledMapView& tiles, const GeoBounds& area, const KTUI::Insets& margins, const MapFit& fit) {
-    const auto pixels = [&](float points) { return static_cast<int>(points / fit.scale); };
+    const auto pixels = [&](float points) { return static_cast<int>(std::ceil(points / fit.scale)); };
     const GeoPoint northEast(tiles.convertPixelYToLat(-pixels(margins.top), area.getMax().getLatitude(), fit.zoom),
                              tiles.convertPixelXToLon(pixels(margins.right), area.getMax().getLongitude(), fit.zoom));
     const GeoPoint southWest(tiles.convertPixelYToLat(pixels(margins.bottom), area.getMin().getLatitude(), fit.zoom),
@@ -54,7 +58,9 @@ GeoPoint centerWithMargins(TiledMapView& tiles, const GeoBounds& area, const KTU
 
 MapFit fitArea(TiledMapView& tiles, const GeoBounds& area, KTUI::Size view, KTUI::Insets margins, int zoomMin,
                int zoomMax) {
-    margins = usableMargins(view, margins);
+    // Counted as margin when judging the room, so that a sliver of room never turns into less than none.
+    margins = usableMargins(view, KTUI::Insets(margins.top + kRoundingSlack, margins.left + kRoundingSlack,
+                                               margins.bottom + kRoundingSlack, margins.right + kRoundingSlack));
     const KTUI::Size room = KTUI::Rect({}, view).inset(margins).size();
     const auto fitsAt = [&](int zoom) {
         const KTUI::Size extent = extentAt(tiles, area, zoom);

@@ -219,10 +219,13 @@ void addControlSetters(Setters& setters) {
     setters.add("enabled", &Control::setEnabled, kFlag);
     setters.add("selected", &Control::setSelected, kFlag);
     setters.add("tooltip", &Control::setToolTip, kText);
+    setters.add("tabStop", &Control::setTabStop, kFlag);
     setters.add("text", &Button::setTitle, kText);
     setters.add("color", &Button::setTitleColor, kColor);
     setters.add("shadow", &Button::setTitleShadowColor, kColor);
     setters.add("fill", &Button::setFillColor, kColor);
+    setters.add("default", &Button::setDefault, kFlag);
+    setters.add("cancel", &Button::setCancel, kFlag);
     setters.add("image", &Button::setImage, kImage);
     setters.add("backgroundImage", &Button::setBackgroundImage, kImage);
     setters.add("font", &Button::setFont, kFont);

@@ -112,9 +112,12 @@ TEST_F(EntryForms, AStoredDestinationIsOfferedUntilACityIsTyped) {
 
 TEST_F(EntryForms, AnIntersectionJoinsItsStreets) {
     const auto form = open<IntersectionViewController>();
+    // Tab leads from field to field, past the clear button that a typed text brings.
     ui.type("Main Street");
-    ui.fill("street2Text", "Broadway");
-    ui.fill("cityText", "port");
+    ui.press(KTUI::Key::Tab);
+    ui.type("Broadway");
+    ui.press(KTUI::Key::Tab);
+    ui.type("port");
     tapFirstRow();
 
     form->actionSheetShown();

@@ -94,7 +94,8 @@ TEST_F(FirstLaunch, TheFirstJourneyAsksOnceAboutTrafficData) {
             ui.tap("agreeProbeDataButton");
             EXPECT_TRUE(ui.find<KTUI::Button>("optOutProbeDataButton")->isSelected());
         }
-        ui.tap("okButton");
+        // Its green OK is the answer that Return gives on a desktop.
+        agrees ? ui.press(KTUI::Key::Return) : ui.tap("okButton");
         EXPECT_EQ(PrefsManager::get(PrefBooleanName::EnableTrafficProbe), agrees);
         flow().showProbeOptIn();
         EXPECT_FALSE(ui.has("trafficOptIn"));

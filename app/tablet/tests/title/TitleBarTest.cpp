@@ -132,6 +132,9 @@ TEST_F(TitleBar, EveryButtonOfTheBarAndItemOfTheMenuLeadsToItsStack) {
         EXPECT_EQ(flowController().stacks().active(), row.stack);
         EXPECT_FALSE(flow().topActiveController());
     }
+    ui.tap("menuButton");
+    ui.press(KTUI::Key::Escape);
+    EXPECT_FALSE(flow().topActiveController());
 }
 
 TEST_F(TitleBar, TheMapButtonsWorkOnTheMapThatIsShown) {
@@ -249,7 +252,8 @@ TEST_F(TitleBar, ACalculationCanBeCancelledAndAFailedOneRetried) {
     guidance().startGuidance(attemptTo({destinationAt(kHouse)}));
     screenshotBothWays("tablet-calculating");
     EXPECT_FALSE(ui.has("activityMoreOptionsButton"));
-    ui.tap("activityCloseAction");
+    // Escape answers the card as its Cancel does.
+    ui.press(KTUI::Key::Escape);
     EXPECT_FALSE(guidance().isGuidanceActive());
     EXPECT_FALSE(ui.has("activityView"));
 

@@ -207,6 +207,13 @@ TEST_F(FlatView, FittedPointsFillTheRoomInsideTheMargins) {
             const Point middle = placeOf(kTownCentre) + span * 0.5F;
             EXPECT_NEAR(std::max(std::abs(span.x) / room.width, std::abs(span.y) / room.height), 1, 0.02) << metres;
             EXPECT_LE((middle - room.center()).length(), 5) << metres;
+            // Filled, but never past the margins, where a button might stand.
+            for (const GeoPoint& point : {kTownCentre, far}) {
+                const Point place = placeOf(point);
+                EXPECT_TRUE(place.x >= room.x && place.x <= room.right() && place.y >= room.y &&
+                            place.y <= room.bottom())
+                    << metres << ": " << place.x << ", " << place.y;
+            }
         }
     }
 }
@@ -221,6 +228,11 @@ TEST_F(FlatView, FittingSurvivesDegenerateCases) {
 
     map->encompassPoints({kTownCentre, travel(kTownCentre, 0, 3)}, {});
     EXPECT_LE(map->scale(), 4);
+
+    // Margins that leave a sliver of room still give a picture the right way round.
+    map->encompassPoints({kTownCentre, travel(kTownCentre, 0, 2500000)}, {map->height() - 1, 0, 0, 0});
+    EXPECT_GT(map->scale(), 0);
+    EXPECT_LE(std::abs(placeOf(kTownCentre).x - kMiddle.x), 2);
 
     useStyle(false, {{"ZoomMin", "15"}, {"ZoomMax", "15"}});
     const GeoPoint far = travel(kTownCentre, 0, 4000);

@@ -191,6 +191,60 @@ TEST_F(Dialogs, TabReachesEveryFieldAndButtonInOrderAndReturnOrSpacePressesThem)
     EXPECT_THAT(takeEvents(), ElementsAre("helpButton", "password return", "signIn", "signIn"));
 }
 
+TEST_F(Dialogs, ReturnAndEscapePressOnlyTheMarkedButtonsThatAreInReach) {
+    showLayout("<view><column><button name='save' style='primary' text='Save' height='44'/>"
+               "<button name='ok' text='OK' default='true' height='44'/>"
+               "<button name='close' text='Close' cancel='true' height='44'/></column>"
+               "<view name='card' background='shade'><column width='200' height='fit' centerX='0' centerY='0'>"
+               "<button name='cardCancel' text='Cancel' cancel='true' height='44'/>"
+               "<button name='lockedOk' text='OK' default='true' enabled='false' height='44'/></column></view></view>");
+    for (const char* name : {"save", "ok", "close", "cardCancel", "lockedOk"}) {
+        ui.find<Button>(name)->onAction(note(name));
+    }
+    const auto card = ui.find("card");
+    const auto cardCancel = ui.find("cardCancel");
+    // The card covers the screen's buttons, and its own are hidden or disabled.
+    cardCancel->setHidden(true);
+    ui.press(Key::Return);
+    ui.press(Key::Escape);
+    EXPECT_THAT(takeEvents(), ElementsAre());
+
+    cardCancel->setHidden(false);
+    ui.press(Key::Escape);
+    card->setHidden(true);
+    ui.press(Key::Return);
+    ui.press(Key::Escape);
+    EXPECT_THAT(takeEvents(), ElementsAre("cardCancel", "ok", "close"));
+}
+
+TEST_F(Dialogs, TabScrollsALongPageToWhatLiesBelowItsEndButTurnsNoPage) {
+    showLayout("<column><scroll name='page' grow='1'><column><button name='top' text='Top' height='44'/>"
+               "<view height='2000'/><button name='bottom' text='Bottom' height='44'/></column></scroll>"
+               "<scroll name='pages' paging='true' height='44'><row><button name='here' text='Here' width='320'/>"
+               "<button name='nextPage' text='Next page' width='320'/></row></scroll></column>");
+    const auto page = ui.find<ScrollView>("page");
+    const auto focused = [this] {
+        const Control* control = ui.window().focusedControl();
+        return control ? control->name() : "";
+    };
+    const auto isInSight = [&](const std::string& name) {
+        const auto view = ui.find(name);
+        return page->bounds().contains(view->convertTo(view->bounds(), page.get()).center());
+    };
+    std::vector<std::string> stops;
+    for (int step = 0; step < 4; ++step) {
+        ui.press(Key::Tab);
+        stops.push_back(focused());
+        EXPECT_TRUE(stops.back() == "here" || isInSight(stops.back())) << stops.back();
+    }
+    EXPECT_THAT(stops, ElementsAre("top", "bottom", "here", "top"));
+    EXPECT_EQ(ui.find<ScrollView>("pages")->contentOffset(), Point());
+    ui.press(Key::Tab, true);
+    ui.press(Key::Tab, true);
+    EXPECT_EQ(focused(), "bottom");
+    EXPECT_TRUE(isInSight("bottom"));
+}
+
 TEST_F(Dialogs, AnIconOnlyButtonHasATooltipWithItsName) {
     showLayout("<column><button name='middleBarMap_zoomInButton' image='icon:add' height='44'/>"
                "<button name='markButton' image='icon:place' height='44'/>"
