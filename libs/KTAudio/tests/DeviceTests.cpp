@@ -1,6 +1,7 @@
 #include "KTAudio/tests/AudioFixture.h"
 #include "KTCore/Errors.h"
 #include "KTPlatform/RunLoop.h"
+#include "KTPlatform/audio/DeviceOutput.h"
 #include "KTPlatform/audio/SpeechSynthesiser.h"
 
 #include <cmath>
@@ -65,6 +66,21 @@ TEST_F(RealOutput, AllOfASoundIsHeard) {
     constexpr double kAmplitude = 8000;
     constexpr double kStereoSamples = 2 * 4410;
     EXPECT_NEAR(recordedLevel() / (kAmplitude * std::sqrt(kStereoSamples)), 1, 0.002);
+}
+
+TEST_F(RealOutput, AfterARestTheDeviceOpensAgainAndPlaysTheNextSoundWholeAtItsVolume) {
+    constexpr double kAmplitude = 8000;
+    constexpr double kStereoSamples = 2 * 4410;
+    constexpr double kHalf = 0.5;
+    AudioManager::initialize(nullptr);
+    AudioManager::setCategoryVolume(Category::Effects, VolumeMax / 2);
+    play(tone(100, 44'100));
+    waitForEnds(1);
+    // Closing the device ends its recording; the one made after it opens again holds the next sound alone.
+    advance(KTPlatform::DeviceOutput::kCloseAfterSilenceMs);
+    play(tone(100, 44'100));
+    waitForEnds(2);
+    EXPECT_NEAR(recordedLevel() / (kHalf * kAmplitude * std::sqrt(kStereoSamples)), 1, 0.005);
 }
 
 TEST_F(RealOutput, StoppingJustAfterAnEndDoesNotEndTheNextUtterance) {

@@ -62,6 +62,8 @@ private:
     unsigned m_runNumber = 0;
     TaskQueue* m_queue = nullptr;
     std::thread::id m_worker;
+    /// Set by the worker once it holds the lock and has noted itself in m_worker.
+    std::atomic<bool> m_taken{false};
     std::atomic<State> m_state{State::New};
     std::atomic<bool> m_cancelled{false};
     std::atomic<bool> m_suspended{false};

@@ -198,6 +198,8 @@ bool TaskQueue::cancelTask(Task& task, bool wait) {
         if (!wait) {
             return true;
         }
+        // The worker may not have been scheduled since the hand-over; it takes the lock before anything else.
+        task.m_taken.wait(false);
         const KTPlatform::RunLoop::WaitingFor waiting(task.m_worker);
         const AutoMutex bodyHasReturned(task.m_lock);
     }

@@ -19,9 +19,10 @@ Task* Task::getCurrent() {
 void TaskThread::executeTask(Task* task) {
     task->m_state = Task::State::Executing;
     task->m_result = ERROR_NONE;
+    task->m_taken = false;
     m_handedOver = task;
+    m_handedOverWork = std::make_unique<KTPlatform::RunLoop::BackgroundWork>();
     m_start.put();
-    m_taken.get();
 }
 
 int TaskThread::getDormantTime() const {
@@ -32,7 +33,7 @@ int TaskThread::run() {
     while (getState() == State::Running) {
         m_start.get();
         if (m_handedOver) {
-            runTask(std::move(m_handedOver));
+            runTask(std::move(m_handedOver), std::move(m_handedOverWork));
         }
     }
     return ERROR_NONE;
@@ -44,13 +45,15 @@ void TaskThread::onStateChange(State state) {
     }
 }
 
-void TaskThread::runTask(ObjectRef<Task> task) {
-    const KTPlatform::RunLoop::BackgroundWork work;
+/// `work` is held until the report has been posted.
+void TaskThread::runTask(ObjectRef<Task> task,
+                         [[maybe_unused]] std::unique_ptr<KTPlatform::RunLoop::BackgroundWork> work) {
     Task& running = *task;
     running.lock();
     running.m_worker = std::this_thread::get_id();
     const unsigned runNumber = running.m_runNumber;
-    m_taken.put();
+    running.m_taken = true;
+    running.m_taken.notify_all();
 
     if (!running.isCancelled()) {
         currentTask = &running;

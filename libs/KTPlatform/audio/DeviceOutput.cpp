@@ -81,8 +81,11 @@ public:
     }
 
     ~Track() override {
-        std::lock_guard lock(m_output.m_mutex);
-        std::erase(m_output.m_tracks, this);
+        {
+            std::lock_guard lock(m_output.m_mutex);
+            std::erase(m_output.m_tracks, this);
+        }
+        m_output.trackDidEnd();
     }
 
     void setGain(float gain) override { m_gain = gain; }
@@ -146,7 +149,14 @@ DeviceOutput::DeviceOutput() {
     sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     quietSoundLibrary();
     m_systemStarted = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+    if (!openDevice()) {
+        m_problem = std::string("no sound device: ") + sdl().SDL_GetError();
+        return;
+    }
+    trackDidEnd();
+}
 
+bool DeviceOutput::openDevice() {
     SDL_AudioSpec wanted{};
     wanted.freq = kDeviceFormat.sampleRate;
     wanted.format = AUDIO_S16SYS;
@@ -158,15 +168,35 @@ DeviceOutput::DeviceOutput() {
     };
     m_device = m_systemStarted ? sdl().SDL_OpenAudioDevice(nullptr, SDL_FALSE, &wanted, nullptr, 0) : 0;
     if (m_device == 0) {
-        m_problem = std::string("no sound device: ") + sdl().SDL_GetError();
-        return;
+        return false;
     }
     sdl().SDL_PauseAudioDevice(m_device, SDL_FALSE);
+    return true;
+}
+
+void DeviceOutput::closeDevice() {
+    // Waits for the device's thread, which then mixes no more.
+    sdl().SDL_CloseAudioDevice(std::exchange(m_device, 0));
+}
+
+void DeviceOutput::trackDidEnd() {
+    if (m_closeTimer || m_device == 0 || !m_tracks.empty()) {
+        return;
+    }
+    m_closeTimer = RunLoop::addTimer(kCloseAfterSilenceMs, [this] {
+        RunLoop::removeTimer(*std::exchange(m_closeTimer, std::nullopt));
+        if (m_tracks.empty() && m_device != 0) {
+            closeDevice();
+        }
+    });
 }
 
 DeviceOutput::~DeviceOutput() {
+    if (m_closeTimer) {
+        RunLoop::removeTimer(*m_closeTimer);
+    }
     if (m_device != 0) {
-        sdl().SDL_CloseAudioDevice(m_device);
+        closeDevice();
     }
     if (m_systemStarted) {
         sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
@@ -176,6 +206,13 @@ DeviceOutput::~DeviceOutput() {
 std::unique_ptr<Playback> DeviceOutput::play(std::unique_ptr<SampleSource> source, float gain, Completion onFinished) {
     Converter converter = converterFrom(source->format());
     if (!converter) {
+        return nullptr;
+    }
+    if (m_closeTimer) {
+        RunLoop::removeTimer(*std::exchange(m_closeTimer, std::nullopt));
+    }
+    // The device may have been taken by another program meanwhile; the sound then fails as one that cannot play.
+    if (m_device == 0 && !openDevice()) {
         return nullptr;
     }
     return std::make_unique<Track>(*this, std::move(source), std::move(converter), gain, std::move(onFinished));

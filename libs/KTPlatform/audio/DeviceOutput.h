@@ -2,12 +2,17 @@
 
 #include "KTPlatform/audio/SoundOutput.h"
 
+#include "KTPlatform/RunLoop.h"
+
 #include <mutex>
+#include <optional>
 #include <vector>
 
 namespace KTPlatform {
 
 /// The machine's default sound device. When it cannot be opened, problem() says why and nothing may be played.
+/// After a while without sound the device is closed, so that neither its thread nor the sound server is woken for
+/// silence; the next sound opens it again.
 class DeviceOutput : public SoundOutput {
 public:
     DeviceOutput();
@@ -16,14 +21,22 @@ public:
     std::unique_ptr<Playback> play(std::unique_ptr<SampleSource> source, float gain, Completion onFinished) override;
     std::string problem() const override { return m_problem; }
 
+    /// How long the device stays open once nothing plays.
+    static constexpr int kCloseAfterSilenceMs = 5000;
+
 private:
     class Track;
 
+    bool openDevice();
+    void closeDevice();
+    /// On the main thread, whenever a track ends.
+    void trackDidEnd();
     void mix(std::span<int16_t> output);
 
     std::string m_problem;
     bool m_systemStarted = false;
     uint32_t m_device = 0;
+    std::optional<RunLoop::TimerId> m_closeTimer;
 
     /// Held by the device's thread while it mixes.
     std::mutex m_mutex;

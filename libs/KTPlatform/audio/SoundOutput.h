@@ -21,7 +21,7 @@ class SoundOutput {
 public:
     using Completion = std::function<void()>;
 
-    /// The output that everybody shares; the device stays open while anyone holds it. Where no device can be opened
+    /// The output that everybody shares; it lives while anyone holds it. Where no device can be opened
     /// it is a SilentOutput.
     static std::shared_ptr<SoundOutput> acquire();
     /// What acquire() gives from now on, in place of the device; null undoes that. For tests.

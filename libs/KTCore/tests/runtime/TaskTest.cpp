@@ -4,9 +4,13 @@
 #include "KTCore/task/FunctionTask.h"
 #include "KTCore/task/TaskQueue.h"
 #include "KTCore/task/TaskThreadPool.h"
+#include "KTPlatform/RunLoop.h"
 #include "tests/support/core/CoreFixture.h"
 
 #include <gmock/gmock.h>
+
+#include <atomic>
+#include <thread>
 
 namespace {
 
@@ -83,6 +87,38 @@ TEST_F(Tasks, StartAtOnceWhenTheQueueWasToldToStartSoonAndTheRunLoopHasTurnedSin
         runUntil([&] { return fresh->isEmpty(); });
     }
     EXPECT_EQ(completed, "aa");
+}
+
+TEST_F(Tasks, StartWithoutTheMainThreadWaitingForTheirWorker) {
+    constexpr int kPatienceMs = 5000;
+    queue->setMaxThreads(2);
+    const auto first = task('a', 0, [this] {
+        entered.put();
+        return gate.get();
+    });
+    // The worker cannot take a task whose lock another thread holds; the main thread goes on meanwhile.
+    Semaphore locked;
+    Semaphore release;
+    std::atomic<bool> gaveUp = false;
+    std::thread holder([&] {
+        first->lock();
+        locked.put();
+        gaveUp = release.get(kPatienceMs) == ERROR_TIMEOUT;
+        first->unlock();
+    });
+    locked.get();
+    queue->enqueueLast(first);
+    queue->enqueueLast(task('b'));
+    advance(1);
+    release.put();
+    holder.join();
+    EXPECT_FALSE(gaveUp);
+    EXPECT_TRUE(first->isExecuting());
+    EXPECT_FALSE(KTPlatform::RunLoop::isIdle());
+    entered.get();
+    waitUntil([&] { return completed == "b"; });
+    gate.put();
+    EXPECT_EQ(drain(), "ba");
 }
 
 TEST_F(Tasks, OnlyAHigherPriorityPassesTheLimit) {
