@@ -10,7 +10,9 @@
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 namespace KTUI {
 
@@ -129,6 +131,11 @@ const QImage& LazyImage::get() const {
     return m_image;
 }
 
+bool LazyImage::isWaiting() const {
+    const std::lock_guard lock(m_mutex);
+    return !m_decoded && (hasFile() || (m_remake && m_image.isNull()));
+}
+
 void LazyImage::letGo() const {
     const std::lock_guard lock(m_mutex);
     if (hasFile() || m_remake) {
@@ -225,6 +232,31 @@ void Image::letGoOfPixels() const {
     if (m_pixels) {
         m_pixels->normal.letGo();
     }
+}
+
+void Image::makePixels(const std::vector<Image>& images) {
+    // Beside the calling thread; making a tile's pixels takes a millisecond or two.
+    constexpr size_t kHelpers = 3;
+    std::vector<const LazyImage*> waiting;
+    for (const Image& image : images) {
+        if (image.m_pixels && image.m_pixels->normal.isWaiting()) {
+            waiting.push_back(&image.m_pixels->normal);
+        }
+    }
+    if (waiting.size() < 2) {
+        return;
+    }
+    std::atomic<size_t> next = 0;
+    const auto make = [&] {
+        for (size_t index = next++; index < waiting.size(); index = next++) {
+            waiting[index]->get();
+        }
+    };
+    std::vector<std::jthread> helpers;
+    for (size_t helper = 0; helper < std::min(kHelpers, waiting.size() - 1); ++helper) {
+        helpers.emplace_back(make);
+    }
+    make();
 }
 
 const std::string& Image::name() const {

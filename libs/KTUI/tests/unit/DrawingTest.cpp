@@ -1,6 +1,7 @@
 #include "KTUI/tests/unit/ToolkitFixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -64,6 +65,27 @@ TEST_F(Drawing, AnImageThatLetsGoOfItsPixelsMakesThemAgainOnlyWhenTheyAreWanted)
     const Image plain = framed(kBlue, 1);
     plain.letGoOfPixels();
     EXPECT_EQ(plain.bitmap().colorAt(5, 5), kBlue) << "an image that could not make them again keeps its pixels";
+}
+
+TEST_F(Drawing, ImagesThatLetGoOfTheirPixelsAreMadeAgainTogetherEachOnce) {
+    constexpr int kImages = 6;
+    std::atomic<int> remakes = 0;
+    std::vector<Image> images;
+    for (int index = 0; index < kImages; ++index) {
+        images.push_back(framed(kBlue, 1).remakeable([&] {
+            ++remakes;
+            return framed(kBlue, 1);
+        }));
+    }
+    images.push_back(framed(kBlue, 1));
+    std::for_each(images.begin(), images.end() - 1, std::mem_fn(&Image::letGoOfPixels));
+    images[0].bitmap();
+    Image::makePixels(images);
+    EXPECT_EQ(remakes, kImages) << "only those that had let go of them";
+    for (const Image& image : images) {
+        EXPECT_EQ(image.bitmap().colorAt(5, 5), kBlue);
+    }
+    EXPECT_EQ(remakes, kImages) << "drawing them then makes nothing";
 }
 
 TEST_F(Drawing, ImagesAreRecolouredWithoutLosingTheirShape) {
