@@ -165,6 +165,8 @@ void UIMapView2D::letGoOfDecodedTiles() {
             }
         }
     }
+    // It stands only for the missing tiles.
+    m_grid->letGoOfDefaultImage();
     // The allocator would keep what the tiles took, for tiles to come.
     KTPlatform::Allocator::returnFreePages();
 }
