@@ -5,6 +5,8 @@
 #include "KTUI/internal/Pixels.h"
 #include "KTUI/internal/QtBridge.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QGlyphRun>
 #include <QImageReader>
 #include <QRawFont>
@@ -38,6 +40,28 @@ private:
     std::map<std::string, Value> m_values;
 };
 
+const QByteArray kPngSignature("\x89PNG\r\n\x1A\n", 8);
+
+/// Left to tell the format itself, the reader loads every image format plugin to ask each whether it reads the data;
+/// PNG, which most images are, is told from its signature instead.
+void tellPngFormat(QImageReader& reader) {
+    if (reader.device()->peek(kPngSignature.size()) == kPngSignature) {
+        reader.setFormat("png");
+        reader.setAutoDetectImageFormat(false);
+    }
+}
+
+QImage readImage(QIODevice& device) {
+    QImageReader reader(&device);
+    tellPngFormat(reader);
+    return reader.read();
+}
+
+QImage readImageFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? readImage(file) : QImage();
+}
+
 QImage forPainting(const QImage& image) {
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
@@ -48,7 +72,13 @@ std::string findImageFile(const std::string& name, std::string_view suffix) {
 }
 
 std::shared_ptr<const Image::Pixels> openImageFiles(const std::string& name, const std::string& path) {
-    const QSize size = QImageReader(toQt(path)).size();
+    QFile file(toQt(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    QImageReader reader(&file);
+    tellPngFormat(reader);
+    const QSize size = reader.size();
     if (!size.isValid()) {
         return nullptr;
     }
@@ -122,7 +152,7 @@ const QImage& LazyImage::get() const {
     const std::lock_guard lock(m_mutex);
     if (!std::exchange(m_decoded, true)) {
         if (hasFile()) {
-            m_image = forPainting(QImage(m_path));
+            m_image = forPainting(readImageFile(m_path));
             m_image.setDevicePixelRatio(1);
         } else if (m_remake && m_image.isNull()) {
             m_image = forPainting(m_remake());
@@ -142,6 +172,15 @@ void LazyImage::letGo() const {
         m_image = QImage();
         m_decoded = false;
     }
+}
+
+void listImageFormatPlugins() {
+    QByteArray signature = kPngSignature;
+    QBuffer buffer(&signature);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    tellPngFormat(reader);
+    reader.canRead();
 }
 
 Image Image::Pixels::wrap(const QImage& image, float scale) {
@@ -194,11 +233,16 @@ Image Image::icon(const std::string& name, float size, Color color) {
 }
 
 Image Image::fromData(std::span<const uint8_t> data, float scale) {
-    return Pixels::wrap(QImage::fromData(data.data(), static_cast<int>(data.size())), scale);
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Pixels::wrap(readImage(buffer), scale);
 }
 
 Image Image::fromFile(const std::string& path, float scale) {
-    QImage image(toQt(path));
+    QImage image = readImageFile(toQt(path));
     image.setDevicePixelRatio(1);
     return Pixels::wrap(image, scale);
 }

@@ -50,4 +50,7 @@ struct Image::Pixels {
 
 Bitmap toBitmap(const QImage& image);
 
+/// Reads which image format plugins the machine has, as the first image read would, without loading them.
+void listImageFormatPlugins();
+
 } // namespace KTUI
