@@ -4,7 +4,7 @@
 #include "KTMap/flat/TileImages.h"
 
 #include <malloc.h>
-#if __has_feature(address_sanitizer)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #include <sanitizer/allocator_interface.h>
 #endif
 
@@ -19,7 +19,8 @@ using testing::ElementsAre;
 
 /// What the process's allocations hold now.
 size_t bytesInUse() {
-#if __has_feature(address_sanitizer)
+    // The sanitizers' allocators leave the C library's figures at nought.
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
     return __sanitizer_get_current_allocated_bytes();
 #else
     const struct mallinfo2 info = mallinfo2();

@@ -101,15 +101,26 @@ TEST_F(Drawing, PngImagesAreReadWithoutLoadingTheImageFormatPlugins) {
                                 0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
     const auto pluginsLoaded = [this] { return readFile("/proc/self/maps").find("imageformats") != std::string::npos; };
     writeFile("images/dot.png", std::string(std::begin(kPng), std::end(kPng)));
-    if (pluginsLoaded()) {
+    // Alone in its process, as the test runner starts it, nothing can have loaded them before.
+    if (pluginsLoaded() && testing::UnitTest::GetInstance()->test_to_run_count() > 1) {
         GTEST_SKIP() << "an earlier test in this process has loaded them";
     }
+    ASSERT_FALSE(pluginsLoaded()) << "starting loads them";
 
     EXPECT_EQ(Image::fromData(kPng).bitmap().colorAt(0, 0), kBlue);
     EXPECT_EQ(Image::fromFile(home() / "images/dot.png").bitmap().colorAt(0, 0), kBlue);
     EXPECT_EQ(Image::named("dot.png").bitmap().colorAt(0, 0), kBlue);
     EXPECT_FALSE(pluginsLoaded());
     EXPECT_EQ(Image::fromData(kGif).bitmap().colorAt(0, 0), kRed) << "other formats are told from their contents";
+
+    // What a file holds counts, not its name.
+    writeFile("images/red.png", std::string(std::begin(kGif), std::end(kGif)));
+    writeFile("images/dot", std::string(std::begin(kPng), std::end(kPng)));
+    writeFile("images/torn.png", std::string(std::begin(kPng), std::begin(kPng) + sizeof kPng / 2));
+    EXPECT_EQ(Image::fromFile(home() / "images/red.png").bitmap().colorAt(0, 0), kRed);
+    EXPECT_EQ(Image::named("red.png").bitmap().colorAt(0, 0), kRed);
+    EXPECT_EQ(Image::fromFile(home() / "images/dot").bitmap().colorAt(0, 0), kBlue);
+    EXPECT_FALSE(Image::fromFile(home() / "images/torn.png"));
 }
 
 TEST_F(Drawing, ImagesAreRecolouredWithoutLosingTheirShape) {
