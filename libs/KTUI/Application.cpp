@@ -5,10 +5,10 @@
 #include "KTUI/internal/Animator.h"
 #include "KTUI/internal/DesktopLoop.h"
 #include "KTUI/internal/DesktopWindow.h"
+#include "KTUI/internal/Pixels.h"
 #include "KTUI/internal/QtBridge.h"
 
 #include <QFontDatabase>
-#include <QImageReader>
 
 #include <cstdlib>
 
@@ -22,11 +22,11 @@ const Size kExternalScreen(854, 480);
 
 Application* sharedApplication = nullptr;
 
-/// The first screen's text and pictures wait for the list of the machine's fonts and for the image format plugins,
-/// which either thread may look up; the main thread meanwhile opens the window.
+/// The first screen's text and pictures wait for the list of the machine's fonts and for that of the image format
+/// plugins, which either thread may look up; the main thread meanwhile opens the window.
 void lookUpFontsAndImageFormats() {
     QFontDatabase::families();
-    QImageReader::supportedImageFormats();
+    listImageFormatPlugins();
 }
 
 } // namespace

@@ -5,12 +5,16 @@
 #include "KTUI/internal/Pixels.h"
 #include "KTUI/internal/QtBridge.h"
 
+#include <QBuffer>
+#include <QFile>
 #include <QGlyphRun>
 #include <QImageReader>
 #include <QRawFont>
 #include <QTextLayout>
 
+#include <atomic>
 #include <map>
+#include <thread>
 
 namespace KTUI {
 
@@ -36,6 +40,28 @@ private:
     std::map<std::string, Value> m_values;
 };
 
+const QByteArray kPngSignature("\x89PNG\r\n\x1A\n", 8);
+
+/// Left to tell the format itself, the reader loads every image format plugin to ask each whether it reads the data;
+/// PNG, which most images are, is told from its signature instead.
+void tellPngFormat(QImageReader& reader) {
+    if (reader.device()->peek(kPngSignature.size()) == kPngSignature) {
+        reader.setFormat("png");
+        reader.setAutoDetectImageFormat(false);
+    }
+}
+
+QImage readImage(QIODevice& device) {
+    QImageReader reader(&device);
+    tellPngFormat(reader);
+    return reader.read();
+}
+
+QImage readImageFile(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? readImage(file) : QImage();
+}
+
 QImage forPainting(const QImage& image) {
     return image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
 }
@@ -46,7 +72,13 @@ std::string findImageFile(const std::string& name, std::string_view suffix) {
 }
 
 std::shared_ptr<const Image::Pixels> openImageFiles(const std::string& name, const std::string& path) {
-    const QSize size = QImageReader(toQt(path)).size();
+    QFile file(toQt(path));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return nullptr;
+    }
+    QImageReader reader(&file);
+    tellPngFormat(reader);
+    const QSize size = reader.size();
     if (!size.isValid()) {
         return nullptr;
     }
@@ -120,7 +152,7 @@ const QImage& LazyImage::get() const {
     const std::lock_guard lock(m_mutex);
     if (!std::exchange(m_decoded, true)) {
         if (hasFile()) {
-            m_image = forPainting(QImage(m_path));
+            m_image = forPainting(readImageFile(m_path));
             m_image.setDevicePixelRatio(1);
         } else if (m_remake && m_image.isNull()) {
             m_image = forPainting(m_remake());
@@ -129,12 +161,26 @@ const QImage& LazyImage::get() const {
     return m_image;
 }
 
+bool LazyImage::isWaiting() const {
+    const std::lock_guard lock(m_mutex);
+    return !m_decoded && (hasFile() || (m_remake && m_image.isNull()));
+}
+
 void LazyImage::letGo() const {
     const std::lock_guard lock(m_mutex);
     if (hasFile() || m_remake) {
         m_image = QImage();
         m_decoded = false;
     }
+}
+
+void listImageFormatPlugins() {
+    QByteArray signature = kPngSignature;
+    QBuffer buffer(&signature);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    tellPngFormat(reader);
+    reader.canRead();
 }
 
 Image Image::Pixels::wrap(const QImage& image, float scale) {
@@ -187,11 +233,16 @@ Image Image::icon(const std::string& name, float size, Color color) {
 }
 
 Image Image::fromData(std::span<const uint8_t> data, float scale) {
-    return Pixels::wrap(QImage::fromData(data.data(), static_cast<int>(data.size())), scale);
+    const QByteArray bytes =
+        QByteArray::fromRawData(reinterpret_cast<const char*>(data.data()), static_cast<qsizetype>(data.size()));
+    QBuffer buffer;
+    buffer.setData(bytes);
+    buffer.open(QIODevice::ReadOnly);
+    return Pixels::wrap(readImage(buffer), scale);
 }
 
 Image Image::fromFile(const std::string& path, float scale) {
-    QImage image(toQt(path));
+    QImage image = readImageFile(toQt(path));
     image.setDevicePixelRatio(1);
     return Pixels::wrap(image, scale);
 }
@@ -225,6 +276,31 @@ void Image::letGoOfPixels() const {
     if (m_pixels) {
         m_pixels->normal.letGo();
     }
+}
+
+void Image::makePixels(const std::vector<Image>& images) {
+    // Beside the calling thread; making a tile's pixels takes a millisecond or two.
+    constexpr size_t kHelpers = 3;
+    std::vector<const LazyImage*> waiting;
+    for (const Image& image : images) {
+        if (image.m_pixels && image.m_pixels->normal.isWaiting()) {
+            waiting.push_back(&image.m_pixels->normal);
+        }
+    }
+    if (waiting.size() < 2) {
+        return;
+    }
+    std::atomic<size_t> next = 0;
+    const auto make = [&] {
+        for (size_t index = next++; index < waiting.size(); index = next++) {
+            waiting[index]->get();
+        }
+    };
+    std::vector<std::jthread> helpers;
+    for (size_t helper = 0; helper < std::min(kHelpers, waiting.size() - 1); ++helper) {
+        helpers.emplace_back(make);
+    }
+    make();
 }
 
 const std::string& Image::name() const {

@@ -73,6 +73,9 @@ public:
     Image remakeable(std::function<Image()> remake) const;
     /// Frees the pixels of a remakeable image until they are next wanted. Main thread, while nothing draws it.
     void letGoOfPixels() const;
+    /// Makes again, several at once, the pixels that these images have let go of, so that drawing them does not make
+    /// them one after the other. Returns when all are made.
+    static void makePixels(const std::vector<Image>& images);
 
     /// True for copies of one image that stretch and are tinted alike.
     bool operator==(const Image&) const = default;

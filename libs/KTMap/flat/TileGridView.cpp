@@ -43,16 +43,24 @@ bool TileGridView::drawsCell(const KTUI::Rect& cell, const KTUI::Rect& bounds) c
 
 void TileGridView::draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) {
     const float overlap = m_placement.b != 0 ? kTurnedTileOverlap : 0;
-    canvas.save();
-    canvas.concat(m_placement);
+    std::vector<KTUI::Rect> cells;
+    std::vector<KTUI::Image> images;
     for (int row = 0; row < m_side; ++row) {
         for (int column = 0; column < m_side; ++column) {
             const KTUI::Rect cell = cellAt(column * kCellSize, row * kCellSize);
             if (drawsCell(cell, bounds)) {
                 const KTUI::Image& tile = m_cells[row * m_side + column];
-                canvas.drawImage(tile ? tile : m_defaultImage, cell.inset(-overlap, -overlap));
+                cells.push_back(cell.inset(-overlap, -overlap));
+                images.push_back(tile ? tile : m_defaultImage);
             }
         }
+    }
+    // The tiles let go of their pixels while the map rested.
+    KTUI::Image::makePixels(images);
+    canvas.save();
+    canvas.concat(m_placement);
+    for (size_t index = 0; index < cells.size(); ++index) {
+        canvas.drawImage(images[index], cells[index]);
     }
     canvas.restore();
 }

@@ -19,6 +19,8 @@ public:
     /// Fills the cell with that corner on the canvas, if there is one. No image shows the default one.
     void setTile(int x, int y, const KTUI::Image& image);
     void setDefaultImage(const KTUI::Image& image);
+    /// Frees the default image's pixels until it is next drawn.
+    void letGoOfDefaultImage() const { m_defaultImage.letGoOfPixels(); }
     /// From pixels of the canvas to points of this view.
     const KTUI::Transform& placement() const { return m_placement; }
     void setPlacement(const KTUI::Transform& placement);

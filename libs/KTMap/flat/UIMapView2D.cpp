@@ -148,24 +148,25 @@ void UIMapView2D::setDormant(bool dormant) {
 
 void UIMapView2D::awaitRest() {
     constexpr int kRestMs = 3000;
-    m_restTimer.startOnce(kRestMs, [this] { letGoOfTilesOutOfSight(); });
+    m_restTimer.startOnce(kRestMs, [this] { letGoOfDecodedTiles(); });
 }
 
-void UIMapView2D::letGoOfTilesOutOfSight() {
-    if (!m_tiles || !m_tiles->knowsShownArea()) {
+void UIMapView2D::letGoOfDecodedTiles() {
+    if (!m_tiles) {
         return;
     }
+    // The window keeps the picture on the screen, so even the tiles in sight are decoded again only when the map is
+    // drawn anew: when it moves, or where something over it changes.
     const Vector2i grid = m_tiles->getGridSize();
-    const Vector2i tileSize = m_tiles->getTileSize();
     for (int column = 0; column < grid.x; ++column) {
         for (int row = 0; row < grid.y; ++row) {
-            const void* object = m_tiles->getTile(column, row)->object;
-            // What the grid culls, since a tile that it draws makes its pixels again.
-            if (object && !m_grid->drawsCell(column * tileSize.x, row * tileSize.y)) {
+            if (const void* object = m_tiles->getTile(column, row)->object) {
                 static_cast<const KTUI::Image*>(object)->letGoOfPixels();
             }
         }
     }
+    // It stands only for the missing tiles.
+    m_grid->letGoOfDefaultImage();
     // The allocator would keep what the tiles took, for tiles to come.
     KTPlatform::Allocator::returnFreePages();
 }

@@ -115,9 +115,9 @@ private:
     int createMapTileWithLayers(unsigned layerMask, KTCore::Stream** layers, void** tile) const;
     void setupTiles();
     void recenterCanvas();
-    /// Once the map has stood still a while, the tiles out of sight keep only their encoded images.
+    /// Once the map has stood still a while, its tiles keep only their encoded images.
     void awaitRest();
-    void letGoOfTilesOutOfSight();
+    void letGoOfDecodedTiles();
     KTCore::Vector2i screenCenter() const;
     KTUI::Transform headingTurn() const;
     KTUI::Transform canvasToScreen() const;

@@ -19,6 +19,8 @@ public:
     void setRemaker(std::function<QImage()> remake) { m_remake = std::move(remake); }
     bool hasFile() const { return !m_path.isEmpty(); }
     const QImage& get() const;
+    /// Whether get() would first have to decode or make the pixels.
+    bool isWaiting() const;
     /// Frees the pixels, if they can be had again.
     void letGo() const;
 
@@ -47,5 +49,8 @@ struct Image::Pixels {
 };
 
 Bitmap toBitmap(const QImage& image);
+
+/// Reads which image format plugins the machine has, as the first image read would, without loading them.
+void listImageFormatPlugins();
 
 } // namespace KTUI

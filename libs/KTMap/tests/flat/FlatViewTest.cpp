@@ -3,6 +3,11 @@
 #include "KTCore/stream/MemoryStream.h"
 #include "KTMap/flat/TileImages.h"
 
+#include <malloc.h>
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#include <sanitizer/allocator_interface.h>
+#endif
+
 namespace Testing {
 namespace {
 
@@ -11,6 +16,17 @@ using KTUI::Color;
 using KTUI::Point;
 using KTUI::TouchPhase;
 using testing::ElementsAre;
+
+/// What the process's allocations hold now.
+size_t bytesInUse() {
+    // The sanitizers' allocators leave the C library's figures at nought.
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+    return __sanitizer_get_current_allocated_bytes();
+#else
+    const struct mallinfo2 info = mallinfo2();
+    return info.uordblks + info.hblkhd;
+#endif
+}
 
 class FlatView : public FlatFixture {
 protected:
@@ -86,6 +102,23 @@ TEST_F(FlatView, AMapThatHasRestedShowsTheSamePictureWhenItMovesAndTurns) {
     advance(kLongRestMs);
     settle();
     EXPECT_TRUE(picture(0, east) == moved) << "moved";
+}
+
+TEST_F(FlatView, AMapAtRestKeepsNoTileDecodedWhileTheScreenShowsIt) {
+    constexpr int kLongRestMs = 10000;
+    constexpr size_t kTileBytes = size_t{256} * 256 * 4;
+    // The window shows 4 × 3 tiles at the least.
+    constexpr size_t kTilesInSight = 12;
+    colorAt(kTownCentre);
+    const std::string shown = readFile(ui.screenshot("flat-at-rest"));
+    KTUI::Canvas screen(ui.window().size());
+    advance(kLongRestMs);
+    settle();
+
+    const size_t resting = bytesInUse();
+    ui.window().paint(screen, ui.window().bounds());
+    EXPECT_GT(bytesInUse(), resting + kTilesInSight * kTileBytes) << "drawing it again decodes the tiles in sight";
+    EXPECT_TRUE(readFile(ui.screenshot("flat-at-rest")) == shown);
 }
 
 TEST_F(FlatView, MissingTilesShowTheGridUntilTheyArrive) {

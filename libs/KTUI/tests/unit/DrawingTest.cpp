@@ -1,6 +1,7 @@
 #include "KTUI/tests/unit/ToolkitFixture.h"
 
 #include <algorithm>
+#include <atomic>
 #include <functional>
 #include <thread>
 
@@ -64,6 +65,62 @@ TEST_F(Drawing, AnImageThatLetsGoOfItsPixelsMakesThemAgainOnlyWhenTheyAreWanted)
     const Image plain = framed(kBlue, 1);
     plain.letGoOfPixels();
     EXPECT_EQ(plain.bitmap().colorAt(5, 5), kBlue) << "an image that could not make them again keeps its pixels";
+}
+
+TEST_F(Drawing, ImagesThatLetGoOfTheirPixelsAreMadeAgainTogetherEachOnce) {
+    constexpr int kImages = 6;
+    std::atomic<int> remakes = 0;
+    std::vector<Image> images;
+    for (int index = 0; index < kImages; ++index) {
+        images.push_back(framed(kBlue, 1).remakeable([&] {
+            ++remakes;
+            return framed(kBlue, 1);
+        }));
+    }
+    images.push_back(framed(kBlue, 1));
+    std::for_each(images.begin(), images.end() - 1, std::mem_fn(&Image::letGoOfPixels));
+    images[0].bitmap();
+    Image::makePixels(images);
+    EXPECT_EQ(remakes, kImages) << "only those that had let go of them";
+    for (const Image& image : images) {
+        EXPECT_EQ(image.bitmap().colorAt(5, 5), kBlue);
+    }
+    EXPECT_EQ(remakes, kImages) << "drawing them then makes nothing";
+}
+
+TEST_F(Drawing, PngImagesAreReadWithoutLoadingTheImageFormatPlugins) {
+    // One blue pixel.
+    constexpr uint8_t kPng[] = {0x89, 0x50, 0x4E, 0x47, 0x0D, 0x0A, 0x1A, 0x0A, 0x00, 0x00, 0x00, 0x0D, 0x49, 0x48,
+                                0x44, 0x52, 0x00, 0x00, 0x00, 0x01, 0x00, 0x00, 0x00, 0x01, 0x08, 0x02, 0x00, 0x00,
+                                0x00, 0x90, 0x77, 0x53, 0xDE, 0x00, 0x00, 0x00, 0x0C, 0x49, 0x44, 0x41, 0x54, 0x78,
+                                0x9C, 0x63, 0x60, 0x60, 0xF8, 0x0F, 0x00, 0x01, 0x03, 0x01, 0x00, 0x08, 0x89, 0xC2,
+                                0xEC, 0x00, 0x00, 0x00, 0x00, 0x49, 0x45, 0x4E, 0x44, 0xAE, 0x42, 0x60, 0x82};
+    // One red pixel.
+    constexpr uint8_t kGif[] = {0x47, 0x49, 0x46, 0x38, 0x39, 0x61, 0x01, 0x00, 0x01, 0x00, 0x80, 0x00,
+                                0x00, 0xFF, 0x00, 0x00, 0x00, 0x00, 0x00, 0x2C, 0x00, 0x00, 0x00, 0x00,
+                                0x01, 0x00, 0x01, 0x00, 0x00, 0x02, 0x02, 0x44, 0x01, 0x00, 0x3B};
+    const auto pluginsLoaded = [this] { return readFile("/proc/self/maps").find("imageformats") != std::string::npos; };
+    writeFile("images/dot.png", std::string(std::begin(kPng), std::end(kPng)));
+    // Alone in its process, as the test runner starts it, nothing can have loaded them before.
+    if (pluginsLoaded() && testing::UnitTest::GetInstance()->test_to_run_count() > 1) {
+        GTEST_SKIP() << "an earlier test in this process has loaded them";
+    }
+    ASSERT_FALSE(pluginsLoaded()) << "starting loads them";
+
+    EXPECT_EQ(Image::fromData(kPng).bitmap().colorAt(0, 0), kBlue);
+    EXPECT_EQ(Image::fromFile(home() / "images/dot.png").bitmap().colorAt(0, 0), kBlue);
+    EXPECT_EQ(Image::named("dot.png").bitmap().colorAt(0, 0), kBlue);
+    EXPECT_FALSE(pluginsLoaded());
+    EXPECT_EQ(Image::fromData(kGif).bitmap().colorAt(0, 0), kRed) << "other formats are told from their contents";
+
+    // What a file holds counts, not its name.
+    writeFile("images/red.png", std::string(std::begin(kGif), std::end(kGif)));
+    writeFile("images/dot", std::string(std::begin(kPng), std::end(kPng)));
+    writeFile("images/torn.png", std::string(std::begin(kPng), std::begin(kPng) + sizeof kPng / 2));
+    EXPECT_EQ(Image::fromFile(home() / "images/red.png").bitmap().colorAt(0, 0), kRed);
+    EXPECT_EQ(Image::named("red.png").bitmap().colorAt(0, 0), kRed);
+    EXPECT_EQ(Image::fromFile(home() / "images/dot").bitmap().colorAt(0, 0), kBlue);
+    EXPECT_FALSE(Image::fromFile(home() / "images/torn.png"));
 }
 
 TEST_F(Drawing, ImagesAreRecolouredWithoutLosingTheirShape) {
