@@ -7,11 +7,15 @@
 #include <atomic>
 #include <cmath>
 #include <functional>
+#include <new>
+#include <numbers>
 #include <numeric>
 #include <queue>
 #include <thread>
 #include <unordered_map>
 #include <utility>
+
+#include <sys/mman.h>
 
 namespace Services {
 namespace {
@@ -30,6 +34,9 @@ constexpr double kUnreached = TurnCells::kUnreached;
 constexpr std::array<char, 8> kMagic{'V', 'L', 'M', 'C', 'E', 'L', 'L', 'S'};
 constexpr std::array<char, 8> kMetricMagic{'V', 'L', 'M', 'C', 'C', 'O', 'S', 'T'};
 constexpr uint32_t kVersion = 1;
+constexpr uint32_t kMetricVersion = 2;
+/// Ways that costs are kept from: one as far out as the map goes in each of as many directions.
+constexpr uint64_t kMostLandmarks = 8;
 /// More cuts than this would number the cells past 32 bits.
 constexpr unsigned kMostCuts = 30;
 /// Where along a part, in its order along a line, a cut may fall: near the middle, but off a street that runs along
@@ -124,6 +131,33 @@ private:
 
     std::vector<std::pair<double, uint32_t>> m_items;
     Place m_place;
+};
+
+/// An array of whole pages of its own, for a large one that lives a short while: the allocator would keep such memory
+/// for later, and grow what it keeps, where this gives it back to the system at once.
+template <typename Value>
+class PageArray {
+public:
+    explicit PageArray(size_t size) : m_size(size) {
+        void* pages = mmap(nullptr, bytes(), PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (pages == MAP_FAILED) {
+            throw std::bad_alloc();
+        }
+        m_values = static_cast<Value*>(pages);
+    }
+    ~PageArray() { munmap(m_values, bytes()); }
+    PageArray(const PageArray&) = delete;
+    PageArray& operator=(const PageArray&) = delete;
+
+    Value& operator[](size_t index) { return m_values[index]; }
+    Value* begin() { return m_values; }
+    Value* end() { return m_values + m_size; }
+
+private:
+    size_t bytes() const { return std::max<size_t>(m_size, 1) * sizeof(Value); }
+
+    Value* m_values = nullptr;
+    size_t m_size;
 };
 
 /// The junctions' neighbours, both ways, as compact arrays.
@@ -304,6 +338,8 @@ struct TurnCells::Shape {
         /// By the cell that the ways lead to, and by the cell that they come from.
         ByCell entries;
         ByCell exits;
+        /// For each way out, its place among the crossing ways (see crossingOf()).
+        std::vector<uint32_t> crossingOfExit;
         /// Where each cell's table of costs begins, a row for each way in, and one beyond the last.
         std::vector<uint64_t> firstCost;
     };
@@ -333,6 +369,23 @@ struct TurnCells::Shape {
         first = firstOut[vertex];
         return {edgeTo.data() + firstOut[vertex], edgeTo.data() + firstOut[vertex + 1]};
     }
+
+    /// The place of a way that crosses from one cell of the lowest level to another among that level's ways in, or
+    /// nothing for a way inside a cell.
+    std::optional<uint32_t> crossingOf(Vertex vertex) const {
+        if (levels.empty()) {
+            return std::nullopt;
+        }
+        const Cell cell = cellOfJunction[ways[vertex].to];
+        if (cellOfJunction[ways[vertex].from] == cell) {
+            return std::nullopt;
+        }
+        const std::optional<uint32_t> index = levels.front().entries.indexOf(cell, vertex);
+        return index ? std::optional<uint32_t>(levels.front().entries.first[cell] + *index) : std::nullopt;
+    }
+    size_t crossingCount() const { return levels.empty() ? 0 : levels.front().entries.items.size(); }
+    /// Crossing ways as far out as the map goes in each of kMostLandmarks directions.
+    std::vector<Vertex> landmarks() const;
 
     /// What follows from the ways, the edges and the cells of the junctions.
     bool complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges, unsigned mostLevels);
@@ -386,6 +439,11 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
         };
         level.entries = ByCell::of(level.cellCount, ways.size(), [&](Vertex vertex) { return crossing(vertex, true); });
         level.exits = ByCell::of(level.cellCount, ways.size(), [&](Vertex vertex) { return crossing(vertex, false); });
+        level.crossingOfExit.reserve(level.exits.items.size());
+        for (const Vertex vertex : level.exits.items) {
+            // A way out of a cell of any level crosses from one cell of the lowest level to another.
+            level.crossingOfExit.push_back(*crossingOf(vertex));
+        }
         level.firstCost.assign(level.cellCount + 1, 0);
         for (Cell cell = 0; cell < level.cellCount; ++cell) {
             level.firstCost[cell + 1] =
@@ -393,6 +451,33 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
         }
     }
     return true;
+}
+
+std::vector<Vertex> TurnCells::Shape::landmarks() const {
+    static constexpr size_t kDirections = kMostLandmarks;
+    std::vector<Vertex> chosen;
+    if (levels.empty()) {
+        return chosen;
+    }
+    for (size_t direction = 0; direction < kDirections; ++direction) {
+        const double angle = 2 * std::numbers::pi * double(direction) / kDirections;
+        const double east = std::cos(angle);
+        const double north = std::sin(angle);
+        std::optional<Vertex> farthest;
+        double farthestAlong = -kUnreached;
+        for (const Vertex vertex : levels.front().entries.items) {
+            const Point& point = junctions[ways[vertex].from];
+            const double along = point.x * east + point.y * north;
+            if (along > farthestAlong) {
+                farthestAlong = along;
+                farthest = vertex;
+            }
+        }
+        if (farthest && std::find(chosen.begin(), chosen.end(), *farthest) == chosen.end()) {
+            chosen.push_back(*farthest);
+        }
+    }
+    return chosen;
 }
 
 /// The cheapest costs from each way into a cell to each way out of it, by level and cell, and the edges' own.
@@ -404,7 +489,69 @@ public:
     /// What no way costs less than for each unit of the straight distance that it covers, so that this times the
     /// distance to a goal is never more than what is left to pay.
     double leastCostPerDistance = 0;
+    /// Ways from which the cheapest cost to every crossing way is kept: since no way from a landmark to a goal costs
+    /// less than the cheapest to the goal, what is left from a crossing way to the goal is no less than the landmark's
+    /// cost to the goal less its cost to the way.
+    std::vector<Vertex> landmarks;
+    /// For each crossing way in the order of crossingOf(), a cost from each landmark, to the nearest float; infinity
+    /// where the landmark does not lead to the way.
+    std::vector<float> fromLandmarks;
 
+    /// Bounds that allow for the rounding to a float and for sums taken in another order.
+    static double below(float cost) { return double(cost) * (1 - kFloatMargin); }
+    static double above(float cost) { return double(cost) * (1 + kFloatMargin); }
+
+    void findLandmarkCosts(const Shape& shape, std::span<const double> edgeCosts, unsigned threads,
+                           const std::stop_token& stop) {
+        landmarks = shape.landmarks();
+        fromLandmarks.assign(shape.crossingCount() * landmarks.size(), 0);
+        // Each thread keeps its arrays for all the landmarks that it takes.
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            PageArray<double> costOf(shape.vertexCount());
+            PageArray<uint32_t> placeInQueue(shape.vertexCount());
+            for (size_t landmark = next++; landmark < landmarks.size() && !stop.stop_requested(); landmark = next++) {
+                costsFrom(shape, edgeCosts, landmarks[landmark], costOf, placeInQueue);
+                const std::span<const Vertex> crossing = shape.levels.front().entries.items;
+                for (size_t place = 0; place < crossing.size(); ++place) {
+                    fromLandmarks[place * landmarks.size() + landmark] = static_cast<float>(costOf[crossing[place]]);
+                }
+            }
+        };
+        std::vector<std::jthread> others;
+        for (unsigned other = 1; other < std::min<size_t>(std::max(threads, 1U), landmarks.size()); ++other) {
+            others.emplace_back(work);
+        }
+        work();
+    }
+
+private:
+    static constexpr double kFloatMargin = 1.0 / (1 << 21);
+
+    /// The cheapest cost from the vertex to every other over the whole graph.
+    static void costsFrom(const Shape& shape, std::span<const double> edgeCosts, Vertex from, PageArray<double>& costOf,
+                          PageArray<uint32_t>& placeInQueue) {
+        std::fill(costOf.begin(), costOf.end(), kUnreached);
+        std::fill(placeInQueue.begin(), placeInQueue.end(), std::numeric_limits<uint32_t>::max());
+        const auto placeOf = [&placeInQueue](uint32_t vertex) -> uint32_t& { return placeInQueue[vertex]; };
+        CostHeap<decltype(placeOf)> queue{placeOf};
+        costOf[from] = 0;
+        queue.offer(from, 0);
+        while (!queue.empty()) {
+            const auto [cost, vertex] = queue.top();
+            queue.pop();
+            for (uint32_t edge = shape.firstOut[vertex]; edge < shape.firstOut[vertex + 1]; ++edge) {
+                const double next = cost + edgeCosts[edge];
+                const Vertex to = shape.edgeTo[edge];
+                if (next < costOf[to]) {
+                    costOf[to] = next;
+                    queue.offer(to, next);
+                }
+            }
+        }
+    }
+
+public:
     void findLeastCostPerDistance(const Shape& shape, std::span<const double> edgeCosts) {
         // A little less, so that a cost rounded in its last place stays above it.
         static constexpr double kMargin = 1 - 1e-9;
@@ -646,11 +793,11 @@ public:
         start(sources);
     }
     /// The way inside one cell of the level from one of its ways in to one of its ways out, across the cells of the
-    /// level below, which the costs of the cell were found along.
+    /// level below, which the costs of the cell were found along: none that costs as much as within is looked for.
     Query(const Shape& shape, const Metric& metric, const EdgeCost& edgeCost, size_t level, std::span<const End> from,
-          std::span<const End> to)
+          std::span<const End> to, double within)
         : m_shape(shape), m_metric(metric), m_edgeCost(edgeCost), m_targets(to), m_insideLevel(level),
-          m_insideCell(shape.cellOf(shape.ways[from.front().vertex].to, level)) {
+          m_insideCell(shape.cellOf(shape.ways[from.front().vertex].to, level)), m_bestCost(within) {
         start(from);
     }
 
@@ -695,9 +842,103 @@ private:
             std::sort(list->begin(), list->end());
             list->erase(std::unique(list->begin(), list->end()), list->end());
         }
+        findLandmarkBounds();
         for (size_t index = 0; index < sources.size(); ++index) {
             reach(sources[index].vertex, sources[index].cost, MetLabels::kNone, static_cast<uint32_t>(index), 0);
         }
+    }
+
+    /// For each landmark, no more than its cost to any target: its own to a crossing way, and otherwise the least
+    /// through a way into the target's cell, the last of which a way from outside the cell takes before it keeps to
+    /// the cell; nothing (minus infinity) for a landmark in the target's cell.
+    void findLandmarkBounds() {
+        const size_t count = m_metric.landmarks.size();
+        const std::vector<float>& costs = m_metric.fromLandmarks;
+        if (count == 0 || costs.size() != m_shape.crossingCount() * count) {
+            return;
+        }
+        m_landmarkBounds.assign(count, kUnreached);
+        for (const End& target : m_targets) {
+            std::vector<double> inside;
+            const std::optional<uint32_t> crossing = m_shape.crossingOf(target.vertex);
+            const Cell cell = m_shape.cellOfJunction[m_shape.ways[target.vertex].from];
+            const ByCell& entries = m_shape.levels.front().entries;
+            for (size_t landmark = 0; landmark < count; ++landmark) {
+                double bound = kUnreached;
+                if (crossing) {
+                    bound = Metric::below(costs[*crossing * count + landmark]);
+                } else if (m_shape.cellOfJunction[m_shape.ways[m_metric.landmarks[landmark]].from] == cell) {
+                    bound = -kUnreached;
+                } else {
+                    if (inside.empty()) {
+                        inside = costsInsideTo(cell, target.vertex);
+                    }
+                    for (uint32_t place = entries.first[cell]; place < entries.first[cell + 1]; ++place) {
+                        bound = std::min(bound, Metric::below(costs[place * count + landmark]) +
+                                                    inside[place - entries.first[cell]]);
+                    }
+                }
+                m_landmarkBounds[landmark] = std::min(m_landmarkBounds[landmark], bound);
+            }
+        }
+    }
+
+    /// The cheapest costs from each way into the cell of the lowest level to the target, by ways inside the cell,
+    /// found by a search backwards from the target over the edges that leave from the cell's junctions.
+    std::vector<double> costsInsideTo(Cell cell, Vertex target) const {
+        const std::span<const Vertex> entries = m_shape.levels.front().entries.of(cell);
+        const std::span<const Vertex> members = m_shape.members.of(cell);
+        const auto nodeOf = [&](Vertex vertex) {
+            return static_cast<Node>(entries.size() + *m_shape.members.indexOf(cell, vertex));
+        };
+        const auto vertexOf = [&](Node node) {
+            return node < entries.size() ? entries[node] : members[node - entries.size()];
+        };
+        const size_t nodeCount = entries.size() + members.size();
+        // The edges backwards, by the node that they lead to.
+        std::vector<uint32_t> first(nodeCount + 1, 0);
+        std::vector<std::pair<Node, double>> from;
+        const auto eachEdge = [&](const auto& use) {
+            for (Node node = 0; node < nodeCount; ++node) {
+                const Vertex vertex = vertexOf(node);
+                if (m_shape.cellOfJunction[m_shape.ways[vertex].to] != cell) {
+                    continue;
+                }
+                uint32_t firstEdge = 0;
+                const std::span<const Vertex> after = m_shape.edgesFrom(vertex, firstEdge);
+                for (size_t place = 0; place < after.size(); ++place) {
+                    use(node, nodeOf(after[place]), vertex, static_cast<uint32_t>(place));
+                }
+            }
+        };
+        eachEdge([&](Node, Node to, Vertex, uint32_t) { ++first[to + 1]; });
+        std::partial_sum(first.begin(), first.end(), first.begin());
+        from.resize(first.back());
+        std::vector<uint32_t> next(first.begin(), first.end() - 1);
+        eachEdge([&](Node node, Node to, Vertex vertex, uint32_t place) {
+            from[next[to]++] = {node, m_edgeCost(vertex, place)};
+        });
+        std::vector<double> costOf(nodeCount, kUnreached);
+        using Item = std::pair<double, Node>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+        costOf[nodeOf(target)] = 0;
+        queue.emplace(0, nodeOf(target));
+        while (!queue.empty()) {
+            const auto [cost, node] = queue.top();
+            queue.pop();
+            if (cost > costOf[node]) {
+                continue;
+            }
+            for (uint32_t edge = first[node]; edge < first[node + 1]; ++edge) {
+                const auto [before, edgeCost] = from[edge];
+                if (cost + edgeCost < costOf[before]) {
+                    costOf[before] = cost + edgeCost;
+                    queue.emplace(costOf[before], before);
+                }
+            }
+        }
+        costOf.resize(entries.size());
+        return costOf;
     }
 
     /// The highest level whose cell, where the vertex leads, holds no end of the trip; none when its lowest does.
@@ -734,14 +975,19 @@ private:
                 const std::span<const Vertex> exits = cells.exits.of(cell);
                 const double* row =
                     m_metric.costs[*level].data() + cells.firstCost[cell] + uint64_t(*entry) * exits.size();
-                uint32_t* labelOfExit = labelsOfExits(*level, cell, exits.size());
+                const size_t first = firstOfExits(*level, cell, exits.size());
+                uint32_t* labelOfExit = m_labelOfExit.data() + first;
+                double* offered = m_offeredToExit.data() + first;
                 for (size_t exit = 0; exit < exits.size(); ++exit) {
                     const double next = cost + row[exit];
-                    if (!(next < m_bestCost)) {
+                    // What was offered before is no less than the label's cost: most ways out are left here, after a
+                    // look at two arrays side by side.
+                    if (!(next < offered[exit]) || !(next < m_bestCost)) {
                         continue;
                     }
+                    offered[exit] = next;
                     if (labelOfExit[exit] == MetLabels::kNone) {
-                        labelOfExit[exit] = labelOf(exits[exit]);
+                        labelOfExit[exit] = labelOf(exits[exit], cells.crossingOfExit[cells.exits.first[cell] + exit]);
                     }
                     improve(labelOfExit[exit], next, index, source, static_cast<uint8_t>(*level + 1));
                 }
@@ -758,14 +1004,16 @@ private:
     void reach(Vertex vertex, double cost, uint32_t previous, uint32_t source, uint8_t through) {
         // Nothing that costs as much as the best way found so far can lead to a cheaper one.
         if (cost < m_bestCost) {
-            improve(labelOf(vertex), cost, previous, source, through);
+            improve(labelOf(vertex, m_landmarkBounds.empty() ? std::nullopt : m_shape.crossingOf(vertex)), cost,
+                    previous, source, through);
         }
     }
 
-    uint32_t labelOf(Vertex vertex) {
+    /// The vertex's label; crossing is its place among the crossing ways, when it is one of them.
+    uint32_t labelOf(Vertex vertex, std::optional<uint32_t> crossing) {
         const auto [index, isNew] = m_met.meet(vertex);
         if (isNew) {
-            m_met.labels[index].leastLeft = leastLeftFrom(vertex);
+            m_met.labels[index].leastLeft = leastLeftFrom(vertex, crossing);
         }
         return index;
     }
@@ -781,24 +1029,53 @@ private:
         }
     }
 
-    /// The labels of a cell's ways out, once each is met: every way in to the cell leads to all of them.
-    uint32_t* labelsOfExits(size_t level, Cell cell, size_t exitCount) {
+    /// Where the labels of a cell's ways out, once each is met, and the least cost offered to each across the cell
+    /// begin: every way in to the cell leads to all of them.
+    size_t firstOfExits(size_t level, Cell cell, size_t exitCount) {
         const auto [place, isNew] =
             m_firstLabelOfExits.try_emplace((uint64_t(level) << 32) | cell, m_labelOfExit.size());
         if (isNew) {
             m_labelOfExit.resize(m_labelOfExit.size() + exitCount, MetLabels::kNone);
+            m_offeredToExit.resize(m_offeredToExit.size() + exitCount, kUnreached);
         }
-        return m_labelOfExit.data() + place->second;
+        return place->second;
     }
 
     /// No more than what any way from the vertex to a target costs: the straight distance at the least cost per
-    /// distance that any way has. The search goes first where this and the cost so far are least.
-    double leastLeftFrom(Vertex vertex) const {
+    /// distance that any way has, or for a crossing way what the landmarks' costs tell, whichever is more. The search
+    /// goes first where this and the cost so far are least.
+    double leastLeftFrom(Vertex vertex, std::optional<uint32_t> crossing) const {
         double least = kUnreached;
         for (const Junction target : m_targetJunctions) {
             least = std::min(least, m_shape.distance(m_shape.ways[vertex].from, target));
         }
-        return least * m_metric.leastCostPerDistance;
+        least *= m_metric.leastCostPerDistance;
+        if (!crossing || m_landmarkBounds.empty()) {
+            return least;
+        }
+        const size_t count = m_landmarkBounds.size();
+        const float* costs = m_metric.fromLandmarks.data() + size_t(*crossing) * count;
+        for (size_t landmark = 0; landmark < count; ++landmark) {
+            const double toTarget = m_landmarkBounds[landmark];
+            if (costs[landmark] == std::numeric_limits<float>::infinity() || toTarget == -kUnreached) {
+                continue;
+            }
+            // A way that a landmark leads to, whose targets it does not lead to, leads to none of them either.
+            least = std::max(least, toTarget - Metric::above(costs[landmark]));
+        }
+        return least;
+    }
+
+    /// What the metric keeps for the way across a cell of the level from the way in to the way out.
+    double costAcross(size_t level, Vertex entry, Vertex exit) const {
+        const Shape::Level& cells = m_shape.levels[level];
+        const Cell cell = m_shape.cellOf(m_shape.ways[entry].to, level);
+        const std::optional<uint32_t> in = cells.entries.indexOf(cell, entry);
+        const std::optional<uint32_t> out = cells.exits.indexOf(cell, exit);
+        if (!in || !out) {
+            return kUnreached;
+        }
+        return m_metric.costs[level][cells.firstCost[cell] + uint64_t(*in) * cells.exits.of(cell).size() + *out];
     }
 
     Found foundAt(uint32_t index, size_t target, double cost) const {
@@ -817,10 +1094,18 @@ private:
             if (label.through == 0) {
                 found.vertices.push_back(label.vertex);
             } else {
+                const size_t level = label.through - 1U;
                 const std::array<End, 1> from{{{found.vertices.back(), 0}}};
                 const std::array<End, 1> to{{{label.vertex, 0}}};
-                const std::optional<Found> inside =
-                    Query(m_shape, m_metric, m_edgeCost, label.through - 1U, from, to).run();
+                // The cell's own cost across, a little more for sums taken in another order, keeps the search
+                // inside to what can lead there.
+                static constexpr double kLeeway = 1e-9;
+                const double across = costAcross(level, from.front().vertex, label.vertex);
+                std::optional<Found> inside =
+                    Query(m_shape, m_metric, m_edgeCost, level, from, to, across * (1 + kLeeway) + kLeeway).run();
+                if (!inside) {
+                    inside = Query(m_shape, m_metric, m_edgeCost, level, from, to, kUnreached).run();
+                }
                 found.vertices.insert(found.vertices.end(), inside->vertices.begin() + 1, inside->vertices.end());
             }
         }
@@ -833,11 +1118,13 @@ private:
     std::span<const End> m_targets;
     std::vector<Cell> m_endCells;
     std::vector<Junction> m_targetJunctions;
+    std::vector<double> m_landmarkBounds;
     std::optional<size_t> m_insideLevel;
     Cell m_insideCell = 0;
     double m_bestCost = kUnreached;
     std::unordered_map<uint64_t, size_t> m_firstLabelOfExits;
     std::vector<uint32_t> m_labelOfExit;
+    std::vector<double> m_offeredToExit;
     MetLabels m_met;
     struct PlaceOf {
         MetLabels* met;
@@ -942,6 +1229,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::span<const do
     auto metric = std::make_shared<Metric>();
     metric->edgeCostsDigest = digestOf(edgeCosts);
     metric->findLeastCostPerDistance(shape, edgeCosts);
+    metric->findLandmarkCosts(shape, edgeCosts, threads, stop);
     metric->costs.resize(shape.levels.size());
     for (size_t level = 0; level < shape.levels.size(); ++level) {
         const Shape::Level& cells = shape.levels[level];
@@ -970,7 +1258,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::span<const do
 
 void TurnCells::save(std::ostream& out, const Metric& metric) const {
     out.write(kMetricMagic.data(), kMetricMagic.size());
-    write(out, kVersion);
+    write(out, kMetricVersion);
     write(out, metric.edgeCostsDigest);
     uint64_t digest = kFirstDigest;
     for (const std::vector<double>& costs : metric.costs) {
@@ -978,6 +1266,10 @@ void TurnCells::save(std::ostream& out, const Metric& metric) const {
         writeAll(out, costs);
         digest = digestOf(std::span(costs), digest);
     }
+    write(out, static_cast<uint64_t>(metric.landmarks.size()));
+    writeAll(out, metric.landmarks);
+    writeAll(out, metric.fromLandmarks);
+    digest = digestOf(std::span(metric.fromLandmarks), digestOf(std::span(metric.landmarks), digest));
     write(out, digest);
 }
 
@@ -988,7 +1280,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
     uint32_t version = 0;
     uint64_t digest = 0;
     if (edgeCosts.size() != shape.edgeCount || !in.read(magic.data(), magic.size()) || magic != kMetricMagic ||
-        !read(in, version) || version != kVersion || !read(in, digest) || digest != digestOf(edgeCosts)) {
+        !read(in, version) || version != kMetricVersion || !read(in, digest) || digest != digestOf(edgeCosts)) {
         return nullptr;
     }
     auto metric = std::make_shared<Metric>();
@@ -1001,6 +1293,15 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
         }
         digest = digestOf(std::span(std::as_const(metric->costs.back())), digest);
     }
+    uint64_t landmarks = 0;
+    if (!read(in, landmarks) || landmarks > kMostLandmarks || !readAll(in, metric->landmarks, landmarks) ||
+        std::any_of(metric->landmarks.begin(), metric->landmarks.end(),
+                    [&](const Vertex vertex) { return vertex >= shape.vertexCount(); }) ||
+        !readAll(in, metric->fromLandmarks, landmarks * shape.crossingCount())) {
+        return nullptr;
+    }
+    digest = digestOf(std::span(std::as_const(metric->fromLandmarks)),
+                      digestOf(std::span(std::as_const(metric->landmarks)), digest));
     uint64_t written = 0;
     if (!read(in, written) || written != digest) {
         return nullptr;

@@ -21,7 +21,9 @@ namespace Services {
 /// The junctions are cut in two again and again along straight lines, where the fewest ways cross; a few cuts make a
 /// level of cells, and the cells of a level are parts of those of the level above. The shape comes from the layout
 /// alone. A set of costs is worked into it, a metric, by finding in each cell the cheapest way from each way in to
-/// each way out; its memory grows with the cells' borders. Any number of metrics share one partition.
+/// each way out; its memory grows with the cells' borders. A metric also keeps, for each way that crosses a border of
+/// the lowest cells, the cheapest costs to it from a few ways far out in every direction, which bound what is left to a
+/// goal and so steer searches towards it. Any number of metrics share one partition.
 ///
 /// The partition and its metrics are never changed once made; any thread may search them, many at once.
 class TurnCells {

@@ -994,7 +994,7 @@ JunctionLayout junctionsOf(const RoadNetwork& network, const StateArcs& arcOfSta
 /// on grids of streets, this found long routes about as quickly as any, in the least memory.
 constexpr TurnCells::Layout kCellLayout{.junctionsPerCell = 256, .cutsPerLevel = 3, .mostLevels = 5};
 /// Cells of a junction or two at the lowest level, and a level at each cut, so that every level serves a small map.
-constexpr TurnCells::Layout kFineCellLayout{.junctionsPerCell = 1, .cutsPerLevel = 1, .mostLevels = 8};
+constexpr TurnCells::Layout kFineCellLayout{.junctionsPerCell = 2, .cutsPerLevel = 1, .mostLevels = 8};
 
 constexpr unsigned kMostPreparingThreads = 4;
 /// A hierarchy larger than this, 700 MB with the usual preferences and 480 MB more for each other set, is not made,

@@ -350,7 +350,9 @@ TEST(Routing, PreparedTurnsAreReadBackOnlyForTheirOwnMap) {
         for (const std::string& unusable :
              {bytes.substr(0, bytes.size() - 1), damagedAt(bytes.size() / 5), damagedAt(bytes.size() * 4 / 5),
               otherMap.str(), std::string(), turnsAlone, damagedAt(0), damagedAt(sizeof(uint64_t)),
-              damagedAt(turnBytes / 2), damagedAt(turnBytes + 2), damagedAt(turnBytes + sizeof(turnBytes) + 1)}) {
+              damagedAt(turnBytes / 2), damagedAt(turnBytes + 2), damagedAt(turnBytes + sizeof(turnBytes) + 1),
+              // The last of the costs, before their digest: the cells' costs from the landmarks.
+              damagedAt(bytes.size() - sizeof(uint64_t) - 1)}) {
             std::istringstream in(unusable);
             const TurnGraph rebuilt(network, Mode::Driving, &in, speedup);
             EXPECT_FALSE(rebuilt.wasLoaded());
