@@ -289,12 +289,7 @@ Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
             std::fprintf(stderr, "velm-services: %s; preparing it again\n", error.what());
         }
     }
-    // What reading the extract freed lies in small holes between what it made, which the allocator can give back to
-    // the system only once the map is moved out of them: made again from its bytes, it lies as a kept map does.
-    const Map read = load(file);
-    std::string bytes;
-    encode(read, [&](std::string_view piece) { bytes += piece; });
-    return decodedMap(bytes);
+    return load(file);
 }
 
 bool Map::keep(PreparedData& prepared) const {
