@@ -17,6 +17,14 @@ namespace {
 constexpr int kUsualPort = 8740;
 constexpr int kHighestPort = 65535;
 constexpr int kUsageError = 2;
+/// Blocks as large as this come from the system and go back to it when freed. The allocator would otherwise raise
+/// its bound to the largest block freed so far, and the blocks of up to tens of megabytes that preparing a large map
+/// frees would then stay in its heaps, a hundred megabytes and more.
+constexpr int kLeastMappedBytes = 1 << 20;
+/// Heaps shared by all threads: each of the dozens that answer, paint or prepare would otherwise keep a heap of its
+/// own, and with it what it freed, a hundred megabytes on a large map. The searches of routes take their large blocks
+/// from the system, so that sixteen at once on two heaps cost no more time than on a heap each.
+constexpr int kMostHeaps = 2;
 constexpr std::string_view kRoutesPreparedPath = "/testing/routes";
 constexpr std::string_view kKeptPath = "/testing/kept";
 constexpr const char* kUsage = R"(Usage: velm-services [--map FILE.osm.pbf|FILE.osm] [--port N] [--data DIR] [--testing]
@@ -144,6 +152,8 @@ void serve(const Options& options) {
 } // namespace
 
 int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, kLeastMappedBytes);
+    mallopt(M_ARENA_MAX, kMostHeaps);
     const std::optional<Options> options = optionsFrom({argv + 1, argv + argc});
     if (!options || options->wantsHelp) {
         std::fputs(kUsage, options ? stdout : stderr);
