@@ -94,16 +94,28 @@ private:
     Timer m_patience;
 };
 
+/// The first step that a run left waiting for its effect, or nothing when all were taken.
+std::string stepNotTaken(const RemoteUser& user) {
+    return user.steps.empty() ? "" : user.steps.front().name;
+}
+
+/// Tests of a real window on the virtual monitor, skipped where it cannot be started.
+class Desktop : public testing::Test {
+protected:
+    void SetUp() override {
+        if (!startDisplay()) {
+            GTEST_SKIP() << "Xvfb and xdotool are needed";
+        }
+    }
+};
+
 struct PaintCounter : View {
     using View::View;
     void draw(Canvas&, const Rect&) override { ++paints; }
     int paints = 0;
 };
 
-TEST(Desktop, ARealWindowTakesAClickADragTextAResizeAndASignal) {
-    if (!startDisplay()) {
-        GTEST_SKIP() << "Xvfb and xdotool are needed";
-    }
+TEST_F(Desktop, ARealWindowTakesAClickADragTextAResizeAndASignal) {
     Application application({.title = "Toolkit"});
     Window& window = *application.mainWindow();
     const auto corner = window.add<PaintCounter>(Rect(700, 0, 50, 50));
@@ -136,16 +148,13 @@ TEST(Desktop, ARealWindowTakesAClickADragTextAResizeAndASignal) {
                   {"turn", "windowsize %1 700 500", [&] { return window.size() == Size(1075, 768); }}};
 
     EXPECT_EQ(application.run(user), EXIT_SUCCESS);
-    EXPECT_EQ(user.steps.empty() ? "" : user.steps.front().name, "")
-        << "This step had no effect: " << field->text() << ' ' << corner->paints << ' ' << firstPaints;
+    EXPECT_EQ(stepNotTaken(user), "") << "This step had no effect: " << field->text() << ' ' << corner->paints << ' '
+                                      << firstPaints;
     EXPECT_FALSE(application.isQuitting());
     EXPECT_EQ(user.terminations, 1);
 }
 
-TEST(Desktop, ARealWindowIsPaintedOnceAsItAppearsAndAgainOnlyWhereItChanges) {
-    if (!startDisplay()) {
-        GTEST_SKIP() << "Xvfb and xdotool are needed";
-    }
+TEST_F(Desktop, ARealWindowIsPaintedOnceAsItAppearsAndAgainOnlyWhereItChanges) {
     Application application({.title = "Toolkit"});
     Window& window = *application.mainWindow();
     const auto corner = window.add<PaintCounter>(Rect(700, 0, 50, 50));
@@ -163,14 +172,11 @@ TEST(Desktop, ARealWindowIsPaintedOnceAsItAppearsAndAgainOnlyWhereItChanges) {
                    }},
                   {"change", "", [&] { return changing->paints > paintsBefore; }}};
     EXPECT_EQ(application.run(user), EXIT_SUCCESS);
-    EXPECT_EQ(user.steps.empty() ? "" : user.steps.front().name, "");
+    EXPECT_EQ(stepNotTaken(user), "");
     EXPECT_EQ(corner->paints, 1);
 }
 
-TEST(Desktop, ARealWindowOpensWhereItWasLeft) {
-    if (!startDisplay()) {
-        GTEST_SKIP() << "Xvfb and xdotool are needed";
-    }
+TEST_F(Desktop, ARealWindowOpensWhereItWasLeft) {
     std::string before;
     {
         Application application({.title = "Toolkit"});
@@ -179,20 +185,17 @@ TEST(Desktop, ARealWindowOpensWhereItWasLeft) {
                       {"move", "windowmove %1 100 150 windowsize %1 700 500",
                        [&] { return (before = windowGeometry()) == "100 150 700 500"; }}};
         EXPECT_EQ(application.run(user), EXIT_SUCCESS);
-        EXPECT_EQ(user.steps.empty() ? "" : user.steps.front().name, "") << "This step had no effect";
+        EXPECT_EQ(stepNotTaken(user), "") << "This step had no effect";
     }
     Application application({.title = "Toolkit"});
     RemoteUser user;
     user.steps = {{"show", "", [&] { return windowGeometry() == before; }}};
     EXPECT_EQ(application.run(user), EXIT_SUCCESS);
-    EXPECT_EQ(user.steps.empty() ? "" : user.steps.front().name, "") << "The window opened at " << windowGeometry();
+    EXPECT_EQ(stepNotTaken(user), "") << "The window opened at " << windowGeometry();
     EXPECT_EQ(application.mainWindow()->size(), Size(1075, 768));
 }
 
-TEST(Desktop, TheKeyboardReachesDialogsButtonsAndTheWindowAndTheMouseFindsTooltips) {
-    if (!startDisplay()) {
-        GTEST_SKIP() << "Xvfb and xdotool are needed";
-    }
+TEST_F(Desktop, TheKeyboardReachesDialogsButtonsAndTheWindowAndTheMouseFindsTooltips) {
     Application application({.title = "Toolkit"});
     Window& window = *application.mainWindow();
     const auto zoom = window.add<Button>(Rect(0, 0, 100, 100));
