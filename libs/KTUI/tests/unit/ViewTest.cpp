@@ -76,6 +76,42 @@ TEST_F(Views, OnlyWhatChangedIsPaintedAndNothingAtRest) {
     window.onNeedsFrame = nullptr;
 }
 
+TEST_F(Views, AnAnimationsFrameRepaintsItsOwnBoxWithoutLookingAtTheRest) {
+    constexpr int kFrameMs = 500;
+    const auto root = ui.show(std::make_shared<View>());
+    const auto bar = root->add<View>(Rect(100, 20, 200, 40));
+    const auto globe = bar->add<ImageView>(Rect(8, 4, 32, 32));
+    globe->setAnimationImages({Image::icon("add"), Image::icon("remove")});
+    globe->setAnimationDuration(2 * kFrameMs / 1000.0);
+    globe->startAnimating();
+    Window& window = ui.window();
+    window.takeDamage();
+    const uint64_t walks = window.treeWalks();
+
+    advance(kFrameMs);
+    EXPECT_THAT(window.takeDamage(), ElementsAre(Rect(108, 24, 32, 32)));
+    advance(kFrameMs);
+    globe->setNeedsDisplay();
+    EXPECT_THAT(window.takeDamage(), ElementsAre(Rect(108, 24, 32, 32), Rect(108, 24, 32, 32)));
+    EXPECT_EQ(window.treeWalks(), walks);
+
+    // Once something moves, the next frame looks at everything again, and the globe is seen where it went.
+    bar->setX(0);
+    advance(kFrameMs);
+    EXPECT_THAT(window.takeDamage(), testing::UnorderedElementsAre(Rect(100, 20, 200, 40), Rect(0, 20, 200, 40),
+                                                                   Rect(108, 24, 32, 32), Rect(8, 24, 32, 32)));
+    EXPECT_EQ(window.treeWalks(), walks + 1);
+    advance(kFrameMs);
+    EXPECT_THAT(window.takeDamage(), ElementsAre(Rect(8, 24, 32, 32)));
+
+    // Out of sight, its frames change nothing on the screen.
+    bar->setHidden(true);
+    window.takeDamage();
+    advance(kFrameMs);
+    EXPECT_THAT(window.takeDamage(), IsEmpty());
+    EXPECT_EQ(window.treeWalks(), walks + 2);
+}
+
 /// Counts the times it is drawn.
 struct Probe : View {
     using View::View;
