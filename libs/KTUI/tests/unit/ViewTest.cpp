@@ -80,35 +80,50 @@ TEST_F(Views, AnAnimationsFrameRepaintsItsOwnBoxWithoutLookingAtTheRest) {
     constexpr int kFrameMs = 500;
     const auto root = ui.show(std::make_shared<View>());
     const auto bar = root->add<View>(Rect(100, 20, 200, 40));
+    bar->setBackgroundColor(kRed);
     const auto globe = bar->add<ImageView>(Rect(8, 4, 32, 32));
     globe->setAnimationImages({Image::icon("add"), Image::icon("remove")});
     globe->setAnimationDuration(2 * kFrameMs / 1000.0);
     globe->startAnimating();
     Window& window = ui.window();
-    window.takeDamage();
+    // As a window on the desktop keeps its picture: each frame paints only where it was damaged.
+    Canvas screen(window.size(), window.scale());
+    const auto frame = [&] {
+        std::vector<Rect> damage = window.takeDamage();
+        for (const Rect& area : damage) {
+            screen.save();
+            screen.clip(area);
+            screen.fillRect(area, window.backgroundColor());
+            window.paint(screen, area);
+            screen.restore();
+        }
+        EXPECT_EQ(screen.bitmap().rgba, window.snapshot().bitmap().rgba);
+        return damage;
+    };
+    frame();
     const uint64_t walks = window.treeWalks();
 
     advance(kFrameMs);
-    EXPECT_THAT(window.takeDamage(), ElementsAre(Rect(108, 24, 32, 32)));
+    EXPECT_THAT(frame(), ElementsAre(Rect(108, 24, 32, 32)));
     advance(kFrameMs);
     globe->setNeedsDisplay();
-    EXPECT_THAT(window.takeDamage(), ElementsAre(Rect(108, 24, 32, 32), Rect(108, 24, 32, 32)));
+    EXPECT_THAT(frame(), ElementsAre(Rect(108, 24, 32, 32), Rect(108, 24, 32, 32)));
     EXPECT_EQ(window.treeWalks(), walks);
 
     // Once something moves, the next frame looks at everything again, and the globe is seen where it went.
     bar->setX(0);
     advance(kFrameMs);
-    EXPECT_THAT(window.takeDamage(), testing::UnorderedElementsAre(Rect(100, 20, 200, 40), Rect(0, 20, 200, 40),
-                                                                   Rect(108, 24, 32, 32), Rect(8, 24, 32, 32)));
+    EXPECT_THAT(frame(), testing::UnorderedElementsAre(Rect(100, 20, 200, 40), Rect(0, 20, 200, 40),
+                                                       Rect(108, 24, 32, 32), Rect(8, 24, 32, 32)));
     EXPECT_EQ(window.treeWalks(), walks + 1);
     advance(kFrameMs);
-    EXPECT_THAT(window.takeDamage(), ElementsAre(Rect(8, 24, 32, 32)));
+    EXPECT_THAT(frame(), ElementsAre(Rect(8, 24, 32, 32)));
 
     // Out of sight, its frames change nothing on the screen.
     bar->setHidden(true);
-    window.takeDamage();
+    frame();
     advance(kFrameMs);
-    EXPECT_THAT(window.takeDamage(), IsEmpty());
+    EXPECT_THAT(frame(), IsEmpty());
     EXPECT_EQ(window.treeWalks(), walks + 2);
 }
 
