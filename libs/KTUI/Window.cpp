@@ -20,6 +20,7 @@ constexpr double kRotationSeconds = 0.3;
 /// Below the pointer's tip, clear of the arrow.
 constexpr float kToolTipDrop = 20;
 constexpr float kToolTipRadius = 4;
+/// The content changes a window keeps apart between two frames; past them, the next frame looks at every view.
 constexpr size_t kMostRedrawsBetweenFrames = 256;
 
 /// Whether a click on the middle of the view would reach it, rather than a screen that lies over it.
