@@ -145,4 +145,32 @@ TEST_F(Table, ASwipeOffersDeletingOnlyWhereThatIsPossible) {
     EXPECT_EQ(table->cellAt(1)->textLabel()->text(), "Row 2");
 }
 
+TEST_F(Table, TheArrowKeysMarkARowThatReturnTaps) {
+    // With nothing marked, Return is left to the window's buttons.
+    ui.press(Key::Return);
+    EXPECT_THAT(events, IsEmpty());
+
+    for (const Key key : {Key::Down, Key::Down, Key::Down, Key::Up}) {
+        ui.press(key);
+    }
+    EXPECT_TRUE(table->cellAt(1)->isHighlighted());
+    EXPECT_FALSE(table->cellAt(2)->isHighlighted());
+    ui.press(Key::Return);
+    EXPECT_THAT(events, ElementsAre("select 1"));
+    EXPECT_FALSE(table->cellAt(1)->isHighlighted());
+
+    // The mark starts beside the selection, and from the end going up; the list scrolls to show it.
+    ui.press(Key::Down);
+    EXPECT_TRUE(table->cellAt(2)->isHighlighted());
+    table->reloadData();
+    ui.press(Key::Up);
+    EXPECT_EQ(table->visibleRows().back(), 999);
+    EXPECT_TRUE(table->cellAt(999)->isHighlighted());
+    // A touch takes the mark away, so Return taps nothing more.
+    ui.tap(table->cellAt(998));
+    ui.press(Key::Return);
+    EXPECT_THAT(events, ElementsAre("select 1", "select 998"));
+    EXPECT_FALSE(table->cellAt(999)->isHighlighted());
+}
+
 } // namespace
