@@ -294,7 +294,9 @@ View* TableView::hitTest(Point point) {
 }
 
 void TableView::touchesBegan(const TouchEvent& event) {
-    m_markedRow = kNoRow;
+    // The mark goes with its highlight, which would otherwise be the row that this touch taps when it only takes back
+    // a Delete offer or stops the list.
+    mark(kNoRow);
     if (m_deletingRow != kNoRow) {
         offerDeleting(kNoRow);
     } else if (!isDecelerating()) {

@@ -136,6 +136,13 @@ TEST_F(Table, ASwipeOffersDeletingOnlyWhereThatIsPossible) {
     ui.tapAt({100, 300});
     EXPECT_FALSE(ui.has("Delete"));
     EXPECT_THAT(events, IsEmpty());
+    // Nor does a row that the arrow keys marked meanwhile take that tap.
+    ui.swipe("Row 1", {-80, 0});
+    ui.press(Key::Down);
+    ui.tapAt({100, 300});
+    EXPECT_FALSE(ui.has("Delete"));
+    EXPECT_THAT(events, IsEmpty());
+    EXPECT_FALSE(table->cellAt(0)->isHighlighted());
 
     table->selectRow(2);
     ui.swipe("Row 1", {80, 0});
