@@ -169,6 +169,8 @@ void TableView::layoutSubviews() {
 void TableView::updateRowCount() {
     const int count = numberOfRows();
     if (std::exchange(m_rowCount, count) != count) {
+        // Other rows: the one marked may now be another place, or none.
+        mark(kNoRow);
         m_cellsAreStale = true;
         setNeedsLayout();
     }

@@ -93,6 +93,15 @@ TEST_F(Table, CellsAreReusedAndRowsThatVanishAreNeverAskedFor) {
     ui.drag("table", {0, -100});
     EXPECT_THAT(ui.texts(), ElementsAre("Row 0", "Row 1"));
     EXPECT_EQ(table->selectedRow(), TableView::kNoRow);
+
+    // A marked row goes with the rows it was among, though no touch took the mark away.
+    ui.press(Key::Up);
+    for (const std::size_t count : {1, 1000}) {
+        rows.resize(count);
+        table->setNeedsLayout();
+        ui.press(Key::Return);
+    }
+    EXPECT_THAT(events, ElementsAre("select 500"));
 }
 
 TEST_F(Table, SelectionObeysVetoesAndIsSilentFromCode) {
