@@ -12,9 +12,11 @@
 #include <QPolygonF>
 #include <QTransform>
 
+#include <algorithm>
 #include <fstream>
 #include <numbers>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace Services;
@@ -236,6 +238,38 @@ TEST(Labels, NeverCollideAndAreKnownToEveryTileThatTheyReach) {
             }
             outlines.push_back(outline);
         }
+    }
+}
+
+// The airport lies on or near a border of the squares that labels are laid out in at every zoom from its first.
+TEST(Labels, NameALandmarkWhereverItLiesAndAlikeWhicheverTilesWereAskedFirst) {
+    const Map town = Map::load(sampleTownFile());
+    const MapIndex index(town);
+    const auto measure = [](Label& label) {
+        label.width = 11 + 6.0 * static_cast<double>(label.text.size());
+        label.height = 12;
+    };
+    const auto shown = [](const LabelLayout::Labels& labels) {
+        std::vector<std::tuple<std::string, double, double, double>> found;
+        for (const Label* label : labels.labels) {
+            found.emplace_back(label->text, label->centre.x, label->centre.y, label->angle);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    for (int zoom = 12; zoom <= Scale::kHighestZoom; ++zoom) {
+        const Scale scale{Projection::Ellipsoidal, zoom};
+        const Pixel airport = scale.pixelOf(kAirport.point.as<LatLon>());
+        const Pixel corner{std::floor(airport.x / 256) * 256, std::floor(airport.y / 256) * 256};
+        const LabelLayout alone(index, scale, measure);
+        const auto named = shown(alone.labelsNear(View{scale, corner}));
+        EXPECT_THAT(named, Contains(FieldsAre(kAirport.name, _, _, _))) << "zoom " << zoom;
+        const LabelLayout after(index, scale, measure);
+        for (const double step : {-1024.0, 1024.0, -256.0, 256.0}) {
+            after.labelsNear(View{scale, {corner.x + step, corner.y - step}});
+            after.labelsNear(View{scale, {corner.x, corner.y + step}});
+        }
+        EXPECT_EQ(shown(after.labelsNear(View{scale, corner})), named) << "zoom " << zoom;
     }
 }
 
