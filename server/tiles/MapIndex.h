@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/map/Map.h"
+#include "server/tiles/BoxGrid.h"
 
 #include <vector>
 
@@ -22,7 +23,7 @@ public:
     /// In the order of the map's roads.
     std::vector<RoadRuns> roadsIn(const Box& box) const;
     /// Positions in the map's lists, in ascending order.
-    std::vector<uint32_t> areasIn(const Box& box) const { return m_areas.touching(box); }
+    std::vector<uint32_t> areasIn(const Box& box) const;
     std::vector<uint32_t> strandsIn(const Box& box) const { return m_strands.touching(box); }
     std::vector<uint32_t> placesIn(const Box& box) const { return m_places.touching(box); }
     std::vector<uint32_t> settlementsIn(const Box& box) const { return m_settlements.touching(box); }
@@ -36,10 +37,15 @@ private:
         uint32_t last;
     };
 
+    LineView pointsOf(const RoadPiece& piece) const {
+        return LineView(m_map.roads[piece.road].points).subspan(piece.first, piece.last - piece.first + 1);
+    }
+
     const Map& m_map;
     std::vector<RoadPiece> m_pieces;
-    BoxIndex m_roadPieces;
-    BoxIndex m_areas;
+    /// The many pieces of roads and the buildings among the areas are found in a grid of a few bytes each.
+    BoxGrid m_roadPieces;
+    BoxGrid m_areas;
     BoxIndex m_strands;
     BoxIndex m_places;
     BoxIndex m_settlements;
