@@ -463,7 +463,9 @@ private:
 
     ZeroedArray<Colour> m_colours;
     ZeroedArray<double> m_costs;
-    ZeroedArray<size_t> m_heapIndexes;
+    /// Where each queued state stands in the queue, which never holds more states than a graph has: in half the room
+    /// of the queue's own positions, since the pages that searches touch stay with the labels between them.
+    ZeroedArray<uint32_t> m_heapIndexes;
     ZeroedArray<State> m_previous;
     PagedVector<State> m_met;
 };
