@@ -35,8 +35,8 @@ BoxGrid::BoxGrid(const std::vector<Box>& boxes) {
     const double cells = std::max(1.0, static_cast<double>(count) / kItemsPerCell);
     const double groundWidth = (bounds.east - bounds.west) * std::cos(radians(bounds.centre().lat));
     const double height = bounds.north - bounds.south;
-    const double cellSide = groundWidth > 0 && height > 0 ? std::sqrt(groundWidth * height / cells)
-                                                          : std::max(groundWidth, height) / cells;
+    const double cellSide =
+        groundWidth > 0 && height > 0 ? std::sqrt(groundWidth * height / cells) : std::max(groundWidth, height) / cells;
     const auto across = [&](double extent) {
         return cellSide > 0 ? static_cast<uint32_t>(std::clamp(std::ceil(extent / cellSide), 1.0, kMostCellsAcross))
                             : 1U;

@@ -14,8 +14,8 @@ Box pointBox(LatLon point) {
 } // namespace
 
 MapIndex::MapIndex(const Map& map)
-    : m_map(map), m_strands(
-          BoxIndex::of(map.scenery.strands, [](const Scenery::Strand& strand) { return Box::of(strand.points); })),
+    : m_map(map), m_strands(BoxIndex::of(map.scenery.strands,
+                                         [](const Scenery::Strand& strand) { return Box::of(strand.points); })),
       m_places(BoxIndex::of(map.places, [](const Place& place) { return pointBox(place.address.point); })),
       m_settlements(BoxIndex::of(map.settlements, [](const Settlement& place) { return pointBox(place.point); })),
       m_bays(BoxIndex::of(map.scenery.bays, [](const Scenery::Bay& bay) { return pointBox(bay.point); })) {
