@@ -29,13 +29,17 @@ MapIndex::MapIndex(const Map& map)
     for (RoadId id = 0; id < map.roads.size(); ++id) {
         const Line& points = map.roads[id].points;
         for (size_t first = 0; first + 1 < points.size(); first += kPiecePoints - 1) {
-            const size_t last = std::min(first + kPiecePoints - 1, points.size() - 1);
-            m_pieces.push_back({id, static_cast<uint32_t>(first), static_cast<uint32_t>(last)});
+            m_pieces.push_back({id, static_cast<uint32_t>(first)});
             boxes.push_back(Box::of(pointsOf(m_pieces.back())));
         }
     }
     m_pieces.shrink_to_fit();
     m_roadPieces = BoxGrid(boxes);
+}
+
+LineView MapIndex::pointsOf(const RoadPiece& piece) const {
+    const LineView points = m_map.roads[piece.road].points;
+    return points.subspan(piece.first, std::min(kPiecePoints, points.size() - piece.first));
 }
 
 std::vector<uint32_t> MapIndex::areasIn(const Box& box) const {

@@ -30,16 +30,14 @@ public:
     std::vector<uint32_t> baysIn(const Box& box) const { return m_bays.touching(box); }
 
 private:
-    /// A few points of a road, so that a view that shows any of them shows much of the piece.
+    /// A few points of a road, so that a view that shows any of them shows much of the piece: those from the first,
+    /// as many as a piece holds or as the road has left.
     struct RoadPiece {
         RoadId road;
         uint32_t first;
-        uint32_t last;
     };
 
-    LineView pointsOf(const RoadPiece& piece) const {
-        return LineView(m_map.roads[piece.road].points).subspan(piece.first, piece.last - piece.first + 1);
-    }
+    LineView pointsOf(const RoadPiece& piece) const;
 
     const Map& m_map;
     std::vector<RoadPiece> m_pieces;
