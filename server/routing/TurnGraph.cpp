@@ -408,66 +408,93 @@ std::vector<VertexEdge> edgesOf(const Graph& graph) {
     return edges;
 }
 
-/// What one search knows of the states that it has met. Room for the labels of a whole graph is set aside, but the
-/// memory of those that no search met is never touched, and a search puts back only those that it met: a route costs
-/// what it visits, however large the map.
+/// What one search knows of the states that it has met. Each state has room for where its label lies, but the memory
+/// of those that no search met is never touched, and a search puts back only those that it met: a route costs what it
+/// visits, however large the map. The labels themselves lie together in the order met, so that the pages that
+/// searches touch, and that stay with the labels from one search to the next, hold four bytes a state, not seventeen.
 class Labels {
 public:
     enum class Colour : uint8_t { Unmet, Met, Queued, Done };
 
+    /// How the queue reads the costs of met states.
+    struct CostMap {
+        using key_type = State;
+        using value_type = double;
+        using reference = double;
+        using category = boost::readable_property_map_tag;
+
+        friend double get(const CostMap& map, State state) { return map.labels->cost(state); }
+
+        Labels* labels;
+    };
+    /// Where each queued state stands in the queue, which never holds more states than a graph has.
+    struct HeapIndexMap {
+        using key_type = State;
+        using value_type = size_t;
+        using reference = size_t;
+        using category = boost::read_write_property_map_tag;
+
+        friend size_t get(const HeapIndexMap& map, State state) { return map.labels->labelOf(state).heapIndex; }
+        friend void put(const HeapIndexMap& map, State state, size_t index) {
+            map.labels->labelOf(state).heapIndex = static_cast<uint32_t>(index);
+        }
+
+        Labels* labels;
+    };
+
     /// None of them met.
-    explicit Labels(size_t states) : m_colours(states), m_costs(states), m_heapIndexes(states), m_previous(states) {}
+    explicit Labels(size_t states) : m_positions(states) {}
     Labels(const Labels&) = delete;
     Labels& operator=(const Labels&) = delete;
 
     /// What was known of the state before; if it was unmet, it is met now, unreached.
     Colour meet(State state) {
-        const Colour colour = m_colours[state];
-        if (colour == Colour::Unmet) {
-            m_colours[state] = Colour::Met;
-            m_costs[state] = kUnreached;
-            m_previous[state] = state;
-            m_met.push_back(state);
+        uint32_t& position = m_positions[state];
+        if (position == 0) {
+            m_met.push_back({kUnreached, 0, state, state, Colour::Met});
+            position = static_cast<uint32_t>(m_met.size());
+            return Colour::Unmet;
         }
-        return colour;
+        return m_met[position - 1].colour;
     }
-    void setColour(State state, Colour colour) { m_colours[state] = colour; }
-    /// Of met states only.
-    double& cost(State state) { return m_costs[state]; }
-    State& previous(State state) { return m_previous[state]; }
-    auto costs() {
-        return boost::make_iterator_property_map(m_costs.get(), boost::typed_identity_property_map<State>());
-    }
-    auto heapIndexes() {
-        return boost::make_iterator_property_map(m_heapIndexes.get(), boost::typed_identity_property_map<State>());
-    }
+    /// Of met states only, as are the others.
+    void setColour(State state, Colour colour) { labelOf(state).colour = colour; }
+    double& cost(State state) { return labelOf(state).cost; }
+    State& previous(State state) { return labelOf(state).previous; }
+    CostMap costs() { return {this}; }
+    HeapIndexMap heapIndexes() { return {this}; }
 
     /// Forgets every state met. What was met by a search over much of the map goes back to the system.
     void clear() {
         if (m_met.size() > kMostKeptStates) {
-            m_colours.release();
-            m_costs.release();
-            m_heapIndexes.release();
-            m_previous.release();
+            m_positions.release();
         } else {
-            for (const State state : m_met) {
-                m_colours[state] = Colour::Unmet;
+            for (const Label& label : m_met) {
+                m_positions[label.state] = 0;
             }
         }
         m_met.clear();
-        m_met.shrink_to_fit();
+        if (m_met.capacity() > kMostKeptStates) {
+            m_met.shrink_to_fit();
+        }
     }
 
 private:
+    struct Label {
+        double cost;
+        uint32_t heapIndex;
+        State previous;
+        State state;
+        Colour colour;
+    };
+
     static constexpr size_t kMostKeptStates = 1 << 16;
 
-    ZeroedArray<Colour> m_colours;
-    ZeroedArray<double> m_costs;
-    /// Where each queued state stands in the queue, which never holds more states than a graph has: in half the room
-    /// of the queue's own positions, since the pages that searches touch stay with the labels between them.
-    ZeroedArray<uint32_t> m_heapIndexes;
-    ZeroedArray<State> m_previous;
-    PagedVector<State> m_met;
+    Label& labelOf(State state) { return m_met[m_positions[state] - 1]; }
+
+    /// One more than where the state's label lies; zero while it is unmet.
+    ZeroedArray<uint32_t> m_positions;
+    PagedVector<Label> m_met;
 };
 
 /// Labels that searches of one graph take and give back, so that one after another they find the memory that they
