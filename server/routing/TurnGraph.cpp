@@ -411,32 +411,42 @@ std::vector<VertexEdge> edgesOf(const Graph& graph) {
 /// What one search knows of the states that it has met. Each state has room for where its label lies, but the memory
 /// of those that no search met is never touched, and a search puts back only those that it met: a route costs what it
 /// visits, however large the map. The labels themselves lie together in the order met, so that the pages that
-/// searches touch, and that stay with the labels from one search to the next, hold four bytes a state, not seventeen.
+/// searches touch, and that stay with the labels from one search to the next, hold four bytes a state, not seventeen;
+/// the queue holds where they lie, and finds their costs among them.
 class Labels {
 public:
     enum class Colour : uint8_t { Unmet, Met, Queued, Done };
+    /// Where the label of a met state lies.
+    using Place = uint32_t;
+    struct Label {
+        double cost;
+        /// Where it stands in the queue, which never holds more states than a graph has.
+        uint32_t heapIndex;
+        State previous;
+        State state;
+        Colour colour;
+    };
 
-    /// How the queue reads the costs of met states.
+    /// How the queue reads the costs of the labels.
     struct CostMap {
-        using key_type = State;
+        using key_type = Place;
         using value_type = double;
         using reference = double;
         using category = boost::readable_property_map_tag;
 
-        friend double get(const CostMap& map, State state) { return map.labels->cost(state); }
+        friend double get(const CostMap& map, Place place) { return map.labels->at(place).cost; }
 
         Labels* labels;
     };
-    /// Where each queued state stands in the queue, which never holds more states than a graph has.
     struct HeapIndexMap {
-        using key_type = State;
+        using key_type = Place;
         using value_type = size_t;
         using reference = size_t;
         using category = boost::read_write_property_map_tag;
 
-        friend size_t get(const HeapIndexMap& map, State state) { return map.labels->labelOf(state).heapIndex; }
-        friend void put(const HeapIndexMap& map, State state, size_t index) {
-            map.labels->labelOf(state).heapIndex = static_cast<uint32_t>(index);
+        friend size_t get(const HeapIndexMap& map, Place place) { return map.labels->at(place).heapIndex; }
+        friend void put(const HeapIndexMap& map, Place place, size_t index) {
+            map.labels->at(place).heapIndex = static_cast<uint32_t>(index);
         }
 
         Labels* labels;
@@ -457,7 +467,9 @@ public:
         }
         return m_met[position - 1].colour;
     }
-    /// Of met states only, as are the others.
+    /// Of met states only, as are the others. A label stays where it is until another state is met.
+    Place placeOf(State state) const { return m_positions[state] - 1; }
+    Label& at(Place place) { return m_met[place]; }
     void setColour(State state, Colour colour) { labelOf(state).colour = colour; }
     double& cost(State state) { return labelOf(state).cost; }
     State& previous(State state) { return labelOf(state).previous; }
@@ -480,17 +492,9 @@ public:
     }
 
 private:
-    struct Label {
-        double cost;
-        uint32_t heapIndex;
-        State previous;
-        State state;
-        Colour colour;
-    };
-
     static constexpr size_t kMostKeptStates = 1 << 16;
 
-    Label& labelOf(State state) { return m_met[m_positions[state] - 1]; }
+    Label& labelOf(State state) { return m_met[placeOf(state)]; }
 
     /// One more than where the state's label lies; zero while it is unmet.
     ZeroedArray<uint32_t> m_positions;
@@ -745,12 +749,13 @@ public:
 
     /// Nothing but the path so far once the limit of states is settled before the search could end.
     std::optional<Path> run(size_t mostSettled = std::numeric_limits<size_t>::max()) {
-        using Queue = boost::d_ary_heap_indirect<State, kHeapArity, decltype(m_labels.heapIndexes()),
-                                                 decltype(m_labels.costs()), std::less<double>, PagedVector<State>>;
+        using Place = Labels::Place;
+        using Queue = boost::d_ary_heap_indirect<Place, kHeapArity, Labels::HeapIndexMap, Labels::CostMap,
+                                                 std::less<double>, PagedVector<Place>>;
         Queue queue(m_labels.costs(), m_labels.heapIndexes());
         for (const auto& first : m_firstStretchTo) {
             m_labels.setColour(first.first, Labels::Colour::Queued);
-            queue.push(first.first);
+            queue.push(m_labels.placeOf(first.first));
         }
         size_t settled = 0;
         while (!queue.empty()) {
@@ -758,7 +763,7 @@ public:
                 isCutShort = true;
                 break;
             }
-            const State state = queue.top();
+            const State state = m_labels.at(queue.top()).state;
             queue.pop();
             if (!reach(state)) {
                 break;
@@ -771,16 +776,18 @@ public:
                 if (colour == Labels::Colour::Done) {
                     continue;
                 }
-                const bool isCheaper = cost < m_labels.cost(next);
+                const Place place = m_labels.placeOf(next);
+                Labels::Label& label = m_labels.at(place);
+                const bool isCheaper = cost < label.cost;
                 if (isCheaper) {
-                    m_labels.cost(next) = cost;
-                    m_labels.previous(next) = state;
+                    label.cost = cost;
+                    label.previous = state;
                 }
                 if (colour == Labels::Colour::Unmet || colour == Labels::Colour::Met) {
-                    m_labels.setColour(next, Labels::Colour::Queued);
-                    queue.push(next);
+                    label.colour = Labels::Colour::Queued;
+                    queue.push(place);
                 } else if (isCheaper) {
-                    queue.update(next);
+                    queue.update(place);
                 }
             }
             m_labels.setColour(state, Labels::Colour::Done);
