@@ -93,6 +93,7 @@ Window::Window(Size size)
 
 Window::~Window() {
     onNeedsFrame = nullptr;
+    onNeedsFrameNow = nullptr;
     m_rootViewController = nullptr;
 }
 
@@ -390,6 +391,11 @@ void Window::setNeedsFrame() {
     if (!std::exchange(m_needsFrame, true)) {
         onNeedsFrame();
     }
+}
+
+void Window::setNeedsFrameNow() {
+    setNeedsFrame();
+    onNeedsFrameNow();
 }
 
 std::vector<Rect> Window::takeDamage() {

@@ -67,6 +67,10 @@ public:
     /// Called once when something has changed since the last takeDamage().
     Callback<void()> onNeedsFrame;
     void setNeedsFrame();
+    /// Asks for the next frame at once rather than at the next tick, for a change that the user is waiting for, such
+    /// as the last missing tile of a map. Called each time.
+    Callback<void()> onNeedsFrameNow;
+    void setNeedsFrameNow();
     /// Lays out, and returns the areas that look different from when it was last asked.
     std::vector<Rect> takeDamage();
     /// Paints the views that touch `area`.
