@@ -51,7 +51,8 @@ private:
     friend class TaskQueue;
     friend class TaskThread;
 
-    enum class State { New, Queued, Executing, Complete };
+    /// A finished task's body has returned; its report is on its way to the main thread.
+    enum class State { New, Queued, Executing, Finished, Complete };
 
     CompletionDelegate m_delegate;
     std::atomic<int> m_result{ERROR_NONE};
