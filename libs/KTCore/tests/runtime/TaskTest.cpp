@@ -81,9 +81,11 @@ TEST_F(Tasks, StartAtOnceWhenTheQueueWasToldToStartSoonAndTheRunLoopHasTurnedSin
         }
         advance(1);
         // As when the main thread asks for it in the middle of a long piece of work.
-        const auto first = task('a');
+        // Held, or its worker could finish it before it is looked at.
+        const auto first = task('a', 0, [this] { return gate.get(); });
         fresh->enqueueLast(first);
         EXPECT_EQ(first->isExecuting(), startsSoon) << startsSoon;
+        gate.put();
         runUntil([&] { return fresh->isEmpty(); });
     }
     EXPECT_EQ(completed, "aa");
@@ -123,7 +125,7 @@ TEST_F(Tasks, StartWithoutTheMainThreadWaitingForTheirWorker) {
 
 TEST_F(Tasks, AWorkerTakesTheNextTaskWhileTheMainThreadIsBusy) {
     constexpr int kPatienceMs = 5000;
-    queue->enqueueLast(task('a'));
+    queue->enqueueLast(task('a', 0, [this] { return gate.get(); }));
     queue->enqueueLast(task('b', 0, [this] {
         entered.put();
         return 0;
@@ -131,7 +133,9 @@ TEST_F(Tasks, AWorkerTakesTheNextTaskWhileTheMainThreadIsBusy) {
     const auto suspended = task('c');
     queue->enqueueLast(suspended, true);
     advance(1);
-    // The main thread turns no loop here, so only the worker of the first task can have started the second.
+    // The first task ends once the main thread has stopped turning its loop, so only that task's worker can have
+    // started the second.
+    gate.put();
     EXPECT_EQ(entered.get(kPatienceMs), ERROR_NONE);
     EXPECT_EQ(completed, "");
     runUntil([&] { return completed == "ab"; });
