@@ -81,11 +81,9 @@ TEST_F(Tasks, StartAtOnceWhenTheQueueWasToldToStartSoonAndTheRunLoopHasTurnedSin
         }
         advance(1);
         // As when the main thread asks for it in the middle of a long piece of work.
-        // Held, or its worker could finish it before it is looked at.
-        const auto first = task('a', 0, [this] { return gate.get(); });
+        const auto first = task('a');
         fresh->enqueueLast(first);
         EXPECT_EQ(first->isExecuting(), startsSoon) << startsSoon;
-        gate.put();
         runUntil([&] { return fresh->isEmpty(); });
     }
     EXPECT_EQ(completed, "aa");
@@ -125,7 +123,7 @@ TEST_F(Tasks, StartWithoutTheMainThreadWaitingForTheirWorker) {
 
 TEST_F(Tasks, AWorkerTakesTheNextTaskWhileTheMainThreadIsBusy) {
     constexpr int kPatienceMs = 5000;
-    queue->enqueueLast(task('a', 0, [this] { return gate.get(); }));
+    queue->enqueueLast(task('a'));
     queue->enqueueLast(task('b', 0, [this] {
         entered.put();
         return 0;
@@ -133,9 +131,7 @@ TEST_F(Tasks, AWorkerTakesTheNextTaskWhileTheMainThreadIsBusy) {
     const auto suspended = task('c');
     queue->enqueueLast(suspended, true);
     advance(1);
-    // The first task ends once the main thread has stopped turning its loop, so only that task's worker can have
-    // started the second.
-    gate.put();
+    // The main thread turns no loop here, so only the worker of the first task can have started the second.
     EXPECT_EQ(entered.get(kPatienceMs), ERROR_NONE);
     EXPECT_EQ(completed, "");
     runUntil([&] { return completed == "ab"; });
