@@ -57,8 +57,7 @@ private:
     CompletionDelegate m_delegate;
     std::atomic<int> m_result{ERROR_NONE};
     std::atomic<int> m_priority{0};
-    /// Read by a worker that looks for its next task.
-    std::atomic<int> m_delayMs{0};
+    int m_delayMs = 0;
     int m_enqueueTime = 0;
     /// Tells the report of this run from a late report of an earlier one.
     unsigned m_runNumber = 0;
