@@ -6,7 +6,7 @@ namespace KTCore {
 
 void Task::setPriority(int priority) {
     const int oldPriority = m_priority.exchange(priority);
-    if (priority != oldPriority && m_queue) {
+    if (priority != oldPriority && m_queue && !isExecuting()) {
         m_queue->requeue(*this, oldPriority);
     }
 }

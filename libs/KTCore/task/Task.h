@@ -51,8 +51,7 @@ private:
     friend class TaskQueue;
     friend class TaskThread;
 
-    /// A finished task's body has returned; its report is on its way to the main thread.
-    enum class State { New, Queued, Executing, Finished, Complete };
+    enum class State { New, Queued, Executing, Complete };
 
     CompletionDelegate m_delegate;
     std::atomic<int> m_result{ERROR_NONE};

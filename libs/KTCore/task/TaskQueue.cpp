@@ -13,10 +13,7 @@ constexpr int kDelayedWorkPollMs = 1000;
 } // namespace
 
 TaskQueue::~TaskQueue() {
-    {
-        const std::lock_guard lock(m_lock);
-        m_closing = true;
-    }
+    m_closing = true;
     cancel(true);
 }
 
@@ -35,12 +32,7 @@ void TaskQueue::startSoon() {
 }
 
 void TaskQueue::setMaxThreads(int maxThreads) {
-    int before = 0;
-    {
-        const std::lock_guard lock(m_lock);
-        before = std::exchange(m_maxThreads, maxThreads);
-    }
-    if (before < maxThreads) {
+    if (std::exchange(m_maxThreads, maxThreads) < maxThreads) {
         executeTasks();
     }
 }
@@ -90,17 +82,11 @@ int TaskQueue::enqueue(Task& task, Place place, bool suspended) {
         return ERROR_CANCELLED;
     }
     task.addref();
-    {
-        const std::lock_guard lock(m_lock);
-        task.m_queue = this;
-        task.m_suspended = suspended;
-        task.m_state = Task::State::Queued;
-        ++task.m_runNumber;
-        insert(task, place);
-    }
-    if (!suspended) {
-        executeTasks();
-    }
+    task.m_queue = this;
+    task.m_suspended = suspended;
+    task.m_state = Task::State::Queued;
+    ++task.m_runNumber;
+    insert(task, place);
     return ERROR_NONE;
 }
 
@@ -120,21 +106,14 @@ void TaskQueue::insert(Task& task, Place place) {
         behind ? m_tasks.insertBefore(task.m_node, *behind) : m_tasks.addToTail(task.m_node);
     }
     task.m_enqueueTime = currentTimeMilliseconds();
-}
-
-void TaskQueue::requeue(Task& task, int oldPriority) {
-    {
-        const std::lock_guard lock(m_lock);
-        // Where a task that has started stands no longer matters.
-        if (task.m_state != Task::State::Queued) {
-            return;
-        }
-        m_tasks.remove(task.m_node);
-        insert(task, oldPriority < task.getPriority() ? Place::Last : Place::First);
-    }
     if (!task.isSuspended()) {
         executeTasks();
     }
+}
+
+void TaskQueue::requeue(Task& task, int oldPriority) {
+    m_tasks.remove(task.m_node);
+    insert(task, oldPriority < task.getPriority() ? Place::Last : Place::First);
 }
 
 std::vector<ObjectRef<Task>> TaskQueue::matching(const TaskFilter& filter) const {
@@ -146,7 +125,6 @@ std::vector<ObjectRef<Task>> TaskQueue::matching(const TaskFilter& filter) const
 }
 
 void TaskQueue::executeTasks() {
-    const std::lock_guard lock(m_lock);
     if (m_closing) {
         return;
     }
@@ -157,7 +135,7 @@ void TaskQueue::executeTasks() {
     const int now = currentTimeMilliseconds();
     bool hasDelayedWork = false;
     for (Task* task : m_tasks) {
-        if (task->m_state != Task::State::Queued || task->isSuspended() || task->isCancelled()) {
+        if (task->isExecuting() || task->isSuspended()) {
             continue;
         }
         if (task->m_delayMs > 0 && millisecondsBetween(task->m_enqueueTime, now) < task->m_delayMs) {
@@ -173,44 +151,13 @@ void TaskQueue::executeTasks() {
     }
 }
 
-bool TaskQueue::mayStart(const Task& task, int now) const {
-    return task.m_state == Task::State::Queued && !task.isSuspended() && !task.isCancelled() &&
-           (task.m_delayMs <= 0 || millisecondsBetween(task.m_enqueueTime, now) >= task.m_delayMs);
-}
-
-ObjectRef<Task> TaskQueue::finishAndTakeNext(Task& finished) {
-    const std::lock_guard lock(m_lock);
-    if (finished.m_state == Task::State::Executing) {
-        finished.m_state = Task::State::Finished;
-        --m_executingCount;
-    }
-    if (m_closing || !m_started) {
-        return {};
-    }
-    const int now = currentTimeMilliseconds();
-    for (Task* task : m_tasks) {
-        if (!mayStart(*task, now)) {
-            continue;
-        }
-        if (calcExecutingCount(task->getPriority()) >= m_maxThreads) {
-            break;
-        }
-        ++m_executingCount;
-        task->m_state = Task::State::Executing;
-        task->m_result = ERROR_NONE;
-        task->m_taken = false;
-        return ObjectRef<Task>(task);
-    }
-    return {};
-}
-
 bool TaskQueue::startTask(Task& task) {
     const ObjectRef<TaskThread> worker = TaskThreadPool::alloc();
     if (worker.isNull()) {
         return false;
     }
     ++m_executingCount;
-    worker->executeTask(*this, &task);
+    worker->executeTask(&task);
     return true;
 }
 
@@ -227,10 +174,7 @@ int TaskQueue::calcExecutingCount(int priority) const {
 void TaskQueue::scheduleAfter(int delayMs) {
     if (!m_timer.isRunning()) {
         m_timer.startOnce(delayMs, [this] {
-            {
-                const std::lock_guard lock(m_lock);
-                m_started = true;
-            }
+            m_started = true;
             executeTasks();
         });
     }
@@ -249,14 +193,8 @@ bool TaskQueue::cancelTask(Task& task, bool wait) {
     if (task.m_queue != this) {
         return true;
     }
-    bool started = false;
-    {
-        // No worker takes it once it is marked.
-        const std::lock_guard lock(m_lock);
-        task.m_cancelled = true;
-        started = task.m_state == Task::State::Executing || task.m_state == Task::State::Finished;
-    }
-    if (started) {
+    task.m_cancelled = true;
+    if (task.isExecuting()) {
         if (!wait) {
             return true;
         }
@@ -271,17 +209,12 @@ bool TaskQueue::cancelTask(Task& task, bool wait) {
 bool TaskQueue::onTaskComplete(Task& task) {
     const ObjectRef<Task> queueReference = adoptRef(&task);
     const std::weak_ptr<void> lifetime = m_lifetime;
-    {
-        const std::lock_guard lock(m_lock);
-        if (task.m_state == Task::State::Executing) {
-            --m_executingCount;
-        }
-        if (task.m_state != Task::State::Queued) {
-            task.m_state = Task::State::Complete;
-        }
-        m_tasks.remove(task.m_node);
-        task.m_queue = nullptr;
+    if (task.isExecuting()) {
+        --m_executingCount;
+        task.m_state = Task::State::Complete;
     }
+    m_tasks.remove(task.m_node);
+    task.m_queue = nullptr;
     if (task.isCancelled()) {
         task.m_result = ERROR_CANCELLED;
     }

@@ -4,15 +4,13 @@
 #include "KTCore/task/Task.h"
 
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace KTCore {
 
 /// Runs tasks on pooled worker threads, highest priority first. Main thread only. Nothing starts before
-/// the run loop has turned once after the first enqueueing, or after startSoon(). A worker whose task has finished
-/// takes the next one that may start itself, so that the workers keep busy while the main thread is; a finished task
-/// no longer counts against the limit. A completion may use or destroy the queue.
+/// the run loop has turned once after the first enqueueing, or after startSoon(). A completion may use or destroy the
+/// queue.
 class TaskQueue : public Object {
 public:
     static constexpr int kDefaultMaxThreads = 4;
@@ -57,12 +55,7 @@ private:
     enum class Place { First, Last };
 
     int enqueue(Task& task, Place place, bool suspended);
-    /// With m_lock held.
     void insert(Task& task, Place place);
-    bool mayStart(const Task& task, int now) const;
-    /// On the worker of a task whose body has returned, which still holds the task's lock: marks it finished and
-    /// returns the next task to run there, already executing, or null.
-    ObjectRef<Task> finishAndTakeNext(Task& finished);
     void requeue(Task& task, int oldPriority);
     std::vector<ObjectRef<Task>> matching(const TaskFilter& filter) const;
     void executeTasks();
@@ -75,9 +68,6 @@ private:
     bool onTaskComplete(Task& task);
     static void taskCompleteCallback(Task& task, unsigned runNumber);
 
-    /// Guards the order of the tasks, their passing from queued to executing and finished, the count and the
-    /// limit, which workers read and change too. Never held while waiting for a task or calling out.
-    mutable std::mutex m_lock;
     int m_maxThreads = kDefaultMaxThreads;
     int m_executingCount = 0;
     bool m_started = false;

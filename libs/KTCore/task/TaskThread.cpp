@@ -16,11 +16,10 @@ Task* Task::getCurrent() {
     return currentTask;
 }
 
-void TaskThread::executeTask(TaskQueue& queue, Task* task) {
+void TaskThread::executeTask(Task* task) {
     task->m_state = Task::State::Executing;
     task->m_result = ERROR_NONE;
     task->m_taken = false;
-    m_queue = &queue;
     m_handedOver = task;
     m_handedOverWork = std::make_unique<KTPlatform::RunLoop::BackgroundWork>();
     m_start.put();
@@ -46,39 +45,31 @@ void TaskThread::onStateChange(State state) {
     }
 }
 
-/// Each task's `work` is held until its report has been posted.
-void TaskThread::runTask(ObjectRef<Task> task, std::unique_ptr<KTPlatform::RunLoop::BackgroundWork> work) {
-    while (task) {
-        Task& running = *task;
-        running.lock();
-        running.m_worker = std::this_thread::get_id();
-        const unsigned runNumber = running.m_runNumber;
-        running.m_taken = true;
-        running.m_taken.notify_all();
+/// `work` is held until the report has been posted.
+void TaskThread::runTask(ObjectRef<Task> task,
+                         [[maybe_unused]] std::unique_ptr<KTPlatform::RunLoop::BackgroundWork> work) {
+    Task& running = *task;
+    running.lock();
+    running.m_worker = std::this_thread::get_id();
+    const unsigned runNumber = running.m_runNumber;
+    running.m_taken = true;
+    running.m_taken.notify_all();
 
-        if (!running.isCancelled()) {
-            currentTask = &running;
-            running.m_result = running.execute();
-            currentTask = nullptr;
-        }
-
-        // Taken while this task's lock holds its queue, which a waiting cancel or the queue's end waits for.
-        ObjectRef<Task> next = m_queue->finishAndTakeNext(running);
-        auto nextWork = next ? std::make_unique<KTPlatform::RunLoop::BackgroundWork>() : nullptr;
-        if (!next) {
-            // Idle again before the report, so that the scheduling which follows it can reuse this worker.
-            m_dormantSince = currentTimeMilliseconds();
-            if (!TaskThreadPool::dealloc(this)) {
-                stop(kDoNotWait);
-            }
-        }
-        running.unlock();
-        // The reference moves along, so that the task is destroyed on the main thread.
-        KTPlatform::RunLoop::post(
-            [task = std::move(task), runNumber] { TaskQueue::taskCompleteCallback(*task, runNumber); });
-        task = std::move(next);
-        work = std::move(nextWork);
+    if (!running.isCancelled()) {
+        currentTask = &running;
+        running.m_result = running.execute();
+        currentTask = nullptr;
     }
+
+    // Idle again before the report, so that the scheduling which follows it can reuse this worker.
+    m_dormantSince = currentTimeMilliseconds();
+    if (!TaskThreadPool::dealloc(this)) {
+        stop(kDoNotWait);
+    }
+    running.unlock();
+    // The reference moves along, so that the task is destroyed on the main thread.
+    KTPlatform::RunLoop::post(
+        [task = std::move(task), runNumber] { TaskQueue::taskCompleteCallback(*task, runNumber); });
 }
 
 } // namespace KTCore

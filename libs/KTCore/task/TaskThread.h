@@ -9,15 +9,12 @@
 
 namespace KTCore {
 
-class TaskQueue;
-
-/// A worker of the TaskThreadPool: runs one task at a time, then the next that its queue lets start, and returns
-/// itself to the pool when there is none.
+/// A worker of the TaskThreadPool: runs one task at a time and returns itself to the pool after each.
 class TaskThread : public Thread {
 public:
     /// Hands the task over on the main thread and returns at once: the main thread never waits for a worker to be
     /// scheduled. A waiting cancel waits for the worker to hold the task's lock first.
-    void executeTask(TaskQueue& queue, Task* task);
+    void executeTask(Task* task);
     /// Since the worker last finished a task.
     int getDormantTime() const;
 
@@ -29,8 +26,6 @@ private:
     void runTask(ObjectRef<Task> task, std::unique_ptr<KTPlatform::RunLoop::BackgroundWork> work);
 
     ObjectRef<Task> m_handedOver;
-    /// The queue of the task handed over, which outlives the tasks that it has started.
-    TaskQueue* m_queue = nullptr;
     /// Counted from the hand-over, so that the run loop never looks idle while a task waits for its worker.
     std::unique_ptr<KTPlatform::RunLoop::BackgroundWork> m_handedOverWork;
     std::atomic<int> m_dormantSince{0};

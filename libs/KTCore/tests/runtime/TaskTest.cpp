@@ -121,26 +121,6 @@ TEST_F(Tasks, StartWithoutTheMainThreadWaitingForTheirWorker) {
     EXPECT_EQ(drain(), "ba");
 }
 
-TEST_F(Tasks, AWorkerTakesTheNextTaskWhileTheMainThreadIsBusy) {
-    constexpr int kPatienceMs = 5000;
-    queue->enqueueLast(task('a'));
-    queue->enqueueLast(task('b', 0, [this] {
-        entered.put();
-        return 0;
-    }));
-    const auto suspended = task('c');
-    queue->enqueueLast(suspended, true);
-    advance(1);
-    // The main thread turns no loop here, so only the worker of the first task can have started the second.
-    EXPECT_EQ(entered.get(kPatienceMs), ERROR_NONE);
-    EXPECT_EQ(completed, "");
-    runUntil([&] { return completed == "ab"; });
-    EXPECT_FALSE(suspended->isExecuting());
-    EXPECT_EQ(TaskThreadPool::getIdleCount(), 1);
-    queue->resume(TaskFilter(this));
-    EXPECT_EQ(drain(), "abc");
-}
-
 TEST_F(Tasks, OnlyAHigherPriorityPassesTheLimit) {
     startBlocked('a', 100);
     queue->enqueueLast(task('b', 100));
@@ -208,8 +188,7 @@ TEST_F(Tasks, ACompletionMayRetryItsTaskOrDestroyTheQueue) {
         }
     });
     queue->enqueueLast(retried);
-    // Held back, or the worker would take it as soon as the first run had finished.
-    queue->enqueueLast(task('x'), true);
+    queue->enqueueLast(task('x'));
     runUntil([&] { return queue.isNull(); });
     EXPECT_EQ(runs, 3);
     EXPECT_EQ(completed, "x!");
