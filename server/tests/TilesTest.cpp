@@ -275,6 +275,34 @@ TEST(Labels, NameALandmarkWhereverItLiesAndAlikeWhicheverTilesWereAskedFirst) {
     }
 }
 
+// The tiles on either side of the antimeridian, and those at the top and bottom, would each show only a part of a
+// label that reached past the world's edge.
+TEST(Labels, NeverReachPastTheEdgeOfTheWorld) {
+    Map world;
+    for (const LatLon point : {LatLon{0, 179.999}, LatLon{0, -179.999}, LatLon{85.05, 0}, LatLon{-85.05, 0}}) {
+        world.settlements.push_back({.name = "Edgemere", .size = Settlement::Size::City, .point = point});
+    }
+    world.settlements.push_back({.name = "Midvale", .size = Settlement::Size::City, .point = {20, 30}});
+    const MapIndex index(world);
+    for (const int zoom : {1, 5}) {
+        const Scale scale{Projection::Ellipsoidal, zoom};
+        const LabelLayout layout(index, scale, [](Label& label) {
+            label.width = 11 + 6.0 * static_cast<double>(label.text.size());
+            label.height = 12;
+        });
+        const double edge = scale.worldPixels();
+        const auto labels =
+            layout.labelsOfRegions(View{scale, {0, 0}, static_cast<int>(edge), static_cast<int>(edge)}).labels;
+        EXPECT_THAT(labels, Contains(Field(&Label::text, "Midvale"))) << "zoom " << zoom;
+        for (const Label* label : labels) {
+            const double reach = std::hypot(label->width, label->height) / 2;
+            EXPECT_TRUE(label->centre.x >= reach && label->centre.x <= edge - reach && label->centre.y >= reach &&
+                        label->centre.y <= edge - reach)
+                << "zoom " << zoom << " at " << label->centre.x << ", " << label->centre.y;
+        }
+    }
+}
+
 TEST(BoxGrid, FindsWhatTouchesABoxAsAPassOverEveryBoxWould) {
     std::mt19937 random(7);
     const auto between = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };

@@ -196,7 +196,7 @@ private:
             return std::abs(other.x - label.centre.x) < apartPixels && pixelsBetween(other, label.centre) < apartPixels;
         };
         if (label.width > kWidestLabelPixels || reachOf(label) > kLongestReachPixels || !isInRegion(anchor) ||
-            std::any_of(namesakes.rbegin(), namesakes.rend(), isClose) || !m_room.claim(label)) {
+            !isInWorld(label) || std::any_of(namesakes.rbegin(), namesakes.rend(), isClose) || !m_room.claim(label)) {
             return false;
         }
         namesakes.push_back(label.centre);
@@ -212,6 +212,14 @@ private:
     bool isInRegion(Pixel anchor) const {
         return anchor.x >= m_region.left && anchor.x < m_region.right && anchor.y >= m_region.top &&
                anchor.y < m_region.bottom;
+    }
+
+    /// Tiles on either side of the antimeridian, or at the top or bottom of the world, would each show only a part of a
+    /// label that reached past its edge.
+    bool isInWorld(const Label& label) const {
+        const double reach = reachOf(label);
+        const double edge = m_scale.worldPixels();
+        return PixelBox{reach, reach, edge - reach, edge - reach}.contains(label.centre);
     }
 
     /// Works outwards from the middle of each part of the line in the region, so that a short line is named in its
