@@ -20,9 +20,6 @@ namespace {
 constexpr double kCellPixels = 4;
 constexpr double kClearancePixels = 2;
 constexpr double kWidestLabelPixels = 260;
-constexpr double kTallestLabelPixels = 40;
-/// How far the outline of a label may reach from its centre, into the regions beside its own.
-const double kLongestReachPixels = std::hypot(kWidestLabelPixels, kTallestLabelPixels) / 2 + kClearancePixels;
 constexpr double kTryEveryPixels = 12;
 /// How far a line may stray from a straight label that lies on it.
 constexpr double kStrayPixels = 2.5;
@@ -98,10 +95,6 @@ private:
     std::vector<double> m_along;
 };
 
-double reachOf(const Label& label) {
-    return std::hypot(label.width, label.height) / 2 + kClearancePixels;
-}
-
 /// The room that the labels placed so far take up, as small cells that are kept in square blocks.
 class Room {
 public:
@@ -110,12 +103,7 @@ public:
         if (!everyCellOf(label, [](Block& block, size_t cell) { return !block[cell]; })) {
             return false;
         }
-        take(label);
-        return true;
-    }
-
-    void take(const Label& label) {
-        everyCellOf(label, [](Block& block, size_t cell) { return block[cell] = true; });
+        return everyCellOf(label, [](Block& block, size_t cell) { return block[cell] = true; });
     }
 
 private:
@@ -148,25 +136,16 @@ private:
     std::unordered_map<uint64_t, Block> m_blocks;
 };
 
-/// Places the labels whose anchors lie in one region, from the most important to the least. They may reach into the
-/// regions beside it: those laid out before it keep the room and the names that they placed.
+/// Places the labels of one region from the most important to the least.
 class Placer {
 public:
-    Placer(const MapIndex& index, Scale scale, const LabelLayout::Measure& measure, const PixelBox& region,
-           const std::vector<std::shared_ptr<const std::vector<Label>>>& before)
+    Placer(const MapIndex& index, Scale scale, const LabelLayout::Measure& measure, const PixelBox& region)
         : m_index(index), m_map(index.map()), m_scale(scale), m_measure(measure), m_region(region),
           m_box(View{scale,
                      {region.left, region.top},
                      static_cast<int>(region.right - region.left),
                      static_cast<int>(region.bottom - region.top)}
-                    .box(kClearancePixels)) {
-        for (const auto& labels : before) {
-            for (const Label& label : *labels) {
-                m_room.take(label);
-                m_centresByText[label.text].push_back(label.centre);
-            }
-        }
-    }
+                    .box(kClearancePixels)) {}
 
     std::vector<Label> place() {
         placeSettlements();
@@ -187,16 +166,13 @@ private:
         return label;
     }
 
-    bool add(const Label& label, double apartPixels) { return add(label, apartPixels, label.centre); }
-
-    /// Each label belongs to the one region that holds its anchor.
-    bool add(const Label& label, double apartPixels, Pixel anchor) {
+    bool add(const Label& label, double apartPixels) {
         std::vector<Pixel>& namesakes = m_centresByText[label.text];
         const auto isClose = [&](Pixel other) {
             return std::abs(other.x - label.centre.x) < apartPixels && pixelsBetween(other, label.centre) < apartPixels;
         };
-        if (label.width > kWidestLabelPixels || reachOf(label) > kLongestReachPixels || !isInRegion(anchor) ||
-            !isInWorld(label) || std::any_of(namesakes.rbegin(), namesakes.rend(), isClose) || !m_room.claim(label)) {
+        if (label.width > kWidestLabelPixels || !isInRegion(label) ||
+            std::any_of(namesakes.rbegin(), namesakes.rend(), isClose) || !m_room.claim(label)) {
             return false;
         }
         namesakes.push_back(label.centre);
@@ -209,17 +185,10 @@ private:
         add(label, kSameNamePixels);
     }
 
-    bool isInRegion(Pixel anchor) const {
-        return anchor.x >= m_region.left && anchor.x < m_region.right && anchor.y >= m_region.top &&
-               anchor.y < m_region.bottom;
-    }
-
-    /// Tiles on either side of the antimeridian, or at the top or bottom of the world, would each show only a part of a
-    /// label that reached past its edge.
-    bool isInWorld(const Label& label) const {
-        const double reach = reachOf(label);
-        const double edge = m_scale.worldPixels();
-        return PixelBox{reach, reach, edge - reach, edge - reach}.contains(label.centre);
+    bool isInRegion(const Label& label) const {
+        const double reach = std::hypot(label.width, label.height) / 2 + kClearancePixels;
+        return PixelBox{m_region.left + reach, m_region.top + reach, m_region.right - reach, m_region.bottom - reach}
+            .contains(label.centre);
     }
 
     /// Works outwards from the middle of each part of the line in the region, so that a short line is named in its
@@ -311,9 +280,9 @@ private:
             if (isLandmark == landmarks && m_scale.zoom >= (isLandmark ? landmark->second : kFirstZoomOfPlaces)) {
                 Label label = measured(LabelKind::Place, place.name);
                 label.placeKind = kind;
-                const Pixel point = m_scale.pixelOf(place.address.point);
-                label.centre = {point.x + (label.width - Label::kIconPixels) / 2, point.y};
-                add(label, kSameNamePixels, point);
+                label.centre = m_scale.pixelOf(place.address.point);
+                label.centre.x += (label.width - Label::kIconPixels) / 2;
+                add(label, kSameNamePixels);
             }
         }
     }
@@ -419,25 +388,10 @@ std::shared_ptr<const std::vector<Label>> LabelLayout::region(int64_t column, in
             return found->second;
         }
     }
-    // Regions are laid out in four turns, by whether their column and their row are odd, so that every region beside
-    // this one is laid out either before it, and is given to it, or after it, and is given it: what a region holds
-    // does not depend on which were asked for first.
-    const auto turnOf = [](int64_t column, int64_t row) { return (row & 1) * 2 + (column & 1); };
-    const int64_t regions = regionsAcross();
-    std::vector<std::shared_ptr<const std::vector<Label>>> before;
-    for (int64_t nextRow = row - 1; nextRow <= row + 1; ++nextRow) {
-        for (int64_t nextColumn = column - 1; nextColumn <= column + 1; ++nextColumn) {
-            const bool isInWorld = nextRow >= 0 && nextRow < regions && nextColumn >= 0 && nextColumn < regions;
-            if (isInWorld && turnOf(nextColumn, nextRow) < turnOf(column, row)) {
-                before.push_back(region(nextColumn, nextRow));
-            }
-        }
-    }
-    // Laid out without the lock, so that painters work on other regions meanwhile; all lay a region out alike, and the
-    // first one kept wins.
+    // Laid out without the lock, so that painters work on other regions meanwhile; the first one kept wins.
     const PixelBox box{column * kRegionPixels, row * kRegionPixels, (column + 1) * kRegionPixels,
                        (row + 1) * kRegionPixels};
-    auto labels = std::make_shared<const std::vector<Label>>(Placer(*m_index, m_scale, m_measure, box, before).place());
+    auto labels = std::make_shared<const std::vector<Label>>(Placer(*m_index, m_scale, m_measure, box).place());
     const std::lock_guard lock(m_cache->mutex);
     const auto [entry, isNew] = m_cache->regions.try_emplace(key, std::move(labels));
     if (isNew) {
@@ -450,26 +404,14 @@ std::shared_ptr<const std::vector<Label>> LabelLayout::region(int64_t column, in
     return entry->second;
 }
 
-int64_t LabelLayout::regionsAcross() const {
-    return static_cast<int64_t>(std::ceil(m_scale.worldPixels() / kRegionPixels));
-}
-
 LabelLayout::Labels LabelLayout::labelsOfRegions(const View& view) const {
-    return labelsOfRegions(view, 0);
-}
-
-LabelLayout::Labels LabelLayout::labelsOfRegions(const View& view, double marginPixels) const {
     const double worldPixels = m_scale.worldPixels();
     const auto regionAt = [&](double pixels) {
         return static_cast<int64_t>(std::floor(std::clamp(pixels, 0.0, worldPixels - 1) / kRegionPixels));
     };
-    const double left = view.corner.x - marginPixels;
-    const double top = view.corner.y - marginPixels;
-    const double right = view.corner.x + view.width + marginPixels;
-    const double bottom = view.corner.y + view.height + marginPixels;
     Labels found;
-    for (int64_t row = regionAt(top); row <= regionAt(bottom); ++row) {
-        for (int64_t column = regionAt(left); column <= regionAt(right); ++column) {
+    for (int64_t row = regionAt(view.corner.y); row <= regionAt(view.corner.y + view.height); ++row) {
+        for (int64_t column = regionAt(view.corner.x); column <= regionAt(view.corner.x + view.width); ++column) {
             found.regions.push_back(region(column, row));
             for (const Label& label : *found.regions.back()) {
                 found.labels.push_back(&label);
@@ -480,10 +422,9 @@ LabelLayout::Labels LabelLayout::labelsOfRegions(const View& view, double margin
 }
 
 LabelLayout::Labels LabelLayout::labelsNear(const View& view) const {
-    // A label may reach out of its region into those around it.
-    Labels found = labelsOfRegions(view, kLongestReachPixels);
+    Labels found = labelsOfRegions(view);
     std::erase_if(found.labels, [&](const Label* label) {
-        const double reach = reachOf(*label);
+        const double reach = std::hypot(label->width, label->height) / 2 + kClearancePixels;
         return !PixelBox{view.corner.x - reach, view.corner.y - reach, view.corner.x + view.width + reach,
                          view.corner.y + view.height + reach}
                     .contains(label->centre);

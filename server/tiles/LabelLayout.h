@@ -10,9 +10,9 @@
 namespace Services {
 
 /// The labels of a map at one scale, laid out a square region at a time as views ask for them, so that a view costs
-/// what lies near it and not what the map holds. A region holds the labels whose anchors lie in it; they may reach into
-/// the regions around it but collide with none of theirs, and every tile that a label reaches is given the same label,
-/// whatever was asked for before. Any thread may use it.
+/// what lies near it and not what the map holds. Within a region none collide; no label reaches out of its region,
+/// so none collide with another region's either, and every tile that a label reaches is given the same label.
+/// Any thread may use it.
 class LabelLayout {
 public:
     /// Sets the width and height of a label from its kind and text.
@@ -37,9 +37,6 @@ public:
 
 private:
     struct Cache;
-
-    Labels labelsOfRegions(const View& view, double marginPixels) const;
-    int64_t regionsAcross() const;
 
     std::shared_ptr<const std::vector<Label>> region(int64_t column, int64_t row) const;
 
