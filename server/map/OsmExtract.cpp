@@ -47,11 +47,60 @@ struct PendingRelation {
     Tags tags;
 };
 
-/// No reply could carry a control character.
-std::string cleaned(std::string value) {
-    std::replace_if(
-        value.begin(), value.end(), [](unsigned char byte) { return byte < ' '; }, ' ');
-    return value;
+/// Stands for bytes that are no character.
+constexpr std::string_view kReplacement = "\uFFFD";
+
+/// The length of the character that starts the text, or 0 when its bytes are no character of UTF-8: a stray or
+/// missing continuation, a longer form than needed, a surrogate, or beyond the last character.
+size_t characterBytes(std::string_view text) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char first = byte(0);
+    if (first < 0x80) {
+        return 1;
+    }
+    const size_t length = first >= 0xC2 && first <= 0xDF ? 2 : first >= 0xE0 && first <= 0xEF ? 3
+                          : first >= 0xF0 && first <= 0xF4                                  ? 4
+                                                                                            : 0;
+    if (length == 0 || text.size() < length) {
+        return 0;
+    }
+    // Which second bytes are allowed rules out longer forms, surrogates and what lies beyond U+10FFFF.
+    const unsigned char lowest = first == 0xE0 ? 0xA0 : first == 0xF0 ? 0x90 : 0x80;
+    const unsigned char highest = first == 0xED ? 0x9F : first == 0xF4 ? 0x8F : 0xBF;
+    if (byte(1) < lowest || byte(1) > highest) {
+        return 0;
+    }
+    for (size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+/// Every reply is XML in UTF-8, which a control character or a byte that is no character would make unreadable as a
+/// whole; nor may it hold U+FFFE or U+FFFF. A damaged file can have any of them in a name.
+std::string cleaned(std::string_view value) {
+    std::string clean;
+    clean.reserve(value.size());
+    for (size_t at = 0; at < value.size();) {
+        const size_t length = characterBytes(value.substr(at));
+        const std::string_view character = value.substr(at, length);
+        if (length == 0) {
+            clean += kReplacement;
+            ++at;
+            continue;
+        }
+        if (character == "\uFFFE" || character == "\uFFFF") {
+            clean += kReplacement;
+        } else if (static_cast<unsigned char>(character[0]) < ' ') {
+            clean += ' ';
+        } else {
+            clean += character;
+        }
+        at += length;
+    }
+    return clean;
 }
 
 /// Gathers what a file holds, in whatever order it comes. Ways are resolved as they come while every node comes
@@ -422,7 +471,7 @@ private:
             m_object = Object::Relation;
             m_relation = {};
         } else if (name == "tag" && m_object != Object::None) {
-            tags().add(std::string(attribute(attributes, "k")), cleaned(std::string(attribute(attributes, "v"))));
+            tags().add(attribute(attributes, "k"), cleaned(attribute(attributes, "v")));
         } else if (name == "nd" && m_object == Object::Way) {
             m_way.nodes.push_back(idFrom(attribute(attributes, "ref")));
         } else if (name == "member" && m_object == Object::Relation) {

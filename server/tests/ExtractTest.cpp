@@ -5,6 +5,7 @@
 #include "server/tests/DrawnMap.h"
 
 #include <gmock/gmock.h>
+#include <osmium/builder/attr.hpp>
 #include <osmium/io/pbf_output.hpp>
 #include <osmium/io/writer.hpp>
 #include <osmium/io/xml_input.hpp>
@@ -174,6 +175,50 @@ TEST(Extract, ANodeWithoutAReadablePositionIsSkippedAndCounted) {
     EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("skipped 2 nodes"));
     ASSERT_EQ(map.roads.size(), 1);
     EXPECT_EQ(map.roads[0].points.size(), 3) << "the longest readable piece of the way";
+}
+
+TEST(Extract, NamesThatAreNoTextOfAReplyAreMadeSoAndTheRestKept) {
+    using namespace osmium::builder::attr;
+    // Bytes that a damaged or carelessly made binary file can hold, which no reply in XML could carry.
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"Caf\xE9 Central", "Caf\uFFFD Central"},
+        {"Main\xFF\xFEStreet", "Main\uFFFD\uFFFDStreet"},
+        {"Cut short \xC3", "Cut short \uFFFD"},
+        {"Longer form \xC0\xAF", "Longer form \uFFFD\uFFFD"},
+        {"Surrogate \xED\xA0\x80", "Surrogate \uFFFD\uFFFD\uFFFD"},
+        {"\xEF\xBF\xBE" "Non", "\uFFFDNon"},
+        {"Tab\tand\x01" "bell", "Tab and bell"},
+        {"\u041C\u043E\u0441\u043A\u0432\u0430 \u6771\u4EAC \U0001F697 Stra\u00DFe", ""},
+    };
+    const TemporaryFile file(".osm.pbf");
+    osmium::memory::Buffer buffer(1 << 16, osmium::memory::Buffer::auto_grow::yes);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto node = [&](int step) {
+            return _location(osmium::Location(-80.0 + 0.001 * step, 40.0 + 0.001 * static_cast<double>(i)));
+        };
+        const auto id = static_cast<osmium::object_id_type>(3 * i);
+        osmium::builder::add_node(buffer, _id(id + 1), node(0));
+        osmium::builder::add_node(buffer, _id(id + 2), node(1), _tag("amenity", "cafe"),
+                                  _tag("name", names[i].first));
+        osmium::builder::add_node(buffer, _id(id + 3), node(2));
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto id = static_cast<osmium::object_id_type>(3 * i);
+        osmium::builder::add_way(buffer, _id(100 + id), _nodes({id + 1, id + 2, id + 3}),
+                                 _tag("highway", "residential"), _tag("name", names[i].first));
+    }
+    osmium::io::Writer writer(osmium::io::File(file.path.string(), "pbf"), osmium::io::overwrite::allow);
+    writer(std::move(buffer));
+    writer.close();
+
+    const Map map = Map::load(file.path);
+    ASSERT_EQ(map.roads.size(), names.size());
+    ASSERT_EQ(map.places.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& wanted = names[i].second.empty() ? names[i].first : names[i].second;
+        EXPECT_EQ(map.roads[i].name, wanted) << i;
+        EXPECT_EQ(map.places[i].name, wanted) << i;
+    }
 }
 
 } // namespace
