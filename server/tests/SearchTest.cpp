@@ -177,6 +177,20 @@ TEST(PlaceSearching, APageIsTheNearestMatchesHoweverManyTheMapHas) {
         }
     }
     EXPECT_FALSE(world.places.find({.centre = centre, .text = "blue door pharm", .skip = 40, .count = 10}).hasMore);
+
+    // A word said again, or begun by another, asks nothing more, however long the text.
+    std::string repeated;
+    for (int i = 0; i < 600; ++i) {
+        repeated += "Door blu BLUE d ";
+    }
+    for (const bool namesFirst : {false, true}) {
+        const auto found = [&](const std::string& text) {
+            return world.places.find({.centre = centre, .text = text, .namesFirst = namesFirst, .skip = 20, .count = 10})
+                .places;
+        };
+        ASSERT_EQ(found("blue door").size(), 10U);
+        EXPECT_EQ(found(repeated), found("blue door")) << namesFirst;
+    }
 }
 
 class Search : public ServerTest {
