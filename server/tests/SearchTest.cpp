@@ -235,6 +235,11 @@ TEST_F(Search, PagesFromTheNearestPlaceOutwards) {
     EXPECT_THAT(search("cafe maree", "").all("//Name"), ElementsAre(kAccentedCafe.name));
     EXPECT_THAT(search("luigi", filtersOf("1,101,2,7|1,201")).all("//Name"), ElementsAre(kPizzeria.name));
     EXPECT_THAT(search("luigi", filtersOf("1,101,2,6")).all("//Name"), IsEmpty());
+    std::string longFilter;
+    for (int i = 0; i < 5000; ++i) {
+        longFilter += "1,999|";
+    }
+    EXPECT_THAT(search("luigi", filtersOf(longFilter + "1,101,2,7")).all("//Name"), ElementsAre(kPizzeria.name));
 }
 
 TEST_F(Search, TheTownHasPlacesInEveryCategory) {
