@@ -46,6 +46,8 @@ TEST(Geocoding, ReadsAddressesAsPeopleTypeThem) {
         {"415 Cedar St, Chicago, IL", {}},
         {"10001", {}},
         {" , & ", {}},
+        // A reply carries the number as it was asked for, and a byte that is no text would make it unreadable.
+        {"413\xFF Cedar St", {}},
     };
     for (const auto& test : cases) {
         EXPECT_EQ(linesOf(world.geocoder.find(test.first)), test.second) << test.first;
