@@ -284,11 +284,11 @@ private:
 struct Unsorted {};
 
 Tags tagsOf(const osmium::OSMObject& object) {
-    Tags tags;
+    Tags::List tags;
     for (const osmium::Tag& tag : object.tags()) {
-        tags.add(tag.key(), cleaned(tag.value()));
+        tags.emplace_back(tag.key(), cleaned(tag.value()));
     }
-    return tags;
+    return Tags(tags);
 }
 
 MemberReference::Kind kindOf(osmium::item_type type) {
@@ -460,6 +460,9 @@ private:
     static void ended(void* data, const XML_Char* name) { static_cast<XmlReader*>(data)->end(name); }
 
     void start(std::string_view name, Attributes attributes) {
+        if (isOneOf(name, {"node", "way", "relation"})) {
+            m_tags.clear();
+        }
         if (name == "node") {
             m_object = Object::Node;
             m_id = idFrom(attribute(attributes, "id"));
@@ -471,7 +474,7 @@ private:
             m_object = Object::Relation;
             m_relation = {};
         } else if (name == "tag" && m_object != Object::None) {
-            tags().add(attribute(attributes, "k"), cleaned(attribute(attributes, "v")));
+            m_tags.emplace_back(attribute(attributes, "k"), cleaned(attribute(attributes, "v")));
         } else if (name == "nd" && m_object == Object::Way) {
             m_way.nodes.push_back(idFrom(attribute(attributes, "ref")));
         } else if (name == "member" && m_object == Object::Relation) {
@@ -486,30 +489,21 @@ private:
 
     void end(std::string_view name) {
         if (name == "node" && m_object == Object::Node) {
-            if (!m_collector.addNode(m_id, m_point, std::move(m_tags))) {
+            if (!m_collector.addNode(m_id, m_point, Tags(m_tags))) {
                 m_isUnsorted = true;
                 XML_StopParser(m_parser, XML_FALSE);
             }
-            m_tags = {};
         } else if (name == "way" && m_object == Object::Way) {
+            m_way.tags = Tags(m_tags);
             m_collector.addWay(std::move(m_way));
         } else if (name == "relation" && m_object == Object::Relation) {
+            m_relation.tags = Tags(m_tags);
             m_collector.addRelation(std::move(m_relation));
         } else {
             return;
         }
+        m_tags.clear();
         m_object = Object::None;
-    }
-
-    Tags& tags() {
-        switch (m_object) {
-        case Object::Way:
-            return m_way.tags;
-        case Object::Relation:
-            return m_relation.tags;
-        default:
-            return m_tags;
-        }
     }
 
     Collector& m_collector;
@@ -518,7 +512,8 @@ private:
     bool m_isUnsorted = false;
     OsmId m_id = 0;
     std::optional<LatLon> m_point;
-    Tags m_tags;
+    /// Of the object being read.
+    Tags::List m_tags;
     PendingWay m_way;
     PendingRelation m_relation;
 };
@@ -574,21 +569,24 @@ Tags& Tags::operator=(const Tags& other) {
     return *this;
 }
 
-void Tags::add(std::string_view key, std::string_view value) {
-    const Length before = m_block ? lengthAt(m_block.get()) : 0;
-    const Length after = before + static_cast<Length>(2 * sizeof(Length) + key.size() + value.size());
-    std::unique_ptr<char[]> block(new char[sizeof(Length) + after]);
-    std::memcpy(block.get(), &after, sizeof(after));
-    char* end = block.get() + sizeof(Length);
-    if (m_block) {
-        end = std::copy_n(m_block.get() + sizeof(Length), before, end);
+Tags::Tags(const List& tags) {
+    if (tags.empty()) {
+        return;
     }
-    for (const std::string_view text : {key, value}) {
-        const auto length = static_cast<Length>(text.size());
-        std::memcpy(end, &length, sizeof(length));
-        end = std::copy(text.begin(), text.end(), end + sizeof(length));
+    Length bytes = 0;
+    for (const auto& [key, value] : tags) {
+        bytes += static_cast<Length>(2 * sizeof(Length) + key.size() + value.size());
     }
-    m_block = std::move(block);
+    m_block.reset(new char[sizeof(Length) + bytes]);
+    std::memcpy(m_block.get(), &bytes, sizeof(bytes));
+    char* end = m_block.get() + sizeof(Length);
+    for (const auto& [key, value] : tags) {
+        for (const std::string_view text : {std::string_view(key), std::string_view(value)}) {
+            const auto length = static_cast<Length>(text.size());
+            std::memcpy(end, &length, sizeof(length));
+            end = std::copy(text.begin(), text.end(), end + sizeof(length));
+        }
+    }
 }
 
 std::string_view Tags::operator[](std::string_view key) const {

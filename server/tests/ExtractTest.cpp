@@ -177,6 +177,54 @@ TEST(Extract, ANodeWithoutAReadablePositionIsSkippedAndCounted) {
     EXPECT_EQ(map.roads[0].points.size(), 3) << "the longest readable piece of the way";
 }
 
+TEST(Extract, AnObjectWithTensOfThousandsOfTagsIsReadAsAnyOther) {
+    using namespace osmium::builder::attr;
+    // A damaged file can give an object as many tags as it likes; each was once copied with all those before it.
+    constexpr int kTags = 600000;
+    const TemporaryFile file(".osm.pbf");
+    osmium::memory::Buffer buffer(1 << 24, osmium::memory::Buffer::auto_grow::yes);
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int i = 0; i < kTags; ++i) {
+        many.emplace_back(format("note:%d", i), "x");
+    }
+    many.emplace_back("name", "Last Tag");
+    {
+        osmium::builder::NodeBuilder node(buffer);
+        node.set_id(1).set_location(osmium::Location(-80.0, 40.0));
+        osmium::builder::TagListBuilder tags(node);
+        tags.add_tag("amenity", "cafe");
+        for (const auto& [key, value] : many) {
+            tags.add_tag(key, value);
+        }
+    }
+    buffer.commit();
+    osmium::builder::add_node(buffer, _id(2), _location(osmium::Location(-79.999, 40.0)));
+    {
+        osmium::builder::WayBuilder way(buffer);
+        way.set_id(10);
+        {
+            osmium::builder::WayNodeListBuilder nodes(way);
+            nodes.add_node_ref(1);
+            nodes.add_node_ref(2);
+        }
+        osmium::builder::TagListBuilder tags(way);
+        tags.add_tag("highway", "residential");
+        for (const auto& [key, value] : many) {
+            tags.add_tag(key, value);
+        }
+    }
+    buffer.commit();
+    osmium::io::Writer writer(osmium::io::File(file.path.string(), "pbf"), osmium::io::overwrite::allow);
+    writer(std::move(buffer));
+    writer.close();
+
+    const Map map = Map::load(file.path);
+    ASSERT_EQ(map.roads.size(), 1);
+    EXPECT_EQ(map.roads[0].name, "Last Tag");
+    ASSERT_EQ(map.places.size(), 1);
+    EXPECT_EQ(map.places[0].name, "Last Tag");
+}
+
 TEST(Extract, NamesThatAreNoTextOfAReplyAreMadeSoAndTheRestKept) {
     using namespace osmium::builder::attr;
     // Bytes that a damaged or carelessly made binary file can hold, which no reply in XML could carry.
