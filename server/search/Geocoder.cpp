@@ -155,10 +155,12 @@ std::vector<Geocoded> Geocoder::findCrossings(const Words& words) const {
         if (!isOneOf(*word, {"and", "at"})) {
             continue;
         }
+        const std::vector<const Street*> streets = m_streets.named(Words(words.begin(), word));
         const std::vector<const Street*> others = m_streets.named(Words(word + 1, words.end()));
-        for (const Street* street : m_streets.named(Words(words.begin(), word))) {
-            for (size_t i = 0; i < others.size() && found.size() < kMostResults; ++i) {
-                append(found, m_streets.crossings(*street, *others[i]), Match::Exact);
+        // A word as common as "st" names thousands of streets on a large map, so not every pair is tried.
+        for (const auto& [street, other] : Streets::meetings(streets, others)) {
+            if (found.size() < kMostResults) {
+                append(found, m_streets.crossings(*streets[street], *others[other]), Match::Exact);
             }
         }
     }

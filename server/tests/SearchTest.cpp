@@ -134,6 +134,39 @@ h---------------i   p)",
     EXPECT_EQ(world.geocoder.describe(map['p']).city, "Brook");
 }
 
+TEST(Geocoding, TwoWordsThatThousandsOfStreetsHaveFindTheFewWhereTheyMeet) {
+    // Courts and circles that end before they meet, but for one of each.
+    constexpr int kEach = 30000;
+    constexpr int kInRow = 200;
+    constexpr double kSpacing = 0.002;
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("velm-crossings-" + randomToken() + ".osm");
+    {
+        std::ofstream osm(file);
+        osm << "<osm version='0.6'>\n";
+        for (int i = 0; i < 2 * kEach; ++i) {
+            const double lat = i / kInRow * kSpacing;
+            const double lon = i % kInRow * kSpacing;
+            osm << format("<node id='%d' lat='%f' lon='%f'/><node id='%d' lat='%f' lon='%f'/>\n", 2 * i + 1, lat, lon,
+                          2 * i + 2, lat, lon + kSpacing / 2);
+        }
+        for (int i = 0; i < 2 * kEach; ++i) {
+            // The last circle starts where the first court ends.
+            const int start = i == 2 * kEach - 1 ? 2 : 2 * i + 1;
+            osm << format("<way id='%d'><nd ref='%d'/><nd ref='%d'/><tag k='highway' v='residential'/>"
+                          "<tag k='name' v='%s %d %s'/></way>\n",
+                          i + 1, start, 2 * i + 2, i < kEach ? "Maple" : "Oak", i, i < kEach ? "Court" : "Circle");
+        }
+        osm << "</osm>\n";
+    }
+    const World world(file);
+    std::filesystem::remove(file);
+    const std::vector<Geocoded> found = world.geocoder.find("ct & cir");
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].street, format("Maple 0 Court & Oak %d Circle", 2 * kEach - 1));
+    EXPECT_THAT(world.geocoder.find("Maple 1 Ct & Oak 30001 Cir"), IsEmpty());
+}
+
 TEST(PlaceSearching, APageIsTheNearestMatchesHoweverManyTheMapHas) {
     // More cafes than the search looks through one by one, and a few others.
     constexpr int kSide = 60;
