@@ -150,7 +150,8 @@ void serve(const Options& options) {
                 return std::nullopt;
             }
             return options.isTesting ? injector.refusal(head) : endpoints.refusal(head);
-        });
+        },
+        [&](const Request& head) { return endpoints.largestBodyOf(head); });
     const LatLon centre = roadCentreOf(world.map);
     std::printf("listening on %s\nmap centre %.6f,%.6f\n", server.origin().c_str(), centre.lat, centre.lon);
     std::fflush(stdout);
