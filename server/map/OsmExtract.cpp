@@ -58,9 +58,10 @@ size_t characterBytes(std::string_view text) {
     if (first < 0x80) {
         return 1;
     }
-    const size_t length = first >= 0xC2 && first <= 0xDF ? 2 : first >= 0xE0 && first <= 0xEF ? 3
-                          : first >= 0xF0 && first <= 0xF4                                  ? 4
-                                                                                            : 0;
+    const size_t length = first >= 0xC2 && first <= 0xDF   ? 2
+                          : first >= 0xE0 && first <= 0xEF ? 3
+                          : first >= 0xF0 && first <= 0xF4 ? 4
+                                                           : 0;
     if (length == 0 || text.size() < length) {
         return 0;
     }

@@ -38,7 +38,8 @@ void append(std::vector<Geocoded>& found, const std::vector<Address>& more, Matc
 /// "12" and "12b", but not "12th".
 bool isHouseNumber(const std::string& word) {
     const size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
-    return digits > 0 && (word.size() == digits || (word.size() == digits + 1 && std::isalpha(static_cast<unsigned char>(word.back()))));
+    return digits > 0 && (word.size() == digits ||
+                          (word.size() == digits + 1 && std::isalpha(static_cast<unsigned char>(word.back()))));
 }
 
 /// Removes the longest ending that passes the test, and returns it.

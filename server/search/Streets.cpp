@@ -215,7 +215,7 @@ std::vector<Address> Streets::middles(const Street& street) const {
 }
 
 std::vector<std::pair<size_t, size_t>> Streets::meetings(const std::vector<const Street*>& first,
-                                                        const std::vector<const Street*>& second) {
+                                                         const std::vector<const Street*>& second) {
     // The nodes of the shorter list are looked up from the other's.
     const bool isFirstShorter = first.size() <= second.size();
     const std::vector<const Street*>& kept = isFirstShorter ? first : second;

@@ -234,8 +234,12 @@ TEST(Extract, NamesThatAreNoTextOfAReplyAreMadeSoAndTheRestKept) {
         {"Cut short \xC3", "Cut short \uFFFD"},
         {"Longer form \xC0\xAF", "Longer form \uFFFD\uFFFD"},
         {"Surrogate \xED\xA0\x80", "Surrogate \uFFFD\uFFFD\uFFFD"},
-        {"\xEF\xBF\xBE" "Non", "\uFFFDNon"},
-        {"Tab\tand\x01" "bell", "Tab and bell"},
+        {"\xEF\xBF\xBE"
+         "Non",
+         "\uFFFDNon"},
+        {"Tab\tand\x01"
+         "bell",
+         "Tab and bell"},
         {"\u041C\u043E\u0441\u043A\u0432\u0430 \u6771\u4EAC \U0001F697 Stra\u00DFe", ""},
     };
     const TemporaryFile file(".osm.pbf");
@@ -246,8 +250,7 @@ TEST(Extract, NamesThatAreNoTextOfAReplyAreMadeSoAndTheRestKept) {
         };
         const auto id = static_cast<osmium::object_id_type>(3 * i);
         osmium::builder::add_node(buffer, _id(id + 1), node(0));
-        osmium::builder::add_node(buffer, _id(id + 2), node(1), _tag("amenity", "cafe"),
-                                  _tag("name", names[i].first));
+        osmium::builder::add_node(buffer, _id(id + 2), node(1), _tag("amenity", "cafe"), _tag("name", names[i].first));
         osmium::builder::add_node(buffer, _id(id + 3), node(2));
     }
     for (size_t i = 0; i < names.size(); ++i) {

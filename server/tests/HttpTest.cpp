@@ -101,7 +101,8 @@ TEST_F(Http, RefusesARequestBeforeReadingABodyThatItWouldNotUse) {
         {"POST /dds HTTP/1.1\r\nContent-Length: 100000000\r\n\r\n", "HTTP/1.1 413 Content Too Large"},
         // A service that takes no files takes far less than an upload.
         {"POST /dds HTTP/1.1\r\nContent-Length: 2000000\r\n\r\n", "HTTP/1.1 413 Content Too Large"},
-        {"POST /bing/search HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n200000\r\n", "HTTP/1.1 413 Content Too Large"},
+        {"POST /bing/search HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n200000\r\n",
+         "HTTP/1.1 413 Content Too Large"},
         {"POST /dds HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501 Not Implemented"},
         {"POST /dds HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         {"GET /support HTTP/1.1\r\n" + std::string(70000, 'x'), "HTTP/1.1 431 Request Header Fields Too Large"},

@@ -220,7 +220,8 @@ TEST(PlaceSearching, APageIsTheNearestMatchesHoweverManyTheMapHas) {
     }
     for (const bool namesFirst : {false, true}) {
         const auto found = [&](const std::string& text) {
-            return world.places.find({.centre = centre, .text = text, .namesFirst = namesFirst, .skip = 20, .count = 10})
+            return world.places
+                .find({.centre = centre, .text = text, .namesFirst = namesFirst, .skip = 20, .count = 10})
                 .places;
         };
         ASSERT_EQ(found("blue door").size(), 10U);
