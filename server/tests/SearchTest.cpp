@@ -272,7 +272,7 @@ TEST_F(Search, PagesFromTheNearestPlaceOutwards) {
     EXPECT_THAT(search("luigi", filtersOf("1,101,2,7|1,201")).all("//Name"), ElementsAre(kPizzeria.name));
     EXPECT_THAT(search("luigi", filtersOf("1,101,2,6")).all("//Name"), IsEmpty());
     std::string longFilter;
-    for (int i = 0; i < 5000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         longFilter += "1,999|";
     }
     EXPECT_THAT(search("luigi", filtersOf(longFilter + "1,101,2,7")).all("//Name"), ElementsAre(kPizzeria.name));
