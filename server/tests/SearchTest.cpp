@@ -23,6 +23,15 @@ std::vector<std::string> linesOf(const std::vector<Geocoded>& addresses) {
     return lines;
 }
 
+/// A map file in the temporary folder, which the test removes once it is read.
+std::filesystem::path writtenMap(const std::string& name, const std::function<void(std::ostream&)>& write) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("velm-" + name + '-' + randomToken() + ".osm");
+    std::ofstream osm(file);
+    write(osm);
+    return file;
+}
+
 TEST(Geocoding, ReadsAddressesAsPeopleTypeThem) {
     const World world(sampleTownFile());
     const std::string house = "415 Cedar Street, Port Alder, CA 95080";
@@ -139,10 +148,7 @@ TEST(Geocoding, TwoWordsThatThousandsOfStreetsHaveFindTheFewWhereTheyMeet) {
     constexpr int kEach = 30000;
     constexpr int kInRow = 200;
     constexpr double kSpacing = 0.002;
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("velm-crossings-" + randomToken() + ".osm");
-    {
-        std::ofstream osm(file);
+    const std::filesystem::path file = writtenMap("crossings", [&](std::ostream& osm) {
         osm << "<osm version='0.6'>\n";
         for (int i = 0; i < 2 * kEach; ++i) {
             const double lat = i / kInRow * kSpacing;
@@ -158,7 +164,7 @@ TEST(Geocoding, TwoWordsThatThousandsOfStreetsHaveFindTheFewWhereTheyMeet) {
                           i + 1, start, 2 * i + 2, i < kEach ? "Maple" : "Oak", i, i < kEach ? "Court" : "Circle");
         }
         osm << "</osm>\n";
-    }
+    });
     const World world(file);
     std::filesystem::remove(file);
     const std::vector<Geocoded> found = world.geocoder.find("ct & cir");
@@ -171,10 +177,7 @@ TEST(PlaceSearching, APageIsTheNearestMatchesHoweverManyTheMapHas) {
     // More cafes than the search looks through one by one, and a few others.
     constexpr int kSide = 60;
     constexpr double kSpacing = 0.0005;
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("velm-places-" + randomToken() + ".osm");
-    {
-        std::ofstream osm(file);
+    const std::filesystem::path file = writtenMap("places", [&](std::ostream& osm) {
         osm << "<osm version='0.6'><node id='1' lat='0' lon='0'/><node id='2' lat='0.03' lon='0.03'/>\n";
         for (int i = 0; i < kSide * kSide; ++i) {
             const char* kind = i % 7 == 0 ? "amenity=pharmacy" : "amenity=cafe";
@@ -183,7 +186,7 @@ TEST(PlaceSearching, APageIsTheNearestMatchesHoweverManyTheMapHas) {
                           split(kind, "=")[0].c_str(), split(kind, "=")[1].c_str());
         }
         osm << "<way id='1'><nd ref='1'/><nd ref='2'/><tag k='highway' v='residential'/></way></osm>\n";
-    }
+    });
     const World world(file);
     std::filesystem::remove(file);
     const LatLon centre{0.011, 0.017};
