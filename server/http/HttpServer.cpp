@@ -278,11 +278,15 @@ struct HttpServer::Loop {
                 if (std::optional<Response> refusal = reader.hasBody() ? screen(reader.request()) : std::nullopt) {
                     return refuse(connection, std::move(*refusal));
                 }
-                if (reader.hasBody() && reader.expectsContinue()) {
-                    constexpr std::string_view kGoOn = "HTTP/1.1 100 Continue\r\n\r\n";
-                    ::send(connection->socket, kGoOn.data(), kGoOn.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                {
+                    const bool awaitsGoOn = reader.hasBody() && reader.expectsContinue();
+                    reader.readBody(server.m_bodyLimit ? server.m_bodyLimit(reader.request()) : kLargestUploadBytes);
+                    // A body that is announced as too large is refused before the client sends it.
+                    if (awaitsGoOn && reader.state() == RequestReader::State::Body) {
+                        constexpr std::string_view kGoOn = "HTTP/1.1 100 Continue\r\n\r\n";
+                        ::send(connection->socket, kGoOn.data(), kGoOn.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                    }
                 }
-                reader.readBody(server.m_bodyLimit ? server.m_bodyLimit(reader.request()) : kLargestUploadBytes);
                 break;
             case RequestReader::State::Complete:
                 return dispatch(connection);
