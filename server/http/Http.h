@@ -100,7 +100,7 @@ public:
 /// What a request may carry to a service: far more than any that the application sends, and so little that the many
 /// that may come at once, each read into a document many times its size, still fit in memory.
 constexpr size_t kLargestRequestBytes = 1 << 20;
-/// What a request may carry to a service that takes files: a guidance log or the application's usage.
+/// What a request may carry to a service that takes files, such as a guidance log sent with a report.
 constexpr size_t kLargestUploadBytes = 64 << 20;
 
 /// Runs on any of the server's threads, several at once.
