@@ -79,6 +79,23 @@ void TextInput::setBackgroundImage(const Image& image) {
     setNeedsDisplay();
 }
 
+void TextInput::setRingsSuperview(bool rings) {
+    if (rings == m_ringsSuperview) {
+        return;
+    }
+    const bool focused = isFirstResponder();
+    showRing(false);
+    m_ringsSuperview = rings;
+    showRing(focused);
+    setNeedsDisplay();
+}
+
+void TextInput::showRing(bool shown) {
+    if (View* holder = superview(); holder && m_ringsSuperview) {
+        holder->setBorder(shown ? Theme::kAccent : Color::clear(), shown ? kFocusRingWidth : 0);
+    }
+}
+
 void TextInput::setEnabled(bool enabled) {
     m_enabled = enabled;
     if (!enabled) {
@@ -101,6 +118,7 @@ bool TextInput::becomeFirstResponder() {
     }
     dismissKeyboard();
     setFirstResponder(this);
+    showRing(true);
     revealCaret();
     if (ScrollView* form = enclosing<ScrollView>(); form && window() && !form->isPagingEnabled()) {
         form->scrollRectToVisible(convertTo(bounds(), form), true);
@@ -114,6 +132,7 @@ void TextInput::resignFirstResponder() {
         return;
     }
     setFirstResponder(nullptr);
+    showRing(false);
     m_editor->setComposedText({});
     m_editor->collapseSelection(true);
     revealCaret();
@@ -281,7 +300,7 @@ Size TextInput::sizeThatFits(Size) const {
 
 void TextInput::draw(Canvas& canvas, const Rect& bounds) {
     canvas.drawImage(m_backgroundImage, bounds);
-    if (isFirstResponder()) {
+    if (isFirstResponder() && !m_ringsSuperview) {
         canvas.strokeRect(bounds, Theme::kAccent, kFocusRingWidth, cornerRadius());
     }
     const Rect room = bounds.inset(m_padding);
