@@ -14,7 +14,6 @@ namespace KTUI {
 namespace {
 
 constexpr float kDisabledAlpha = 0.5F;
-constexpr float kFocusRingWidth = 2;
 
 } // namespace
 
@@ -92,7 +91,7 @@ void TextInput::setRingsSuperview(bool rings) {
 
 void TextInput::showRing(bool shown) {
     if (View* holder = superview(); holder && m_ringsSuperview) {
-        holder->setBorder(shown ? Theme::kAccent : Color::clear(), shown ? kFocusRingWidth : 0);
+        holder->setBorder(shown ? Theme::kAccent : Color::clear(), shown ? Theme::kFocusRingWidth : 0);
     }
 }
 
@@ -301,7 +300,7 @@ Size TextInput::sizeThatFits(Size) const {
 void TextInput::draw(Canvas& canvas, const Rect& bounds) {
     canvas.drawImage(m_backgroundImage, bounds);
     if (isFirstResponder() && !m_ringsSuperview) {
-        canvas.strokeRect(bounds, Theme::kAccent, kFocusRingWidth, cornerRadius());
+        canvas.strokeRect(bounds, Theme::kAccent, Theme::kFocusRingWidth, cornerRadius());
     }
     const Rect room = bounds.inset(m_padding);
     canvas.clip(m_multiline ? room : Rect(room.x, bounds.y, room.width, bounds.height));

@@ -17,7 +17,6 @@ constexpr float kContentShare = 0.56F;
 constexpr float kHubGap = 10;
 constexpr float kSegmentGap = 4;
 constexpr float kPressedLightening = 0.15F;
-constexpr float kFocusRingWidth = 2;
 
 Point polar(float radius, float angle) {
     return {radius * std::cos(angle), radius * std::sin(angle)};
@@ -79,7 +78,7 @@ void WheelButton::draw(Canvas& canvas, const Rect& /*bounds*/) {
 
 void WheelButton::drawOverSubviews(Canvas& canvas, const Rect& /*bounds*/) {
     if (isKeyboardFocused()) {
-        canvas.strokePath(outline(), {Theme::kText, kFocusRingWidth, LineCap::Round, LineJoin::Round});
+        canvas.strokePath(outline(), {Theme::kText, Theme::kFocusRingWidth, LineCap::Round, LineJoin::Round});
     }
 }
 
