@@ -5,12 +5,6 @@
 
 namespace KTUI {
 
-namespace {
-
-constexpr float kFocusRingWidth = 2;
-
-} // namespace
-
 bool Control::isKeyboardFocused() const {
     const Window* root = window();
     return root && root->focusedControl() == this;
@@ -29,8 +23,8 @@ bool Control::keyCommand(const KeyEvent& event) {
 
 void Control::drawOverSubviews(Canvas& canvas, const Rect& bounds) {
     if (isKeyboardFocused()) {
-        const float inset = kFocusRingWidth / 2;
-        canvas.strokeRect(bounds.inset(inset, inset), Theme::kText, kFocusRingWidth,
+        const float inset = Theme::kFocusRingWidth / 2;
+        canvas.strokeRect(bounds.inset(inset, inset), Theme::kText, Theme::kFocusRingWidth,
                           std::max(cornerRadius(), Theme::kCornerRadius / 2));
     }
 }

@@ -14,7 +14,6 @@ namespace KTUI {
 namespace {
 
 constexpr float kDisabledAlpha = 0.5F;
-constexpr float kFocusRingWidth = 2;
 
 } // namespace
 
@@ -79,6 +78,23 @@ void TextInput::setBackgroundImage(const Image& image) {
     setNeedsDisplay();
 }
 
+void TextInput::setRingsSuperview(bool rings) {
+    if (rings == m_ringsSuperview) {
+        return;
+    }
+    const bool focused = isFirstResponder();
+    showRing(false);
+    m_ringsSuperview = rings;
+    showRing(focused);
+    setNeedsDisplay();
+}
+
+void TextInput::showRing(bool shown) {
+    if (View* holder = superview(); holder && m_ringsSuperview) {
+        holder->setBorder(shown ? Theme::kAccent : Color::clear(), shown ? Theme::kFocusRingWidth : 0);
+    }
+}
+
 void TextInput::setEnabled(bool enabled) {
     m_enabled = enabled;
     if (!enabled) {
@@ -101,6 +117,7 @@ bool TextInput::becomeFirstResponder() {
     }
     dismissKeyboard();
     setFirstResponder(this);
+    showRing(true);
     revealCaret();
     if (ScrollView* form = enclosing<ScrollView>(); form && window() && !form->isPagingEnabled()) {
         form->scrollRectToVisible(convertTo(bounds(), form), true);
@@ -114,6 +131,7 @@ void TextInput::resignFirstResponder() {
         return;
     }
     setFirstResponder(nullptr);
+    showRing(false);
     m_editor->setComposedText({});
     m_editor->collapseSelection(true);
     revealCaret();
@@ -281,8 +299,8 @@ Size TextInput::sizeThatFits(Size) const {
 
 void TextInput::draw(Canvas& canvas, const Rect& bounds) {
     canvas.drawImage(m_backgroundImage, bounds);
-    if (isFirstResponder()) {
-        canvas.strokeRect(bounds, Theme::kAccent, kFocusRingWidth, cornerRadius());
+    if (isFirstResponder() && !m_ringsSuperview) {
+        canvas.strokeRect(bounds, Theme::kAccent, Theme::kFocusRingWidth, cornerRadius());
     }
     const Rect room = bounds.inset(m_padding);
     canvas.clip(m_multiline ? room : Rect(room.x, bounds.y, room.width, bounds.height));

@@ -42,6 +42,9 @@ public:
     /// The room between the edges and the text.
     void setPadding(const Insets& padding);
     void setBackgroundImage(const Image& image);
+    /// Rings the view that holds the field while it has the keyboard, in place of the field's own edges: for a field
+    /// that fills only part of a box drawn around it and its buttons.
+    void setRingsSuperview(bool rings);
     bool isEnabled() const { return m_enabled; }
     void setEnabled(bool enabled);
     /// Shows bullets, and keeps the text from the clipboard and the input method.
@@ -87,6 +90,7 @@ private:
     void useClipboard(Key key);
     void revealCaret();
     void scrollTo(Point offset);
+    void showRing(bool shown);
 
     std::unique_ptr<TextEditor> m_editor;
     std::string m_placeholder;
@@ -102,6 +106,7 @@ private:
     bool m_multiline;
     bool m_enabled = true;
     bool m_secure = false;
+    bool m_ringsSuperview = false;
 };
 
 } // namespace KTUI

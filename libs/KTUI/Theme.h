@@ -39,5 +39,7 @@ inline constexpr float kMargin = 2 * kGrid;
 inline constexpr float kCornerRadius = 8;
 inline constexpr float kTouchTarget = 44;
 inline constexpr float kIconSize = 24;
+/// The ring round whatever has the keyboard.
+inline constexpr float kFocusRingWidth = 2;
 
 } // namespace KTUI::Theme

@@ -126,10 +126,14 @@ bool Window::resize(Size newSize, bool animated) {
     const Orientation target = newSize.width > newSize.height ? Orientation::LandscapeRight : Orientation::Portrait;
     if (isLandscape(target) == isLandscape(old)) {
         if (newSize != size()) {
+            // Screens that place their views by hand hear of a new shape as they do of a turn, in the orientation
+            // that they have.
             Animation::without([&] {
                 setSize(newSize);
+                send(m_rootViewController, &ViewController::willAnimateRotationToInterfaceOrientation, old);
                 layoutIfNeeded();
             });
+            send(m_rootViewController, &ViewController::didRotateFromInterfaceOrientation, old);
         }
         return true;
     }

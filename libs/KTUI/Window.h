@@ -28,7 +28,8 @@ public:
     void rotateTo(Orientation orientation);
     /// Takes a new size, turning with the three rotation callbacks when its shape turns: the turn is animated like
     /// rotateTo(), or at once as when the desktop window changes its shape. False, with nothing changed, when the root
-    /// controller refuses that turn.
+    /// controller refuses that turn. A new size that does not turn is told to the root at once by the last two
+    /// callbacks, with the orientation that stays.
     bool resize(Size size, bool animated = false);
     /// Pixels a point.
     float scale() const { return m_scale; }

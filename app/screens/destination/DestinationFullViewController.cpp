@@ -146,6 +146,7 @@ void Screen::switchToDestination(Destination* destination) {
 void Screen::viewDidLoad() {
     LocationMapViewController::viewDidLoad();
     subscribe({EVENT_HOME_DESTINATION_CHANGED, EVENT_DESTINATION_CHANGED, EVENT_SELECTED_DESTINATION_CHANGED});
+    m_laidOutInLandscape = flow().isLandscape();
     m_waypointOverlay = std::make_shared<PlaceFlag>();
     if (checkAncestrySpecialStateFlag(SPECIAL_STATE_SETTING_ORIGIN)) {
         m_role = Role::SettingOrigin;
@@ -298,11 +299,16 @@ void Screen::onEvent(int event, long param1, long param2) {
             switchToDestination(flow().getSelectedDestination());
         }
         break;
-    case EVENT_WILL_ANIMATE_ROTATION:
+    case EVENT_WILL_ANIMATE_ROTATION: {
         updateDisplay();
-        setExpanded(false);
+        // A desktop window that only takes a new size, without turning, keeps the map the user enlarged.
+        const bool landscape = flow().isLandscape();
+        if (std::exchange(m_laidOutInLandscape, landscape) != landscape) {
+            setExpanded(false);
+        }
         hideShareActionSheetForRotation();
         break;
+    }
     case EVENT_DID_ROTATE:
         if (std::exchange(m_loadShareActionSheet, false)) {
             showShareActionSheet();

@@ -112,6 +112,8 @@ private:
     bool m_initAsHome = false;
     bool m_saveAfterSearch = false;
     bool m_loadShareActionSheet = false;
+    /// The orientation of the last turn: only a turn gives up the expanded layout.
+    bool m_laidOutInLandscape = false;
     std::string m_contactName;
     std::string m_contactPhone;
     std::string m_errorMessage;

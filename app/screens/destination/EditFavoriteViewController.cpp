@@ -170,7 +170,8 @@ void Form::scrollToField(const View& field) {
     if (flow().isTablet()) {
         return;
     }
-    const Point row = field.superview()->convertTo(Point(), m_contentView.get());
+    // The field lies in its box, and the box in the form's row: the row comes into sight whole.
+    const Point row = field.superview()->superview()->convertTo(Point(), m_contentView.get());
     const Rect target({0, row.y - kRoomAboveField}, m_scrollView->size());
     m_scrollView->setContentSize({m_contentView->width(), std::max(m_contentView->height(), target.bottom())});
     m_scrollView->setContentOffset(m_scrollView->clampedOffset(target.origin()), true);

@@ -136,6 +136,14 @@ void MapOptionsView::externalTouchesEnded(const Touches& touches) {
     }
 }
 
+bool MapOptionsView::keyCommand(const KTUI::KeyEvent& event) {
+    if (event.key != KTUI::Key::Escape || !menuIsOpen()) {
+        return false;
+    }
+    cancelMenu();
+    return true;
+}
+
 void MapOptionsView::choose(int tag) {
     cancelMenu();
     notify(m_onChoice, tag);

@@ -29,6 +29,8 @@ public:
     void layoutSubviews() override;
     bool setLayoutAttribute(const std::string& name, const std::string& value) override;
     bool pointInside(KTUI::Point point) const override;
+    /// Escape closes the open menu, as a touch elsewhere does.
+    bool keyCommand(const KTUI::KeyEvent& event) override;
     void touchesBegan(const KTUI::TouchEvent& event) override { externalTouchesBegan(event.touches); }
     void touchesMoved(const KTUI::TouchEvent& event) override { externalTouchesMoved(event.touches); }
     void touchesEnded(const KTUI::TouchEvent& event) override { externalTouchesEnded(event.touches); }

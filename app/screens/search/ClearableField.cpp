@@ -21,5 +21,7 @@ void ClearableField::evaluateClearButton() {
     const KTUI::Rect button = m_clearButton->frame();
     const float right = isEmpty() ? button.x + button.width - kEndMargin : button.x + kOverlap;
     m_field->setWidth(right - m_field->frame().x);
+    // The field ends under its button, so its own edges are not the box the user sees.
+    m_field->setRingsSuperview(true);
     m_clearButton->setHidden(isEmpty());
 }

@@ -56,6 +56,15 @@ bool WheelButton::pointInside(Point point) const {
            std::abs(turn) <= m_shape.sweep / 2;
 }
 
+Path WheelButton::outline() const {
+    if (isDisc()) {
+        Path disc;
+        disc.arc(m_hub, m_shape.outerRadius, 0, kFullTurn);
+        return disc.close();
+    }
+    return segmentOutline(m_hub, m_shape);
+}
+
 void WheelButton::draw(Canvas& canvas, const Rect& /*bounds*/) {
     const Color resting = isDisc() ? Theme::kPrimary : Theme::kSurface;
     const Color fill = isHighlighted() ? resting.mixed(Color::white(), kPressedLightening) : resting;
@@ -63,7 +72,13 @@ void WheelButton::draw(Canvas& canvas, const Rect& /*bounds*/) {
         const float diameter = 2 * m_shape.outerRadius;
         canvas.fillEllipse(Rect::around(m_hub, {diameter, diameter}), fill);
     } else {
-        canvas.fillPath(segmentOutline(m_hub, m_shape), fill);
+        canvas.fillPath(outline(), fill);
+    }
+}
+
+void WheelButton::drawOverSubviews(Canvas& canvas, const Rect& /*bounds*/) {
+    if (isKeyboardFocused()) {
+        canvas.strokePath(outline(), {Theme::kText, Theme::kFocusRingWidth, LineCap::Round, LineJoin::Round});
     }
 }
 

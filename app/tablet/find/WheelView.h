@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KTUI/Button.h"
+#include "KTUI/Path.h"
 
 /// A button shaped as a piece of a ring, or as the disc inside it. Its picture and title lie at the piece's middle.
 class WheelButton : public KTUI::Button {
@@ -20,9 +21,12 @@ public:
 
     bool pointInside(KTUI::Point point) const override;
     void draw(KTUI::Canvas& canvas, const KTUI::Rect& bounds) override;
+    /// The keyboard's ring follows the piece's edge, not the square that holds it and parts of its neighbours.
+    void drawOverSubviews(KTUI::Canvas& canvas, const KTUI::Rect& bounds) override;
 
 private:
     bool isDisc() const { return m_shape.innerRadius == 0; }
+    KTUI::Path outline() const;
 
     Shape m_shape;
     /// The wheel's centre, in the button's own coordinates.

@@ -95,6 +95,9 @@ TEST_F(PhoneDestinations, TheFormFindsAMissingAddressAndScrollsToTheFieldInUse) 
     const auto form = ui.find<KTUI::ScrollView>("scrollView");
     ui.fill("phoneField", "555");
     EXPECT_GT(form->contentOffset().y, 0);
+    // The field's whole row, the room above its box included, comes into sight with some room above it.
+    const KTUI::View* row = ui.find("phoneField")->superview()->superview();
+    EXPECT_EQ(row->convertTo(KTUI::Point(), form.get()).y - form->contentOffset().y, 36);
     ui.type("\n");
     EXPECT_EQ(form->contentOffset().y, 0);
     EXPECT_STREQ(point->getAddress()->getPhoneNumber(), "");

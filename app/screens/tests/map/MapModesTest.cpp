@@ -99,7 +99,11 @@ TEST_F(MapModes, TheMenuChoosesClosesOnAnyOtherTouchAndServesAHeadUnit) {
     EXPECT_TRUE(ui.find<KTUI::Button>("Aerial")->isSelected());
     ui.tapAt({100, 400});
     EXPECT_FALSE(ui.has("Aerial"));
-    EXPECT_THAT(announced, ElementsAre(1, 0, 1, 0));
+    // The desktop's Escape closes it as well, and only while it is open.
+    screen->toggleMapOptionsMenu();
+    ui.press(KTUI::Key::Escape);
+    EXPECT_FALSE(ui.has("Aerial"));
+    EXPECT_THAT(announced, ElementsAre(1, 0, 1, 0, 1, 0));
 
     const auto touchOn = [&](const std::string& name) {
         const auto view = ui.find(name);

@@ -129,6 +129,25 @@ TEST_F(EntryForms, AnIntersectionJoinsItsStreets) {
     EXPECT_THAT(lastCall(), testing::StartsWith("address Main Street & Broadway|Port Alder|CA|"));
 }
 
+TEST_F(EntryForms, TheFocusRingGoesAroundTheWholeBoxOfTheFieldAndItsClearButton) {
+    open<AddressViewController>();
+    const auto boxOf = [this](const std::string& field) { return ui.find<KTUI::View>(field)->superview(); };
+    const auto isRinged = [](const KTUI::View* box) {
+        return box->borderColor() == KTUI::Theme::kAccent && box->borderWidth() > 0;
+    };
+    ui.type("Main Street");
+    ASSERT_EQ(focusedField(), "streetText");
+    const KTUI::View* street = boxOf("streetText");
+    EXPECT_TRUE(isRinged(street));
+    EXPECT_LT(ui.find<KTUI::View>("streetText")->frame().right(), street->bounds().right());
+
+    ui.press(KTUI::Key::Tab);
+    EXPECT_FALSE(isRinged(street));
+    EXPECT_TRUE(isRinged(boxOf("cityText")));
+    ui.press(KTUI::Key::Escape);
+    EXPECT_FALSE(isRinged(boxOf("cityText")));
+}
+
 TEST_F(EntryForms, ANewlyTypedCityForgetsTheStateOfTheRowChosenBefore) {
     open<CityNameViewController>();
     ui.type("o'f");

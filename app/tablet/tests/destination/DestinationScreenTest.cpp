@@ -22,6 +22,11 @@ TEST_F(DestinationScreen, NavigatesAndThenOffersTheNextPlaceAsAStop) {
     ui.tap("expandButton");
     EXPECT_FALSE(ui.has("Save"));
     EXPECT_GT(active<Screen>()->mapView()->height(), mapHeight);
+    // A desktop window that is only made wider keeps the enlarged map; a turn gives it up.
+    const KTUI::Size wider(ui.window().width() + 256, ui.window().height());
+    ASSERT_TRUE(ui.window().resize(wider));
+    ui.settle();
+    EXPECT_FALSE(ui.has("Save"));
     ui.rotate();
     EXPECT_TRUE(ui.has("Save"));
 

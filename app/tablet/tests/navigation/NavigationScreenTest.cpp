@@ -116,6 +116,26 @@ TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) 
     EXPECT_FALSE(remaining->isCycling());
 }
 
+TEST_F(NavigationScreen, TheSplitScreenFillsADesktopWindowThatIsGivenANewShapeWhileGuiding) {
+    startByDay();
+    guideShortTrip();
+    driveFor(1);
+    // As a desktop window of 800 by 480 holds the tablet's screen, and back again.
+    for (const KTUI::Size size : {KTUI::Size(1280, 768), KTUI::Size(1024, 768)}) {
+        SCOPED_TRACE(size.width);
+        ASSERT_TRUE(ui.window().resize(size));
+        ui.settle();
+        const KTUI::Rect screen = ui.find("mapViewContainer")->superview()->bounds();
+        ASSERT_EQ(screen.width, size.width);
+        const float half = size.width / 2;
+        const float middle = screen.height / 2;
+        EXPECT_EQ(ui.find("mapViewContainer")->frame(), Rect(0, 0, half, screen.height));
+        EXPECT_EQ(ui.find("maneuverPane")->frame(), Rect(half, 0, half, middle));
+        EXPECT_EQ(ui.find("maneuverListPane")->frame(), Rect(half, middle, half, middle));
+        EXPECT_EQ(ui.find("table")->width(), half);
+    }
+}
+
 TEST_F(NavigationScreen, TheTurnListIsDarkWithLightTextAtNight) {
     startByDay();
     guideShortTrip();

@@ -76,6 +76,42 @@ TEST_F(FindScreen, EachPointOfTheWheelBelongsToThePieceDrawnThere) {
     EXPECT_EQ(titleAt({200, 200}), "nothing");
 }
 
+TEST_F(FindScreen, TheKeyboardsRingGoesRoundThePieceOfTheWheelAndNotItsNeighbours) {
+    start();
+    const KTUI::ViewPtr wheel = ui.find("wheelIpad");
+    const KTUI::ViewPtr contacts = ui.find("Contacts");
+    const auto lightness = [this](KTUI::Point point) {
+        const KTUI::Color colour = ui.pixel(point);
+        return (colour.red + colour.green + colour.blue) / 3;
+    };
+    // Address lies left of Contacts, partly inside the square that holds Contacts: there it looks the same whether
+    // Contacts has the keyboard or not.
+    const KTUI::Rect square = contacts->convertTo(contacts->bounds(), nullptr);
+    const auto isAddress = [&](KTUI::Point point) {
+        return wheel->hitTest(wheel->convertFrom(point, nullptr)) == ui.find("Address").get();
+    };
+    std::vector<std::pair<KTUI::Point, float>> onAddress;
+    for (float y = square.y; y < square.bottom(); y += 2) {
+        if (const KTUI::Point edge(square.x + 1, y); isAddress(edge)) {
+            onAddress.emplace_back(edge, lightness(edge));
+        }
+    }
+    ASSERT_GT(onAddress.size(), 10U);
+
+    while (!contacts->isDescendantOf(ui.window().focusedControl())) {
+        ui.press(KTUI::Key::Tab);
+        ASSERT_TRUE(ui.window().focusedControl());
+    }
+    for (const auto& [point, before] : onAddress) {
+        EXPECT_NEAR(lightness(point), before, 0.02F) << point.y;
+    }
+    // The ring lies on the piece's own outer edge, halfway round it.
+    const KTUI::Point hub = wheel->convertTo(wheel->bounds().center(), nullptr);
+    const KTUI::Point outwards = square.center() - hub;
+    const float reach = (std::min(wheel->width(), wheel->height()) / 2 - 0.5F) / outwards.length();
+    EXPECT_GT(lightness({hub.x + outwards.x * reach, hub.y + outwards.y * reach}), 0.8F);
+}
+
 TEST_F(FindScreen, WithoutGuidanceTheGoShortcutOpensTheTurns) {
     startInTown();
     EXPECT_EQ(ui.text("wheelResumeNavLabel"), "Resume Nav");

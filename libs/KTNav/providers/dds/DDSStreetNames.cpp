@@ -178,10 +178,27 @@ bool isRomanNumeral(std::string_view word) {
     return false;
 }
 
-/// Capitalises the range as names are written, keeping Roman numerals in capitals: "Boulevard Charles III".
+/// Whether the range holds capitals and small letters both, as a name written by hand does: "O'Donnell Street".
+bool isMixedCase(const String& text, int start, int stop) {
+    bool upper = false;
+    bool lower = false;
+    for (int index = start; index < stop; ++index) {
+        const auto character = static_cast<unsigned char>(text.at(index));
+        upper = upper || std::isupper(character) != 0;
+        lower = lower || std::islower(character) != 0;
+    }
+    return upper && lower;
+}
+
+/// Capitalises the range as names are written, keeping Roman numerals in capitals: "Boulevard Charles III". A range
+/// that is written so already stays as it is, since its small words and inner capitals are not ours to guess:
+/// "Boulevard du Larvotto", "Fort McHenry".
 void capitalizeName(String& text, int start, int count) {
-    text.capitalize(start, count);
     const int stop = count < 0 ? text.getLength() : std::min(text.getLength(), start + count);
+    if (isMixedCase(text, start, stop)) {
+        return;
+    }
+    text.capitalize(start, count);
     // A word is a run of letters; bytes of other scripts belong to the word, so that "Vié" is no numeral.
     const auto inWord = [](char character) {
         return String::isAlpha(character) || static_cast<unsigned char>(character) >= 0x80 || character == '\'';

@@ -113,4 +113,22 @@ TEST(DDSPlaceNames, KeepRomanNumeralsInCapitals) {
     }
 }
 
+TEST(DDSPlaceNames, ThatAreWrittenInCapitalsAndSmallLettersStayAsTheyAre) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"O'Donnell Street", "O'Donnell Street"},
+        {"Fort McHenry", "Fort McHenry"},
+        {"Boulevard du Larvotto", "Boulevard du Larvotto"},
+        {"Rue de la Turbie/I-95", "Rue de la Turbie/I-95"},
+        // Only what is all one case is capitalised.
+        {"main street/BROADWAY", "Main Street/Broadway"},
+    };
+    for (const auto& [asGiven, asShown] : cases) {
+        KTCore::String text = asGiven;
+        DDSUtils::beautifyString(text);
+        EXPECT_EQ(text, asShown);
+    }
+    EXPECT_EQ(captializeString("Fort McHenry"), "Fort McHenry");
+    EXPECT_EQ(captializeString("FORT MCHENRY"), "Fort Mchenry");
+}
+
 } // namespace
