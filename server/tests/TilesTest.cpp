@@ -13,10 +13,12 @@
 #include <QPolygonF>
 #include <QTransform>
 
+#include <algorithm>
 #include <fstream>
 #include <numbers>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace Services;
@@ -237,6 +239,66 @@ TEST(Labels, NeverCollideAndAreKnownToEveryTileThatTheyReach) {
                 ASSERT_THAT(layout.labelsNear(tile).labels, Contains(label)) << label->text;
             }
             outlines.push_back(outline);
+        }
+    }
+}
+
+// The airport lies on or near a border of the squares that labels are laid out in at every zoom from its first.
+TEST(Labels, NameALandmarkWhereverItLiesAndAlikeWhicheverTilesWereAskedFirst) {
+    const Map town = Map::load(sampleTownFile());
+    const MapIndex index(town);
+    const auto measure = [](Label& label) {
+        label.width = 11 + 6.0 * static_cast<double>(label.text.size());
+        label.height = 12;
+    };
+    const auto shown = [](const LabelLayout::Labels& labels) {
+        std::vector<std::tuple<std::string, double, double, double>> found;
+        for (const Label* label : labels.labels) {
+            found.emplace_back(label->text, label->centre.x, label->centre.y, label->angle);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    for (int zoom = 12; zoom <= Scale::kHighestZoom; ++zoom) {
+        const Scale scale{Projection::Ellipsoidal, zoom};
+        const Pixel airport = scale.pixelOf(kAirport.point.as<LatLon>());
+        const Pixel corner{std::floor(airport.x / 256) * 256, std::floor(airport.y / 256) * 256};
+        const LabelLayout alone(index, scale, measure);
+        const auto named = shown(alone.labelsNear(View{scale, corner}));
+        EXPECT_THAT(named, Contains(FieldsAre(kAirport.name, _, _, _))) << "zoom " << zoom;
+        const LabelLayout after(index, scale, measure);
+        for (const double step : {-1024.0, 1024.0, -256.0, 256.0}) {
+            after.labelsNear(View{scale, {corner.x + step, corner.y - step}});
+            after.labelsNear(View{scale, {corner.x, corner.y + step}});
+        }
+        EXPECT_EQ(shown(after.labelsNear(View{scale, corner})), named) << "zoom " << zoom;
+    }
+}
+
+// The tiles on either side of the antimeridian, and those at the top and bottom, would each show only a part of a
+// label that reached past the world's edge.
+TEST(Labels, NeverReachPastTheEdgeOfTheWorld) {
+    Map world;
+    for (const LatLon point : {LatLon{0, 179.999}, LatLon{0, -179.999}, LatLon{85.05, 0}, LatLon{-85.05, 0}}) {
+        world.settlements.push_back({.name = "Edgemere", .size = Settlement::Size::City, .point = point});
+    }
+    world.settlements.push_back({.name = "Midvale", .size = Settlement::Size::City, .point = {20, 30}});
+    const MapIndex index(world);
+    for (const int zoom : {1, 5}) {
+        const Scale scale{Projection::Ellipsoidal, zoom};
+        const LabelLayout layout(index, scale, [](Label& label) {
+            label.width = 11 + 6.0 * static_cast<double>(label.text.size());
+            label.height = 12;
+        });
+        const double edge = scale.worldPixels();
+        const auto labels =
+            layout.labelsOfRegions(View{scale, {0, 0}, static_cast<int>(edge), static_cast<int>(edge)}).labels;
+        EXPECT_THAT(labels, Contains(Field(&Label::text, "Midvale"))) << "zoom " << zoom;
+        for (const Label* label : labels) {
+            const double reach = std::hypot(label->width, label->height) / 2;
+            EXPECT_TRUE(label->centre.x >= reach && label->centre.x <= edge - reach && label->centre.y >= reach &&
+                        label->centre.y <= edge - reach)
+                << "zoom " << zoom << " at " << label->centre.x << ", " << label->centre.y;
         }
     }
 }
