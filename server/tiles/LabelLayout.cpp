@@ -278,8 +278,7 @@ private:
 
     /// Each label belongs to the one part that holds its centre.
     bool isInPart(Pixel centre) const {
-        return centre.x >= m_part.left && centre.x < m_part.right && centre.y >= m_part.top &&
-               centre.y < m_part.bottom;
+        return centre.x >= m_part.left && centre.x < m_part.right && centre.y >= m_part.top && centre.y < m_part.bottom;
     }
 
     /// Tiles on either side of the antimeridian, or at the top or bottom of the world, would each show only a part of a
@@ -568,10 +567,10 @@ std::vector<LabelLayout::Part> LabelLayout::partsBefore(const Part& part) const 
                   {stage, PartKind::Upright, column + 1, row - 1}, {stage, PartKind::Upright, column + 1, row}};
         break;
     case PartKind::Middle:
-        before = {{stage, PartKind::Corner, column, row},      {stage, PartKind::Corner, column + 1, row},
-                  {stage, PartKind::Corner, column, row + 1},  {stage, PartKind::Corner, column + 1, row + 1},
-                  {stage, PartKind::Upright, column, row},     {stage, PartKind::Upright, column + 1, row},
-                  {stage, PartKind::Level, column, row},       {stage, PartKind::Level, column, row + 1}};
+        before = {{stage, PartKind::Corner, column, row},     {stage, PartKind::Corner, column + 1, row},
+                  {stage, PartKind::Corner, column, row + 1}, {stage, PartKind::Corner, column + 1, row + 1},
+                  {stage, PartKind::Upright, column, row},    {stage, PartKind::Upright, column + 1, row},
+                  {stage, PartKind::Level, column, row},      {stage, PartKind::Level, column, row + 1}};
         break;
     }
     if (stage == Stage::Rest) {
@@ -610,7 +609,8 @@ std::shared_ptr<const std::vector<Label>> LabelLayout::laidOut(const Part& part)
     // first one kept wins.
     std::vector<Label> placed = Placer(*m_index, m_scale, m_measure, boxOf(part), before).place(part.stage);
     if (part.stage == Stage::Rest) {
-        const std::shared_ptr<const std::vector<Label>> foremost = laidOut({Stage::Foremost, part.kind, part.column, part.row});
+        const std::shared_ptr<const std::vector<Label>> foremost =
+            laidOut({Stage::Foremost, part.kind, part.column, part.row});
         placed.insert(placed.begin(), foremost->begin(), foremost->end());
     }
     auto labels = std::make_shared<const std::vector<Label>>(std::move(placed));
@@ -630,8 +630,7 @@ void LabelLayout::partsTouching(const PixelBox& box, Stage stage, std::vector<Pa
     const auto squareAt = [](double pixels) { return static_cast<int64_t>(std::floor(pixels / kRegionPixels)); };
     // The parts of a square lie within a band's width of it.
     for (int64_t row = squareAt(box.top - kBandPixels); row <= squareAt(box.bottom + kBandPixels); ++row) {
-        for (int64_t column = squareAt(box.left - kBandPixels); column <= squareAt(box.right + kBandPixels);
-             ++column) {
+        for (int64_t column = squareAt(box.left - kBandPixels); column <= squareAt(box.right + kBandPixels); ++column) {
             for (const PartKind kind : {PartKind::Corner, PartKind::Upright, PartKind::Level, PartKind::Middle}) {
                 const Part part{stage, kind, column, row};
                 const PixelBox area = boxOf(part);
