@@ -230,11 +230,17 @@ private:
     LineView lengthened(LineView road, LineView run) const {
         size_t first = run.data() - road.data();
         size_t end = first + run.size();
+        Pixel last = m_scale.pixelOf(road[first]);
         for (double pixels = 0; first > 0 && pixels < kLongestReachPixels; --first) {
-            pixels += pixelsBetween(m_scale.pixelOf(road[first]), m_scale.pixelOf(road[first - 1]));
+            const Pixel next = m_scale.pixelOf(road[first - 1]);
+            pixels += pixelsBetween(last, next);
+            last = next;
         }
+        last = m_scale.pixelOf(road[end - 1]);
         for (double pixels = 0; end < road.size() && pixels < kLongestReachPixels; ++end) {
-            pixels += pixelsBetween(m_scale.pixelOf(road[end - 1]), m_scale.pixelOf(road[end]));
+            const Pixel next = m_scale.pixelOf(road[end]);
+            pixels += pixelsBetween(last, next);
+            last = next;
         }
         return road.subspan(first, end - first);
     }
