@@ -289,15 +289,19 @@ TEST(Labels, CrossTheBordersOfTheSquaresThatTheyAreLaidOutIn) {
         EXPECT_GE(std::count_if(outlines.begin(), outlines.end(), crosses), 10) << apart << " apart";
     }
     // Two names that no room is left for but where they stand, one across the other, near the corner and off the
-    // borders, wherever they lie: only one of them may be drawn.
-    for (double off = 100; off <= 200; off += 2) {
-        const Pixel at{corner.x + off, corner.y - off};
-        Map pair;
-        pair.roads.push_back(straightRoad("Avenue", scale, {at.x - 4, at.y - 26}, {at.x - 4, at.y + 24}));
-        pair.roads.push_back(straightRoad("Street", scale, {at.x - 20, at.y + 5}, {at.x + 30, at.y + 5}));
-        const MapIndex index(pair);
-        const LabelLayout layout(index, scale, measureByLetters);
-        EXPECT_THAT(expectApartAndKnownToTheirTiles(layout, around), SizeIs(1)) << off << " from the corner";
+    // borders, wherever they lie: only one of them may be drawn. Each way from the corner the bands of other squares
+    // meet there.
+    for (const auto& [east, south] : {std::pair{1.0, -1.0}, {-1.0, 1.0}, {1.0, 1.0}, {-1.0, -1.0}}) {
+        for (double off = 100; off <= 200; off += 2) {
+            const Pixel at{corner.x + east * off, corner.y + south * off};
+            Map pair;
+            pair.roads.push_back(straightRoad("Avenue", scale, {at.x - 4, at.y - 26}, {at.x - 4, at.y + 24}));
+            pair.roads.push_back(straightRoad("Street", scale, {at.x - 20, at.y + 5}, {at.x + 30, at.y + 5}));
+            const MapIndex index(pair);
+            const LabelLayout layout(index, scale, measureByLetters);
+            EXPECT_THAT(expectApartAndKnownToTheirTiles(layout, around), SizeIs(1))
+                << off << " from the corner, " << east << " east, " << south << " south";
+        }
     }
 }
 
