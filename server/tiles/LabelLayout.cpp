@@ -28,6 +28,8 @@ const double kLongestReachPixels = std::hypot(kWidestLabelPixels, kTallestLabelP
 /// two labels centred in bands that do not meet keep clear of each other.
 const double kBandPixels = kLongestReachPixels + 2 * kCellPixels;
 constexpr double kTryEveryPixels = 12;
+/// Keeps a quick test from turning away what the exact one would take.
+constexpr double kRoundingPixels = 1;
 /// How near the part a line that carries a label centred in it passes.
 constexpr double kNearLinePixels = 8;
 /// How far a line may stray from a straight label that lies on it.
@@ -313,7 +315,7 @@ private:
                 for (const double along : {track.length() / 2 + offset, track.length() / 2 - offset}) {
                     // A label lies within a quarter of its width of the point that it is centred on, and what is
                     // quick to tell comes before the straightness of the line.
-                    if (!grown(m_part, label.width / 4 + 1).contains(track.at(along))) {
+                    if (!grown(m_part, label.width / 4 + kRoundingPixels).contains(track.at(along))) {
                         continue;
                     }
                     turnTo(label, track, along);
