@@ -13,10 +13,12 @@
 #include <QPolygonF>
 #include <QTransform>
 
+#include <algorithm>
 #include <fstream>
 #include <numbers>
 #include <random>
 #include <thread>
+#include <tuple>
 #include <unistd.h>
 
 using namespace Services;
@@ -207,36 +209,151 @@ TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
     }
 }
 
+void measureByLetters(Label& label) {
+    label.width = 11 + 6.0 * static_cast<double>(label.text.size());
+    label.height = 12;
+}
+
+/// Checks that the labels of the view collide with none of each other and that every tile that one reaches is given
+/// it; returns their outlines.
+std::vector<QPolygonF> expectApartAndKnownToTheirTiles(const LabelLayout& layout, const View& whole) {
+    const LabelLayout::Labels all = layout.labelsOfRegions(whole);
+    std::vector<QPolygonF> outlines;
+    for (const Label* label : all.labels) {
+        const QTransform place =
+            QTransform::fromTranslate(label->centre.x, label->centre.y).rotateRadians(label->angle);
+        const QPolygonF outline =
+            place.map(QPolygonF(QRectF(-label->width / 2, -label->height / 2, label->width, label->height)));
+        for (const QPolygonF& other : outlines) {
+            EXPECT_FALSE(outline.boundingRect().intersects(other.boundingRect()) && outline.intersects(other))
+                << label->text;
+        }
+        for (const QPointF corner : outline) {
+            const View tile{whole.scale, {std::floor(corner.x() / 256) * 256, std::floor(corner.y() / 256) * 256}};
+            EXPECT_THAT(layout.labelsNear(tile).labels, Contains(label)) << label->text;
+        }
+        outlines.push_back(outline);
+    }
+    return outlines;
+}
+
 TEST(Labels, NeverCollideAndAreKnownToEveryTileThatTheyReach) {
     const Map town = Map::load(sampleTownFile());
     const MapIndex index(town);
     for (const int zoom : {13, 15, 17}) {
         const Scale scale{Projection::Ellipsoidal, zoom};
-        const LabelLayout layout(index, scale, [](Label& label) {
-            label.width = 11 + 6.0 * static_cast<double>(label.text.size());
-            label.height = 12;
-        });
+        const LabelLayout layout(index, scale, measureByLetters);
         const Pixel northWest = scale.pixelOf({town.bounds.north, town.bounds.west});
         const Pixel southEast = scale.pixelOf({town.bounds.south, town.bounds.east});
-        const View whole{scale, northWest, static_cast<int>(southEast.x - northWest.x),
-                         static_cast<int>(southEast.y - northWest.y)};
-        const LabelLayout::Labels all = layout.labelsOfRegions(whole);
-        EXPECT_GT(all.labels.size(), 10U);
-        std::vector<QPolygonF> outlines;
-        for (const Label* label : all.labels) {
-            const QTransform place =
-                QTransform::fromTranslate(label->centre.x, label->centre.y).rotateRadians(label->angle);
-            const QPolygonF outline =
-                place.map(QPolygonF(QRectF(-label->width / 2, -label->height / 2, label->width, label->height)));
-            for (const QPolygonF& other : outlines) {
-                ASSERT_FALSE(outline.boundingRect().intersects(other.boundingRect()) && outline.intersects(other))
-                    << label->text;
-            }
-            for (const QPointF corner : outline) {
-                const View tile{scale, {std::floor(corner.x() / 256) * 256, std::floor(corner.y() / 256) * 256}};
-                ASSERT_THAT(layout.labelsNear(tile).labels, Contains(label)) << label->text;
-            }
-            outlines.push_back(outline);
+        EXPECT_GT(
+            expectApartAndKnownToTheirTiles(layout, View{scale, northWest, static_cast<int>(southEast.x - northWest.x),
+                                                         static_cast<int>(southEast.y - northWest.y)})
+                .size(),
+            10U);
+    }
+}
+
+// Streets close together around the corner where four of the squares that labels are laid out in meet: their names
+// reach over the squares' borders, yet none collide.
+Road straightRoad(const std::string& name, const Scale& scale, Pixel from, Pixel to) {
+    Road road;
+    road.name = name;
+    road.points = {scale.pointAt(from), scale.pointAt(to)};
+    return road;
+}
+
+TEST(Labels, CrossTheBordersOfTheSquaresThatTheyAreLaidOutIn) {
+    constexpr double kSquarePixels = 1024;
+    const Scale scale{Projection::Ellipsoidal, 17};
+    const Pixel corner{kSquarePixels * 5000, kSquarePixels * 3000};
+    const View around{scale, {corner.x - 600, corner.y - 600}, 1200, 1200};
+    // Streets close together around the corner: how far apart they lie, and how far their grid is shifted from it.
+    for (const auto& [apart, shift] : {std::pair{37.0, 0.0}, {29.0, 11.0}, {43.0, 23.0}}) {
+        Map grid;
+        for (int line = -16; line <= 16; ++line) {
+            const std::string number = std::to_string(line + 20);
+            const double at = shift + apart * line;
+            grid.roads.push_back(straightRoad("Street " + number, scale, {corner.x - 700, corner.y + at},
+                                              {corner.x + 700, corner.y + at}));
+            grid.roads.push_back(straightRoad("Avenue " + number, scale, {corner.x + at, corner.y - 700},
+                                              {corner.x + at, corner.y + 700}));
+        }
+        const MapIndex index(grid);
+        const LabelLayout layout(index, scale, measureByLetters);
+        const std::vector<QPolygonF> outlines = expectApartAndKnownToTheirTiles(layout, around);
+        const auto crosses = [&](const QPolygonF& outline) {
+            const QRectF box = outline.boundingRect();
+            return (box.left() < corner.x && box.right() > corner.x) ||
+                   (box.top() < corner.y && box.bottom() > corner.y);
+        };
+        EXPECT_GE(std::count_if(outlines.begin(), outlines.end(), crosses), 10) << apart << " apart";
+    }
+    // Two names that no room is left for but where they stand, one across the other, near the corner and off the
+    // borders, wherever they lie: only one of them may be drawn. Each way from the corner the bands of other squares
+    // meet there.
+    for (const auto& [east, south] : {std::pair{1.0, -1.0}, {-1.0, 1.0}, {1.0, 1.0}, {-1.0, -1.0}}) {
+        for (double off = 100; off <= 200; off += 2) {
+            const Pixel at{corner.x + east * off, corner.y + south * off};
+            Map pair;
+            pair.roads.push_back(straightRoad("Avenue", scale, {at.x - 4, at.y - 26}, {at.x - 4, at.y + 24}));
+            pair.roads.push_back(straightRoad("Street", scale, {at.x - 20, at.y + 5}, {at.x + 30, at.y + 5}));
+            const MapIndex index(pair);
+            const LabelLayout layout(index, scale, measureByLetters);
+            EXPECT_THAT(expectApartAndKnownToTheirTiles(layout, around), SizeIs(1))
+                << off << " from the corner, " << east << " east, " << south << " south";
+        }
+    }
+}
+
+// The airport lies on or near a border of the squares that labels are laid out in at every zoom from its first.
+TEST(Labels, NameALandmarkWhereverItLiesAndAlikeWhicheverTilesWereAskedFirst) {
+    const Map town = Map::load(sampleTownFile());
+    const MapIndex index(town);
+    const auto shown = [](const LabelLayout::Labels& labels) {
+        std::vector<std::tuple<std::string, double, double, double>> found;
+        for (const Label* label : labels.labels) {
+            found.emplace_back(label->text, label->centre.x, label->centre.y, label->angle);
+        }
+        std::sort(found.begin(), found.end());
+        return found;
+    };
+    for (int zoom = 12; zoom <= Scale::kHighestZoom; ++zoom) {
+        const Scale scale{Projection::Ellipsoidal, zoom};
+        const Pixel airport = scale.pixelOf(kAirport.point.as<LatLon>());
+        const Pixel corner{std::floor(airport.x / 256) * 256, std::floor(airport.y / 256) * 256};
+        const LabelLayout alone(index, scale, measureByLetters);
+        const auto named = shown(alone.labelsNear(View{scale, corner}));
+        EXPECT_THAT(named, Contains(FieldsAre(kAirport.name, _, _, _))) << "zoom " << zoom;
+        const LabelLayout after(index, scale, measureByLetters);
+        for (const double step : {-1024.0, 1024.0, -256.0, 256.0}) {
+            after.labelsNear(View{scale, {corner.x + step, corner.y - step}});
+            after.labelsNear(View{scale, {corner.x, corner.y + step}});
+        }
+        EXPECT_EQ(shown(after.labelsNear(View{scale, corner})), named) << "zoom " << zoom;
+    }
+}
+
+// The tiles on either side of the antimeridian, and those at the top and bottom, would each show only a part of a
+// label that reached past the world's edge.
+TEST(Labels, NeverReachPastTheEdgeOfTheWorld) {
+    Map world;
+    for (const LatLon point : {LatLon{0, 179.999}, LatLon{0, -179.999}, LatLon{85.05, 0}, LatLon{-85.05, 0}}) {
+        world.settlements.push_back({.name = "Edgemere", .size = Settlement::Size::City, .point = point});
+    }
+    world.settlements.push_back({.name = "Midvale", .size = Settlement::Size::City, .point = {20, 30}});
+    const MapIndex index(world);
+    for (const int zoom : {1, 5}) {
+        const Scale scale{Projection::Ellipsoidal, zoom};
+        const LabelLayout layout(index, scale, measureByLetters);
+        const double edge = scale.worldPixels();
+        const auto labels =
+            layout.labelsOfRegions(View{scale, {0, 0}, static_cast<int>(edge), static_cast<int>(edge)}).labels;
+        EXPECT_THAT(labels, Contains(Field(&Label::text, "Midvale"))) << "zoom " << zoom;
+        for (const Label* label : labels) {
+            const double reach = std::hypot(label->width, label->height) / 2;
+            EXPECT_TRUE(label->centre.x >= reach && label->centre.x <= edge - reach && label->centre.y >= reach &&
+                        label->centre.y <= edge - reach)
+                << "zoom " << zoom << " at " << label->centre.x << ", " << label->centre.y;
         }
     }
 }

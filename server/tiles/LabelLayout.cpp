@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <numbers>
+#include <optional>
 #include <unordered_map>
 
 namespace Services {
@@ -20,18 +21,29 @@ namespace {
 constexpr double kCellPixels = 4;
 constexpr double kClearancePixels = 2;
 constexpr double kWidestLabelPixels = 260;
+constexpr double kTallestLabelPixels = 40;
+/// How far the outline of a label may reach from its centre.
+const double kLongestReachPixels = std::hypot(kWidestLabelPixels, kTallestLabelPixels) / 2 + kClearancePixels;
+/// Half the width of the bands along the borders of the squares: a label centred outside them reaches no border, and
+/// two labels centred in bands that do not meet keep clear of each other.
+const double kBandPixels = kLongestReachPixels + 2 * kCellPixels;
 constexpr double kTryEveryPixels = 12;
+/// Keeps a quick test from turning away what the exact one would take.
+constexpr double kRoundingPixels = 1;
+/// How near the part a line that carries a label centred in it passes.
+constexpr double kNearLinePixels = 8;
 /// How far a line may stray from a straight label that lies on it.
 constexpr double kStrayPixels = 2.5;
 constexpr int kStraightnessSamples = 6;
 constexpr double kSameNamePixels = 260;
 constexpr double kSameShieldPixels = 300;
 constexpr double kSameArrowPixels = 70;
+constexpr double kFarthestNamesakesPixels = 2 * kSameNamePixels;
 /// An area is named when it is at least this wide and high, on average.
 constexpr double kNamedAreaPixels = 44;
 constexpr size_t kLongestShieldText = 4;
-/// Regions laid out and kept, at each scale.
-constexpr size_t kRegionsKept = 256;
+/// Parts of squares laid out and kept, at each scale.
+constexpr size_t kPartsKept = 2048;
 
 struct ZoomRange {
     int first;
@@ -95,6 +107,10 @@ private:
     std::vector<double> m_along;
 };
 
+double reachOf(const Label& label) {
+    return std::hypot(label.width, label.height) / 2 + kClearancePixels;
+}
+
 /// The room that the labels placed so far take up, as small cells that are kept in square blocks.
 class Room {
 public:
@@ -103,7 +119,12 @@ public:
         if (!everyCellOf(label, [](Block& block, size_t cell) { return !block[cell]; })) {
             return false;
         }
-        return everyCellOf(label, [](Block& block, size_t cell) { return block[cell] = true; });
+        take(label);
+        return true;
+    }
+
+    void take(const Label& label) {
+        everyCellOf(label, [](Block& block, size_t cell) { return block[cell] = true; });
     }
 
 private:
@@ -136,21 +157,40 @@ private:
     std::unordered_map<uint64_t, Block> m_blocks;
 };
 
-/// Places the labels of one region from the most important to the least.
+PixelBox grown(const PixelBox& box, double pixels) {
+    return {box.left - pixels, box.top - pixels, box.right + pixels, box.bottom + pixels};
+}
+
+/// Places the labels centred in one part of a square, from the most important to the least. They may reach out of
+/// it: the parts laid out before it that they could meet keep the room and the names that they placed.
 class Placer {
 public:
-    Placer(const MapIndex& index, Scale scale, const LabelLayout::Measure& measure, const PixelBox& region)
-        : m_index(index), m_map(index.map()), m_scale(scale), m_measure(measure), m_region(region),
-          m_box(View{scale,
-                     {region.left, region.top},
-                     static_cast<int>(region.right - region.left),
-                     static_cast<int>(region.bottom - region.top)}
-                    .box(kClearancePixels)) {}
+    Placer(const MapIndex& index, Scale scale, const LabelLayout::Measure& measure, const PixelBox& part,
+           const std::vector<std::shared_ptr<const std::vector<Label>>>& before)
+        : m_index(index), m_map(index.map()), m_scale(scale), m_measure(measure), m_part(part),
+          m_reach(grown(part, kLongestReachPixels)), m_box(degreesOf(grown(part, kNearLinePixels))),
+          m_placesBox(degreesOf(grown(part, kWidestLabelPixels / 2))), m_reachBox(degreesOf(m_reach)) {
+        // Only the labels near enough to meet those of the part, or to stand too near one of the same name.
+        const PixelBox namesakes = grown(m_part, kFarthestNamesakesPixels);
+        for (const auto& labels : before) {
+            for (const Label& label : *labels) {
+                if (grown(m_reach, reachOf(label)).contains(label.centre)) {
+                    m_room.take(label);
+                }
+                if (namesakes.contains(label.centre)) {
+                    m_centresByText[label.text].push_back(label.centre);
+                }
+            }
+        }
+    }
 
-    std::vector<Label> place() {
-        placeSettlements();
+    std::vector<Label> place(LabelLayout::Stage stage) {
+        if (stage == LabelLayout::Stage::Foremost) {
+            placeSettlements();
+            placePlaces(true);
+            return std::move(m_labels);
+        }
         placeShields();
-        placePlaces(true);
         placeAreas();
         placeWaters();
         placeRoadNames();
@@ -160,6 +200,53 @@ public:
     }
 
 private:
+    Box degreesOf(const PixelBox& box) const {
+        return View{m_scale,
+                    {box.left, box.top},
+                    static_cast<int>(std::ceil(box.right - box.left)),
+                    static_cast<int>(std::ceil(box.bottom - box.top))}
+            .box(0);
+    }
+
+    /// The roads near the part, each run reaching on along its road as far as a label centred in the part could lie.
+    const std::vector<MapIndex::RoadRuns>& roads() {
+        if (!m_roads) {
+            m_roads = m_index.roadsIn(m_box);
+            for (MapIndex::RoadRuns& shown : *m_roads) {
+                std::vector<LineView> runs;
+                for (const LineView run : shown.runs) {
+                    const LineView longer = lengthened(shown.road->points, run);
+                    if (!runs.empty() && longer.data() <= runs.back().data() + runs.back().size()) {
+                        const LatLon* first = runs.back().data();
+                        runs.back() = LineView(first, longer.data() + longer.size() - first);
+                    } else {
+                        runs.push_back(longer);
+                    }
+                }
+                shown.runs = std::move(runs);
+            }
+        }
+        return *m_roads;
+    }
+
+    LineView lengthened(LineView road, LineView run) const {
+        size_t first = run.data() - road.data();
+        size_t end = first + run.size();
+        Pixel last = m_scale.pixelOf(road[first]);
+        for (double pixels = 0; first > 0 && pixels < kLongestReachPixels; --first) {
+            const Pixel next = m_scale.pixelOf(road[first - 1]);
+            pixels += pixelsBetween(last, next);
+            last = next;
+        }
+        last = m_scale.pixelOf(road[end - 1]);
+        for (double pixels = 0; end < road.size() && pixels < kLongestReachPixels; ++end) {
+            const Pixel next = m_scale.pixelOf(road[end]);
+            pixels += pixelsBetween(last, next);
+            last = next;
+        }
+        return road.subspan(first, end - first);
+    }
+
     Label measured(LabelKind kind, const std::string& text) const {
         Label label{.kind = kind, .text = text};
         m_measure(label);
@@ -167,17 +254,29 @@ private:
     }
 
     bool add(const Label& label, double apartPixels) {
-        std::vector<Pixel>& namesakes = m_centresByText[label.text];
+        if (!mayGo(label, apartPixels) || !m_room.claim(label)) {
+            return false;
+        }
+        m_centresByText[label.text].push_back(label.centre);
+        m_labels.push_back(label);
+        return true;
+    }
+
+    static bool isPlaceable(const Label& label) {
+        return label.width <= kWidestLabelPixels && reachOf(label) <= kLongestReachPixels;
+    }
+
+    /// All but whether its room is free.
+    bool mayGo(const Label& label, double apartPixels) const {
+        if (!isPlaceable(label) || !isInPart(label.centre) || !isInWorld(label)) {
+            return false;
+        }
+        const auto namesakes = m_centresByText.find(label.text);
         const auto isClose = [&](Pixel other) {
             return std::abs(other.x - label.centre.x) < apartPixels && pixelsBetween(other, label.centre) < apartPixels;
         };
-        if (label.width > kWidestLabelPixels || !isInRegion(label) ||
-            std::any_of(namesakes.rbegin(), namesakes.rend(), isClose) || !m_room.claim(label)) {
-            return false;
-        }
-        namesakes.push_back(label.centre);
-        m_labels.push_back(label);
-        return true;
+        return namesakes == m_centresByText.end() ||
+               std::none_of(namesakes->second.rbegin(), namesakes->second.rend(), isClose);
     }
 
     void addAt(Label label, LatLon point) {
@@ -185,26 +284,42 @@ private:
         add(label, kSameNamePixels);
     }
 
-    bool isInRegion(const Label& label) const {
-        const double reach = std::hypot(label.width, label.height) / 2 + kClearancePixels;
-        return PixelBox{m_region.left + reach, m_region.top + reach, m_region.right - reach, m_region.bottom - reach}
-            .contains(label.centre);
+    /// Each label belongs to the one part that holds its centre.
+    bool isInPart(Pixel centre) const {
+        return centre.x >= m_part.left && centre.x < m_part.right && centre.y >= m_part.top && centre.y < m_part.bottom;
     }
 
-    /// Works outwards from the middle of each part of the line in the region, so that a short line is named in its
-    /// middle.
+    /// Tiles on either side of the antimeridian, or at the top or bottom of the world, would each show only a part of a
+    /// label that reached past its edge.
+    bool isInWorld(const Label& label) const {
+        const double reach = reachOf(label);
+        const double edge = m_scale.worldPixels();
+        return PixelBox{reach, reach, edge - reach, edge - reach}.contains(label.centre);
+    }
+
+    /// Works outwards from the middle of each piece of the line that labels centred in the part could lie on, so that a
+    /// short line is named in its middle.
     void addAlong(Label label, LineView line, double apartPixels) {
+        if (!isPlaceable(label)) {
+            return;
+        }
         std::vector<Pixel> pixels;
         pixels.reserve(line.size());
         for (const LatLon point : line) {
             pixels.push_back(m_scale.pixelOf(point));
         }
-        for (const ClippedPiece& piece : clipLine(pixels, m_region)) {
+        for (const ClippedPiece& piece : clipLine(pixels, m_reach)) {
             const Track track(piece.pixels);
             const double reach = label.width / 2;
             for (double offset = 0; offset + reach < track.length() / 2; offset += kTryEveryPixels) {
                 for (const double along : {track.length() / 2 + offset, track.length() / 2 - offset}) {
-                    if (turnTo(label, track, along)) {
+                    // A label lies within a quarter of its width of the point that it is centred on, and what is
+                    // quick to tell comes before the straightness of the line.
+                    if (!grown(m_part, label.width / 4 + kRoundingPixels).contains(track.at(along))) {
+                        continue;
+                    }
+                    turnTo(label, track, along);
+                    if (mayGo(label, apartPixels) && isStraightUnder(label, track, along)) {
                         add(label, apartPixels);
                     }
                 }
@@ -212,17 +327,25 @@ private:
         }
     }
 
-    static bool turnTo(Label& label, const Track& track, double along) {
-        if (label.kind == LabelKind::Shield || label.kind == LabelKind::Interstate) {
+    static bool isSign(const Label& label) {
+        return label.kind == LabelKind::Shield || label.kind == LabelKind::Interstate;
+    }
+
+    static void turnTo(Label& label, const Track& track, double along) {
+        if (isSign(label)) {
             label.centre = track.at(along);
-            return true;
+            return;
         }
         const Pixel start = track.at(along - label.width / 2);
         const Pixel end = track.at(along + label.width / 2);
         const double direction = std::atan2(end.y - start.y, end.x - start.x);
         label.centre = between(between(start, end, 0.5), track.at(along), 0.5);
         label.angle = label.kind == LabelKind::OneWayArrow ? direction : upright(direction);
-        return track.isStraight(along - label.width / 2, along + label.width / 2);
+    }
+
+    /// A sign stands on the line wherever it bends; a name lies along a straight stretch of it.
+    static bool isStraightUnder(const Label& label, const Track& track, double along) {
+        return isSign(label) || track.isStraight(along - label.width / 2, along + label.width / 2);
     }
 
     /// Text that runs nearly north to south always reads upwards.
@@ -254,7 +377,7 @@ private:
 
     void placeShields() {
         std::map<std::pair<RoadClass, std::string>, std::vector<LineView>> routes;
-        for (const MapIndex::RoadRuns& shown : m_index.roadsIn(m_box)) {
+        for (const MapIndex::RoadRuns& shown : roads()) {
             const Road& road = *shown.road;
             if (m_scale.zoom >= kFirstZoomOfShields && !road.routes.empty() && !road.isLink && isShown(road)) {
                 auto& runs = routes[{road.roadClass, road.routes.front().name}];
@@ -272,7 +395,7 @@ private:
     }
 
     void placePlaces(bool landmarks) {
-        for (const uint32_t index : m_index.placesIn(m_box)) {
+        for (const uint32_t index : m_index.placesIn(m_placesBox)) {
             const Place& place = m_map.places[index];
             const int kind = place.kinds.empty() ? 0 : place.kinds.front()->value;
             const auto landmark = kFirstZoomOfLandmark.find(kind);
@@ -312,7 +435,7 @@ private:
         for (const uint32_t index : m_index.baysIn(m_box)) {
             addAt(measured(LabelKind::Water, m_map.scenery.bays[index].name), m_map.scenery.bays[index].point);
         }
-        for (const uint32_t index : m_index.strandsIn(m_box)) {
+        for (const uint32_t index : m_index.strandsIn(m_reachBox)) {
             const Scenery::Strand& strand = m_map.scenery.strands[index];
             if (strand.kind == LineKind::River && !strand.name.empty()) {
                 addAlong(measured(LabelKind::Water, strand.name), strand.points, 2 * kSameNamePixels);
@@ -322,7 +445,7 @@ private:
 
     void placeRoadNames() {
         std::map<std::pair<RoadClass, std::string>, std::vector<LineView>> streets;
-        for (const MapIndex::RoadRuns& shown : m_index.roadsIn(m_box)) {
+        for (const MapIndex::RoadRuns& shown : roads()) {
             const Road& road = *shown.road;
             if (m_scale.zoom >= kFirstZoomOfRoadName[static_cast<size_t>(road.roadClass)] && !road.name.empty() &&
                 !road.isLink) {
@@ -338,7 +461,7 @@ private:
 
     void placeArrows() {
         const Label arrow = measured(LabelKind::OneWayArrow, "");
-        for (const MapIndex::RoadRuns& shown : m_index.roadsIn(m_box)) {
+        for (const MapIndex::RoadRuns& shown : roads()) {
             const Road& road = *shown.road;
             const bool needsArrows =
                 road.isOneWay && road.roadClass != RoadClass::Motorway && road.roadClass < RoadClass::Service;
@@ -357,78 +480,201 @@ private:
     const Map& m_map;
     Scale m_scale;
     const LabelLayout::Measure& m_measure;
-    PixelBox m_region;
-    /// The region, and a little more, in degrees.
+    PixelBox m_part;
+    /// Where the labels centred in the part may reach.
+    PixelBox m_reach;
+    /// In degrees: the part with what lies on its edges, where the anchors of places may lie, where labels reach.
     Box m_box;
+    Box m_placesBox;
+    Box m_reachBox;
+    std::optional<std::vector<MapIndex::RoadRuns>> m_roads;
     Room m_room;
     std::map<std::string, std::vector<Pixel>> m_centresByText;
     std::vector<Label> m_labels;
+};
+
+/// Names are measured once, though several parts place each of them.
+class Sizes {
+public:
+    explicit Sizes(LabelLayout::Measure measure) : m_measure(std::move(measure)) {}
+
+    void operator()(Label& label) {
+        const std::pair key(label.kind, label.text);
+        {
+            const std::lock_guard lock(m_mutex);
+            if (const auto found = m_sizes.find(key); found != m_sizes.end()) {
+                label.width = found->second.first;
+                label.height = found->second.second;
+                return;
+            }
+        }
+        m_measure(label);
+        const std::lock_guard lock(m_mutex);
+        if (m_sizes.size() >= kSizesKept) {
+            m_sizes.clear();
+        }
+        m_sizes.try_emplace(key, label.width, label.height);
+    }
+
+private:
+    static constexpr size_t kSizesKept = 100000;
+
+    LabelLayout::Measure m_measure;
+    std::mutex m_mutex;
+    std::map<std::pair<LabelKind, std::string>, std::pair<double, double>> m_sizes;
 };
 
 } // namespace
 
 struct LabelLayout::Cache {
     std::mutex mutex;
-    std::map<std::pair<int64_t, int64_t>, std::shared_ptr<const std::vector<Label>>> regions;
+    std::map<Part, std::shared_ptr<const std::vector<Label>>> parts;
     /// Oldest first.
-    std::deque<std::pair<int64_t, int64_t>> order;
+    std::deque<Part> order;
 };
 
 LabelLayout::LabelLayout(const MapIndex& index, Scale scale, Measure measure)
-    : m_index(&index), m_scale(scale), m_measure(std::move(measure)), m_cache(std::make_unique<Cache>()) {}
+    : m_index(&index), m_scale(scale),
+      m_measure([sizes = std::make_shared<Sizes>(std::move(measure))](Label& label) { (*sizes)(label); }),
+      m_cache(std::make_unique<Cache>()) {}
 
 LabelLayout::~LabelLayout() = default;
 LabelLayout::LabelLayout(LabelLayout&&) noexcept = default;
 
-std::shared_ptr<const std::vector<Label>> LabelLayout::region(int64_t column, int64_t row) const {
-    const std::pair key(column, row);
+PixelBox LabelLayout::boxOf(const Part& part) const {
+    const double x = static_cast<double>(part.column) * kRegionPixels;
+    const double y = static_cast<double>(part.row) * kRegionPixels;
+    const double near = kRegionPixels - kBandPixels;
+    switch (part.kind) {
+    case PartKind::Corner:
+        return {x - kBandPixels, y - kBandPixels, x + kBandPixels, y + kBandPixels};
+    case PartKind::Upright:
+        return {x - kBandPixels, y + kBandPixels, x + kBandPixels, y + near};
+    case PartKind::Level:
+        return {x + kBandPixels, y - kBandPixels, x + near, y + kBandPixels};
+    case PartKind::Middle:
+        break;
+    }
+    return {x + kBandPixels, y + kBandPixels, x + near, y + near};
+}
+
+std::vector<LabelLayout::Part> LabelLayout::partsBefore(const Part& part) const {
+    const int64_t column = part.column;
+    const int64_t row = part.row;
+    const Stage stage = part.stage;
+    std::vector<Part> before;
+    switch (part.kind) {
+    case PartKind::Corner:
+        break;
+    case PartKind::Upright:
+        before = {{stage, PartKind::Corner, column, row}, {stage, PartKind::Corner, column, row + 1}};
+        break;
+    case PartKind::Level:
+        before = {{stage, PartKind::Corner, column, row},          {stage, PartKind::Corner, column + 1, row},
+                  {stage, PartKind::Upright, column, row - 1},     {stage, PartKind::Upright, column, row},
+                  {stage, PartKind::Upright, column + 1, row - 1}, {stage, PartKind::Upright, column + 1, row}};
+        break;
+    case PartKind::Middle:
+        before = {{stage, PartKind::Corner, column, row},     {stage, PartKind::Corner, column + 1, row},
+                  {stage, PartKind::Corner, column, row + 1}, {stage, PartKind::Corner, column + 1, row + 1},
+                  {stage, PartKind::Upright, column, row},    {stage, PartKind::Upright, column + 1, row},
+                  {stage, PartKind::Level, column, row},      {stage, PartKind::Level, column, row + 1}};
+        break;
+    }
+    if (stage == Stage::Rest) {
+        // Every foremost label that these labels could meet is placed before them, whichever part it lies in.
+        partsTouching(grown(boxOf(part), 2 * kLongestReachPixels), Stage::Foremost, before);
+    }
+    std::erase_if(before, [&](const Part& other) { return !exists(other); });
+    return before;
+}
+
+bool LabelLayout::exists(const Part& part) const {
+    const int64_t squares = static_cast<int64_t>(std::ceil(m_scale.worldPixels() / kRegionPixels));
+    const int64_t lastColumn = part.kind == PartKind::Corner || part.kind == PartKind::Upright ? squares : squares - 1;
+    const int64_t lastRow = part.kind == PartKind::Corner || part.kind == PartKind::Level ? squares : squares - 1;
+    return part.column >= 0 && part.column <= lastColumn && part.row >= 0 && part.row <= lastRow;
+}
+
+std::shared_ptr<const std::vector<Label>> LabelLayout::laidOut(const Part& part) const {
     {
         const std::lock_guard lock(m_cache->mutex);
-        if (const auto found = m_cache->regions.find(key); found != m_cache->regions.end()) {
+        if (const auto found = m_cache->parts.find(part); found != m_cache->parts.end()) {
             return found->second;
         }
     }
-    // Laid out without the lock, so that painters work on other regions meanwhile; the first one kept wins.
-    const PixelBox box{column * kRegionPixels, row * kRegionPixels, (column + 1) * kRegionPixels,
-                       (row + 1) * kRegionPixels};
-    auto labels = std::make_shared<const std::vector<Label>>(Placer(*m_index, m_scale, m_measure, box).place());
+    // The parts are laid out in turns: the corners of the squares, where four squares meet, then the bands along their
+    // upright borders, those along their level borders, and the middles. A part keeps clear of the parts of earlier
+    // turns that its labels could meet, and of no others, which lie too far away for that. So what a part holds
+    // depends only on what the map holds near it, never on which tiles were asked for first, and a cold tile lays out
+    // a few parts around it. The names of places that matter most are laid out so first, and then the rest, so that
+    // a street in a band never takes the room of a town's name beside it.
+    std::vector<std::shared_ptr<const std::vector<Label>>> before;
+    for (const Part& other : partsBefore(part)) {
+        before.push_back(laidOut(other));
+    }
+    // Laid out without the lock, so that painters work on other parts meanwhile; all lay a part out alike, and the
+    // first one kept wins.
+    std::vector<Label> placed = Placer(*m_index, m_scale, m_measure, boxOf(part), before).place(part.stage);
+    if (part.stage == Stage::Rest) {
+        const std::shared_ptr<const std::vector<Label>> foremost =
+            laidOut({Stage::Foremost, part.kind, part.column, part.row});
+        placed.insert(placed.begin(), foremost->begin(), foremost->end());
+    }
+    auto labels = std::make_shared<const std::vector<Label>>(std::move(placed));
     const std::lock_guard lock(m_cache->mutex);
-    const auto [entry, isNew] = m_cache->regions.try_emplace(key, std::move(labels));
+    const auto [entry, isNew] = m_cache->parts.try_emplace(part, std::move(labels));
     if (isNew) {
-        m_cache->order.push_back(key);
-        if (m_cache->order.size() > kRegionsKept) {
-            m_cache->regions.erase(m_cache->order.front());
+        m_cache->order.push_back(part);
+        if (m_cache->order.size() > kPartsKept) {
+            m_cache->parts.erase(m_cache->order.front());
             m_cache->order.pop_front();
         }
     }
     return entry->second;
 }
 
-LabelLayout::Labels LabelLayout::labelsOfRegions(const View& view) const {
-    const double worldPixels = m_scale.worldPixels();
-    const auto regionAt = [&](double pixels) {
-        return static_cast<int64_t>(std::floor(std::clamp(pixels, 0.0, worldPixels - 1) / kRegionPixels));
-    };
-    Labels found;
-    for (int64_t row = regionAt(view.corner.y); row <= regionAt(view.corner.y + view.height); ++row) {
-        for (int64_t column = regionAt(view.corner.x); column <= regionAt(view.corner.x + view.width); ++column) {
-            found.regions.push_back(region(column, row));
-            for (const Label& label : *found.regions.back()) {
-                found.labels.push_back(&label);
+void LabelLayout::partsTouching(const PixelBox& box, Stage stage, std::vector<Part>& parts) const {
+    const auto squareAt = [](double pixels) { return static_cast<int64_t>(std::floor(pixels / kRegionPixels)); };
+    // The parts of a square lie within a band's width of it.
+    for (int64_t row = squareAt(box.top - kBandPixels); row <= squareAt(box.bottom + kBandPixels); ++row) {
+        for (int64_t column = squareAt(box.left - kBandPixels); column <= squareAt(box.right + kBandPixels); ++column) {
+            for (const PartKind kind : {PartKind::Corner, PartKind::Upright, PartKind::Level, PartKind::Middle}) {
+                const Part part{stage, kind, column, row};
+                const PixelBox area = boxOf(part);
+                const bool touches = area.left <= box.right && area.right >= box.left && area.top <= box.bottom &&
+                                     area.bottom >= box.top;
+                if (touches && exists(part)) {
+                    parts.push_back(part);
+                }
             }
+        }
+    }
+}
+
+LabelLayout::Labels LabelLayout::labelsOfParts(const PixelBox& box) const {
+    std::vector<Part> parts;
+    partsTouching(box, Stage::Rest, parts);
+    Labels found;
+    for (const Part& part : parts) {
+        found.regions.push_back(laidOut(part));
+        for (const Label& label : *found.regions.back()) {
+            found.labels.push_back(&label);
         }
     }
     return found;
 }
 
+LabelLayout::Labels LabelLayout::labelsOfRegions(const View& view) const {
+    return labelsOfParts({view.corner.x, view.corner.y, view.corner.x + view.width, view.corner.y + view.height});
+}
+
 LabelLayout::Labels LabelLayout::labelsNear(const View& view) const {
-    Labels found = labelsOfRegions(view);
-    std::erase_if(found.labels, [&](const Label* label) {
-        const double reach = std::hypot(label->width, label->height) / 2 + kClearancePixels;
-        return !PixelBox{view.corner.x - reach, view.corner.y - reach, view.corner.x + view.width + reach,
-                         view.corner.y + view.height + reach}
-                    .contains(label->centre);
-    });
+    const PixelBox box{view.corner.x, view.corner.y, view.corner.x + view.width, view.corner.y + view.height};
+    // A label may reach out of its part into those around it.
+    Labels found = labelsOfParts(grown(box, kLongestReachPixels));
+    std::erase_if(found.labels,
+                  [&](const Label* label) { return !grown(box, reachOf(*label)).contains(label->centre); });
     return found;
 }
 
