@@ -5,11 +5,16 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <iterator>
+#include <span>
 #include <stdexcept>
 #include <type_traits>
 
 namespace Services {
 namespace {
+
+/// Of the roads, read back at once each on a thread of its own.
+constexpr size_t kRoadSlices = 8;
 
 template <typename T>
 concept Plain = std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>;
@@ -32,7 +37,9 @@ public:
         putRaw(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T), items.size());
     }
     template <typename T>
-    requires(!Plain<T>) void put(const std::vector<T>& items) {
+    requires(!Plain<T>) void put(const std::vector<T>& items) { put(std::span(items)); }
+    template <typename T>
+    requires(!Plain<T>) void put(std::span<const T> items) {
         put(static_cast<uint64_t>(items.size()));
         for (const T& item : items) {
             put(item);
@@ -224,6 +231,20 @@ public:
             std::memcpy(into + done, take(piece).data(), piece);
         }
     }
+    /// Copies a list of plain items on a thread of its own, which hears of the bytes that it copied once it is done.
+    template <Plain T>
+    requires(!std::is_same_v<T, bool>) std::future<void> getApart(std::vector<T>& items) {
+        const size_t size = count(sizeof(T));
+        const std::string_view bytes = take(size * sizeof(T));
+        m_unreported = m_rest.data();
+        return std::async(std::launch::async, [&items, size, bytes, &done = m_done] {
+            items.resize(size);
+            std::memcpy(items.data(), bytes.data(), bytes.size());
+            if (done) {
+                done(bytes);
+            }
+        });
+    }
     template <typename T>
     requires(!Plain<T>) void get(std::vector<T>& items) {
         // So that what a damaged count asks for stays in proportion to the bytes that follow.
@@ -322,6 +343,13 @@ public:
     }
 
     bool isAtEnd() const { return m_rest.empty(); }
+    /// Once all is read.
+    void reportRest() {
+        if (m_done && m_rest.data() != m_unreported) {
+            m_done({m_unreported, static_cast<size_t>(m_rest.data() - m_unreported)});
+            m_unreported = m_rest.data();
+        }
+    }
     /// What `Writer::putPart` wrote. Its bytes are heard of from the reader that reads them, on its own thread: this
     /// one goes past them unread and must not let them go.
     std::string_view part() {
@@ -433,7 +461,16 @@ std::string encoded(const Map& map) {
 void encode(const Map& map, const std::function<void(std::string_view)>& write) {
     Writer writer(write);
     // In parts that are read back at once, each on a thread of its own.
-    writer.putPart([&](Writer& part) { part.put(map.roads); });
+    writer.putPart([&](Writer& part) {
+        // In slices, read back at once each on a thread of its own.
+        const std::span<const Road> roads(map.roads);
+        part.put(static_cast<uint64_t>(kRoadSlices));
+        for (size_t slice = 0; slice < kRoadSlices; ++slice) {
+            const size_t first = roads.size() * slice / kRoadSlices;
+            const size_t end = roads.size() * (slice + 1) / kRoadSlices;
+            part.putPart([&](Writer& bytes) { bytes.put(roads.subspan(first, end - first)); });
+        }
+    });
     writer.putPart([&](Writer& part) {
         part.put(map.scenery.areas);
         part.put(map.scenery.strands);
@@ -470,6 +507,7 @@ std::future<void> readingOf(std::string_view part, const std::function<void(std:
         Reader reader(part, done);
         read(reader);
         check(reader.isAtEnd(), "a part holds more than it should");
+        reader.reportRest();
     });
 }
 
@@ -480,6 +518,7 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     Map map;
     RoadPieces pieces;
     bool hasPieces = false;
+    std::vector<Box> roadBoxes;
     // After what the parts fill, so that it goes first.
     std::vector<std::future<void>> parts;
     // Each part is taken whole first, so that a file cut short is refused before any thread starts.
@@ -487,8 +526,38 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     const std::string_view scenery = reader.part();
     const std::string_view piecesPart = reader.part();
     parts.push_back(readingOf(roads, done, [&](Reader& part) {
-        part.get(map.roads);
-        map.roadIndex = BoxIndex::of(map.roads, [](const Road& road) { return Box::of(road.points); });
+        uint64_t sliceCount = 0;
+        part.get(sliceCount);
+        check(sliceCount <= kRoadSlices, "the roads are in too many slices");
+        std::vector<std::string_view> sliceBytes;
+        for (uint64_t slice = 0; slice < sliceCount; ++slice) {
+            sliceBytes.push_back(part.part());
+        }
+        std::vector<std::vector<Road>> slices(sliceBytes.size());
+        std::vector<std::vector<Box>> boxes(sliceBytes.size());
+        std::vector<std::future<void>> reading;
+        for (size_t slice = 0; slice < sliceBytes.size(); ++slice) {
+            reading.push_back(readingOf(sliceBytes[slice], done, [&, slice](Reader& bytes) {
+                bytes.get(slices[slice]);
+                boxes[slice].reserve(slices[slice].size());
+                for (const Road& road : slices[slice]) {
+                    boxes[slice].push_back(Box::of(road.points));
+                }
+            }));
+        }
+        for (std::future<void>& slice : reading) {
+            slice.get();
+        }
+        size_t roadCount = 0;
+        for (const std::vector<Road>& slice : slices) {
+            roadCount += slice.size();
+        }
+        map.roads.reserve(roadCount);
+        roadBoxes.reserve(roadCount);
+        for (size_t slice = 0; slice < slices.size(); ++slice) {
+            std::move(slices[slice].begin(), slices[slice].end(), std::back_inserter(map.roads));
+            roadBoxes.insert(roadBoxes.end(), boxes[slice].begin(), boxes[slice].end());
+        }
     }));
     parts.push_back(readingOf(scenery, done, [&](Reader& part) {
         part.get(map.scenery.areas);
@@ -498,11 +567,13 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     parts.push_back(readingOf(piecesPart, done, [&](Reader& part) {
         part.get(hasPieces);
         if (hasPieces) {
-            part.get(pieces.pieces);
-            part.get(pieces.arcs);
-            part.get(pieces.firstArcOfRoad);
-            part.get(pieces.leavingArcs);
-            part.get(pieces.firstLeavingArc);
+            // Arrays of hundreds of megabytes on a large map, each copied on a thread of its own.
+            std::array copying = {part.getApart(pieces.pieces), part.getApart(pieces.arcs),
+                                  part.getApart(pieces.firstArcOfRoad), part.getApart(pieces.leavingArcs),
+                                  part.getApart(pieces.firstLeavingArc)};
+            for (std::future<void>& array : copying) {
+                array.get();
+            }
         }
     }));
     reader.get(map.bounds);
@@ -525,7 +596,10 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     if (hasPieces) {
         map.pieces = std::make_shared<const RoadPieces>(std::move(pieces));
     }
+    // The index is made while the rest is checked.
+    std::future<BoxIndex> roadIndex = std::async(std::launch::async, [&roadBoxes] { return BoxIndex(roadBoxes); });
     checkReferences(map);
+    map.roadIndex = roadIndex.get();
     return map;
 }
 

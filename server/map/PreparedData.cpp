@@ -218,8 +218,9 @@ void PreparedData::open() {
         const std::optional<uint64_t> length = cursor.number<uint64_t>();
         const std::optional<uint32_t> checksum = cursor.number<uint32_t>();
         const std::optional<std::string_view> bytes = length ? cursor.take(*length) : std::nullopt;
-        isWhole = name && version && checksum && bytes && checksumOfMapped(*bytes) == *checksum &&
-                  sections.emplace(std::string(*name), Section{*version, *bytes}).second;
+        // The bytes themselves are read through for their checksum only when the section is asked for.
+        isWhole = name && version && checksum && bytes &&
+                  sections.emplace(std::string(*name), Section{*version, *checksum, *bytes, std::nullopt}).second;
     }
     if (isWhole && cursor.isAtEnd()) {
         m_sections = std::move(sections);
@@ -264,9 +265,33 @@ void PreparedData::close() {
     }
 }
 
+bool PreparedData::isWhole(const Section& section) const {
+    const std::lock_guard lock(m_checking);
+    if (!section.isWhole) {
+        section.isWhole = checksumOfMapped(section.bytes) == section.checksum;
+    }
+    return *section.isWhole;
+}
+
 std::optional<std::string_view> PreparedData::section(const std::string& name, uint32_t version) const {
     if (const auto added = m_added.find(name); added != m_added.end()) {
         return added->second.first == version ? std::optional<std::string_view>(added->second.second) : std::nullopt;
+    }
+    const auto found = m_sections.find(name);
+    if (found == m_sections.end() || found->second.version != version) {
+        return std::nullopt;
+    }
+    if (!isWhole(found->second)) {
+        std::fprintf(stderr, "velm-services: the %s kept in %s are damaged; preparing them again\n", name.c_str(),
+                     m_file.filename().c_str());
+        return std::nullopt;
+    }
+    return found->second.bytes;
+}
+
+std::optional<std::string_view> PreparedData::uncheckedSection(const std::string& name, uint32_t version) const {
+    if (m_added.contains(name)) {
+        return section(name, version);
     }
     const auto found = m_sections.find(name);
     return found != m_sections.end() && found->second.version == version ? std::optional(found->second.bytes)
@@ -310,6 +335,8 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
         m_sections.erase(name);
         m_added.erase(name);
     }
+    // Damaged bytes are not carried over as if they were sound.
+    std::erase_if(m_sections, [this](const auto& entry) { return !isWhole(entry.second); });
     std::string header(kMagic);
     append(header, kFormat);
     append(header, kByteOrder);
@@ -338,8 +365,7 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
             return head;
         };
         for (const auto& [name, section] : m_sections) {
-            writeAll(descriptor, headOf(name, section.version, section.bytes.size(), checksumOf(section.bytes)),
-                     temporary);
+            writeAll(descriptor, headOf(name, section.version, section.bytes.size(), section.checksum), temporary);
             for (size_t done = 0; done < section.bytes.size(); done += kReadChunk) {
                 const std::string_view piece = section.bytes.substr(done, kReadChunk);
                 writeAll(descriptor, piece, temporary);

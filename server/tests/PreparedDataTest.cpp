@@ -54,6 +54,17 @@ std::string routeOn(const World& world, const DrawnMap& map, const std::string& 
     return map.lettersAlong(lineOf(planItinerary(world.router, trip)));
 }
 
+/// From roads all over the map to the last.
+std::vector<Line> routesOf(const World& world) {
+    std::vector<Line> routes;
+    const std::vector<Road>& roads = world.map.roads;
+    for (size_t road = 0; road + 1 < roads.size(); road += 1 + roads.size() / 20) {
+        const TripRequest trip{.origin = roads[road].points.front(), .stops = {roads.back().points.back()}};
+        routes.push_back(lineOf(planItinerary(world.router, trip)));
+    }
+    return routes;
+}
+
 /// Routes are prepared while the world already serves.
 void awaitRoutes(const World& world) {
     while (!world.router.isPrepared()) {
@@ -112,15 +123,6 @@ TEST(PreparedData, ASecondStartTakesTheRoutesThatTheFirstPrepared) {
     const TemporaryFolder folder;
     const std::filesystem::path town = folder.path / "town.osm.pbf";
     std::filesystem::copy_file(Testing::sampleTownFile(), town);
-    const auto routesOf = [](const World& world) {
-        std::vector<Line> routes;
-        const std::vector<Road>& roads = world.map.roads;
-        for (size_t road = 0; road + 1 < roads.size(); road += 1 + roads.size() / 20) {
-            const TripRequest trip{.origin = roads[road].points.front(), .stops = {roads.back().points.back()}};
-            routes.push_back(lineOf(planItinerary(world.router, trip)));
-        }
-        return routes;
-    };
     std::vector<Line> routes;
     {
         const World first(town, folder.path);
@@ -146,6 +148,34 @@ TEST(PreparedData, ASecondStartTakesTheRoutesThatTheFirstPrepared) {
     for (int stopped = 0; stopped < 3; ++stopped) {
         (void)World(town);
     }
+}
+
+TEST(PreparedData, KeptRoutesThatAreDamagedPastWhatIsServedFirstArePreparedAgain) {
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    std::vector<Line> routes;
+    {
+        const World first(town, folder.path);
+        awaitRoutes(first);
+        routes = routesOf(first);
+    }
+    // The routes are kept last, the turns that are served at once first among them: a byte near the end is past
+    // those, in what is read only as the routes are prepared.
+    std::string bytes = contentsOf(folder.keptFile());
+    bytes[bytes.size() - 1] ^= 1;
+    replace(folder.keptFile(), bytes);
+    {
+        const World second(town, folder.path);
+        EXPECT_EQ(routesOf(second), routes);
+        awaitRoutes(second);
+        EXPECT_FALSE(second.router.wasLoaded());
+        EXPECT_EQ(routesOf(second), routes);
+    }
+    const World third(town, folder.path);
+    awaitRoutes(third);
+    EXPECT_TRUE(third.router.wasLoaded());
+    EXPECT_EQ(encoded(third.map), encoded(World(town).map));
 }
 
 TEST(PreparedData, AStartThatSaysAllIsKeptHasWrittenWhatTheNextNeedsShouldItBeStoppedThen) {
@@ -219,6 +249,15 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
              ++bytes[8];
              replace(kept, bytes);
          }},
+        {"of an older map",
+         [](const auto& kept) {
+             // The first section's version, after the file's head and the section's name.
+             constexpr size_t kMapVersionAt = 8 + 4 + 4 + 16 + 32 + 4 + 4 + 3;
+             std::string bytes = contentsOf(kept);
+             ASSERT_EQ(bytes.substr(kMapVersionAt - 3, 3), "map");
+             --bytes[kMapVersionAt];
+             replace(kept, bytes);
+         }},
         {"longer", [](const auto& kept) { std::ofstream(kept, std::ios::binary | std::ios::app) << "more"; }},
         {"empty", [](const auto& kept) { replace(kept, ""); }},
         {"of another extract of the same size and time",
@@ -271,6 +310,14 @@ TEST(PreparedData, ALargeSectionIsTakenWholeAndRefusedForAByteChangedAnywhere) {
         replace(kept, bytes);
         EXPECT_EQ(PreparedData(town, folder.path).section("large", 1), std::nullopt) << fromEnd;
     }
+
+    // Damaged bytes are not asked for by every start, and are never written again as if they were sound.
+    PreparedData damaged(town, folder.path);
+    EXPECT_EQ(damaged.uncheckedSection("large", 1)->size(), large.size());
+    damaged.save("other", 1, [](const auto& write) { write("some bytes"); });
+    const PreparedData again(town, folder.path);
+    EXPECT_EQ(again.uncheckedSection("large", 1), std::nullopt);
+    EXPECT_EQ(again.section("other", 1), "some bytes");
 }
 
 TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
