@@ -4,6 +4,7 @@
 #include "server/map/MapCoding.h"
 
 #include <cstdio>
+#include <future>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -280,11 +281,17 @@ uint32_t keptVersion() {
 } // namespace
 
 Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
-    if (const std::optional<std::string_view> bytes = prepared.section(kKeptSection, keptVersion())) {
+    if (const std::optional<std::string_view> bytes = prepared.uncheckedSection(kKeptSection, keptVersion())) {
+        // Read through for its checksum while it is taken apart: a map of damaged bytes is never served.
+        std::future<bool> isWhole = std::async(std::launch::async, [&prepared] {
+            return prepared.section(kKeptSection, keptVersion()).has_value();
+        });
         try {
             Map map = decodedMap(*bytes, [&](std::string_view done) { prepared.letGo(done); });
-            prepared.letGo(*bytes);
-            return map;
+            if (isWhole.get()) {
+                prepared.letGo(*bytes);
+                return map;
+            }
         } catch (const std::runtime_error& error) {
             std::fprintf(stderr, "velm-services: %s; preparing it again\n", error.what());
         }

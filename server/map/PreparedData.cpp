@@ -282,7 +282,7 @@ std::optional<std::string_view> PreparedData::section(const std::string& name, u
         return std::nullopt;
     }
     if (!isWhole(found->second)) {
-        std::fprintf(stderr, "velm-services: the %s kept in %s are damaged; preparing them again\n", name.c_str(),
+        std::fprintf(stderr, "velm-services: the %s section of %s is damaged; preparing it again\n", name.c_str(),
                      m_file.filename().c_str());
         return std::nullopt;
     }
