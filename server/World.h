@@ -50,9 +50,8 @@ private:
     World(const std::filesystem::path& mapFile, const std::shared_ptr<PreparedData>& prepared)
         : map(Map::load(mapFile, *prepared)),
           m_roadCentre(std::async(std::launch::async, [this] { return roadCentreOf(map); })),
-          traffic(Traffic::load(mapFile, map)),
-          router(map, Router::Later{}, prepared.get()), localities(map), geocoder(map, localities),
-          places(map, localities) {
+          traffic(Traffic::load(mapFile, map)), router(map, Router::Later{}, prepared.get()), localities(map),
+          geocoder(map, localities), places(map, localities) {
         // Routes are found, more slowly, while the router prepares.
         m_keepingThread = std::jthread([this, prepared](const std::stop_token& stop) {
             router.prepare(*prepared, stop);

@@ -16,6 +16,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -252,14 +253,29 @@ struct TurnLists {
 /// What tells one network from another: where each arc ends, and the mode of travel.
 uint64_t fingerprintOf(const RoadNetwork& network, Mode mode) {
     uint64_t digest = StoredBytes::digestOf(std::span<const Mode>(&mode, 1));
-    std::vector<NodeId> ends;
-    constexpr Arc kPiece = 1 << 16;
-    for (Arc first = 0; first < network.arcCount(); first += kPiece) {
-        ends.clear();
-        for (Arc arc = first; arc < std::min<size_t>(network.arcCount(), size_t(first) + kPiece); ++arc) {
-            ends.push_back(network.endOf(arc));
+    constexpr size_t kPiece = 1 << 16;
+    // The ends of a few pieces are found at once, each on a thread of its own, and digested in order.
+    constexpr size_t kPiecesAtOnce = 8;
+    std::array<std::vector<NodeId>, kPiecesAtOnce> ends;
+    const auto findEnds = [&network, &ends](size_t piece, size_t first) {
+        ends[piece].clear();
+        for (size_t arc = first; arc < std::min(network.arcCount(), first + kPiece); ++arc) {
+            ends[piece].push_back(network.endOf(static_cast<Arc>(arc)));
         }
-        digest = StoredBytes::digestOf(std::span<const NodeId>(ends), digest);
+    };
+    for (size_t first = 0; first < network.arcCount(); first += kPiece * kPiecesAtOnce) {
+        const size_t pieces = std::min(kPiecesAtOnce, (network.arcCount() - first + kPiece - 1) / kPiece);
+        std::vector<std::future<void>> later;
+        for (size_t piece = 1; piece < pieces; ++piece) {
+            later.push_back(std::async(std::launch::async, findEnds, piece, first + piece * kPiece));
+        }
+        findEnds(0, first);
+        for (std::future<void>& piece : later) {
+            piece.get();
+        }
+        for (size_t piece = 0; piece < pieces; ++piece) {
+            digest = StoredBytes::digestOf(std::span<const NodeId>(ends[piece]), digest);
+        }
     }
     return digest;
 }
