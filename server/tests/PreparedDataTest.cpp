@@ -148,34 +148,23 @@ TEST(PreparedData, ASecondStartTakesTheRoutesThatTheFirstPrepared) {
     for (int stopped = 0; stopped < 3; ++stopped) {
         (void)World(town);
     }
-}
 
-TEST(PreparedData, KeptRoutesThatAreDamagedPastWhatIsServedFirstArePreparedAgain) {
-    const TemporaryFolder folder;
-    const std::filesystem::path town = folder.path / "town.osm.pbf";
-    std::filesystem::copy_file(Testing::sampleTownFile(), town);
-    std::vector<Line> routes;
-    {
-        const World first(town, folder.path);
-        awaitRoutes(first);
-        routes = routesOf(first);
-    }
-    // The routes are kept last, the turns that are served at once first among them: a byte near the end is past
-    // those, in what is read only as the routes are prepared.
+    // The routes are kept last, the turns that are served at once first among them: a byte changed at the end is
+    // past those, in what is read only as the routes are prepared. They are prepared anew then, and kept again.
     std::string bytes = contentsOf(folder.keptFile());
-    bytes[bytes.size() - 1] ^= 1;
+    bytes.back() ^= 1;
     replace(folder.keptFile(), bytes);
     {
-        const World second(town, folder.path);
-        EXPECT_EQ(routesOf(second), routes);
-        awaitRoutes(second);
-        EXPECT_FALSE(second.router.wasLoaded());
-        EXPECT_EQ(routesOf(second), routes);
+        const World damaged(town, folder.path);
+        EXPECT_EQ(routesOf(damaged), routes);
+        awaitRoutes(damaged);
+        EXPECT_FALSE(damaged.router.wasLoaded());
+        EXPECT_EQ(routesOf(damaged), routes);
     }
-    const World third(town, folder.path);
-    awaitRoutes(third);
-    EXPECT_TRUE(third.router.wasLoaded());
-    EXPECT_EQ(encoded(third.map), encoded(World(town).map));
+    const World remade(town, folder.path);
+    awaitRoutes(remade);
+    EXPECT_TRUE(remade.router.wasLoaded());
+    EXPECT_EQ(routesOf(remade), routes);
 }
 
 TEST(PreparedData, AStartThatSaysAllIsKeptHasWrittenWhatTheNextNeedsShouldItBeStoppedThen) {
