@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/map/MapCoding.h"
 #include "server/routing/Router.h"
 #include "server/search/Geocoder.h"
 #include "server/search/PlaceSearch.h"
@@ -49,7 +50,7 @@ public:
 private:
     World(const std::filesystem::path& mapFile, const std::shared_ptr<PreparedData>& prepared)
         : map(Map::load(mapFile, *prepared)),
-          m_roadCentre(std::async(std::launch::async, [this] { return roadCentreOf(map); })),
+          m_roadCentre(std::async(launchFor(map.roads.size() * sizeof(Road)), [this] { return roadCentreOf(map); })),
           traffic(Traffic::load(mapFile, map)), router(map, Router::Later{}, prepared.get()), localities(map),
           geocoder(map, localities), places(map, localities) {
         // Routes are found, more slowly, while the router prepares.

@@ -283,8 +283,9 @@ uint32_t keptVersion() {
 Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
     if (const std::optional<std::string_view> bytes = prepared.uncheckedSection(kKeptSection, keptVersion())) {
         // Read through for its checksum while it is taken apart: a map of damaged bytes is never served.
-        std::future<bool> isWhole = std::async(
-            std::launch::async, [&prepared] { return prepared.section(kKeptSection, keptVersion()).has_value(); });
+        std::future<bool> isWhole = std::async(launchFor(bytes->size()), [&prepared] {
+            return prepared.section(kKeptSection, keptVersion()).has_value();
+        });
         try {
             Map map = decodedMap(*bytes, [&](std::string_view done) { prepared.letGo(done); });
             if (isWhole.get()) {

@@ -15,6 +15,8 @@ namespace {
 
 /// Of the roads, read back at once each on a thread of its own.
 constexpr size_t kRoadSlices = 8;
+/// Less than this is read sooner than a thread is started for it.
+constexpr size_t kBytesWorthAThread = 1 << 20;
 
 template <typename T>
 concept Plain = std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>;
@@ -237,7 +239,7 @@ public:
         const size_t size = count(sizeof(T));
         const std::string_view bytes = take(size * sizeof(T));
         m_unreported = m_rest.data();
-        return std::async(std::launch::async, [&items, size, bytes, &done = m_done] {
+        return std::async(launchFor(bytes.size()), [&items, size, bytes, &done = m_done] {
             items.resize(size);
             std::memcpy(items.data(), bytes.data(), bytes.size());
             if (done) {
@@ -503,7 +505,7 @@ namespace {
 /// Reads a part that `Writer::putPart` wrote, whole, on a thread of its own.
 template <typename Read>
 std::future<void> readingOf(std::string_view part, const std::function<void(std::string_view)>& done, Read read) {
-    return std::async(std::launch::async, [part, &done, read] {
+    return std::async(launchFor(part.size()), [part, &done, read] {
         Reader reader(part, done);
         read(reader);
         check(reader.isAtEnd(), "a part holds more than it should");
@@ -597,10 +599,15 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
         map.pieces = std::make_shared<const RoadPieces>(std::move(pieces));
     }
     // The index is made while the rest is checked.
-    std::future<BoxIndex> roadIndex = std::async(std::launch::async, [&roadBoxes] { return BoxIndex(roadBoxes); });
+    std::future<BoxIndex> roadIndex =
+        std::async(launchFor(roadBoxes.size() * sizeof(Box)), [&roadBoxes] { return BoxIndex(roadBoxes); });
     checkReferences(map);
     map.roadIndex = roadIndex.get();
     return map;
+}
+
+std::launch launchFor(size_t bytes) {
+    return bytes >= kBytesWorthAThread ? std::launch::async : std::launch::deferred;
 }
 
 uint32_t layoutVersion() {
