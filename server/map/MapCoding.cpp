@@ -5,7 +5,6 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
-#include <iterator>
 #include <span>
 #include <stdexcept>
 #include <type_traits>
@@ -254,6 +253,22 @@ public:
         for (T& item : items) {
             get(item);
         }
+    }
+    /// Into as many items as `countAhead` told.
+    template <typename T>
+    requires(!Plain<T>) void get(std::span<T> items) {
+        if (count(leastBytesOf<T>()) != items.size()) {
+            refuse("a list is not as long as it was");
+        }
+        for (T& item : items) {
+            get(item);
+        }
+    }
+    /// How many items the list that follows holds, without reading it.
+    template <typename T>
+    size_t countAhead() const {
+        Reader ahead = *this;
+        return ahead.count(leastBytesOf<T>());
     }
 
     void get(RouteNumber& route) {
@@ -521,6 +536,7 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     RoadPieces pieces;
     bool hasPieces = false;
     std::vector<Box> roadBoxes;
+    std::future<BoxIndex> roadIndex;
     // After what the parts fill, so that it goes first.
     std::vector<std::future<void>> parts;
     // Each part is taken whole first, so that a file cut short is refused before any thread starts.
@@ -531,35 +547,31 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
         uint64_t sliceCount = 0;
         part.get(sliceCount);
         check(sliceCount <= kRoadSlices, "the roads are in too many slices");
+        // Each slice begins with its count of roads, so that every slice can be read into its place at once.
         std::vector<std::string_view> sliceBytes;
+        std::vector<size_t> firstRoads = {0};
         for (uint64_t slice = 0; slice < sliceCount; ++slice) {
             sliceBytes.push_back(part.part());
+            firstRoads.push_back(firstRoads.back() + Reader(sliceBytes.back(), done).countAhead<Road>());
         }
-        std::vector<std::vector<Road>> slices(sliceBytes.size());
-        std::vector<std::vector<Box>> boxes(sliceBytes.size());
+        map.roads.resize(firstRoads.back());
+        roadBoxes.resize(firstRoads.back());
         std::vector<std::future<void>> reading;
         for (size_t slice = 0; slice < sliceBytes.size(); ++slice) {
             reading.push_back(readingOf(sliceBytes[slice], done, [&, slice](Reader& bytes) {
-                bytes.get(slices[slice]);
-                boxes[slice].reserve(slices[slice].size());
-                for (const Road& road : slices[slice]) {
-                    boxes[slice].push_back(Box::of(road.points));
+                const size_t first = firstRoads[slice];
+                const size_t end = firstRoads[slice + 1];
+                bytes.get(std::span(map.roads).subspan(first, end - first));
+                for (size_t road = first; road < end; ++road) {
+                    roadBoxes[road] = Box::of(map.roads[road].points);
                 }
             }));
         }
         for (std::future<void>& slice : reading) {
             slice.get();
         }
-        size_t roadCount = 0;
-        for (const std::vector<Road>& slice : slices) {
-            roadCount += slice.size();
-        }
-        map.roads.reserve(roadCount);
-        roadBoxes.reserve(roadCount);
-        for (size_t slice = 0; slice < slices.size(); ++slice) {
-            std::move(slices[slice].begin(), slices[slice].end(), std::back_inserter(map.roads));
-            roadBoxes.insert(roadBoxes.end(), boxes[slice].begin(), boxes[slice].end());
-        }
+        // Made while the rest is read and checked.
+        roadIndex = std::async(launchFor(roadBoxes.size() * sizeof(Box)), [&roadBoxes] { return BoxIndex(roadBoxes); });
     }));
     parts.push_back(readingOf(scenery, done, [&](Reader& part) {
         part.get(map.scenery.areas);
@@ -598,9 +610,6 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     if (hasPieces) {
         map.pieces = std::make_shared<const RoadPieces>(std::move(pieces));
     }
-    // The index is made while the rest is checked.
-    std::future<BoxIndex> roadIndex =
-        std::async(launchFor(roadBoxes.size() * sizeof(Box)), [&roadBoxes] { return BoxIndex(roadBoxes); });
     checkReferences(map);
     map.roadIndex = roadIndex.get();
     return map;

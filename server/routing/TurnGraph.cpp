@@ -254,27 +254,32 @@ struct TurnLists {
 uint64_t fingerprintOf(const RoadNetwork& network, Mode mode) {
     uint64_t digest = StoredBytes::digestOf(std::span<const Mode>(&mode, 1));
     constexpr size_t kPiece = 1 << 16;
-    // The ends of a few pieces are found at once, each on a thread of its own, and digested in order.
-    constexpr size_t kPiecesAtOnce = 8;
-    std::array<std::vector<NodeId>, kPiecesAtOnce> ends;
-    const auto findEnds = [&network, &ends](size_t piece, size_t first) {
-        ends[piece].clear();
-        for (size_t arc = first; arc < std::min(network.arcCount(), first + kPiece); ++arc) {
-            ends[piece].push_back(network.endOf(static_cast<Arc>(arc)));
+    // The ends of a run of pieces are found on each of a few threads at once, and digested a piece at a time in order.
+    constexpr size_t kThreads = 8;
+    constexpr size_t kPiecesAThread = 16;
+    constexpr size_t kRun = kPiece * kPiecesAThread;
+    std::array<std::vector<NodeId>, kThreads> ends;
+    const auto findEnds = [&network, &ends](size_t thread, size_t first) {
+        ends[thread].clear();
+        for (size_t arc = first; arc < std::min(network.arcCount(), first + kRun); ++arc) {
+            ends[thread].push_back(network.endOf(static_cast<Arc>(arc)));
         }
     };
-    for (size_t first = 0; first < network.arcCount(); first += kPiece * kPiecesAtOnce) {
-        const size_t pieces = std::min(kPiecesAtOnce, (network.arcCount() - first + kPiece - 1) / kPiece);
+    for (size_t first = 0; first < network.arcCount(); first += kRun * kThreads) {
+        const size_t threads = std::min(kThreads, (network.arcCount() - first + kRun - 1) / kRun);
         std::vector<std::future<void>> later;
-        for (size_t piece = 1; piece < pieces; ++piece) {
-            later.push_back(std::async(std::launch::async, findEnds, piece, first + piece * kPiece));
+        for (size_t thread = 1; thread < threads; ++thread) {
+            later.push_back(std::async(std::launch::async, findEnds, thread, first + thread * kRun));
         }
         findEnds(0, first);
-        for (std::future<void>& piece : later) {
-            piece.get();
+        for (std::future<void>& thread : later) {
+            thread.get();
         }
-        for (size_t piece = 0; piece < pieces; ++piece) {
-            digest = StoredBytes::digestOf(std::span<const NodeId>(ends[piece]), digest);
+        for (size_t thread = 0; thread < threads; ++thread) {
+            const std::span<const NodeId> found(ends[thread]);
+            for (size_t piece = 0; piece < found.size(); piece += kPiece) {
+                digest = StoredBytes::digestOf(found.subspan(piece, std::min(kPiece, found.size() - piece)), digest);
+            }
         }
     }
     return digest;
