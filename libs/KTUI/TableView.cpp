@@ -3,6 +3,8 @@
 #include "KTUI/Control.h"
 #include "KTUI/GestureRecognizer.h"
 
+#include <algorithm>
+
 namespace KTUI {
 
 namespace {
@@ -36,6 +38,7 @@ std::shared_ptr<TableCell> TableView::takeSpareCell(const std::string& identifie
 }
 
 void TableView::reloadData() {
+    mark(kNoRow);
     m_selectedRow = kNoRow;
     m_cellsAreStale = true;
     offerDeleting(kNoRow);
@@ -44,6 +47,7 @@ void TableView::reloadData() {
 
 void TableView::deleteRow(int row) {
     press(kNoRow);
+    m_markedRow = kNoRow;
     offerDeleting(kNoRow);
     if (m_selectedRow >= row) {
         m_selectedRow = m_selectedRow == row ? kNoRow : m_selectedRow - 1;
@@ -165,6 +169,8 @@ void TableView::layoutSubviews() {
 void TableView::updateRowCount() {
     const int count = numberOfRows();
     if (std::exchange(m_rowCount, count) != count) {
+        // Other rows: the one marked may now be another place, or none.
+        mark(kNoRow);
         m_cellsAreStale = true;
         setNeedsLayout();
     }
@@ -239,6 +245,32 @@ void TableView::press(int row) {
     }
 }
 
+void TableView::mark(int row) {
+    if (std::exchange(m_markedRow, row) != kNoRow || row != kNoRow) {
+        press(row);
+    }
+}
+
+bool TableView::keyCommand(const KeyEvent& event) {
+    const int count = numberOfRows();
+    if ((event.key == Key::Up || event.key == Key::Down) && !event.control && count > 0) {
+        const bool down = event.key == Key::Down;
+        const int from = m_markedRow != kNoRow && m_markedRow < count ? m_markedRow : m_selectedRow;
+        const int row = from == kNoRow ? (down ? 0 : count - 1) : std::clamp(from + (down ? 1 : -1), 0, count - 1);
+        mark(row);
+        scrollToRow(row, ScrollPosition::None);
+        return true;
+    }
+    const bool taps = event.key == Key::Return || event.isText(" ");
+    if (!taps || m_markedRow == kNoRow || m_markedRow >= count) {
+        return false;
+    }
+    const int row = m_markedRow;
+    mark(kNoRow);
+    userDidTap(row);
+    return true;
+}
+
 void TableView::offerDeleting(int row) {
     if (const int old = std::exchange(m_deletingRow, row); m_cells.contains(old)) {
         m_cells.at(old)->setDeleteAction(nullptr);
@@ -264,6 +296,9 @@ View* TableView::hitTest(Point point) {
 }
 
 void TableView::touchesBegan(const TouchEvent& event) {
+    // The mark goes with its highlight, which would otherwise be the row that this touch taps when it only takes back
+    // a Delete offer or stops the list.
+    mark(kNoRow);
     if (m_deletingRow != kNoRow) {
         offerDeleting(kNoRow);
     } else if (!isDecelerating()) {

@@ -82,6 +82,9 @@ public:
     void scrollToRow(int row, ScrollPosition position, bool animated = false);
 
     void layoutSubviews() override;
+    /// Up and Down move a mark from row to row, the list scrolling to show it, and Return or Space then taps the
+    /// marked row. A touch or new data takes the mark away.
+    bool keyCommand(const KeyEvent& event) override;
     /// Its callbacks are usually set after its layout has laid it out, empty.
     void didMoveToWindow() override { setNeedsLayout(); }
     View* hitTest(Point point) override;
@@ -102,6 +105,7 @@ private:
     void showCell(int row);
     void retireCell(int row);
     void press(int row);
+    void mark(int row);
     void userDidTap(int row);
     void offerDeleting(int row);
 
@@ -113,6 +117,8 @@ private:
     int m_rowCount = 0;
     int m_selectedRow = kNoRow;
     int m_pressedRow = kNoRow;
+    /// Where the arrow keys have put the mark; it shows as a pressed row does.
+    int m_markedRow = kNoRow;
     int m_deletingRow = kNoRow;
     bool m_cellsAreStale = true;
     bool m_updatingCells = false;

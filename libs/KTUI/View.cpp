@@ -225,8 +225,10 @@ void View::removeAnimations() {
 }
 
 void View::setNeedsDisplay() {
-    m_contentStamp = nextStamp();
-    requestFrame();
+    const uint64_t oldStamp = std::exchange(m_contentStamp, nextStamp());
+    if (Window* root = window()) {
+        root->setNeedsRedraw(oldStamp, m_contentStamp);
+    }
 }
 
 bool View::isOpaque() const {

@@ -20,6 +20,8 @@ constexpr double kRotationSeconds = 0.3;
 /// Below the pointer's tip, clear of the arrow.
 constexpr float kToolTipDrop = 20;
 constexpr float kToolTipRadius = 4;
+/// The content changes a window keeps apart between two frames; past them, the next frame looks at every view.
+constexpr size_t kMostRedrawsBetweenFrames = 256;
 
 /// Whether a click on the middle of the view would reach it, rather than a screen that lies over it.
 bool isUncovered(const View& view) {
@@ -387,15 +389,38 @@ std::string Window::toolTipAt(Point point) {
 }
 
 void Window::setNeedsFrame() {
+    m_needsWalk = true;
+    if (!std::exchange(m_needsFrame, true)) {
+        onNeedsFrame();
+    }
+}
+
+void Window::setNeedsRedraw(uint64_t oldStamp, uint64_t newStamp) {
+    // A window that is not shown takes no frames; then one walk is cheaper than the list of all that was redrawn.
+    if (m_redrawn.size() >= kMostRedrawsBetweenFrames) {
+        m_needsWalk = true;
+        m_redrawn.clear();
+    }
+    if (!m_needsWalk) {
+        m_redrawn.emplace_back(oldStamp, newStamp);
+    }
     if (!std::exchange(m_needsFrame, true)) {
         onNeedsFrame();
     }
 }
 
 std::vector<Rect> Window::takeDamage() {
+    // An animation's frame, or a clock's tick, changes one view's content: its own box is all that differs.
+    if (!m_needsWalk && !m_displayList->isAnimating()) {
+        m_needsFrame = false;
+        return m_displayList->redraw(std::exchange(m_redrawn, {}));
+    }
+    ++m_treeWalks;
     m_needsFrame = true;
     layoutIfNeeded();
     m_needsFrame = false;
+    m_needsWalk = false;
+    m_redrawn.clear();
     std::vector<Rect> damage = m_displayList->update(*this);
     if (m_displayList->isAnimating()) {
         setNeedsFrame();

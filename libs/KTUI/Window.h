@@ -66,9 +66,15 @@ public:
 
     /// Called once when something has changed since the last takeDamage().
     Callback<void()> onNeedsFrame;
+    /// Something may have moved, come or gone: the next takeDamage() lays out and looks at every view.
     void setNeedsFrame();
+    /// Only what one view draws has changed, from the content it had as `oldStamp`: the next takeDamage() can leave
+    /// the rest of the tree alone.
+    void setNeedsRedraw(uint64_t oldStamp, uint64_t newStamp);
     /// Lays out, and returns the areas that look different from when it was last asked.
     std::vector<Rect> takeDamage();
+    /// How many of the frames so far have had to lay out and look at every view.
+    uint64_t treeWalks() const { return m_treeWalks; }
     /// Paints the views that touch `area`.
     void paint(Canvas& canvas, const Rect& area);
     /// Lays out and paints the whole window.
@@ -95,6 +101,11 @@ private:
     std::weak_ptr<View> m_focusedControl;
     float m_scale = 1;
     bool m_needsFrame = false;
+    /// Set until the first frame, and whenever more than the content of views has changed since the last.
+    bool m_needsWalk = true;
+    uint64_t m_treeWalks = 0;
+    /// The content stamps that views have given up since the last frame, with the ones they took instead.
+    std::vector<std::pair<uint64_t, uint64_t>> m_redrawn;
     bool m_reordering = false;
 };
 

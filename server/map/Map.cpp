@@ -8,7 +8,6 @@
 #include <limits>
 #include <map>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace Services {
 namespace {
@@ -156,6 +155,9 @@ private:
             for (const LatLon point : road->points) {
                 m_map.bounds.extend(point);
             }
+            if (m_roadOfWay.size() <= index) {
+                m_roadOfWay.resize(index + 1, kNoRoad);
+            }
             m_roadOfWay[index] = m_map.roads.size();
             m_map.roads.push_back(std::move(*road));
         }
@@ -187,8 +189,10 @@ private:
     }
 
     std::optional<RoadId> roadOf(const OsmExtract::Member& member) const {
-        const auto found = member.isWay ? m_roadOfWay.find(member.index) : m_roadOfWay.end();
-        return found == m_roadOfWay.end() ? std::nullopt : std::optional(found->second);
+        if (!member.isWay || member.index >= m_roadOfWay.size() || m_roadOfWay[member.index] == kNoRoad) {
+            return std::nullopt;
+        }
+        return m_roadOfWay[member.index];
     }
 
     void addRestriction(const OsmExtract::Relation& relation) {
@@ -238,7 +242,10 @@ private:
 
     const OsmExtract* m_extract = nullptr;
     Map m_map;
-    std::unordered_map<uint32_t, RoadId> m_roadOfWay;
+    static constexpr RoadId kNoRoad = std::numeric_limits<RoadId>::max();
+
+    /// By way; kNoRoad for a way that is no road.
+    std::vector<RoadId> m_roadOfWay;
     Scenery::Maker m_scenery;
     std::vector<Boundary> m_boundaries;
     bool m_hasNodes = false;
@@ -274,11 +281,11 @@ namespace {
 constexpr uint32_t kKeptVersion = 3;
 const std::string kKeptSection = "map";
 
-uint32_t keptVersion() {
+} // namespace
+
+uint32_t Map::keptVersion() {
     return kKeptVersion ^ layoutVersion();
 }
-
-} // namespace
 
 Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
     if (const std::optional<std::string_view> bytes = prepared.uncheckedSection(kKeptSection, keptVersion())) {

@@ -71,6 +71,8 @@ struct Map {
     static Map load(const std::filesystem::path& file, PreparedData& prepared);
     /// Keeps the map with what is prepared, unless it is kept there already. A failure is only logged; false then.
     bool keep(PreparedData& prepared) const;
+    /// Of the map's section of what is prepared: a map kept in any other is made again.
+    static uint32_t keptVersion();
 
     std::vector<Road> roads;
     BoxIndex roadIndex;

@@ -425,10 +425,13 @@ void checkPieces(const Map& map, const RoadPieces& pieces) {
               isAscending(pieces.firstLeavingArc, map.nodeCount + 1, arcCount),
           "the roads' pieces do not add up");
     for (size_t road = 0; road < map.roads.size(); ++road) {
+        const size_t points = map.roads[road].points.size();
         for (uint32_t arc = pieces.firstArcOfRoad[road]; arc < pieces.firstArcOfRoad[road + 1]; arc += 2) {
             const RoadPieces::Piece& piece = pieces.pieces[arc / 2];
-            check(piece.road == road && piece.pointCount >= 2 &&
-                      size_t{piece.firstPoint} + piece.pointCount <= map.roads[road].points.size(),
+            const bool isFirst = arc == pieces.firstArcOfRoad[road];
+            check(piece.road == road && (piece.firstPoint == 0) == isFirst &&
+                      piece.firstPoint < pieces.lastPointOf(arc / 2, points) &&
+                      pieces.lastPointOf(arc / 2, points) < points,
                   "a piece of road lies outside its road");
             check(piece.traits.roadClass <= RoadClass::Path && piece.traits.carAccess <= CarAccess::Closed,
                   "a piece of road is of an unknown kind");

@@ -17,12 +17,13 @@
 #include <fstream>
 #include <optional>
 #include <stdexcept>
-#include <unordered_map>
 
 namespace Services {
 namespace {
 
 constexpr int kDecodingThreads = 2;
+/// As large as the blocks that the allocator takes from the system and gives back whole, with room for most ways.
+constexpr size_t kNodeBlockIds = (1 << 20) / sizeof(NodeId);
 constexpr size_t kXmlChunkBytes = 1 << 16;
 
 using OsmId = int64_t;
@@ -94,6 +95,7 @@ public:
             resolve(way);
         }
         m_ways.clear();
+        m_wayIndexes.seal();
         for (PendingRelation& relation : m_relations) {
             resolve(relation);
         }
@@ -104,9 +106,9 @@ public:
     size_t unreadableNodes = 0;
 
 private:
-    /// Where each node lies in the extract's list: a sorted array, since a map has many nodes. While the file lists
-    /// them in order, as most do, a node lies where its id does.
-    class NodeIndexes {
+    /// Where each node or way lies in the extract's list: a sorted array, since a map has many. While the file lists
+    /// them in order, as most do, an object lies where its id does.
+    class Positions {
     public:
         void add(OsmId id, NodeId index) {
             m_isSorted = m_isSorted && (m_ids.empty() || m_ids.back() < id);
@@ -115,7 +117,7 @@ private:
                 indexes().push_back(index);
             }
         }
-        /// Readies the index for finding; nodes that come later are found once it is sealed again.
+        /// Readies the index for finding; objects that come later are found once it is sealed again.
         void seal() {
             if (!m_isSorted) {
                 std::vector<std::pair<OsmId, NodeId>> entries;
@@ -123,7 +125,7 @@ private:
                 for (size_t i = 0; i < m_ids.size(); ++i) {
                     entries.emplace_back(m_ids[i], m_indexes.empty() ? static_cast<NodeId>(i) : m_indexes[i]);
                 }
-                // Of two nodes with one id, the later counts.
+                // Of two objects with one id, the later counts.
                 std::stable_sort(entries.begin(), entries.end(),
                                  [](const auto& a, const auto& b) { return a.first < b.first; });
                 const auto later = [](const auto& a, const auto& b) { return a.first == b.first; };
@@ -151,7 +153,7 @@ private:
         }
 
     private:
-        /// Spelled out once some node is not where its id lies.
+        /// Spelled out once some object is not where its id lies.
         std::vector<NodeId>& indexes() {
             if (m_indexes.empty()) {
                 for (size_t i = 0; i + 1 < m_ids.size(); ++i) {
@@ -168,8 +170,10 @@ private:
 
     /// Of a way that the extract cuts, the longest piece is kept.
     void resolve(PendingWay& way) {
-        std::vector<NodeId> longest;
-        std::vector<NodeId> run;
+        std::vector<NodeId>& longest = m_longestRun;
+        std::vector<NodeId>& run = m_run;
+        longest.clear();
+        run.clear();
         const auto endRun = [&] {
             if (run.size() > longest.size()) {
                 longest.swap(run);
@@ -187,8 +191,8 @@ private:
         endRun();
         if (longest.size() >= 2) {
             const auto index = static_cast<uint32_t>(extract.ways.size());
-            m_wayIndexes[way.id] = index;
-            extract.ways.push_back({std::move(longest), std::move(way.tags)});
+            m_wayIndexes.add(way.id, index);
+            extract.ways.push_back({extract.keptNodes(longest), std::move(way.tags)});
             if (m_wayReader) {
                 m_wayReader->read(extract, index);
                 extract.ways.back().tags = {};
@@ -203,8 +207,7 @@ private:
             const bool isWay = member.kind == MemberReference::Kind::Way;
             std::optional<uint32_t> found;
             if (isWay) {
-                const auto way = m_wayIndexes.find(member.id);
-                found = way == m_wayIndexes.end() ? std::nullopt : std::optional(way->second);
+                found = m_wayIndexes.find(member.id);
             } else if (member.kind == MemberReference::Kind::Node) {
                 found = m_nodes.find(member.id);
             }
@@ -219,8 +222,11 @@ private:
     bool m_waysWait;
     OsmExtract::WayReader* m_wayReader;
     bool m_hasWays = false;
-    NodeIndexes m_nodes;
-    std::unordered_map<OsmId, uint32_t> m_wayIndexes;
+    Positions m_nodes;
+    Positions m_wayIndexes;
+    /// Reused from way to way.
+    std::vector<NodeId> m_run;
+    std::vector<NodeId> m_longestRun;
     std::vector<PendingWay> m_ways;
     std::vector<PendingRelation> m_relations;
 };
@@ -580,7 +586,19 @@ OsmExtract OsmExtract::read(const std::filesystem::path& file, WayReader* wayRea
     }
 }
 
-Line OsmExtract::pointsOf(const std::vector<NodeId>& ids) const {
+std::span<const NodeId> OsmExtract::keptNodes(std::span<const NodeId> ids) {
+    if (ids.size() > m_nodeBlockSize - m_nodeBlockUsed) {
+        m_nodeBlockSize = std::max(kNodeBlockIds, ids.size());
+        m_nodeBlockUsed = 0;
+        m_nodeBlocks.push_back(std::make_unique_for_overwrite<NodeId[]>(m_nodeBlockSize));
+    }
+    NodeId* const kept = m_nodeBlocks.back().get() + m_nodeBlockUsed;
+    std::copy(ids.begin(), ids.end(), kept);
+    m_nodeBlockUsed += ids.size();
+    return {kept, ids.size()};
+}
+
+Line OsmExtract::pointsOf(std::span<const NodeId> ids) const {
     Line points;
     points.reserve(ids.size());
     for (const NodeId id : ids) {

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -46,7 +47,8 @@ struct OsmExtract {
     };
     /// Has two nodes or more. Of a way that the extract cuts, the longest piece is kept.
     struct Way {
-        std::vector<NodeId> nodes;
+        /// Held by the extract, and valid while it is.
+        std::span<const NodeId> nodes;
         Tags tags;
     };
     struct Member {
@@ -74,11 +76,20 @@ struct OsmExtract {
     /// ways are dropped once it has read them.
     static OsmExtract read(const std::filesystem::path& file, WayReader* wayReader = nullptr);
 
-    Line pointsOf(const std::vector<NodeId>& ids) const;
+    Line pointsOf(std::span<const NodeId> ids) const;
+    /// Keeps a copy of the nodes of a way, for as long as the extract is kept.
+    std::span<const NodeId> keptNodes(std::span<const NodeId> ids);
 
     std::vector<Node> nodes;
     std::vector<Way> ways;
     std::vector<Relation> relations;
+
+private:
+    /// The nodes of all ways, in blocks so large that each goes back to the system whole once the extract is gone:
+    /// the reading would otherwise leave a small hole beside most of what the map keeps of each way.
+    std::vector<std::unique_ptr<NodeId[]>> m_nodeBlocks;
+    size_t m_nodeBlockSize = 0;
+    size_t m_nodeBlockUsed = 0;
 };
 
 } // namespace Services

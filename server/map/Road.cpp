@@ -162,7 +162,7 @@ std::optional<Road> Road::from(const OsmExtract::Way& way, const OsmExtract& ext
     road.layer = leadingInteger(tags["layer"]).value_or(road.isBridge ? 1 : 0);
     road.carAccess = carAccessOn(road, tags);
     road.isWalkable = Services::isWalkable(road, tags);
-    road.nodes = way.nodes;
+    road.nodes.assign(way.nodes.begin(), way.nodes.end());
     readDirections(road, tags);
     road.points = extract.pointsOf(road.nodes);
     if (road.isLink) {

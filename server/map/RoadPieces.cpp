@@ -43,13 +43,16 @@ private:
     const Piece& pieceOf(uint32_t arc) const { return m_result.pieces[arc / 2]; }
     const Road& roadOf(uint32_t arc) const { return m_map.roads[pieceOf(arc).road]; }
 
-    LineView forwardPointsOf(const Piece& piece) const {
-        return LineView(m_map.roads[piece.road].points).subspan(piece.firstPoint, piece.pointCount);
+    LineView forwardPointsOf(uint32_t arc) const {
+        const Piece& piece = pieceOf(arc);
+        const Line& points = roadOf(arc).points;
+        return LineView(points).subspan(piece.firstPoint,
+                                        m_result.lastPointOf(arc / 2, points.size()) - piece.firstPoint + 1);
     }
 
     NodeId endOf(uint32_t arc) const {
-        const Piece& piece = pieceOf(arc);
-        return roadOf(arc).nodes[piece.firstPoint + (isBackward(arc) ? 0 : piece.pointCount - 1)];
+        const std::vector<NodeId>& nodes = roadOf(arc).nodes;
+        return nodes[isBackward(arc) ? pieceOf(arc).firstPoint : m_result.lastPointOf(arc / 2, nodes.size())];
     }
 
     void cutRoads() {
@@ -68,8 +71,8 @@ private:
             for (uint32_t first = 0, last = 1; last < road.nodes.size(); ++last) {
                 if (uses[road.nodes[last]] > 1 || last + 1 == road.nodes.size()) {
                     const RoadTraits traits{road.roadClass, road.carAccess, road.isToll, road.isCarpoolOnly};
-                    Piece& piece = m_result.pieces.emplace_back(Piece{id, first, last - first + 1, traits, 0});
-                    piece.metres = lengthOf(forwardPointsOf(piece));
+                    m_result.pieces.push_back(
+                        Piece{id, first, traits, lengthOf(LineView(road.points).subspan(first, last - first + 1))});
                     first = last;
                 }
             }
@@ -83,7 +86,7 @@ private:
         m_result.arcs.reserve(arcCount);
         Line reversed;
         for (uint32_t arc = 0; arc < arcCount; ++arc) {
-            LineView points = forwardPointsOf(pieceOf(arc));
+            LineView points = forwardPointsOf(arc);
             if (isBackward(arc)) {
                 reversed.assign(points.rbegin(), points.rend());
                 points = reversed;

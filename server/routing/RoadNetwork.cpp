@@ -15,8 +15,11 @@ RoadNetwork::RoadNetwork(const Map& map)
     : m_map(map), m_made(map.pieces ? nullptr : std::make_shared<const RoadPieces>(RoadPieces::of(map))),
       m_pieces(map.pieces ? *map.pieces : *m_made) {}
 
-LineView RoadNetwork::forwardPointsOf(const Piece& piece) const {
-    return LineView(m_map.roads[piece.road].points).subspan(piece.firstPoint, piece.pointCount);
+LineView RoadNetwork::forwardPointsOf(Arc arc) const {
+    const Piece& piece = pieceOf(arc);
+    const Line& points = roadOf(arc).points;
+    return LineView(points).subspan(piece.firstPoint,
+                                    m_pieces.lastPointOf(arc / 2, points.size()) - piece.firstPoint + 1);
 }
 
 const Carriageway& RoadNetwork::carriagewayOf(Arc arc) const {
@@ -24,13 +27,13 @@ const Carriageway& RoadNetwork::carriagewayOf(Arc arc) const {
 }
 
 NodeId RoadNetwork::endOf(Arc arc) const {
-    const Piece& piece = pieceOf(arc);
-    return roadOf(arc).nodes[piece.firstPoint + (isBackward(arc) ? 0 : piece.pointCount - 1)];
+    const std::vector<NodeId>& nodes = roadOf(arc).nodes;
+    return nodes[isBackward(arc) ? pieceOf(arc).firstPoint : m_pieces.lastPointOf(arc / 2, nodes.size())];
 }
 
 LatLon RoadNetwork::endPointOf(Arc arc) const {
-    const Piece& piece = pieceOf(arc);
-    return roadOf(arc).points[piece.firstPoint + (isBackward(arc) ? 0 : piece.pointCount - 1)];
+    const Line& points = roadOf(arc).points;
+    return points[isBackward(arc) ? pieceOf(arc).firstPoint : m_pieces.lastPointOf(arc / 2, points.size())];
 }
 
 double RoadNetwork::secondsOf(Arc arc, Mode mode) const {
@@ -38,7 +41,7 @@ double RoadNetwork::secondsOf(Arc arc, Mode mode) const {
 }
 
 Line RoadNetwork::pointsOf(Arc arc) const {
-    const LineView points = forwardPointsOf(pieceOf(arc));
+    const LineView points = forwardPointsOf(arc);
     return isBackward(arc) ? Line(points.rbegin(), points.rend()) : Line(points.begin(), points.end());
 }
 
@@ -75,7 +78,7 @@ bool RoadNetwork::endsAtJunction(Arc arc, Mode mode) const {
 }
 
 NearestPoint RoadNetwork::nearestOn(Arc arc, LatLon point) const {
-    NearestPoint nearest = Services::nearestOn(forwardPointsOf(pieceOf(arc)), point);
+    NearestPoint nearest = Services::nearestOn(forwardPointsOf(arc), point);
     if (isBackward(arc)) {
         nearest.alongMetres = std::max(0.0, metresOf(arc) - nearest.alongMetres);
         nearest.bearing += kHalfCircle;

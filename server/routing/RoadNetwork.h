@@ -60,7 +60,7 @@ private:
 
     static bool isBackward(Arc arc) { return arc & 1; }
     const Piece& pieceOf(Arc arc) const { return m_pieces.pieces[arc / 2]; }
-    LineView forwardPointsOf(const Piece& piece) const;
+    LineView forwardPointsOf(Arc arc) const;
 
     const Map& m_map;
     /// Made here only for a map that came without them.

@@ -429,64 +429,97 @@ std::vector<VertexEdge> edgesOf(const Graph& graph) {
     return edges;
 }
 
-/// What one search knows of the states that it has met. Room for the labels of a whole graph is set aside, but the
-/// memory of those that no search met is never touched, and a search puts back only those that it met: a route costs
-/// what it visits, however large the map.
+/// What one search knows of the states that it has met. Each state has room for where its label lies, but the memory
+/// of those that no search met is never touched, and a search puts back only those that it met: a route costs what it
+/// visits, however large the map. The labels themselves lie together in the order met, so that the pages that
+/// searches touch, and that stay with the labels from one search to the next, hold four bytes a state, not seventeen;
+/// the queue holds where they lie, and finds their costs among them.
 class Labels {
 public:
     enum class Colour : uint8_t { Unmet, Met, Queued, Done };
+    /// Where the label of a met state lies.
+    using Place = uint32_t;
+    struct Label {
+        double cost;
+        /// Where it stands in the queue, which never holds more states than a graph has.
+        uint32_t heapIndex;
+        State previous;
+        State state;
+        Colour colour;
+    };
+
+    /// How the queue reads the costs of the labels.
+    struct CostMap {
+        using key_type = Place;
+        using value_type = double;
+        using reference = double;
+        using category = boost::readable_property_map_tag;
+
+        friend double get(const CostMap& map, Place place) { return map.labels->at(place).cost; }
+
+        Labels* labels;
+    };
+    struct HeapIndexMap {
+        using key_type = Place;
+        using value_type = size_t;
+        using reference = size_t;
+        using category = boost::read_write_property_map_tag;
+
+        friend size_t get(const HeapIndexMap& map, Place place) { return map.labels->at(place).heapIndex; }
+        friend void put(const HeapIndexMap& map, Place place, size_t index) {
+            map.labels->at(place).heapIndex = static_cast<uint32_t>(index);
+        }
+
+        Labels* labels;
+    };
 
     /// None of them met.
-    explicit Labels(size_t states) : m_colours(states), m_costs(states), m_heapIndexes(states), m_previous(states) {}
+    explicit Labels(size_t states) : m_positions(states) {}
     Labels(const Labels&) = delete;
     Labels& operator=(const Labels&) = delete;
 
     /// What was known of the state before; if it was unmet, it is met now, unreached.
     Colour meet(State state) {
-        const Colour colour = m_colours[state];
-        if (colour == Colour::Unmet) {
-            m_colours[state] = Colour::Met;
-            m_costs[state] = kUnreached;
-            m_previous[state] = state;
-            m_met.push_back(state);
+        uint32_t& position = m_positions[state];
+        if (position == 0) {
+            m_met.push_back({kUnreached, 0, state, state, Colour::Met});
+            position = static_cast<uint32_t>(m_met.size());
+            return Colour::Unmet;
         }
-        return colour;
+        return m_met[position - 1].colour;
     }
-    void setColour(State state, Colour colour) { m_colours[state] = colour; }
-    /// Of met states only.
-    double& cost(State state) { return m_costs[state]; }
-    State& previous(State state) { return m_previous[state]; }
-    auto costs() {
-        return boost::make_iterator_property_map(m_costs.get(), boost::typed_identity_property_map<State>());
-    }
-    auto heapIndexes() {
-        return boost::make_iterator_property_map(m_heapIndexes.get(), boost::typed_identity_property_map<State>());
-    }
+    /// Of met states only, as are the others. A label stays where it is until another state is met.
+    Place placeOf(State state) const { return m_positions[state] - 1; }
+    Label& at(Place place) { return m_met[place]; }
+    void setColour(State state, Colour colour) { labelOf(state).colour = colour; }
+    double& cost(State state) { return labelOf(state).cost; }
+    State& previous(State state) { return labelOf(state).previous; }
+    CostMap costs() { return {this}; }
+    HeapIndexMap heapIndexes() { return {this}; }
 
     /// Forgets every state met. What was met by a search over much of the map goes back to the system.
     void clear() {
         if (m_met.size() > kMostKeptStates) {
-            m_colours.release();
-            m_costs.release();
-            m_heapIndexes.release();
-            m_previous.release();
+            m_positions.release();
         } else {
-            for (const State state : m_met) {
-                m_colours[state] = Colour::Unmet;
+            for (const Label& label : m_met) {
+                m_positions[label.state] = 0;
             }
         }
         m_met.clear();
-        m_met.shrink_to_fit();
+        if (m_met.capacity() > kMostKeptStates) {
+            m_met.shrink_to_fit();
+        }
     }
 
 private:
     static constexpr size_t kMostKeptStates = 1 << 16;
 
-    ZeroedArray<Colour> m_colours;
-    ZeroedArray<double> m_costs;
-    ZeroedArray<size_t> m_heapIndexes;
-    ZeroedArray<State> m_previous;
-    PagedVector<State> m_met;
+    Label& labelOf(State state) { return m_met[placeOf(state)]; }
+
+    /// One more than where the state's label lies; zero while it is unmet.
+    ZeroedArray<uint32_t> m_positions;
+    PagedVector<Label> m_met;
 };
 
 /// Labels that searches of one graph take and give back, so that one after another they find the memory that they
@@ -737,12 +770,13 @@ public:
 
     /// Nothing but the path so far once the limit of states is settled before the search could end.
     std::optional<Path> run(size_t mostSettled = std::numeric_limits<size_t>::max()) {
-        using Queue = boost::d_ary_heap_indirect<State, kHeapArity, decltype(m_labels.heapIndexes()),
-                                                 decltype(m_labels.costs()), std::less<double>, PagedVector<State>>;
+        using Place = Labels::Place;
+        using Queue = boost::d_ary_heap_indirect<Place, kHeapArity, Labels::HeapIndexMap, Labels::CostMap,
+                                                 std::less<double>, PagedVector<Place>>;
         Queue queue(m_labels.costs(), m_labels.heapIndexes());
         for (const auto& first : m_firstStretchTo) {
             m_labels.setColour(first.first, Labels::Colour::Queued);
-            queue.push(first.first);
+            queue.push(m_labels.placeOf(first.first));
         }
         size_t settled = 0;
         while (!queue.empty()) {
@@ -750,7 +784,7 @@ public:
                 isCutShort = true;
                 break;
             }
-            const State state = queue.top();
+            const State state = m_labels.at(queue.top()).state;
             queue.pop();
             if (!reach(state)) {
                 break;
@@ -763,16 +797,18 @@ public:
                 if (colour == Labels::Colour::Done) {
                     continue;
                 }
-                const bool isCheaper = cost < m_labels.cost(next);
+                const Place place = m_labels.placeOf(next);
+                Labels::Label& label = m_labels.at(place);
+                const bool isCheaper = cost < label.cost;
                 if (isCheaper) {
-                    m_labels.cost(next) = cost;
-                    m_labels.previous(next) = state;
+                    label.cost = cost;
+                    label.previous = state;
                 }
                 if (colour == Labels::Colour::Unmet || colour == Labels::Colour::Met) {
-                    m_labels.setColour(next, Labels::Colour::Queued);
-                    queue.push(next);
+                    label.colour = Labels::Colour::Queued;
+                    queue.push(place);
                 } else if (isCheaper) {
-                    queue.update(next);
+                    queue.update(place);
                 }
             }
             m_labels.setColour(state, Labels::Colour::Done);

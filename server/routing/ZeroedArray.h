@@ -27,6 +27,7 @@ public:
     ZeroedArray& operator=(const ZeroedArray&) = delete;
 
     Value& operator[](size_t index) { return m_values[index]; }
+    const Value& operator[](size_t index) const { return m_values[index]; }
     Value* get() { return m_values; }
     /// Makes every value zero again, and gives the memory back.
     void release() { madvise(m_values, m_bytes, MADV_DONTNEED); }

@@ -10,6 +10,8 @@
 #include <osmium/io/xml_input.hpp>
 
 #include <fstream>
+#include <numeric>
+#include <span>
 
 using namespace Services;
 using Testing::DrawnMap;
@@ -44,22 +46,42 @@ void writeReversed(const std::filesystem::path& sorted, const std::filesystem::p
     output << "</osm>\n";
 }
 
-/// The lines of a drawn map with its last node moved to the end, after the ways that come before it.
-void writeWithALateNode(const std::filesystem::path& sorted, const std::filesystem::path& file) {
-    std::ifstream input(sorted);
+std::vector<std::string> linesOf(const std::filesystem::path& file) {
+    std::ifstream input(file);
     std::vector<std::string> lines;
     for (std::string line; std::getline(input, line);) {
         lines.push_back(line);
     }
+    return lines;
+}
+
+void writeLines(const std::filesystem::path& file, const std::vector<std::string>& lines) {
+    std::ofstream output(file);
+    for (const std::string& line : lines) {
+        output << line << '\n';
+    }
+}
+
+/// The lines of a drawn map with its ways in the reverse order of their ids, so that they are found by id only once
+/// every way is read.
+void writeWithWaysBackwards(const std::filesystem::path& sorted, const std::filesystem::path& file) {
+    std::vector<std::string> lines = linesOf(sorted);
+    const auto isWay = [](const std::string& line) { return line.find("<way") != std::string::npos; };
+    const auto first = std::find_if(lines.begin(), lines.end(), isWay);
+    const auto end = std::find_if(first, lines.end(), [&](const std::string& line) { return !isWay(line); });
+    std::reverse(first, end);
+    writeLines(file, lines);
+}
+
+/// The lines of a drawn map with its last node moved to the end, after the ways that come before it.
+void writeWithALateNode(const std::filesystem::path& sorted, const std::filesystem::path& file) {
+    std::vector<std::string> lines = linesOf(sorted);
     const auto last = std::find_if(lines.rbegin(), lines.rend(),
                                    [](const std::string& line) { return line.find("<node") != std::string::npos; });
     const auto end = std::find_if(lines.begin(), lines.end(),
                                   [](const std::string& line) { return line.find("</osm>") != std::string::npos; });
     std::rotate(last.base() - 1, last.base(), end);
-    std::ofstream output(file);
-    for (const std::string& line : lines) {
-        output << line << '\n';
-    }
+    writeLines(file, lines);
 }
 
 /// The same objects, in the same order, in the binary format.
@@ -99,7 +121,9 @@ TEST(Extract, AnUnsortedFileIsReadAsASortedOne) {
     const TemporaryFile reversed(".osm");
     const TemporaryFile binary(".osm.pbf");
     const TemporaryFile late("-late.osm");
+    const TemporaryFile backwards("-backwards.osm");
     writeReversed(map.file(), reversed.path);
+    writeWithWaysBackwards(map.file(), backwards.path);
     writeBinary(reversed.path, binary.path);
     // Some ways are read before the node that shows the file to be unsorted.
     writeWithALateNode(map.file(), late.path);
@@ -107,7 +131,7 @@ TEST(Extract, AnUnsortedFileIsReadAsASortedOne) {
     const World sorted(map.file());
     ASSERT_EQ(sorted.map.restrictions.size(), 2);
     EXPECT_TRUE(encoded(World(late.path).map) == encoded(sorted.map));
-    for (const std::filesystem::path& file : {reversed.path, binary.path, late.path}) {
+    for (const std::filesystem::path& file : {reversed.path, binary.path, late.path, backwards.path}) {
         SCOPED_TRACE(file.filename());
         const World unsorted(file);
         EXPECT_EQ(unsorted.map.restrictions.size(), sorted.map.restrictions.size());
@@ -115,6 +139,21 @@ TEST(Extract, AnUnsortedFileIsReadAsASortedOne) {
         for (const char* trip : {"wn", "we", "cn", "nw"}) {
             EXPECT_EQ(routeOn(unsorted, map, trip), routeOn(sorted, map, trip)) << trip;
         }
+    }
+}
+
+TEST(Extract, KeepsTheNodesOfEveryWayWholeHoweverLong) {
+    OsmExtract extract;
+    // A way far longer than any block of nodes, between short ones.
+    std::vector<std::vector<NodeId>> ways = {{1, 2, 3}, std::vector<NodeId>(1 << 19), {4, 5}, {6, 7, 8, 9}};
+    std::iota(ways[1].begin(), ways[1].end(), 10);
+    std::vector<std::span<const NodeId>> kept;
+    for (const std::vector<NodeId>& nodes : ways) {
+        kept.push_back(extract.keptNodes(nodes));
+    }
+    const OsmExtract moved = std::move(extract);
+    for (size_t way = 0; way < ways.size(); ++way) {
+        EXPECT_TRUE(std::ranges::equal(kept[way], ways[way])) << way;
     }
 }
 

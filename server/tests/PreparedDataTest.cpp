@@ -119,6 +119,38 @@ TEST(PreparedData, ASecondStartTakesTheMapThatTheFirstMade) {
     EXPECT_EQ(encoded(World(town, folder.path).map), prepared);
 }
 
+TEST(PreparedData, AMapKeptByAnEarlierVersionIsMadeAgainAndKeptAnew) {
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    const std::string made = encoded(Map::load(town));
+    {
+        PreparedData prepared(town, folder.path);
+        ASSERT_TRUE(Map::load(town, prepared).keep(prepared));
+    }
+    // As an earlier version left it: its map in another version, in bytes that this one would read otherwise.
+    {
+        PreparedData earlier(town, folder.path);
+        const std::optional<std::string_view> bytes = earlier.section("map", Map::keptVersion());
+        ASSERT_TRUE(bytes);
+        std::string shifted(*bytes);
+        std::rotate(shifted.begin(), shifted.begin() + 4, shifted.end());
+        earlier.put("map", Map::keptVersion() - 1, shifted);
+        earlier.save();
+    }
+    {
+        PreparedData prepared(town, folder.path);
+        EXPECT_FALSE(prepared.section("map", Map::keptVersion()));
+        const Map map = Map::load(town, prepared);
+        EXPECT_EQ(encoded(map), made);
+        EXPECT_TRUE(map.keep(prepared));
+    }
+    PreparedData next(town, folder.path);
+    const std::optional<std::string_view> kept = next.section("map", Map::keptVersion());
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(*kept, made);
+}
+
 TEST(PreparedData, ASecondStartTakesTheRoutesThatTheFirstPrepared) {
     const TemporaryFolder folder;
     const std::filesystem::path town = folder.path / "town.osm.pbf";

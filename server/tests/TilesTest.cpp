@@ -3,6 +3,7 @@
 #include "server/map/Map.h"
 #include "server/tests/Client.h"
 #include "server/tests/DrawnMap.h"
+#include "server/tiles/BoxGrid.h"
 #include "server/tiles/Canvas.h"
 #include "server/tiles/LabelLayout.h"
 #include "server/tiles/MapCentre.h"
@@ -14,6 +15,7 @@
 
 #include <fstream>
 #include <numbers>
+#include <random>
 #include <thread>
 #include <unistd.h>
 
@@ -235,6 +237,64 @@ TEST(Labels, NeverCollideAndAreKnownToEveryTileThatTheyReach) {
                 ASSERT_THAT(layout.labelsNear(tile).labels, Contains(label)) << label->text;
             }
             outlines.push_back(outline);
+        }
+    }
+}
+
+TEST(BoxGrid, FindsWhatTouchesABoxAsAPassOverEveryBoxWould) {
+    std::mt19937 random(7);
+    const auto between = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
+    const auto boxAt = [](double south, double west, double height, double width) {
+        return Box{south, west, south + height, west + width};
+    };
+    struct Case {
+        const char* what;
+        std::vector<Box> boxes;
+    };
+    std::vector<Case> cases = {{"nothing", {}},
+                               {"only empty boxes", {Box(), Box{2, 2, 1, 3}}},
+                               {"everything at one point", {boxAt(40, -100, 0, 0), boxAt(40, -100, 0, 0)}},
+                               {"a row of houses along a parallel", {}},
+                               {"a city of houses and streets, a sea, and some empty boxes", {}}};
+    for (int house = 0; house < 50; ++house) {
+        cases[3].boxes.push_back(boxAt(40, -100 + house * 0.001, 0, 0.0005));
+    }
+    for (int house = 0; house < 3000; ++house) {
+        cases[4].boxes.push_back(boxAt(between(40, 40.5), between(-100, -99.4), 0.0005, 0.0006));
+        if (house % 10 == 0) {
+            const bool isAlong = house % 20 == 0;
+            cases[4].boxes.push_back(
+                boxAt(between(40, 40.5), between(-100, -99.4), isAlong ? 0.05 : 0, isAlong ? 0 : 0.05));
+        }
+        if (house % 500 == 0) {
+            cases[4].boxes.push_back(house == 0 ? boxAt(39, -101, 3, 3) : Box());
+        }
+    }
+    // Boxes that share an edge or a corner with some of them touch them, as do boxes reaching out of the grid.
+    cases[4].boxes.push_back(boxAt(40.25, -99.7, 0.001, 0.001));
+    std::vector<Box> questions = {boxAt(40.251, -99.699, 0.01, 0.01),
+                                  boxAt(40.24, -99.71, 0.01, 0.01),
+                                  boxAt(35, -105, 20, 20),
+                                  boxAt(41, -98, 1, 1),
+                                  boxAt(40, -100.0005, 0, 0.0005),
+                                  Box{40.3, -99.6, 40.2, -99.5}};
+    for (int question = 0; question < 200; ++question) {
+        const double size = std::pow(10, between(-4, 0));
+        questions.push_back(boxAt(between(39.9, 40.6), between(-100.1, -99.3), size, size * between(0.5, 2)));
+    }
+    for (const Case& test : cases) {
+        const BoxGrid grid(test.boxes);
+        for (const Box& question : questions) {
+            std::vector<uint32_t> expected;
+            for (uint32_t item = 0; item < test.boxes.size(); ++item) {
+                const Box& box = test.boxes[item];
+                if (box.south <= box.north && box.west <= box.east && box.touches(question)) {
+                    expected.push_back(item);
+                }
+            }
+            EXPECT_EQ(grid.touching(question, [&](uint32_t item) { return test.boxes[item]; }), expected)
+                << test.what << ", asked of " << question.south << ' ' << question.west << ' ' << question.north << ' '
+                << question.east;
         }
     }
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/map/Map.h"
+#include "server/tiles/BoxGrid.h"
 
 #include <vector>
 
@@ -22,24 +23,27 @@ public:
     /// In the order of the map's roads.
     std::vector<RoadRuns> roadsIn(const Box& box) const;
     /// Positions in the map's lists, in ascending order.
-    std::vector<uint32_t> areasIn(const Box& box) const { return m_areas.touching(box); }
+    std::vector<uint32_t> areasIn(const Box& box) const;
     std::vector<uint32_t> strandsIn(const Box& box) const { return m_strands.touching(box); }
     std::vector<uint32_t> placesIn(const Box& box) const { return m_places.touching(box); }
     std::vector<uint32_t> settlementsIn(const Box& box) const { return m_settlements.touching(box); }
     std::vector<uint32_t> baysIn(const Box& box) const { return m_bays.touching(box); }
 
 private:
-    /// A few points of a road, so that a view that shows any of them shows much of the piece.
+    /// A few points of a road, so that a view that shows any of them shows much of the piece: those from the first,
+    /// as many as a piece holds or as the road has left.
     struct RoadPiece {
         RoadId road;
         uint32_t first;
-        uint32_t last;
     };
+
+    LineView pointsOf(const RoadPiece& piece) const;
 
     const Map& m_map;
     std::vector<RoadPiece> m_pieces;
-    BoxIndex m_roadPieces;
-    BoxIndex m_areas;
+    /// The many pieces of roads and the buildings among the areas are found in a grid of a few bytes each.
+    BoxGrid m_roadPieces;
+    BoxGrid m_areas;
     BoxIndex m_strands;
     BoxIndex m_places;
     BoxIndex m_settlements;

@@ -81,6 +81,20 @@ std::vector<Rect> DisplayList::update(const View& root) {
     return damage;
 }
 
+std::vector<Rect> DisplayList::redraw(const std::vector<std::pair<uint64_t, uint64_t>>& renewed) {
+    std::vector<Rect> damage;
+    for (const auto& [oldStamp, newStamp] : renewed) {
+        // A view that is hidden or out of sight has no entry, and nothing of it is seen to change.
+        auto entry = m_entries.extract(oldStamp);
+        if (!entry.empty()) {
+            damage.push_back(entry.mapped().extent);
+            entry.key() = newStamp;
+            m_entries.insert(std::move(entry));
+        }
+    }
+    return damage;
+}
+
 void DisplayList::add(const View& view, Context context) {
     if (view.isHidden()) {
         return;

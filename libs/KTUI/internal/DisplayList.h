@@ -12,6 +12,9 @@ class DisplayList {
 public:
     /// Takes down the tree as it is now, and returns where it differs from the last time.
     std::vector<Rect> update(const View& root);
+    /// After views have changed only their content, each from the first stamp of a pair to the second, returns where
+    /// they lie, as update() would, without looking at the tree.
+    std::vector<Rect> redraw(const std::vector<std::pair<uint64_t, uint64_t>>& renewed);
     /// Whether some view was in the middle of an animation at the last update().
     bool isAnimating() const { return m_animating; }
 

@@ -166,6 +166,21 @@ TEST_F(Phone, ChoosesAHomeAndComesBackToIt) {
     EXPECT_TRUE(active<GoToViewController>());
 }
 
+TEST_F(Phone, EscapeGoesBackUprightAndOnItsSide) {
+    startByDay();
+    chooseFromMenu("Go To");
+    for (const bool isOnItsSide : {false, true}) {
+        SCOPED_TRACE(isOnItsSide);
+        if (isOnItsSide) {
+            ui.rotate();
+        }
+        ui.tap("Favorites");
+        ASSERT_FALSE(active<GoToViewController>());
+        ui.press(KTUI::Key::Escape);
+        EXPECT_TRUE(active<GoToViewController>());
+    }
+}
+
 TEST_F(Phone, OpensALinkedPlaceAboveTheGoToMenu) {
     startByDay();
     flow().openDestinationWithGeoPointSearch(kHouse.point.as<KTNav::GeoPoint>(), "Grandma", true);

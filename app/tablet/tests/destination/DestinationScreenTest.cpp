@@ -36,6 +36,14 @@ TEST_F(DestinationScreen, NavigatesAndThenOffersTheNextPlaceAsAStop) {
     EXPECT_STREQ(guidance().finalDestination()->getName(), SampleTown::kMuseum.name);
 }
 
+TEST_F(DestinationScreen, EscapeGoesBackAsTheBackButtonWould) {
+    open(destinationAt(SampleTown::kMuseum));
+    ASSERT_TRUE(active<Screen>());
+    ui.press(KTUI::Key::Escape);
+    EXPECT_FALSE(active<Screen>());
+    EXPECT_TRUE(ui.has("Recent"));
+}
+
 TEST_F(DestinationScreen, CallsOnlyAfterAskingAndSharesByMail) {
     desktop.schemes.emplace_back("tel");
     const Destination::Ref cafe = destinationAt(SampleTown::kCafe);

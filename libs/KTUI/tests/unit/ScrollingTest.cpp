@@ -93,6 +93,15 @@ TEST_F(Table, CellsAreReusedAndRowsThatVanishAreNeverAskedFor) {
     ui.drag("table", {0, -100});
     EXPECT_THAT(ui.texts(), ElementsAre("Row 0", "Row 1"));
     EXPECT_EQ(table->selectedRow(), TableView::kNoRow);
+
+    // A marked row goes with the rows it was among, though no touch took the mark away.
+    ui.press(Key::Up);
+    for (const std::size_t count : {1, 1000}) {
+        rows.resize(count);
+        table->setNeedsLayout();
+        ui.press(Key::Return);
+    }
+    EXPECT_THAT(events, ElementsAre("select 500"));
 }
 
 TEST_F(Table, SelectionObeysVetoesAndIsSilentFromCode) {
@@ -136,6 +145,13 @@ TEST_F(Table, ASwipeOffersDeletingOnlyWhereThatIsPossible) {
     ui.tapAt({100, 300});
     EXPECT_FALSE(ui.has("Delete"));
     EXPECT_THAT(events, IsEmpty());
+    // Nor does a row that the arrow keys marked meanwhile take that tap.
+    ui.swipe("Row 1", {-80, 0});
+    ui.press(Key::Down);
+    ui.tapAt({100, 300});
+    EXPECT_FALSE(ui.has("Delete"));
+    EXPECT_THAT(events, IsEmpty());
+    EXPECT_FALSE(table->cellAt(0)->isHighlighted());
 
     table->selectRow(2);
     ui.swipe("Row 1", {80, 0});
@@ -143,6 +159,34 @@ TEST_F(Table, ASwipeOffersDeletingOnlyWhereThatIsPossible) {
     EXPECT_FALSE(ui.has("Row 1"));
     EXPECT_EQ(table->selectedRow(), 1);
     EXPECT_EQ(table->cellAt(1)->textLabel()->text(), "Row 2");
+}
+
+TEST_F(Table, TheArrowKeysMarkARowThatReturnTaps) {
+    // With nothing marked, Return is left to the window's buttons.
+    ui.press(Key::Return);
+    EXPECT_THAT(events, IsEmpty());
+
+    for (const Key key : {Key::Down, Key::Down, Key::Down, Key::Up}) {
+        ui.press(key);
+    }
+    EXPECT_TRUE(table->cellAt(1)->isHighlighted());
+    EXPECT_FALSE(table->cellAt(2)->isHighlighted());
+    ui.press(Key::Return);
+    EXPECT_THAT(events, ElementsAre("select 1"));
+    EXPECT_FALSE(table->cellAt(1)->isHighlighted());
+
+    // The mark starts beside the selection, and from the end going up; the list scrolls to show it.
+    ui.press(Key::Down);
+    EXPECT_TRUE(table->cellAt(2)->isHighlighted());
+    table->reloadData();
+    ui.press(Key::Up);
+    EXPECT_EQ(table->visibleRows().back(), 999);
+    EXPECT_TRUE(table->cellAt(999)->isHighlighted());
+    // A touch takes the mark away, so Return taps nothing more.
+    ui.tap(table->cellAt(998));
+    ui.press(Key::Return);
+    EXPECT_THAT(events, ElementsAre("select 1", "select 998"));
+    EXPECT_FALSE(table->cellAt(999)->isHighlighted());
 }
 
 } // namespace

@@ -76,6 +76,163 @@ TEST_F(Views, OnlyWhatChangedIsPaintedAndNothingAtRest) {
     window.onNeedsFrame = nullptr;
 }
 
+/// As a window on the desktop keeps its picture: each frame paints only where it was damaged, and must then show
+/// what a whole repaint would.
+struct KeptPicture {
+    explicit KeptPicture(Window& shown) : window(shown) {}
+
+    std::vector<Rect> frame() {
+        std::vector<Rect> damage = window.takeDamage();
+        // A window of another size is painted afresh, whatever its damage.
+        if (!screen || size != window.size()) {
+            size = window.size();
+            screen = std::make_unique<Canvas>(size, window.scale());
+            damage = {window.bounds()};
+        }
+        for (const Rect& area : damage) {
+            screen->save();
+            screen->clip(area);
+            screen->fillRect(area, window.backgroundColor());
+            window.paint(*screen, area);
+            screen->restore();
+        }
+        EXPECT_TRUE(screen->bitmap().rgba == window.snapshot().bitmap().rgba) << "painted where damaged";
+        return damage;
+    }
+
+    Window& window;
+    Size size;
+    std::unique_ptr<Canvas> screen;
+};
+
+TEST_F(Views, AnAnimationsFrameRepaintsItsOwnBoxWithoutLookingAtTheRest) {
+    constexpr int kFrameMs = 500;
+    const auto root = ui.show(std::make_shared<View>());
+    const auto bar = root->add<View>(Rect(100, 20, 200, 40));
+    bar->setBackgroundColor(kRed);
+    const auto globe = bar->add<ImageView>(Rect(8, 4, 32, 32));
+    globe->setAnimationImages({Image::icon("add"), Image::icon("remove")});
+    globe->setAnimationDuration(2 * kFrameMs / 1000.0);
+    globe->startAnimating();
+    Window& window = ui.window();
+    KeptPicture screen(window);
+    const auto frame = [&] { return screen.frame(); };
+    frame();
+    const uint64_t walks = window.treeWalks();
+
+    advance(kFrameMs);
+    EXPECT_THAT(frame(), ElementsAre(Rect(108, 24, 32, 32)));
+    advance(kFrameMs);
+    globe->setNeedsDisplay();
+    EXPECT_THAT(frame(), ElementsAre(Rect(108, 24, 32, 32), Rect(108, 24, 32, 32)));
+    EXPECT_EQ(window.treeWalks(), walks);
+
+    // Once something moves, the next frame looks at everything again, and the globe is seen where it went.
+    bar->setX(0);
+    advance(kFrameMs);
+    EXPECT_THAT(frame(), testing::UnorderedElementsAre(Rect(100, 20, 200, 40), Rect(0, 20, 200, 40),
+                                                       Rect(108, 24, 32, 32), Rect(8, 24, 32, 32)));
+    EXPECT_EQ(window.treeWalks(), walks + 1);
+    advance(kFrameMs);
+    EXPECT_THAT(frame(), ElementsAre(Rect(8, 24, 32, 32)));
+
+    // Out of sight, its frames change nothing on the screen.
+    bar->setHidden(true);
+    frame();
+    advance(kFrameMs);
+    EXPECT_THAT(frame(), IsEmpty());
+    EXPECT_EQ(window.treeWalks(), walks + 2);
+}
+
+/// Paints itself in one colour, which it can change without moving.
+struct Swatch : View {
+    using View::View;
+    void draw(Canvas& canvas, const Rect& bounds) override { canvas.fillRect(bounds, color); }
+    void recolour() {
+        color = color == kRed ? Color::rgb(0x0000FF) : kRed;
+        setNeedsDisplay();
+    }
+    Color color = kRed;
+};
+
+TEST_F(Views, AViewRedrawnWhereverItLiesLeavesNoStalePicture) {
+    struct Row {
+        const char* name;
+        /// Between the first frame and the second, with the swatch in a holder at (40, 40) in a scrolling view.
+        std::function<void(Window& window, ScrollView& scroller, View& holder, Swatch& swatch)> change;
+    };
+    const std::vector<Row> rows{
+        {"covered in part by a later sibling",
+         [](Window&, ScrollView&, View& holder, Swatch& swatch) {
+             holder.add<View>(Rect(20, 20, 60, 60))->setBackgroundColor(Color::rgb(0x00FF00));
+             holder.setNeedsDisplay();
+             swatch.recolour();
+         }},
+        {"half scrolled away",
+         [](Window&, ScrollView& scroller, View&, Swatch& swatch) {
+             scroller.setContentOffset({0, 70});
+             swatch.recolour();
+         }},
+        {"scrolled in the same frame",
+         [](Window&, ScrollView& scroller, View&, Swatch& swatch) {
+             swatch.recolour();
+             scroller.setContentOffset({0, 30});
+         }},
+        {"turned and scaled",
+         [](Window&, ScrollView&, View& holder, Swatch& swatch) {
+             holder.setTransform(Transform::rotation(0.3F).then(Transform::scaling(1.5F, 1.5F)));
+             swatch.recolour();
+         }},
+        {"in a faint holder",
+         [](Window&, ScrollView&, View& holder, Swatch& swatch) {
+             holder.setAlpha(0.5F);
+             swatch.recolour();
+         }},
+        {"under a veil over the whole window",
+         [](Window& window, ScrollView&, View&, Swatch& swatch) {
+             const auto veil = std::make_shared<View>();
+             veil->setBackgroundColor(Color::rgba(0x00000080));
+             window.addOverlay(veil);
+             swatch.recolour();
+         }},
+        {"removed after its change",
+         [](Window&, ScrollView&, View&, Swatch& swatch) {
+             swatch.recolour();
+             swatch.removeFromSuperview();
+         }},
+        {"grown after its change",
+         [](Window&, ScrollView&, View&, Swatch& swatch) {
+             swatch.recolour();
+             swatch.setSize({90, 30});
+         }},
+        {"changed more often than the window keeps count of",
+         [](Window&, ScrollView&, View&, Swatch& swatch) {
+             for (int change = 0; change < 301; ++change) {
+                 swatch.recolour();
+             }
+         }},
+        {"in a window made smaller",
+         [](Window& window, ScrollView&, View&, Swatch& swatch) {
+             swatch.recolour();
+             window.resize({window.width() - 20, window.height() - 20});
+         }},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.name);
+        const auto root = ui.show(std::make_shared<View>());
+        const auto scroller = root->add<ScrollView>(Rect(0, 0, 200, 200));
+        scroller->setContentSize({200, 400});
+        const auto holder = scroller->add<View>(Rect(40, 40, 100, 100));
+        const auto swatch = holder->add<Swatch>(Rect(10, 10, 50, 50));
+        KeptPicture screen(ui.window());
+        screen.frame();
+        row.change(ui.window(), *scroller, *holder, *swatch);
+        screen.frame();
+        swatch->recolour();
+        screen.frame();
+    }
+}
+
 /// Counts the times it is drawn.
 struct Probe : View {
     using View::View;
