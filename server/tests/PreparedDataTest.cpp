@@ -182,7 +182,8 @@ TEST(PreparedData, ASecondStartTakesTheRoutesThatTheFirstPrepared) {
     }
 
     // The routes are kept last, the turns that are served at once first among them: a byte changed at the end is
-    // past those, in what is read only as the routes are prepared. They are prepared anew then, and kept again.
+    // past those, in what a large file has read only as the routes are prepared. They are prepared anew then, and
+    // kept again.
     std::string bytes = contentsOf(folder.keptFile());
     bytes.back() ^= 1;
     replace(folder.keptFile(), bytes);
@@ -312,11 +313,11 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
 }
 
 TEST(PreparedData, ALargeSectionIsTakenWholeAndRefusedForAByteChangedAnywhere) {
-    // Large enough to be checked in several stretches at once.
+    // Large enough to be checked only once it is asked for, in several stretches at once.
     const TemporaryFolder folder;
     const std::filesystem::path town = folder.path / "town.osm.pbf";
     std::filesystem::copy_file(Testing::sampleTownFile(), town);
-    std::string large(50 << 20, '\0');
+    std::string large(80 << 20, '\0');
     for (size_t i = 0; i < large.size(); ++i) {
         large[i] = static_cast<char>(i * 7 + i / 4096);
     }
