@@ -22,11 +22,14 @@ const Size kExternalScreen(854, 480);
 
 Application* sharedApplication = nullptr;
 
-/// The first screen's text and pictures wait for the list of the machine's fonts and for that of the image format
-/// plugins, which either thread may look up; the main thread meanwhile opens the window.
+/// The first screen's pictures, text and icons wait for the list of the image format plugins, that of the machine's
+/// fonts and the icon font's file, which either thread may look up; the main thread meanwhile opens the window. The
+/// plugins come first: their list is quick, and the sanitized build's checks of the image reader's classes need a
+/// free file descriptor the first time, which a process that the tests starve of them soon lacks.
 void lookUpFontsAndImageFormats() {
-    QFontDatabase::families();
     listImageFormatPlugins();
+    QFontDatabase::families();
+    preferPlainIconFont();
 }
 
 } // namespace

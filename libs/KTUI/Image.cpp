@@ -7,13 +7,16 @@
 
 #include <QBuffer>
 #include <QFile>
+#include <QFontDatabase>
 #include <QGlyphRun>
 #include <QImageReader>
 #include <QRawFont>
+#include <QStandardPaths>
 #include <QTextLayout>
 
 #include <atomic>
 #include <map>
+#include <mutex>
 #include <thread>
 
 namespace KTUI {
@@ -94,6 +97,7 @@ std::shared_ptr<const Image::Pixels> openImageFiles(const std::string& name, con
 QPainterPath shapeGlyph(const std::string& name) {
     constexpr int kDesignSize = 512;
     startQt();
+    preferPlainIconFont();
     QFont font(QStringList{QStringLiteral("Material Icons")});
     font.setPixelSize(kDesignSize);
     font.setHintingPreference(QFont::PreferNoHinting);
@@ -172,6 +176,18 @@ void LazyImage::letGo() const {
         m_image = QImage();
         m_decoded = false;
     }
+}
+
+void preferPlainIconFont() {
+    // Where the icon font's package keeps it, beside WOFF files of the same font.
+    static const QString kPlainFile =
+        QStringLiteral("truetype/material-design-icons-iconfont/MaterialIcons-Regular.ttf");
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (const QString file = QStandardPaths::locate(QStandardPaths::FontsLocation, kPlainFile); !file.isEmpty()) {
+            QFontDatabase::addApplicationFont(file);
+        }
+    });
 }
 
 void listImageFormatPlugins() {

@@ -95,6 +95,7 @@ Window::Window(Size size)
 
 Window::~Window() {
     onNeedsFrame = nullptr;
+    onNeedsFrameNow = nullptr;
     m_rootViewController = nullptr;
 }
 
@@ -407,6 +408,14 @@ void Window::setNeedsRedraw(uint64_t oldStamp, uint64_t newStamp) {
     if (!std::exchange(m_needsFrame, true)) {
         onNeedsFrame();
     }
+}
+
+void Window::setNeedsFrameNow() {
+    // Nothing more has changed than the views have said: the frame comes sooner, without a walk of the tree for it.
+    if (!std::exchange(m_needsFrame, true)) {
+        onNeedsFrame();
+    }
+    onNeedsFrameNow();
 }
 
 std::vector<Rect> Window::takeDamage() {

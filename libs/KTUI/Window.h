@@ -68,6 +68,10 @@ public:
     Callback<void()> onNeedsFrame;
     /// Something may have moved, come or gone: the next takeDamage() lays out and looks at every view.
     void setNeedsFrame();
+    /// Asks for the next frame at once rather than at the next tick, for a change that the user is waiting for, such
+    /// as the last missing tile of a map. Called each time.
+    Callback<void()> onNeedsFrameNow;
+    void setNeedsFrameNow();
     /// Only what one view draws has changed, from the content it had as `oldStamp`: the next takeDamage() can leave
     /// the rest of the tree alone.
     void setNeedsRedraw(uint64_t oldStamp, uint64_t newStamp);

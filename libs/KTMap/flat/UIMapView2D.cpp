@@ -11,6 +11,7 @@
 #include "KTNav/KTNav.h"
 #include "KTNav/tiles/TiledMapView.h"
 #include "KTPlatform/Allocator.h"
+#include "KTUI/Window.h"
 
 #include <algorithm>
 #include <array>
@@ -89,9 +90,18 @@ void UIMapView2D::registerTiledMapViewDelegates() {
         m_grid->setTile(corner->x, corner->y, tile ? *static_cast<KTUI::Image*>(tile) : KTUI::Image());
     };
     m_tiles->viewChangedDelegate = {this, &UIMapView2D::onViewChanged};
+    // Nothing else moves when a tile arrives, and a launch's 49 would each place the whole grid again.
+    m_tiles->tileArrivedDelegate = [this](int column, int row) {
+        awaitRest();
+        m_tiles->drawTile(column, row);
+    };
     m_tiles->activityChangedDelegate = [this](bool loading) {
         m_loadingTiles = loading;
         m_host.onActivityChanged(loading);
+        // The map is whole: it shows so at once, not at the next tick.
+        if (KTUI::Window* shown = window(); shown && !loading) {
+            shown->setNeedsFrameNow();
+        }
     };
 }
 

@@ -311,7 +311,11 @@ void TiledMapView::onMapTile(void* object, int x, int y, int zoom, unsigned flag
     } else if (isLayerEnabled(MapLayer::Traffic) && !m_layerTimer.isRunning()) {
         startLayerTimer(m_trafficUpdateTimeMaxMs);
     }
-    viewChangedDelegate();
+    if (tileArrivedDelegate.isNull()) {
+        viewChangedDelegate();
+    } else {
+        tileArrivedDelegate(x - m_centerTile.x + m_gridHalf.x, y - m_centerTile.y + m_gridHalf.y);
+    }
     updateActivity();
 }
 

@@ -55,6 +55,9 @@ public:
     KTCore::DelegateTemplate3<void, const KTCore::Vector2i*, const KTCore::Vector2i*, void*> drawGridLineDelegate;
     /// The tiles in the slots changed.
     KTCore::DelegateTemplate0<void> viewChangedDelegate;
+    /// The tile of one slot, by column and row, arrived or was replaced. Without this delegate, the view tells
+    /// viewChangedDelegate instead.
+    KTCore::DelegateTemplate2<void, int, int> tileArrivedDelegate;
     /// True when tiles begin to be missing, false when the last has arrived.
     KTCore::DelegateTemplate1<void, bool> activityChangedDelegate;
 
@@ -136,6 +139,8 @@ public:
 
     /// Calls the draw delegate for every slot, empty ones too, from the last to the first.
     void drawTiles();
+    /// Calls the draw delegate for that slot alone.
+    void drawTile(int column, int row);
     void drawGrid(void* context);
 
     // Pixels.

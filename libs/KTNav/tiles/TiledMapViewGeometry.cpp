@@ -117,11 +117,15 @@ Vector2i TiledMapView::drawingShift() const {
 }
 
 void TiledMapView::drawTiles() {
-    const Vector2i shift = drawingShift();
     for (int slot = static_cast<int>(m_tiles.size()) - 1; slot >= 0; --slot) {
-        const Vector2i corner =
-            Vector2i(slot % m_gridSize.x * m_tileSize.x, slot / m_gridSize.x * m_tileSize.y) + shift;
-        drawTileDelegate(m_tiles[slot].object, &corner, &m_tileSize);
+        drawTile(slot % m_gridSize.x, slot / m_gridSize.x);
+    }
+}
+
+void TiledMapView::drawTile(int column, int row) {
+    if (const Tile* tile = getTile(column, row)) {
+        const Vector2i corner = Vector2i(column * m_tileSize.x, row * m_tileSize.y) + drawingShift();
+        drawTileDelegate(tile->object, &corner, &m_tileSize);
     }
 }
 

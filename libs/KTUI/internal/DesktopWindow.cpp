@@ -86,6 +86,7 @@ public:
         m_frameTimer.callOnTimeout([this] { paintFrame(); });
         m_sinceFrame.start();
         m_window->onNeedsFrame = [this] { scheduleFrame(); };
+        m_window->onNeedsFrameNow = [this] { m_frameTimer.start(0); };
         connect(this, &QWindow::windowStateChanged, [this](Qt::WindowState state) { stateDidChange(state); });
         setTitle(toQt(options.title));
         m_toolTipTimer.setSingleShot(true);
@@ -116,6 +117,7 @@ public:
             rememberPlace();
         }
         m_window->onNeedsFrame = nullptr;
+        m_window->onNeedsFrameNow = nullptr;
         disconnect(this, &QWindow::windowStateChanged, nullptr, nullptr);
     }
 

@@ -53,4 +53,9 @@ Bitmap toBitmap(const QImage& image);
 /// Reads which image format plugins the machine has, as the first image read would, without loading them.
 void listImageFormatPlugins();
 
+/// Once, before the first icon: has the icon font drawn from its plain TrueType file. The machine's list of fonts may
+/// name its WOFF2 file for it instead, which every thread that draws an icon then unpacks again (some 5 ms each); the
+/// glyphs are the same. Any thread; a second caller waits for the first.
+void preferPlainIconFont();
+
 } // namespace KTUI

@@ -16,6 +16,7 @@ using KTUI::Color;
 using KTUI::Point;
 using KTUI::TouchPhase;
 using testing::ElementsAre;
+using testing::IsEmpty;
 
 /// What the process's allocations hold now.
 size_t bytesInUse() {
@@ -131,6 +132,20 @@ TEST_F(FlatView, MissingTilesShowTheGridUntilTheyArrive) {
     services.clearFaults();
     EXPECT_GT(difference(colorAt(sea), Color::rgb(0xECEAE4)), 0.08);
     EXPECT_FALSE(isLoading);
+}
+
+TEST_F(FlatView, TheLastMissingTileAsksForAFrameAtOnce) {
+    services.inject(Service::BingTiles, Fault::held(), LocalServices::kAlways);
+    const auto sea = SampleTown::kOpenSea.as<GeoPoint>();
+    std::vector<bool> loadingWhenAsked;
+    ui.window().onNeedsFrameNow = [&] { loadingWhenAsked.push_back(map->isLoadingTiles()); };
+    map->setCenterPoint(sea);
+    EXPECT_THAT(loadingWhenAsked, IsEmpty());
+
+    services.clearFaults();
+    colorAt(sea);
+    EXPECT_THAT(loadingWhenAsked, ElementsAre(false));
+    ui.window().onNeedsFrameNow = nullptr;
 }
 
 TEST_F(FlatView, NightRecoloursTheBaseLayerOnly) {

@@ -124,6 +124,37 @@ TEST_P(MapTilesOf, ShowThePlaceThatTheViewTakesThemFor) {
     EXPECT_EQ(colourAt(travel(overTheRiver, 180, 20)), water);
 }
 
+TEST_F(MapTiles, EachTileThatArrivesIsReportedAtItsSlotAloneAndDrawnThere) {
+    TestRenderer map(kBing);
+    map->setCanvasAutoCenter(false);
+    std::vector<Vector2i> arrivals;
+    map->tileArrivedDelegate = [&](int column, int row) {
+        EXPECT_NE(map.picture(column, row), nullptr);
+        arrivals.emplace_back(column, row);
+    };
+    std::vector<std::pair<void*, Vector2i>> drawn;
+    map->drawTileDelegate = [&](void* tile, const Vector2i* corner, const Vector2i*) {
+        drawn.emplace_back(tile, *corner);
+    };
+    map.show(kTownCentre);
+    const int changesBefore = map.changeCount;
+    ASSERT_TRUE(map.awaitTiles());
+
+    std::vector<Vector2i> slots;
+    for (int column = 0; column < map->getGridSize().x; ++column) {
+        for (int row = 0; row < map->getGridSize().y; ++row) {
+            slots.emplace_back(column, row);
+        }
+    }
+    EXPECT_THAT(arrivals, UnorderedElementsAreArray(slots));
+    EXPECT_EQ(map.changeCount, changesBefore) << "nothing else changed";
+    EXPECT_THAT(drawn, IsEmpty());
+
+    map->drawTile(2, 1);
+    map->drawTile(3, 0);
+    EXPECT_THAT(drawn, ElementsAre(std::pair<void*, Vector2i>(map->getTile(2, 1)->object, Vector2i(512, 256))));
+}
+
 TEST_F(MapTiles, NearestTilesAreFetchedFirst) {
     getTaskQueue()->setMaxThreads(1);
     TestRenderer map(kBing);

@@ -126,6 +126,12 @@ TEST_F(Views, AnAnimationsFrameRepaintsItsOwnBoxWithoutLookingAtTheRest) {
     globe->setNeedsDisplay();
     EXPECT_THAT(frame(), ElementsAre(Rect(108, 24, 32, 32), Rect(108, 24, 32, 32)));
     EXPECT_EQ(window.treeWalks(), walks);
+    // Nor is a frame that is wanted at once.
+    advance(kFrameMs);
+    globe->setNeedsDisplay();
+    window.setNeedsFrameNow();
+    EXPECT_THAT(frame(), ElementsAre(Rect(108, 24, 32, 32), Rect(108, 24, 32, 32)));
+    EXPECT_EQ(window.treeWalks(), walks);
 
     // Once something moves, the next frame looks at everything again, and the globe is seen where it went.
     bar->setX(0);
