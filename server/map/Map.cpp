@@ -289,8 +289,10 @@ uint32_t Map::keptVersion() {
 
 Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
     if (const std::optional<std::string_view> bytes = prepared.uncheckedSection(kKeptSection, keptVersion())) {
-        // Read through for its checksum while it is taken apart: a map of damaged bytes is never served.
-        std::future<bool> isWhole = std::async(launchFor(bytes->size()), [&prepared] {
+        // Read through for its checksum while it is taken apart, unless that was done as the file was opened: a map
+        // of damaged bytes is never served.
+        const std::launch launch = prepared.isChecked(kKeptSection) ? std::launch::deferred : std::launch::async;
+        std::future<bool> isWhole = std::async(launch, [&prepared] {
             return prepared.section(kKeptSection, keptVersion()).has_value();
         });
         try {

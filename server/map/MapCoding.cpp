@@ -16,6 +16,10 @@ namespace {
 constexpr size_t kRoadSlices = 8;
 /// Less than this is read sooner than a thread is started for it.
 constexpr size_t kBytesWorthAThread = 1 << 20;
+/// A kept map of fewer bytes is read in its three parts at once, each whole on a thread of its own; only a larger one
+/// reads its slices of roads, its arrays and the index of its roads on threads of their own too. A city's map of a few
+/// megabytes was read a millisecond or two later with those threads than without; one of hundreds, a tenth sooner.
+constexpr size_t kBytesWorthSlicing = 32 << 20;
 
 template <typename T>
 concept Plain = std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>;
@@ -232,13 +236,15 @@ public:
             std::memcpy(into + done, take(piece).data(), piece);
         }
     }
-    /// Copies a list of plain items on a thread of its own, which hears of the bytes that it copied once it is done.
+    /// Copies a list of plain items, on a thread of its own if it may take one and is large enough to pay for it, else
+    /// where it is waited for. It hears of the bytes that it copied once it is done.
     template <Plain T>
-    requires(!std::is_same_v<T, bool>) std::future<void> getApart(std::vector<T>& items) {
+    requires(!std::is_same_v<T, bool>) std::future<void> getApart(std::vector<T>& items, bool mayTakeAThread) {
         const size_t size = count(sizeof(T));
         const std::string_view bytes = take(size * sizeof(T));
         m_unreported = m_rest.data();
-        return std::async(launchFor(bytes.size()), [&items, size, bytes, &done = m_done] {
+        const std::launch launch = mayTakeAThread ? launchFor(bytes.size()) : std::launch::deferred;
+        return std::async(launch, [&items, size, bytes, &done = m_done] {
             items.resize(size);
             std::memcpy(items.data(), bytes.data(), bytes.size());
             if (done) {
@@ -520,10 +526,12 @@ void encode(const Map& map, const std::function<void(std::string_view)>& write) 
 
 namespace {
 
-/// Reads a part that `Writer::putPart` wrote, whole, on a thread of its own.
+/// Reads a part that `Writer::putPart` wrote, whole, as `launch` says: on a thread of its own, or where it is waited
+/// for.
 template <typename Read>
-std::future<void> readingOf(std::string_view part, const std::function<void(std::string_view)>& done, Read read) {
-    return std::async(launchFor(part.size()), [part, &done, read] {
+std::future<void> readingOf(std::string_view part, const std::function<void(std::string_view)>& done, std::launch launch,
+                            Read read) {
+    return std::async(launch, [part, &done, read] {
         Reader reader(part, done);
         read(reader);
         check(reader.isAtEnd(), "a part holds more than it should");
@@ -542,11 +550,14 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     std::future<BoxIndex> roadIndex;
     // After what the parts fill, so that it goes first.
     std::vector<std::future<void>> parts;
+    // How what is within a part is read: on a small map, where the part is read.
+    const bool isLarge = bytes.size() >= kBytesWorthSlicing;
+    const auto launchWithin = [isLarge](size_t bytes) { return isLarge ? launchFor(bytes) : std::launch::deferred; };
     // Each part is taken whole first, so that a file cut short is refused before any thread starts.
     const std::string_view roads = reader.part();
     const std::string_view scenery = reader.part();
     const std::string_view piecesPart = reader.part();
-    parts.push_back(readingOf(roads, done, [&](Reader& part) {
+    parts.push_back(readingOf(roads, done, std::launch::async, [&](Reader& part) {
         uint64_t sliceCount = 0;
         part.get(sliceCount);
         check(sliceCount <= kRoadSlices, "the roads are in too many slices");
@@ -561,7 +572,8 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
         roadBoxes.resize(firstRoads.back());
         std::vector<std::future<void>> reading;
         for (size_t slice = 0; slice < sliceBytes.size(); ++slice) {
-            reading.push_back(readingOf(sliceBytes[slice], done, [&, slice](Reader& bytes) {
+            reading.push_back(readingOf(sliceBytes[slice], done, launchWithin(sliceBytes[slice].size()),
+                                        [&, slice](Reader& bytes) {
                 const size_t first = firstRoads[slice];
                 const size_t end = firstRoads[slice + 1];
                 bytes.get(std::span(map.roads).subspan(first, end - first));
@@ -573,21 +585,26 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
         for (std::future<void>& slice : reading) {
             slice.get();
         }
-        // Made while the rest is read and checked.
-        roadIndex = std::async(launchFor(roadBoxes.size() * sizeof(Box)), [&roadBoxes] { return BoxIndex(roadBoxes); });
+        // Made while the rest is read and checked: on a small map, here, as the other parts are read.
+        const std::launch launch = launchWithin(roadBoxes.size() * sizeof(Box));
+        roadIndex = std::async(launch, [&roadBoxes] { return BoxIndex(roadBoxes); });
+        if (launch == std::launch::deferred) {
+            roadIndex.wait();
+        }
     }));
-    parts.push_back(readingOf(scenery, done, [&](Reader& part) {
+    parts.push_back(readingOf(scenery, done, std::launch::async, [&](Reader& part) {
         part.get(map.scenery.areas);
         part.get(map.scenery.strands);
         part.get(map.scenery.bays);
     }));
-    parts.push_back(readingOf(piecesPart, done, [&](Reader& part) {
+    parts.push_back(readingOf(piecesPart, done, std::launch::async, [&](Reader& part) {
         part.get(hasPieces);
         if (hasPieces) {
             // Arrays of hundreds of megabytes on a large map, each copied on a thread of its own.
-            std::array copying = {part.getApart(pieces.pieces), part.getApart(pieces.arcs),
-                                  part.getApart(pieces.firstArcOfRoad), part.getApart(pieces.leavingArcs),
-                                  part.getApart(pieces.firstLeavingArc)};
+            std::array copying = {part.getApart(pieces.pieces, isLarge), part.getApart(pieces.arcs, isLarge),
+                                  part.getApart(pieces.firstArcOfRoad, isLarge),
+                                  part.getApart(pieces.leavingArcs, isLarge),
+                                  part.getApart(pieces.firstLeavingArc, isLarge)};
             for (std::future<void>& array : copying) {
                 array.get();
             }

@@ -298,6 +298,12 @@ std::optional<std::string_view> PreparedData::section(const std::string& name, u
     return found->second.bytes;
 }
 
+bool PreparedData::isChecked(const std::string& name) const {
+    const auto found = m_sections.find(name);
+    const std::lock_guard lock(m_checking);
+    return m_added.contains(name) || found == m_sections.end() || found->second.isWhole.has_value();
+}
+
 std::optional<std::string_view> PreparedData::uncheckedSection(const std::string& name, uint32_t version) const {
     if (m_added.contains(name)) {
         return section(name, version);

@@ -33,6 +33,8 @@ public:
     /// section of gigabytes, what must be checked at once may be a small part. `section` still says whether the rest
     /// may be trusted.
     std::optional<std::string_view> uncheckedSection(const std::string& name, uint32_t version) const;
+    /// Whether `section` would answer at once, without reading the bytes through for their checksum.
+    bool isChecked(const std::string& name) const;
     /// Says that these bytes of a section will not be wanted again soon, so that they need not stay in memory.
     void letGo(std::string_view bytes) const;
     /// Adds or replaces a section, written at the next `save`.
