@@ -292,9 +292,8 @@ Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
         // Read through for its checksum while it is taken apart, unless that was done as the file was opened: a map
         // of damaged bytes is never served.
         const std::launch launch = prepared.isChecked(kKeptSection) ? std::launch::deferred : std::launch::async;
-        std::future<bool> isWhole = std::async(launch, [&prepared] {
-            return prepared.section(kKeptSection, keptVersion()).has_value();
-        });
+        std::future<bool> isWhole =
+            std::async(launch, [&prepared] { return prepared.section(kKeptSection, keptVersion()).has_value(); });
         try {
             Map map = decodedMap(*bytes, [&](std::string_view done) { prepared.letGo(done); });
             if (isWhole.get()) {

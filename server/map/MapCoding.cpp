@@ -17,8 +17,8 @@ constexpr size_t kRoadSlices = 8;
 /// Less than this is read sooner than a thread is started for it.
 constexpr size_t kBytesWorthAThread = 1 << 20;
 /// A kept map of fewer bytes is read in its three parts at once, each whole on a thread of its own; only a larger one
-/// reads its slices of roads, its arrays and the index of its roads on threads of their own too. A city's map of a few
-/// megabytes was read a millisecond or two later with those threads than without; one of hundreds, a tenth sooner.
+/// reads its slices of roads, its arrays and the index of its roads on threads of their own too. Those threads are for
+/// maps of hundreds of megabytes: a city's map of a few megabytes was read a millisecond or two later with them.
 constexpr size_t kBytesWorthSlicing = 32 << 20;
 
 template <typename T>
@@ -529,8 +529,8 @@ namespace {
 /// Reads a part that `Writer::putPart` wrote, whole, as `launch` says: on a thread of its own, or where it is waited
 /// for.
 template <typename Read>
-std::future<void> readingOf(std::string_view part, const std::function<void(std::string_view)>& done, std::launch launch,
-                            Read read) {
+std::future<void> readingOf(std::string_view part, const std::function<void(std::string_view)>& done,
+                            std::launch launch, Read read) {
     return std::async(launch, [part, &done, read] {
         Reader reader(part, done);
         read(reader);
@@ -552,7 +552,7 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     std::vector<std::future<void>> parts;
     // How what is within a part is read: on a small map, where the part is read.
     const bool isLarge = bytes.size() >= kBytesWorthSlicing;
-    const auto launchWithin = [isLarge](size_t bytes) { return isLarge ? launchFor(bytes) : std::launch::deferred; };
+    const auto launchWithin = [isLarge](size_t size) { return isLarge ? launchFor(size) : std::launch::deferred; };
     // Each part is taken whole first, so that a file cut short is refused before any thread starts.
     const std::string_view roads = reader.part();
     const std::string_view scenery = reader.part();
@@ -572,15 +572,15 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
         roadBoxes.resize(firstRoads.back());
         std::vector<std::future<void>> reading;
         for (size_t slice = 0; slice < sliceBytes.size(); ++slice) {
-            reading.push_back(readingOf(sliceBytes[slice], done, launchWithin(sliceBytes[slice].size()),
-                                        [&, slice](Reader& bytes) {
-                const size_t first = firstRoads[slice];
-                const size_t end = firstRoads[slice + 1];
-                bytes.get(std::span(map.roads).subspan(first, end - first));
-                for (size_t road = first; road < end; ++road) {
-                    roadBoxes[road] = Box::of(map.roads[road].points);
-                }
-            }));
+            reading.push_back(
+                readingOf(sliceBytes[slice], done, launchWithin(sliceBytes[slice].size()), [&, slice](Reader& bytes) {
+                    const size_t first = firstRoads[slice];
+                    const size_t end = firstRoads[slice + 1];
+                    bytes.get(std::span(map.roads).subspan(first, end - first));
+                    for (size_t road = first; road < end; ++road) {
+                        roadBoxes[road] = Box::of(map.roads[road].points);
+                    }
+                }));
         }
         for (std::future<void>& slice : reading) {
             slice.get();
