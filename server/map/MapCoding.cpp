@@ -548,11 +548,11 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     bool hasPieces = false;
     std::vector<Box> roadBoxes;
     std::future<BoxIndex> roadIndex;
-    // After what the parts fill, so that it goes first.
-    std::vector<std::future<void>> parts;
     // How what is within a part is read: on a small map, where the part is read.
     const bool isLarge = bytes.size() >= kBytesWorthSlicing;
     const auto launchWithin = [isLarge](size_t size) { return isLarge ? launchFor(size) : std::launch::deferred; };
+    // After all that the parts use, so that it goes first.
+    std::vector<std::future<void>> parts;
     // Each part is taken whole first, so that a file cut short is refused before any thread starts.
     const std::string_view roads = reader.part();
     const std::string_view scenery = reader.part();
