@@ -342,6 +342,38 @@ TEST(PreparedData, ALargeSectionIsTakenWholeAndRefusedForAByteChangedAnywhere) {
     EXPECT_EQ(again.section("other", 1), "some bytes");
 }
 
+TEST(PreparedData, ALargeKeptMapDamagedPastWhatItsReadingChecksIsMadeAgainFromTheExtract) {
+    // Large enough to be checked only as it is read, and damaged in a road's name, which reading alone takes.
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    const Map made = Map::load(town);
+    Map large = made;
+    large.pieces = nullptr;
+    Map roadsAlone;
+    roadsAlone.roads = made.roads;
+    const size_t copies = (size_t{80} << 20) / encoded(roadsAlone).size() + 1;
+    for (size_t copy = 1; copy < copies; ++copy) {
+        large.roads.insert(large.roads.end(), made.roads.begin(), made.roads.end());
+    }
+    const std::string damagedName = "A road whose name is damaged";
+    large.roads[large.roads.size() / 2].name = damagedName;
+    PreparedData(town, folder.path).save("map", Map::keptVersion(), [&](const auto& write) { encode(large, write); });
+    std::string bytes = contentsOf(folder.keptFile());
+    const size_t at = bytes.find(damagedName);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] ^= 1;
+    replace(folder.keptFile(), bytes);
+
+    PreparedData prepared(town, folder.path);
+    ASSERT_TRUE(prepared.uncheckedSection("map", Map::keptVersion()));
+    const Map loaded = Map::load(town, prepared);
+    EXPECT_EQ(loaded.roads.size(), made.roads.size());
+    // And kept anew in place of the damaged one.
+    ASSERT_TRUE(loaded.keep(prepared));
+    EXPECT_EQ(PreparedData(town, folder.path).section("map", Map::keptVersion()), encoded(loaded));
+}
+
 TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
     const std::string bytes = encoded(World(Testing::sampleTownFile()).map);
     EXPECT_EQ(encoded(decodedMap(bytes)), bytes);
