@@ -34,10 +34,11 @@ constexpr size_t kReadChunk = 1 << 20;
 /// A section is checked by as many threads as it has stretches of this size, up to a few.
 constexpr size_t kStretchBytes = 16 << 20;
 constexpr size_t kMostStretches = 8;
-/// A section smaller than this is checked as the file is opened, in a few milliseconds; one larger, only once it is
-/// asked for, so that a start need not wait for gigabytes to be read through before it can take what it needs first.
-/// Checked later, a small section's check would only add to the time the routes take to be ready.
-constexpr size_t kCheckedWhenAsked = 64 << 20;
+/// A section of at least this many bytes is checked only once it is asked for, so that a start need not wait for
+/// gigabytes to be read through before it can take what it needs first. A smaller one is checked as the file is
+/// opened, its stretches (four at most) at once, in about the time of one stretch: some tens of milliseconds. Checked
+/// later, a small section's check would only add to the time the routes take to be ready.
+constexpr size_t kBytesCheckedWhenAsked = 64 << 20;
 constexpr size_t kPathDigestDigits = 16;
 /// Of the extract's name in the file's, which leaves room for the place, the suffixes and the temporary's letters
 /// within the longest name a folder takes; the place tells apart two extracts whose names begin alike.
@@ -224,7 +225,7 @@ void PreparedData::open() {
         const std::optional<std::string_view> bytes = length ? cursor.take(*length) : std::nullopt;
         isWhole = name && version && checksum && bytes &&
                   sections.emplace(std::string(*name), Section{*version, *checksum, *bytes, std::nullopt}).second;
-        if (isWhole && bytes->size() < kCheckedWhenAsked && !this->isWhole(sections.at(std::string(*name)))) {
+        if (isWhole && bytes->size() < kBytesCheckedWhenAsked && !this->isWhole(sections.at(std::string(*name)))) {
             // As if it were not kept: it is made again, and not written again as it is.
             std::fprintf(stderr, "velm-services: the %s section of %s is damaged; preparing it again\n",
                          std::string(*name).c_str(), m_file.filename().c_str());
