@@ -1,12 +1,15 @@
 #pragma once
 
+#include "server/map/MapCoding.h"
 #include "server/routing/Router.h"
 #include "server/search/Geocoder.h"
 #include "server/search/PlaceSearch.h"
+#include "server/tiles/MapCentre.h"
 #include "server/traffic/Traffic.h"
 
 #include <atomic>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <thread>
 
@@ -23,11 +26,20 @@ struct World {
     World& operator=(const World&) = delete;
 
     const Map map;
+
+private:
+    /// Found while the routes' turns are read, which is most of what a start does once it has the map.
+    std::shared_future<LatLon> m_roadCentre;
+
+public:
     const Traffic traffic;
     const Router router;
     const Localities localities;
     const Geocoder geocoder;
     const PlaceSearch places;
+
+    /// Where a user of the whole map is first put: see `roadCentreOf`.
+    LatLon roadCentre() const { return m_roadCentre.get(); }
 
     /// Whether all that this start made is written for the next start on the same file (or there is nowhere to
     /// write it): a start stopped before then makes again what was not yet written.
@@ -37,9 +49,10 @@ struct World {
 
 private:
     World(const std::filesystem::path& mapFile, const std::shared_ptr<PreparedData>& prepared)
-        : map(Map::load(mapFile, *prepared)), traffic(Traffic::load(mapFile, map)),
-          router(map, Router::Later{}, prepared.get()), localities(map), geocoder(map, localities),
-          places(map, localities) {
+        : map(Map::load(mapFile, *prepared)),
+          m_roadCentre(std::async(launchFor(map.roads.size() * sizeof(Road)), [this] { return roadCentreOf(map); })),
+          traffic(Traffic::load(mapFile, map)), router(map, Router::Later{}, prepared.get()), localities(map),
+          geocoder(map, localities), places(map, localities) {
         // Routes are found, more slowly, while the router prepares.
         m_keepingThread = std::jthread([this, prepared](const std::stop_token& stop) {
             router.prepare(*prepared, stop);

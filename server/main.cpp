@@ -1,7 +1,6 @@
 #include "server/http/FaultInjector.h"
 #include "server/http/HttpServer.h"
 #include "server/protocols/Protocols.h"
-#include "server/tiles/MapCentre.h"
 #include "server/tiles/TileRenderer.h"
 
 #include <malloc.h>
@@ -152,7 +151,7 @@ void serve(const Options& options) {
             return options.isTesting ? injector.refusal(head) : endpoints.refusal(head);
         },
         [&](const Request& head) { return endpoints.largestBodyOf(head); });
-    const LatLon centre = roadCentreOf(world.map);
+    const LatLon centre = world.roadCentre();
     std::printf("listening on %s\nmap centre %.6f,%.6f\n", server.origin().c_str(), centre.lat, centre.lon);
     std::fflush(stdout);
     server.run();

@@ -4,6 +4,7 @@
 #include "server/map/MapCoding.h"
 
 #include <cstdio>
+#include <future>
 #include <limits>
 #include <map>
 #include <stdexcept>
@@ -277,7 +278,7 @@ namespace {
 
 /// Raised whenever what a map holds, or how it is made from an extract, changes; what the bytes rest on besides
 /// (the sizes of items and the list of place kinds) changes the version of itself.
-constexpr uint32_t kKeptVersion = 4;
+constexpr uint32_t kKeptVersion = 5;
 const std::string kKeptSection = "map";
 
 } // namespace
@@ -287,11 +288,18 @@ uint32_t Map::keptVersion() {
 }
 
 Map Map::load(const std::filesystem::path& file, PreparedData& prepared) {
-    if (const std::optional<std::string_view> bytes = prepared.section(kKeptSection, keptVersion())) {
+    if (const std::optional<std::string_view> bytes = prepared.uncheckedSection(kKeptSection, keptVersion())) {
+        // Read through for its checksum while it is taken apart, unless that was done as the file was opened: a map
+        // of damaged bytes is never served.
+        const std::launch launch = prepared.isChecked(kKeptSection) ? std::launch::deferred : std::launch::async;
+        std::future<bool> isWhole =
+            std::async(launch, [&prepared] { return prepared.section(kKeptSection, keptVersion()).has_value(); });
         try {
             Map map = decodedMap(*bytes, [&](std::string_view done) { prepared.letGo(done); });
-            prepared.letGo(*bytes);
-            return map;
+            if (isWhole.get()) {
+                prepared.letGo(*bytes);
+                return map;
+            }
         } catch (const std::runtime_error& error) {
             std::fprintf(stderr, "velm-services: %s; preparing it again\n", error.what());
         }

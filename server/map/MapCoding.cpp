@@ -5,11 +5,21 @@
 #include <algorithm>
 #include <cstring>
 #include <future>
+#include <span>
 #include <stdexcept>
 #include <type_traits>
 
 namespace Services {
 namespace {
+
+/// Of the roads, read back at once each on a thread of its own.
+constexpr size_t kRoadSlices = 8;
+/// Less than this is read sooner than a thread is started for it.
+constexpr size_t kBytesWorthAThread = 1 << 20;
+/// A kept map of fewer bytes is read in its three parts at once, each whole on a thread of its own; only a larger one
+/// reads its slices of roads, its arrays and the index of its roads on threads of their own too. Those threads are for
+/// maps of hundreds of megabytes: a city's map of a few megabytes was read a millisecond or two later with them.
+constexpr size_t kBytesWorthSlicing = 32 << 20;
 
 template <typename T>
 concept Plain = std::is_trivially_copyable_v<T> && !std::is_pointer_v<T>;
@@ -32,7 +42,9 @@ public:
         putRaw(reinterpret_cast<const char*>(items.data()), items.size() * sizeof(T), items.size());
     }
     template <typename T>
-    requires(!Plain<T>) void put(const std::vector<T>& items) {
+    requires(!Plain<T>) void put(const std::vector<T>& items) { put(std::span(items)); }
+    template <typename T>
+    requires(!Plain<T>) void put(std::span<const T> items) {
         put(static_cast<uint64_t>(items.size()));
         for (const T& item : items) {
             put(item);
@@ -224,6 +236,22 @@ public:
             std::memcpy(into + done, take(piece).data(), piece);
         }
     }
+    /// Copies a list of plain items, on a thread of its own if it may take one and is large enough to pay for it, else
+    /// where it is waited for. It hears of the bytes that it copied once it is done.
+    template <Plain T>
+    requires(!std::is_same_v<T, bool>) std::future<void> getApart(std::vector<T>& items, bool mayTakeAThread) {
+        const size_t size = count(sizeof(T));
+        const std::string_view bytes = take(size * sizeof(T));
+        m_unreported = m_rest.data();
+        const std::launch launch = mayTakeAThread ? launchFor(bytes.size()) : std::launch::deferred;
+        return std::async(launch, [&items, size, bytes, &done = m_done] {
+            items.resize(size);
+            std::memcpy(items.data(), bytes.data(), bytes.size());
+            if (done) {
+                done(bytes);
+            }
+        });
+    }
     template <typename T>
     requires(!Plain<T>) void get(std::vector<T>& items) {
         // So that what a damaged count asks for stays in proportion to the bytes that follow.
@@ -231,6 +259,22 @@ public:
         for (T& item : items) {
             get(item);
         }
+    }
+    /// Into as many items as `countAhead` told.
+    template <typename T>
+    requires(!Plain<T>) void get(std::span<T> items) {
+        if (count(leastBytesOf<T>()) != items.size()) {
+            refuse("a list is not as long as it was");
+        }
+        for (T& item : items) {
+            get(item);
+        }
+    }
+    /// How many items the list that follows holds, without reading it.
+    template <typename T>
+    size_t countAhead() const {
+        Reader ahead = *this;
+        return ahead.count(leastBytesOf<T>());
     }
 
     void get(RouteNumber& route) {
@@ -322,6 +366,13 @@ public:
     }
 
     bool isAtEnd() const { return m_rest.empty(); }
+    /// Once all is read.
+    void reportRest() {
+        if (m_done && m_rest.data() != m_unreported) {
+            m_done({m_unreported, static_cast<size_t>(m_rest.data() - m_unreported)});
+            m_unreported = m_rest.data();
+        }
+    }
     /// What `Writer::putPart` wrote. Its bytes are heard of from the reader that reads them, on its own thread: this
     /// one goes past them unread and must not let them go.
     std::string_view part() {
@@ -436,7 +487,16 @@ std::string encoded(const Map& map) {
 void encode(const Map& map, const std::function<void(std::string_view)>& write) {
     Writer writer(write);
     // In parts that are read back at once, each on a thread of its own.
-    writer.putPart([&](Writer& part) { part.put(map.roads); });
+    writer.putPart([&](Writer& part) {
+        // In slices, read back at once each on a thread of its own.
+        const std::span<const Road> roads(map.roads);
+        part.put(static_cast<uint64_t>(kRoadSlices));
+        for (size_t slice = 0; slice < kRoadSlices; ++slice) {
+            const size_t first = roads.size() * slice / kRoadSlices;
+            const size_t end = roads.size() * (slice + 1) / kRoadSlices;
+            part.putPart([&](Writer& bytes) { bytes.put(roads.subspan(first, end - first)); });
+        }
+    });
     writer.putPart([&](Writer& part) {
         part.put(map.scenery.areas);
         part.put(map.scenery.strands);
@@ -466,13 +526,16 @@ void encode(const Map& map, const std::function<void(std::string_view)>& write) 
 
 namespace {
 
-/// Reads a part that `Writer::putPart` wrote, whole, on a thread of its own.
+/// Reads a part that `Writer::putPart` wrote, whole, as `launch` says: on a thread of its own, or where it is waited
+/// for.
 template <typename Read>
-std::future<void> readingOf(std::string_view part, const std::function<void(std::string_view)>& done, Read read) {
-    return std::async(std::launch::async, [part, &done, read] {
+std::future<void> readingOf(std::string_view part, const std::function<void(std::string_view)>& done,
+                            std::launch launch, Read read) {
+    return std::async(launch, [part, &done, read] {
         Reader reader(part, done);
         read(reader);
         check(reader.isAtEnd(), "a part holds more than it should");
+        reader.reportRest();
     });
 }
 
@@ -483,29 +546,68 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     Map map;
     RoadPieces pieces;
     bool hasPieces = false;
-    // After what the parts fill, so that it goes first.
+    std::vector<Box> roadBoxes;
+    std::future<BoxIndex> roadIndex;
+    // How what is within a part is read: on a small map, where the part is read.
+    const bool isLarge = bytes.size() >= kBytesWorthSlicing;
+    const auto launchWithin = [isLarge](size_t size) { return isLarge ? launchFor(size) : std::launch::deferred; };
+    // After all that the parts use, so that it goes first.
     std::vector<std::future<void>> parts;
     // Each part is taken whole first, so that a file cut short is refused before any thread starts.
     const std::string_view roads = reader.part();
     const std::string_view scenery = reader.part();
     const std::string_view piecesPart = reader.part();
-    parts.push_back(readingOf(roads, done, [&](Reader& part) {
-        part.get(map.roads);
-        map.roadIndex = BoxIndex::of(map.roads, [](const Road& road) { return Box::of(road.points); });
+    parts.push_back(readingOf(roads, done, std::launch::async, [&](Reader& part) {
+        uint64_t sliceCount = 0;
+        part.get(sliceCount);
+        check(sliceCount <= kRoadSlices, "the roads are in too many slices");
+        // Each slice begins with its count of roads, so that every slice can be read into its place at once.
+        std::vector<std::string_view> sliceBytes;
+        std::vector<size_t> firstRoads = {0};
+        for (uint64_t slice = 0; slice < sliceCount; ++slice) {
+            sliceBytes.push_back(part.part());
+            firstRoads.push_back(firstRoads.back() + Reader(sliceBytes.back(), done).countAhead<Road>());
+        }
+        map.roads.resize(firstRoads.back());
+        roadBoxes.resize(firstRoads.back());
+        std::vector<std::future<void>> reading;
+        for (size_t slice = 0; slice < sliceBytes.size(); ++slice) {
+            reading.push_back(
+                readingOf(sliceBytes[slice], done, launchWithin(sliceBytes[slice].size()), [&, slice](Reader& bytes) {
+                    const size_t first = firstRoads[slice];
+                    const size_t end = firstRoads[slice + 1];
+                    bytes.get(std::span(map.roads).subspan(first, end - first));
+                    for (size_t road = first; road < end; ++road) {
+                        roadBoxes[road] = Box::of(map.roads[road].points);
+                    }
+                }));
+        }
+        for (std::future<void>& slice : reading) {
+            slice.get();
+        }
+        // Made while the rest is read and checked: on a small map, here, as the other parts are read.
+        const std::launch launch = launchWithin(roadBoxes.size() * sizeof(Box));
+        roadIndex = std::async(launch, [&roadBoxes] { return BoxIndex(roadBoxes); });
+        if (launch == std::launch::deferred) {
+            roadIndex.wait();
+        }
     }));
-    parts.push_back(readingOf(scenery, done, [&](Reader& part) {
+    parts.push_back(readingOf(scenery, done, std::launch::async, [&](Reader& part) {
         part.get(map.scenery.areas);
         part.get(map.scenery.strands);
         part.get(map.scenery.bays);
     }));
-    parts.push_back(readingOf(piecesPart, done, [&](Reader& part) {
+    parts.push_back(readingOf(piecesPart, done, std::launch::async, [&](Reader& part) {
         part.get(hasPieces);
         if (hasPieces) {
-            part.get(pieces.pieces);
-            part.get(pieces.arcs);
-            part.get(pieces.firstArcOfRoad);
-            part.get(pieces.leavingArcs);
-            part.get(pieces.firstLeavingArc);
+            // Arrays of hundreds of megabytes on a large map, each copied on a thread of its own.
+            std::array copying = {part.getApart(pieces.pieces, isLarge), part.getApart(pieces.arcs, isLarge),
+                                  part.getApart(pieces.firstArcOfRoad, isLarge),
+                                  part.getApart(pieces.leavingArcs, isLarge),
+                                  part.getApart(pieces.firstLeavingArc, isLarge)};
+            for (std::future<void>& array : copying) {
+                array.get();
+            }
         }
     }));
     reader.get(map.bounds);
@@ -529,7 +631,12 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
         map.pieces = std::make_shared<const RoadPieces>(std::move(pieces));
     }
     checkReferences(map);
+    map.roadIndex = roadIndex.get();
     return map;
+}
+
+std::launch launchFor(size_t bytes) {
+    return bytes >= kBytesWorthAThread ? std::launch::async : std::launch::deferred;
 }
 
 uint32_t layoutVersion() {

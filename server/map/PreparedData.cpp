@@ -34,6 +34,11 @@ constexpr size_t kReadChunk = 1 << 20;
 /// A section is checked by as many threads as it has stretches of this size, up to a few.
 constexpr size_t kStretchBytes = 16 << 20;
 constexpr size_t kMostStretches = 8;
+/// A section of at least this many bytes is checked only once it is asked for, so that a start need not wait for
+/// gigabytes to be read through before it can take what it needs first. A smaller one is checked as the file is
+/// opened, its stretches (four at most) at once, in about the time of one stretch: some tens of milliseconds. Checked
+/// later, a small section's check would only add to the time the routes take to be ready.
+constexpr size_t kBytesCheckedWhenAsked = 64 << 20;
 constexpr size_t kPathDigestDigits = 16;
 /// Of the extract's name in the file's, which leaves room for the place, the suffixes and the temporary's letters
 /// within the longest name a folder takes; the place tells apart two extracts whose names begin alike.
@@ -218,8 +223,14 @@ void PreparedData::open() {
         const std::optional<uint64_t> length = cursor.number<uint64_t>();
         const std::optional<uint32_t> checksum = cursor.number<uint32_t>();
         const std::optional<std::string_view> bytes = length ? cursor.take(*length) : std::nullopt;
-        isWhole = name && version && checksum && bytes && checksumOfMapped(*bytes) == *checksum &&
-                  sections.emplace(std::string(*name), Section{*version, *bytes}).second;
+        isWhole = name && version && checksum && bytes &&
+                  sections.emplace(std::string(*name), Section{*version, *checksum, *bytes, std::nullopt}).second;
+        if (isWhole && bytes->size() < kBytesCheckedWhenAsked && !this->isWhole(sections.at(std::string(*name)))) {
+            // As if it were not kept: it is made again, and not written again as it is.
+            std::fprintf(stderr, "velm-services: the %s section of %s is damaged; preparing it again\n",
+                         std::string(*name).c_str(), m_file.filename().c_str());
+            sections.erase(std::string(*name));
+        }
     }
     if (isWhole && cursor.isAtEnd()) {
         m_sections = std::move(sections);
@@ -264,9 +275,39 @@ void PreparedData::close() {
     }
 }
 
+bool PreparedData::isWhole(const Section& section) const {
+    const std::lock_guard lock(m_checking);
+    if (!section.isWhole) {
+        section.isWhole = checksumOfMapped(section.bytes) == section.checksum;
+    }
+    return *section.isWhole;
+}
+
 std::optional<std::string_view> PreparedData::section(const std::string& name, uint32_t version) const {
     if (const auto added = m_added.find(name); added != m_added.end()) {
         return added->second.first == version ? std::optional<std::string_view>(added->second.second) : std::nullopt;
+    }
+    const auto found = m_sections.find(name);
+    if (found == m_sections.end() || found->second.version != version) {
+        return std::nullopt;
+    }
+    if (!isWhole(found->second)) {
+        std::fprintf(stderr, "velm-services: the %s section of %s is damaged; preparing it again\n", name.c_str(),
+                     m_file.filename().c_str());
+        return std::nullopt;
+    }
+    return found->second.bytes;
+}
+
+bool PreparedData::isChecked(const std::string& name) const {
+    const auto found = m_sections.find(name);
+    const std::lock_guard lock(m_checking);
+    return m_added.contains(name) || found == m_sections.end() || found->second.isWhole.has_value();
+}
+
+std::optional<std::string_view> PreparedData::uncheckedSection(const std::string& name, uint32_t version) const {
+    if (m_added.contains(name)) {
+        return section(name, version);
     }
     const auto found = m_sections.find(name);
     return found != m_sections.end() && found->second.version == version ? std::optional(found->second.bytes)
@@ -310,6 +351,8 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
         m_sections.erase(name);
         m_added.erase(name);
     }
+    // Damaged bytes are not carried over as if they were sound.
+    std::erase_if(m_sections, [this](const auto& entry) { return !isWhole(entry.second); });
     std::string header(kMagic);
     append(header, kFormat);
     append(header, kByteOrder);
@@ -338,8 +381,7 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
             return head;
         };
         for (const auto& [name, section] : m_sections) {
-            writeAll(descriptor, headOf(name, section.version, section.bytes.size(), checksumOf(section.bytes)),
-                     temporary);
+            writeAll(descriptor, headOf(name, section.version, section.bytes.size(), section.checksum), temporary);
             for (size_t done = 0; done < section.bytes.size(); done += kReadChunk) {
                 const std::string_view piece = section.bytes.substr(done, kReadChunk);
                 writeAll(descriptor, piece, temporary);

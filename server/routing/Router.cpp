@@ -235,8 +235,9 @@ Router::Router(const Map& map, Later, const PreparedData* prepared)
     : m_network(map), m_driving(drivingGraph(prepared)), m_walking([this] { return walkingGraph(); }) {}
 
 TurnGraph Router::drivingGraph(const PreparedData* prepared) const {
+    // The turns check themselves as they are read; the rest of the section is checked while the routes prepare.
     const std::optional<std::string_view> kept =
-        prepared ? prepared->section(kKeptSection, kKeptVersion) : std::nullopt;
+        prepared ? prepared->uncheckedSection(kKeptSection, kKeptVersion) : std::nullopt;
     if (!kept) {
         return {m_network, Mode::Driving, TurnGraph::Later{}};
     }
@@ -258,6 +259,7 @@ void Router::save(std::ostream& out) const {
 }
 
 void Router::prepare(const PreparedData& prepared, std::stop_token stop) const {
+    // Read through for its checksum here, while routes are already found without it: damaged bytes are not taken.
     const std::optional<std::string_view> kept = prepared.section(kKeptSection, kKeptVersion);
     if (!kept) {
         m_driving.prepare(nullptr, std::move(stop));

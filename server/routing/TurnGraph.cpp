@@ -16,6 +16,7 @@
 #include <malloc.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <cstdlib>
@@ -252,14 +253,34 @@ struct TurnLists {
 /// What tells one network from another: where each arc ends, and the mode of travel.
 uint64_t fingerprintOf(const RoadNetwork& network, Mode mode) {
     uint64_t digest = StoredBytes::digestOf(std::span<const Mode>(&mode, 1));
-    std::vector<NodeId> ends;
-    constexpr Arc kPiece = 1 << 16;
-    for (Arc first = 0; first < network.arcCount(); first += kPiece) {
-        ends.clear();
-        for (Arc arc = first; arc < std::min<size_t>(network.arcCount(), size_t(first) + kPiece); ++arc) {
-            ends.push_back(network.endOf(arc));
+    constexpr size_t kPiece = 1 << 16;
+    // The ends of a run of pieces are found on each of a few threads at once, and digested a piece at a time in order.
+    constexpr size_t kThreads = 8;
+    constexpr size_t kPiecesAThread = 16;
+    constexpr size_t kRun = kPiece * kPiecesAThread;
+    std::array<std::vector<NodeId>, kThreads> ends;
+    const auto findEnds = [&network, &ends](size_t thread, size_t first) {
+        ends[thread].clear();
+        for (size_t arc = first; arc < std::min(network.arcCount(), first + kRun); ++arc) {
+            ends[thread].push_back(network.endOf(static_cast<Arc>(arc)));
         }
-        digest = StoredBytes::digestOf(std::span<const NodeId>(ends), digest);
+    };
+    for (size_t first = 0; first < network.arcCount(); first += kRun * kThreads) {
+        const size_t threads = std::min(kThreads, (network.arcCount() - first + kRun - 1) / kRun);
+        std::vector<std::future<void>> later;
+        for (size_t thread = 1; thread < threads; ++thread) {
+            later.push_back(std::async(std::launch::async, findEnds, thread, first + thread * kRun));
+        }
+        findEnds(0, first);
+        for (std::future<void>& thread : later) {
+            thread.get();
+        }
+        for (size_t thread = 0; thread < threads; ++thread) {
+            const std::span<const NodeId> found(ends[thread]);
+            for (size_t piece = 0; piece < found.size(); piece += kPiece) {
+                digest = StoredBytes::digestOf(found.subspan(piece, std::min(kPiece, found.size() - piece)), digest);
+            }
+        }
     }
     return digest;
 }

@@ -54,6 +54,17 @@ std::string routeOn(const World& world, const DrawnMap& map, const std::string& 
     return map.lettersAlong(lineOf(planItinerary(world.router, trip)));
 }
 
+/// From roads all over the map to the last.
+std::vector<Line> routesOf(const World& world) {
+    std::vector<Line> routes;
+    const std::vector<Road>& roads = world.map.roads;
+    for (size_t road = 0; road + 1 < roads.size(); road += 1 + roads.size() / 20) {
+        const TripRequest trip{.origin = roads[road].points.front(), .stops = {roads.back().points.back()}};
+        routes.push_back(lineOf(planItinerary(world.router, trip)));
+    }
+    return routes;
+}
+
 /// Routes are prepared while the world already serves.
 void awaitRoutes(const World& world) {
     while (!world.router.isPrepared()) {
@@ -144,15 +155,6 @@ TEST(PreparedData, ASecondStartTakesTheRoutesThatTheFirstPrepared) {
     const TemporaryFolder folder;
     const std::filesystem::path town = folder.path / "town.osm.pbf";
     std::filesystem::copy_file(Testing::sampleTownFile(), town);
-    const auto routesOf = [](const World& world) {
-        std::vector<Line> routes;
-        const std::vector<Road>& roads = world.map.roads;
-        for (size_t road = 0; road + 1 < roads.size(); road += 1 + roads.size() / 20) {
-            const TripRequest trip{.origin = roads[road].points.front(), .stops = {roads.back().points.back()}};
-            routes.push_back(lineOf(planItinerary(world.router, trip)));
-        }
-        return routes;
-    };
     std::vector<Line> routes;
     {
         const World first(town, folder.path);
@@ -178,6 +180,24 @@ TEST(PreparedData, ASecondStartTakesTheRoutesThatTheFirstPrepared) {
     for (int stopped = 0; stopped < 3; ++stopped) {
         (void)World(town);
     }
+
+    // The routes are kept last, the turns that are served at once first among them: a byte changed at the end is
+    // past those, in what a large file has read only as the routes are prepared. They are prepared anew then, and
+    // kept again.
+    std::string bytes = contentsOf(folder.keptFile());
+    bytes.back() ^= 1;
+    replace(folder.keptFile(), bytes);
+    {
+        const World damaged(town, folder.path);
+        EXPECT_EQ(routesOf(damaged), routes);
+        awaitRoutes(damaged);
+        EXPECT_FALSE(damaged.router.wasLoaded());
+        EXPECT_EQ(routesOf(damaged), routes);
+    }
+    const World remade(town, folder.path);
+    awaitRoutes(remade);
+    EXPECT_TRUE(remade.router.wasLoaded());
+    EXPECT_EQ(routesOf(remade), routes);
 }
 
 TEST(PreparedData, AStartThatSaysAllIsKeptHasWrittenWhatTheNextNeedsShouldItBeStoppedThen) {
@@ -251,6 +271,15 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
              ++bytes[8];
              replace(kept, bytes);
          }},
+        {"of an older map",
+         [](const auto& kept) {
+             // The first section's version, after the file's head and the section's name.
+             constexpr size_t kMapVersionAt = 8 + 4 + 4 + 16 + 32 + 4 + 4 + 3;
+             std::string bytes = contentsOf(kept);
+             ASSERT_EQ(bytes.substr(kMapVersionAt - 3, 3), "map");
+             --bytes[kMapVersionAt];
+             replace(kept, bytes);
+         }},
         {"longer", [](const auto& kept) { std::ofstream(kept, std::ios::binary | std::ios::app) << "more"; }},
         {"empty", [](const auto& kept) { replace(kept, ""); }},
         {"of another extract of the same size and time",
@@ -284,11 +313,11 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
 }
 
 TEST(PreparedData, ALargeSectionIsTakenWholeAndRefusedForAByteChangedAnywhere) {
-    // Large enough to be checked in several stretches at once.
+    // Large enough to be checked only once it is asked for, in several stretches at once.
     const TemporaryFolder folder;
     const std::filesystem::path town = folder.path / "town.osm.pbf";
     std::filesystem::copy_file(Testing::sampleTownFile(), town);
-    std::string large(50 << 20, '\0');
+    std::string large(80 << 20, '\0');
     for (size_t i = 0; i < large.size(); ++i) {
         large[i] = static_cast<char>(i * 7 + i / 4096);
     }
@@ -303,6 +332,46 @@ TEST(PreparedData, ALargeSectionIsTakenWholeAndRefusedForAByteChangedAnywhere) {
         replace(kept, bytes);
         EXPECT_EQ(PreparedData(town, folder.path).section("large", 1), std::nullopt) << fromEnd;
     }
+
+    // Damaged bytes are not asked for by every start, and are never written again as if they were sound.
+    PreparedData damaged(town, folder.path);
+    EXPECT_EQ(damaged.uncheckedSection("large", 1)->size(), large.size());
+    damaged.save("other", 1, [](const auto& write) { write("some bytes"); });
+    const PreparedData again(town, folder.path);
+    EXPECT_EQ(again.uncheckedSection("large", 1), std::nullopt);
+    EXPECT_EQ(again.section("other", 1), "some bytes");
+}
+
+TEST(PreparedData, ALargeKeptMapDamagedPastWhatItsReadingChecksIsMadeAgainFromTheExtract) {
+    // Large enough to be checked only as it is read, and damaged in a road's name, which reading alone takes.
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    const Map made = Map::load(town);
+    Map large = made;
+    large.pieces = nullptr;
+    Map roadsAlone;
+    roadsAlone.roads = made.roads;
+    const size_t copies = (size_t{80} << 20) / encoded(roadsAlone).size() + 1;
+    for (size_t copy = 1; copy < copies; ++copy) {
+        large.roads.insert(large.roads.end(), made.roads.begin(), made.roads.end());
+    }
+    const std::string damagedName = "A road whose name is damaged";
+    large.roads[large.roads.size() / 2].name = damagedName;
+    PreparedData(town, folder.path).save("map", Map::keptVersion(), [&](const auto& write) { encode(large, write); });
+    std::string bytes = contentsOf(folder.keptFile());
+    const size_t at = bytes.find(damagedName);
+    ASSERT_NE(at, std::string::npos);
+    bytes[at] ^= 1;
+    replace(folder.keptFile(), bytes);
+
+    PreparedData prepared(town, folder.path);
+    ASSERT_TRUE(prepared.uncheckedSection("map", Map::keptVersion()));
+    const Map loaded = Map::load(town, prepared);
+    EXPECT_EQ(loaded.roads.size(), made.roads.size());
+    // And kept anew in place of the damaged one.
+    ASSERT_TRUE(loaded.keep(prepared));
+    EXPECT_EQ(PreparedData(town, folder.path).section("map", Map::keptVersion()), encoded(loaded));
 }
 
 TEST(PreparedData, AKeptMapThatIsCutShortIsRefusedWherever) {
