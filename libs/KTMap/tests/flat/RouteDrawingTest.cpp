@@ -72,7 +72,16 @@ TEST_F(RouteDrawing, ASegmentWhoseEndsAreFarAwayIsDrawn) {
         straight->addPoint(point);
     }
     map->setRoute(straight);
-    EXPECT_TRUE(isRouteBlue(colorAt(kTownCentre)));
+    settle();
+    // Along the whole width of the map, bar the street names drawn over the line.
+    constexpr float kStep = 16;
+    int samples = 0;
+    int blue = 0;
+    for (float x = kStep / 2; x < 2 * kMiddle.x; x += kStep) {
+        ++samples;
+        blue += isRouteBlue(ui.pixel({x, placeOf(kTownCentre).y})) ? 1 : 0;
+    }
+    EXPECT_GT(blue, samples * 3 / 4);
 }
 
 TEST_F(RouteDrawing, AnArrowReachesFiftyMetresEachWayButNotPastItsNeighbours) {
