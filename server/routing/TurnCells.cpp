@@ -850,7 +850,8 @@ private:
 
     /// For each landmark, no more than its cost to any target: its own to a crossing way, and otherwise the least
     /// through a way into the target's cell, the last of which a way from outside the cell takes before it keeps to
-    /// the cell; nothing (minus infinity) for a landmark in the target's cell.
+    /// the cell; nothing (minus infinity) for a landmark in the target's cell. The targets inside one cell share one
+    /// search of it: the ends of a trip at a junction are the several ways that leave it.
     void findLandmarkBounds() {
         const size_t count = m_metric.landmarks.size();
         const std::vector<float>& costs = m_metric.fromLandmarks;
@@ -858,34 +859,51 @@ private:
             return;
         }
         m_landmarkBounds.assign(count, kUnreached);
+        const auto lower = [&](size_t landmark, double bound) {
+            m_landmarkBounds[landmark] = std::min(m_landmarkBounds[landmark], bound);
+        };
+        std::vector<std::pair<Cell, Vertex>> inCells;
         for (const End& target : m_targets) {
-            std::vector<double> inside;
-            const std::optional<uint32_t> crossing = m_shape.crossingOf(target.vertex);
-            const Cell cell = m_shape.cellOfJunction[m_shape.ways[target.vertex].from];
-            const ByCell& entries = m_shape.levels.front().entries;
-            for (size_t landmark = 0; landmark < count; ++landmark) {
-                double bound = kUnreached;
-                if (crossing) {
-                    bound = Metric::below(costs[*crossing * count + landmark]);
-                } else if (m_shape.cellOfJunction[m_shape.ways[m_metric.landmarks[landmark]].from] == cell) {
-                    bound = -kUnreached;
-                } else {
-                    if (inside.empty()) {
-                        inside = costsInsideTo(cell, target.vertex);
-                    }
-                    for (uint32_t place = entries.first[cell]; place < entries.first[cell + 1]; ++place) {
-                        bound = std::min(bound, Metric::below(costs[place * count + landmark]) +
-                                                    inside[place - entries.first[cell]]);
-                    }
+            if (const std::optional<uint32_t> crossing = m_shape.crossingOf(target.vertex)) {
+                for (size_t landmark = 0; landmark < count; ++landmark) {
+                    lower(landmark, Metric::below(costs[*crossing * count + landmark]));
                 }
-                m_landmarkBounds[landmark] = std::min(m_landmarkBounds[landmark], bound);
+            } else {
+                inCells.emplace_back(m_shape.cellOfJunction[m_shape.ways[target.vertex].from], target.vertex);
+            }
+        }
+        std::sort(inCells.begin(), inCells.end());
+        const ByCell& entries = m_shape.levels.front().entries;
+        std::vector<Vertex> targets;
+        for (auto group = inCells.begin(); group != inCells.end();) {
+            const Cell cell = group->first;
+            targets.clear();
+            for (; group != inCells.end() && group->first == cell; ++group) {
+                targets.push_back(group->second);
+            }
+            std::vector<double> inside;
+            for (size_t landmark = 0; landmark < count; ++landmark) {
+                if (m_shape.cellOfJunction[m_shape.ways[m_metric.landmarks[landmark]].from] == cell) {
+                    lower(landmark, -kUnreached);
+                    continue;
+                }
+                if (inside.empty()) {
+                    inside = costsInsideTo(cell, targets);
+                }
+                double bound = kUnreached;
+                for (uint32_t place = entries.first[cell]; place < entries.first[cell + 1]; ++place) {
+                    bound = std::min(bound, Metric::below(costs[place * count + landmark]) +
+                                                inside[place - entries.first[cell]]);
+                }
+                lower(landmark, bound);
             }
         }
     }
 
-    /// The cheapest costs from each way into the cell of the lowest level to the target, by ways inside the cell,
-    /// found by a search backwards from the target over the edges that leave from the cell's junctions.
-    std::vector<double> costsInsideTo(Cell cell, Vertex target) const {
+    /// The cheapest costs from each way into the cell of the lowest level to the nearest of the targets inside it,
+    /// by ways inside the cell, found by a search backwards from the targets over the edges that leave from the
+    /// cell's junctions.
+    std::vector<double> costsInsideTo(Cell cell, std::span<const Vertex> targets) const {
         const std::span<const Vertex> entries = m_shape.levels.front().entries.of(cell);
         const std::span<const Vertex> members = m_shape.members.of(cell);
         const auto nodeOf = [&](Vertex vertex) {
@@ -921,8 +939,10 @@ private:
         std::vector<double> costOf(nodeCount, kUnreached);
         using Item = std::pair<double, Node>;
         std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
-        costOf[nodeOf(target)] = 0;
-        queue.emplace(0, nodeOf(target));
+        for (const Vertex target : targets) {
+            costOf[nodeOf(target)] = 0;
+            queue.emplace(0, nodeOf(target));
+        }
         while (!queue.empty()) {
             const auto [cost, node] = queue.top();
             queue.pop();
