@@ -340,6 +340,11 @@ struct TurnCells::Shape {
         ByCell exits;
         /// For each way out, its place among the crossing ways (see crossingOf()).
         std::vector<uint32_t> crossingOfExit;
+        /// For each way out, where the junction that it leads from lies: a search reads it of every way out that it
+        /// meets, which would otherwise be a look at two large arrays far apart.
+        std::vector<Point> exitFrom;
+        /// For each way out, the cell of the lowest level that it leads into.
+        std::vector<Cell> exitInto;
         /// Where each cell's table of costs begins, a row for each way in, and one beyond the last.
         std::vector<uint64_t> firstCost;
     };
@@ -359,9 +364,10 @@ struct TurnCells::Shape {
     std::vector<Level> levels;
 
     size_t vertexCount() const { return ways.size(); }
-    double distance(Junction from, Junction to) const {
-        const double east = junctions[from].x - junctions[to].x;
-        const double north = junctions[from].y - junctions[to].y;
+    double distance(Junction from, Junction to) const { return distance(junctions[from], junctions[to]); }
+    static double distance(const Point& from, const Point& to) {
+        const double east = from.x - to.x;
+        const double north = from.y - to.y;
         return std::sqrt(east * east + north * north);
     }
     Cell cellOf(Junction junction, size_t level) const { return cellOfJunction[junction] >> levels[level].shift; }
@@ -443,6 +449,12 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
         for (const Vertex vertex : level.exits.items) {
             // A way out of a cell of any level crosses from one cell of the lowest level to another.
             level.crossingOfExit.push_back(*crossingOf(vertex));
+        }
+        level.exitFrom.reserve(level.exits.items.size());
+        level.exitInto.reserve(level.exits.items.size());
+        for (const Vertex vertex : level.exits.items) {
+            level.exitFrom.push_back(junctions[ways[vertex].from]);
+            level.exitInto.push_back(cellOfJunction[ways[vertex].to]);
         }
         level.firstCost.assign(level.cellCount + 1, 0);
         for (Cell cell = 0; cell < level.cellCount; ++cell) {
@@ -738,6 +750,8 @@ public:
         /// One more than the level whose cell led here; zero for an edge of the graph or a start.
         uint8_t through;
         uint32_t placeInQueue;
+        /// The cell of the lowest level that the vertex leads into.
+        Cell into;
         double leastLeft;
     };
     static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
@@ -757,7 +771,7 @@ public:
             slot = (slot + 1) & (m_slots.size() - 1);
         }
         m_slots[slot] = static_cast<uint32_t>(labels.size());
-        labels.push_back({kUnreached, vertex, kNone, 0, 0, kNone, 0});
+        labels.push_back({kUnreached, vertex, kNone, 0, 0, kNone, 0, 0});
         return {m_slots[slot], true};
     }
 
@@ -961,12 +975,12 @@ private:
         return costOf;
     }
 
-    /// The highest level whose cell, where the vertex leads, holds no end of the trip; none when its lowest does.
-    std::optional<size_t> levelOf(Vertex vertex) const {
+    /// The highest level whose cell around this cell of the lowest level, where a vertex leads, holds no end of the
+    /// trip; none when the lowest does.
+    std::optional<size_t> levelOf(Cell cell) const {
         if (m_insideLevel) {
             return *m_insideLevel == 0 ? std::nullopt : std::optional<size_t>(*m_insideLevel - 1);
         }
-        const Cell cell = m_shape.cellOfJunction[m_shape.ways[vertex].to];
         std::optional<size_t> highest;
         for (size_t level = 0; level < m_shape.levels.size(); ++level) {
             const unsigned shift = m_shape.levels[level].shift;
@@ -983,14 +997,15 @@ private:
     void expand(uint32_t index, double cost) {
         const Vertex vertex = m_met.labels[index].vertex;
         const uint32_t source = m_met.labels[index].end;
-        if (m_insideLevel && m_shape.cellOf(m_shape.ways[vertex].to, *m_insideLevel) != m_insideCell) {
+        const Cell into = m_met.labels[index].into;
+        if (m_insideLevel && (into >> m_shape.levels[*m_insideLevel].shift) != m_insideCell) {
             // A way out of the cell: what follows is another cell's.
             return;
         }
-        const std::optional<size_t> level = levelOf(vertex);
+        const std::optional<size_t> level = levelOf(into);
         if (level) {
             const Shape::Level& cells = m_shape.levels[*level];
-            const Cell cell = m_shape.cellOf(m_shape.ways[vertex].to, *level);
+            const Cell cell = into >> cells.shift;
             if (const std::optional<uint32_t> entry = cells.entries.indexOf(cell, vertex)) {
                 const std::span<const Vertex> exits = cells.exits.of(cell);
                 const double* row =
@@ -998,18 +1013,33 @@ private:
                 const size_t first = firstOfExits(*level, cell, exits.size());
                 uint32_t* labelOfExit = m_labelOfExit.data() + first;
                 double* offered = m_offeredToExit.data() + first;
-                for (size_t exit = 0; exit < exits.size(); ++exit) {
-                    const double next = cost + row[exit];
+                // Nothing found here changes the best cost, which only a target taken from the queue lowers.
+                const double best = m_bestCost;
+                for (size_t block = 0; block < exits.size(); block += kExitsAtOnce) {
+                    const size_t end = std::min(block + kExitsAtOnce, exits.size());
                     // What was offered before is no less than the label's cost: most ways out are left here, after a
-                    // look at two arrays side by side.
-                    if (!(next < offered[exit]) || !(next < m_bestCost)) {
+                    // look at two arrays side by side, a few at once.
+                    bool isAnyCheaper = false;
+                    for (size_t exit = block; exit < end; ++exit) {
+                        const double next = cost + row[exit];
+                        isAnyCheaper |= (next < offered[exit]) & (next < best);
+                    }
+                    if (!isAnyCheaper) {
                         continue;
                     }
-                    offered[exit] = next;
-                    if (labelOfExit[exit] == MetLabels::kNone) {
-                        labelOfExit[exit] = labelOf(exits[exit], cells.crossingOfExit[cells.exits.first[cell] + exit]);
+                    for (size_t exit = block; exit < end; ++exit) {
+                        const double next = cost + row[exit];
+                        if (!(next < offered[exit]) || !(next < best)) {
+                            continue;
+                        }
+                        offered[exit] = next;
+                        if (labelOfExit[exit] == MetLabels::kNone) {
+                            const size_t place = cells.exits.first[cell] + exit;
+                            labelOfExit[exit] = labelOf(exits[exit], cells.exitFrom[place], cells.exitInto[place],
+                                                        cells.crossingOfExit[place]);
+                        }
+                        improve(labelOfExit[exit], next, index, source, static_cast<uint8_t>(*level + 1));
                     }
-                    improve(labelOfExit[exit], next, index, source, static_cast<uint8_t>(*level + 1));
                 }
                 return;
             }
@@ -1024,16 +1054,21 @@ private:
     void reach(Vertex vertex, double cost, uint32_t previous, uint32_t source, uint8_t through) {
         // Nothing that costs as much as the best way found so far can lead to a cheaper one.
         if (cost < m_bestCost) {
-            improve(labelOf(vertex, m_landmarkBounds.empty() ? std::nullopt : m_shape.crossingOf(vertex)), cost,
+            const Way& way = m_shape.ways[vertex];
+            improve(labelOf(vertex, m_shape.junctions[way.from], m_shape.cellOfJunction[way.to],
+                            m_landmarkBounds.empty() ? std::nullopt : m_shape.crossingOf(vertex)),
+                    cost,
                     previous, source, through);
         }
     }
 
-    /// The vertex's label; crossing is its place among the crossing ways, when it is one of them.
-    uint32_t labelOf(Vertex vertex, std::optional<uint32_t> crossing) {
+    /// The vertex's label, made with where the vertex leads from, the cell that it leads into and, when it is a
+    /// crossing way, its place among them.
+    uint32_t labelOf(Vertex vertex, const Point& from, Cell into, std::optional<uint32_t> crossing) {
         const auto [index, isNew] = m_met.meet(vertex);
         if (isNew) {
-            m_met.labels[index].leastLeft = leastLeftFrom(vertex, crossing);
+            m_met.labels[index].into = into;
+            m_met.labels[index].leastLeft = leastLeftFrom(from, crossing);
         }
         return index;
     }
@@ -1064,10 +1099,10 @@ private:
     /// No more than what any way from the vertex to a target costs: the straight distance at the least cost per
     /// distance that any way has, or for a crossing way what the landmarks' costs tell, whichever is more. The search
     /// goes first where this and the cost so far are least.
-    double leastLeftFrom(Vertex vertex, std::optional<uint32_t> crossing) const {
+    double leastLeftFrom(const Point& from, std::optional<uint32_t> crossing) const {
         double least = kUnreached;
         for (const Junction target : m_targetJunctions) {
-            least = std::min(least, m_shape.distance(m_shape.ways[vertex].from, target));
+            least = std::min(least, Shape::distance(from, m_shape.junctions[target]));
         }
         least *= m_metric.leastCostPerDistance;
         if (!crossing || m_landmarkBounds.empty()) {
@@ -1131,6 +1166,8 @@ private:
         }
         return found;
     }
+
+    static constexpr size_t kExitsAtOnce = 8;
 
     const Shape& m_shape;
     const Metric& m_metric;
