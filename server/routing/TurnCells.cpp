@@ -6,6 +6,7 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <new>
 #include <numbers>
@@ -927,29 +928,33 @@ private:
             return node < entries.size() ? entries[node] : members[node - entries.size()];
         };
         const size_t nodeCount = entries.size() + members.size();
-        // The edges backwards, by the node that they lead to.
-        std::vector<uint32_t> first(nodeCount + 1, 0);
-        std::vector<std::pair<Node, double>> from;
-        const auto eachEdge = [&](const auto& use) {
-            for (Node node = 0; node < nodeCount; ++node) {
-                const Vertex vertex = vertexOf(node);
-                if (m_shape.cellOfJunction[m_shape.ways[vertex].to] != cell) {
-                    continue;
-                }
-                uint32_t firstEdge = 0;
-                const std::span<const Vertex> after = m_shape.edgesFrom(vertex, firstEdge);
-                for (size_t place = 0; place < after.size(); ++place) {
-                    use(node, nodeOf(after[place]), vertex, static_cast<uint32_t>(place));
-                }
-            }
+        // The edges inside the cell, each looked at once, then backwards by the node that they lead to.
+        struct Edge {
+            Node from;
+            Node to;
+            double cost;
         };
-        eachEdge([&](Node, Node to, Vertex, uint32_t) { ++first[to + 1]; });
+        std::vector<Edge> edges;
+        std::vector<uint32_t> first(nodeCount + 1, 0);
+        for (Node node = 0; node < nodeCount; ++node) {
+            const Vertex vertex = vertexOf(node);
+            if (m_shape.cellOfJunction[m_shape.ways[vertex].to] != cell) {
+                continue;
+            }
+            uint32_t firstEdge = 0;
+            const std::span<const Vertex> after = m_shape.edgesFrom(vertex, firstEdge);
+            for (size_t place = 0; place < after.size(); ++place) {
+                const Node to = nodeOf(after[place]);
+                edges.push_back({node, to, m_edgeCost(vertex, static_cast<uint32_t>(place))});
+                ++first[to + 1];
+            }
+        }
         std::partial_sum(first.begin(), first.end(), first.begin());
-        from.resize(first.back());
+        std::vector<std::pair<Node, double>> from(edges.size());
         std::vector<uint32_t> next(first.begin(), first.end() - 1);
-        eachEdge([&](Node node, Node to, Vertex vertex, uint32_t place) {
-            from[next[to]++] = {node, m_edgeCost(vertex, place)};
-        });
+        for (const Edge& edge : edges) {
+            from[next[edge.to]++] = {edge.from, edge.cost};
+        }
         std::vector<double> costOf(nodeCount, kUnreached);
         using Item = std::pair<double, Node>;
         std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
@@ -1139,6 +1144,31 @@ private:
             chain.push_back(at);
         }
         std::reverse(chain.begin(), chain.end());
+        // The ways across cells are found again inside them, each apart from the others; those of a long route, on
+        // a few threads.
+        std::vector<size_t> acrossSteps;
+        for (size_t step = 1; step < chain.size(); ++step) {
+            if (m_met.labels[chain[step]].through != 0) {
+                acrossSteps.push_back(step);
+            }
+        }
+        std::vector<std::vector<Vertex>> insides(chain.size());
+        std::vector<std::exception_ptr> failures(acrossSteps.size());
+        const auto findInside = [&](size_t across) {
+            try {
+                const size_t step = acrossSteps[across];
+                insides[step] = wayAcross(m_met.labels[chain[step - 1]].vertex, m_met.labels[chain[step]]);
+            } catch (...) {
+                failures[across] = std::current_exception();
+            }
+        };
+        const bool isApart = !m_insideLevel && acrossSteps.size() >= kLeastStepsApart;
+        runOnThreads(isApart ? kUnpackingThreads : 1, acrossSteps.size(), findInside);
+        for (const std::exception_ptr& failure : failures) {
+            if (failure) {
+                std::rethrow_exception(failure);
+            }
+        }
         Found found;
         found.source = m_met.labels[chain.front()].end;
         found.target = target;
@@ -1149,25 +1179,33 @@ private:
             if (label.through == 0) {
                 found.vertices.push_back(label.vertex);
             } else {
-                const size_t level = label.through - 1U;
-                const std::array<End, 1> from{{{found.vertices.back(), 0}}};
-                const std::array<End, 1> to{{{label.vertex, 0}}};
-                // The cell's own cost across, a little more for sums taken in another order, keeps the search
-                // inside to what can lead there.
-                static constexpr double kLeeway = 1e-9;
-                const double across = costAcross(level, from.front().vertex, label.vertex);
-                std::optional<Found> inside =
-                    Query(m_shape, m_metric, m_edgeCost, level, from, to, across * (1 + kLeeway) + kLeeway).run();
-                if (!inside) {
-                    inside = Query(m_shape, m_metric, m_edgeCost, level, from, to, kUnreached).run();
-                }
-                found.vertices.insert(found.vertices.end(), inside->vertices.begin() + 1, inside->vertices.end());
+                found.vertices.insert(found.vertices.end(), insides[step].begin() + 1, insides[step].end());
             }
         }
         return found;
     }
 
+    /// The vertices inside the cell that the label was reached across, from the way in to the label's own.
+    std::vector<Vertex> wayAcross(Vertex entry, const MetLabels::Label& label) const {
+        const size_t level = label.through - 1U;
+        const std::array<End, 1> from{{{entry, 0}}};
+        const std::array<End, 1> to{{{label.vertex, 0}}};
+        // The cell's own cost across, a little more for sums taken in another order, keeps the search inside to what
+        // can lead there.
+        static constexpr double kLeeway = 1e-9;
+        const double across = costAcross(level, entry, label.vertex);
+        std::optional<Found> inside =
+            Query(m_shape, m_metric, m_edgeCost, level, from, to, across * (1 + kLeeway) + kLeeway).run();
+        if (!inside) {
+            inside = Query(m_shape, m_metric, m_edgeCost, level, from, to, kUnreached).run();
+        }
+        return std::move(inside->vertices);
+    }
+
     static constexpr size_t kExitsAtOnce = 8;
+    /// Fewer ways across cells are found again on the searching thread alone.
+    static constexpr size_t kLeastStepsApart = 4;
+    static constexpr unsigned kUnpackingThreads = 4;
 
     const Shape& m_shape;
     const Metric& m_metric;
