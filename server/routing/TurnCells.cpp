@@ -96,7 +96,7 @@ private:
     void up(uint32_t place, std::pair<double, uint32_t> item) {
         while (place > 0) {
             const uint32_t parent = (place - 1) / kArity;
-            if (!(item < m_items[parent])) {
+            if (!isBefore(item, m_items[parent])) {
                 break;
             }
             put(place, m_items[parent]);
@@ -113,17 +113,21 @@ private:
             }
             uint32_t least = first;
             for (uint32_t child = first + 1; child < std::min(first + kArity, size); ++child) {
-                if (m_items[child] < m_items[least]) {
+                if (isBefore(m_items[child], m_items[least])) {
                     least = child;
                 }
             }
-            if (!(m_items[least] < item)) {
+            if (!isBefore(m_items[least], item)) {
                 break;
             }
             put(place, m_items[least]);
             place = least;
         }
         put(place, item);
+    }
+    /// As the pairs compare, in fewer steps than their three-way comparison takes.
+    static bool isBefore(const std::pair<double, uint32_t>& item, const std::pair<double, uint32_t>& other) {
+        return item.first < other.first || (item.first == other.first && item.second < other.second);
     }
     void put(uint32_t place, std::pair<double, uint32_t> item) {
         m_items[place] = item;
