@@ -1097,8 +1097,7 @@ private:
             const Way& way = m_shape.ways[vertex];
             improve(labelOf(vertex, m_shape.junctions[way.from], m_shape.cellOfJunction[way.to],
                             m_landmarkBounds.empty() ? std::nullopt : m_shape.crossingOf(vertex)),
-                    cost,
-                    previous, source, through);
+                    cost, previous, source, through);
         }
     }
 
