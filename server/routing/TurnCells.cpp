@@ -138,26 +138,6 @@ private:
     Place m_place;
 };
 
-/// Asks the system to hold an array that searches read all over, and that stays as it is, in large pages: a search
-/// of a large map reads a row of costs here and a label there among hundreds of megabytes, and would otherwise spend
-/// much of its time finding where each small page lies. Only whole large pages within the array are changed, and
-/// nothing where the system has none to give.
-template <typename Value>
-void keepInLargePages(const std::vector<Value>& values) {
-    static constexpr uintptr_t kLargePageBytes = uintptr_t(2) << 20;
-#ifndef MADV_COLLAPSE
-    static constexpr int MADV_COLLAPSE = 25;
-#endif
-    const auto begin = reinterpret_cast<uintptr_t>(values.data());
-    const uintptr_t first = (begin + kLargePageBytes - 1) & ~(kLargePageBytes - 1);
-    const uintptr_t end = (begin + values.size() * sizeof(Value)) & ~(kLargePageBytes - 1);
-    if (end > first) {
-        void* const pages = reinterpret_cast<void*>(first);
-        madvise(pages, end - first, MADV_HUGEPAGE);
-        madvise(pages, end - first, MADV_COLLAPSE);
-    }
-}
-
 /// An array of whole pages of its own, for a large one that lives a short while: the allocator would keep such memory
 /// for later, and grow what it keeps, where this gives it back to the system at once.
 template <typename Value>
@@ -487,10 +467,6 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
                 level.firstCost[cell] + uint64_t(level.entries.of(cell).size()) * level.exits.of(cell).size();
         }
     }
-    keepInLargePages(cellOfJunction);
-    keepInLargePages(junctions);
-    keepInLargePages(ways);
-    keepInLargePages(members.items);
     return true;
 }
 
@@ -541,13 +517,6 @@ public:
     /// Bounds that allow for the rounding to a float and for sums taken in another order.
     static double below(float cost) { return double(cost) * (1 - kFloatMargin); }
     static double above(float cost) { return double(cost) * (1 + kFloatMargin); }
-
-    void keepInLargePages() const {
-        for (const std::vector<double>& levelCosts : costs) {
-            Services::keepInLargePages(levelCosts);
-        }
-        Services::keepInLargePages(fromLandmarks);
-    }
 
     void findLandmarkCosts(const Shape& shape, std::span<const double> edgeCosts, unsigned threads,
                            const std::stop_token& stop) {
@@ -1382,7 +1351,6 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::span<const do
             return nullptr;
         }
     }
-    metric->keepInLargePages();
     return metric;
 }
 
@@ -1437,7 +1405,6 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
         return nullptr;
     }
     metric->findLeastCostPerDistance(shape, edgeCosts);
-    metric->keepInLargePages();
     return metric;
 }
 
