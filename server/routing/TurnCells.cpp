@@ -12,6 +12,7 @@
 #include <numbers>
 #include <numeric>
 #include <queue>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -55,10 +56,36 @@ void runOnThreads(unsigned threads, size_t count, const Value& work) {
     const size_t otherThreads = std::min<size_t>(threads, count) > 1 ? std::min<size_t>(threads, count) - 1 : 0;
     std::vector<std::jthread> running;
     for (size_t other = 0; other < otherThreads; ++other) {
-        running.emplace_back(worker);
+        try {
+            running.emplace_back(worker);
+        } catch (const std::system_error&) {
+            // A machine out of threads for now: those running, this one among them, do all the work.
+            break;
+        }
     }
     worker();
 }
+
+/// Threads that the searches of all the routes asked at once lend each other to find the ways across a long route's
+/// cells again, so that many routes at once start no more of them than the machine has cores to spare.
+class LentThreads {
+public:
+    explicit LentThreads(unsigned wanted) {
+        unsigned spare = s_spare.load();
+        while (spare > 0 && !s_spare.compare_exchange_weak(spare, spare - std::min(spare, wanted))) {
+        }
+        m_count = std::min(spare, wanted);
+    }
+    ~LentThreads() { s_spare += m_count; }
+    LentThreads(const LentThreads&) = delete;
+    LentThreads& operator=(const LentThreads&) = delete;
+
+    unsigned count() const { return m_count; }
+
+private:
+    static inline std::atomic<unsigned> s_spare{std::max(1U, std::thread::hardware_concurrency()) - 1};
+    unsigned m_count = 0;
+};
 
 /// Items by cost, cheapest first, in a four-ary heap that knows where each item stands, so that an item found cheaper
 /// moves up rather than being queued again. place(item) is the item's place in the heap, kAbsent when it is not there.
@@ -1166,7 +1193,8 @@ private:
             }
         };
         const bool isApart = !m_insideLevel && acrossSteps.size() >= kLeastStepsApart;
-        runOnThreads(isApart ? kUnpackingThreads : 1, acrossSteps.size(), findInside);
+        const LentThreads lent(isApart ? kUnpackingThreads - 1 : 0);
+        runOnThreads(1 + lent.count(), acrossSteps.size(), findInside);
         for (const std::exception_ptr& failure : failures) {
             if (failure) {
                 std::rethrow_exception(failure);
@@ -1205,9 +1233,13 @@ private:
         return std::move(inside->vertices);
     }
 
+    /// Eight costs of a row fill one cache line, and the compiler compares them in a few vector steps.
     static constexpr size_t kExitsAtOnce = 8;
-    /// Fewer ways across cells are found again on the searching thread alone.
+    /// Fewer ways across cells are found again on the searching thread alone: each is a small search inside one
+    /// cell, quicker than starting a thread for it.
     static constexpr size_t kLeastStepsApart = 4;
+    /// The searching thread and as many as three lent ones, so that one long route leaves most of the cores to the
+    /// routes asked beside it.
     static constexpr unsigned kUnpackingThreads = 4;
 
     const Shape& m_shape;
