@@ -47,8 +47,10 @@ std::optional<double> nearestRoadWithin(const RoadNetwork& network, const TripRe
 
 /// How far the nearest road that the trip may use lies from a point, when one lies within the trip's snap distance.
 std::optional<double> nearestRoadMetres(const RoadNetwork& network, const TripRequest& trip, LatLon point) {
-    // Most points lie by a road. A road that near touches a square twice as wide, and no road outside it can be
-    // nearer, so the many roads of a city within the snap distance need no look.
+    // Most points lie by a road, and the many roads of a city within the snap distance need no look. A road within
+    // kNearMetres has a point that near, and a straight piece lies inside the box of its ends, so its box touches a
+    // square of that half-width; the square looked in is twice as wide, for its width in degrees is taken at the
+    // point's own latitude, narrower than at its poleward edge. No road outside it can be nearer.
     constexpr double kNearMetres = 60;
     if (trip.snapMetres > 2 * kNearMetres) {
         const std::optional<double> near = nearestRoadWithin(network, trip, point, 2 * kNearMetres);
