@@ -26,19 +26,39 @@ Itinerary planRequestedTrip(const Router& router, const TripRequest& trip) {
 
 namespace {
 
-/// How far the nearest road that the trip may use lies from a point, when one lies within the trip's snap distance.
-std::optional<double> nearestRoadMetres(const RoadNetwork& network, const TripRequest& trip, LatLon point) {
+/// The nearest road that the trip may use whose box touches the square around the point, when one lies within the
+/// given distance.
+std::optional<double> nearestRoadWithin(const RoadNetwork& network, const TripRequest& trip, LatLon point,
+                                        double withinMetres) {
     std::optional<double> nearest;
-    for (const RoadId road : network.map().roadIndex.touching(Box::around(point, trip.snapMetres))) {
+    for (const RoadId road : network.map().roadIndex.touching(Box::around(point, withinMetres))) {
         for (const Arc arc : network.arcsOf(road)) {
+            if (!network.allows(arc, trip.preferences.mode())) {
+                continue;
+            }
             const double metres = network.nearestOn(arc, point).awayMetres;
-            if (network.allows(arc, trip.preferences.mode()) && metres <= trip.snapMetres &&
-                (!nearest || metres < *nearest)) {
+            if (metres <= withinMetres && (!nearest || metres < *nearest)) {
                 nearest = metres;
             }
         }
     }
     return nearest;
+}
+
+/// How far the nearest road that the trip may use lies from a point, when one lies within the trip's snap distance.
+std::optional<double> nearestRoadMetres(const RoadNetwork& network, const TripRequest& trip, LatLon point) {
+    // Most points lie by a road, and the many roads of a city within the snap distance need no look. A road within
+    // kNearMetres has a point that near, and a straight piece lies inside the box of its ends, so its box touches a
+    // square of that half-width; the square looked in is twice as wide, for its width in degrees is taken at the
+    // point's own latitude, narrower than at its poleward edge. No road outside it can be nearer.
+    constexpr double kNearMetres = 60;
+    if (trip.snapMetres > 2 * kNearMetres) {
+        const std::optional<double> near = nearestRoadWithin(network, trip, point, 2 * kNearMetres);
+        if (near && *near <= kNearMetres) {
+            return near;
+        }
+    }
+    return nearestRoadWithin(network, trip, point, trip.snapMetres);
 }
 
 } // namespace

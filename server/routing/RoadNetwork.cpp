@@ -72,7 +72,7 @@ double RoadNetwork::turnAngle(Arc from, Arc to) const {
 bool RoadNetwork::endsAtJunction(Arc arc, Mode mode) const {
     size_t roads = 0;
     for (const Arc other : arcsAfter(arc)) {
-        roads += mode == Mode::Walking || roadOf(other).roadClass != RoadClass::Path;
+        roads += mode == Mode::Walking || traitsOf(other).roadClass != RoadClass::Path;
     }
     return roads >= kRoadsAtAJunction;
 }

@@ -6,11 +6,13 @@
 #include <array>
 #include <atomic>
 #include <cmath>
+#include <exception>
 #include <functional>
 #include <new>
 #include <numbers>
 #include <numeric>
 #include <queue>
+#include <system_error>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -54,10 +56,36 @@ void runOnThreads(unsigned threads, size_t count, const Value& work) {
     const size_t otherThreads = std::min<size_t>(threads, count) > 1 ? std::min<size_t>(threads, count) - 1 : 0;
     std::vector<std::jthread> running;
     for (size_t other = 0; other < otherThreads; ++other) {
-        running.emplace_back(worker);
+        try {
+            running.emplace_back(worker);
+        } catch (const std::system_error&) {
+            // A machine out of threads for now: those running, this one among them, do all the work.
+            break;
+        }
     }
     worker();
 }
+
+/// Threads that the searches of all the routes asked at once lend each other to find the ways across a long route's
+/// cells again, so that many routes at once start no more of them than the machine has cores to spare.
+class LentThreads {
+public:
+    explicit LentThreads(unsigned wanted) {
+        unsigned spare = s_spare.load();
+        while (spare > 0 && !s_spare.compare_exchange_weak(spare, spare - std::min(spare, wanted))) {
+        }
+        m_count = std::min(spare, wanted);
+    }
+    ~LentThreads() { s_spare += m_count; }
+    LentThreads(const LentThreads&) = delete;
+    LentThreads& operator=(const LentThreads&) = delete;
+
+    unsigned count() const { return m_count; }
+
+private:
+    static inline std::atomic<unsigned> s_spare{std::max(1U, std::thread::hardware_concurrency()) - 1};
+    unsigned m_count = 0;
+};
 
 /// Items by cost, cheapest first, in a four-ary heap that knows where each item stands, so that an item found cheaper
 /// moves up rather than being queued again. place(item) is the item's place in the heap, kAbsent when it is not there.
@@ -95,7 +123,7 @@ private:
     void up(uint32_t place, std::pair<double, uint32_t> item) {
         while (place > 0) {
             const uint32_t parent = (place - 1) / kArity;
-            if (!(item < m_items[parent])) {
+            if (!isBefore(item, m_items[parent])) {
                 break;
             }
             put(place, m_items[parent]);
@@ -112,17 +140,21 @@ private:
             }
             uint32_t least = first;
             for (uint32_t child = first + 1; child < std::min(first + kArity, size); ++child) {
-                if (m_items[child] < m_items[least]) {
+                if (isBefore(m_items[child], m_items[least])) {
                     least = child;
                 }
             }
-            if (!(m_items[least] < item)) {
+            if (!isBefore(m_items[least], item)) {
                 break;
             }
             put(place, m_items[least]);
             place = least;
         }
         put(place, item);
+    }
+    /// As the pairs compare, in fewer steps than their three-way comparison takes.
+    static bool isBefore(const std::pair<double, uint32_t>& item, const std::pair<double, uint32_t>& other) {
+        return item.first < other.first || (item.first == other.first && item.second < other.second);
     }
     void put(uint32_t place, std::pair<double, uint32_t> item) {
         m_items[place] = item;
@@ -340,6 +372,11 @@ struct TurnCells::Shape {
         ByCell exits;
         /// For each way out, its place among the crossing ways (see crossingOf()).
         std::vector<uint32_t> crossingOfExit;
+        /// For each way out, where the junction that it leads from lies: a search reads it of every way out that it
+        /// meets, which would otherwise be a look at two large arrays far apart.
+        std::vector<Point> exitFrom;
+        /// For each way out, the cell of the lowest level that it leads into.
+        std::vector<Cell> exitInto;
         /// Where each cell's table of costs begins, a row for each way in, and one beyond the last.
         std::vector<uint64_t> firstCost;
     };
@@ -359,9 +396,10 @@ struct TurnCells::Shape {
     std::vector<Level> levels;
 
     size_t vertexCount() const { return ways.size(); }
-    double distance(Junction from, Junction to) const {
-        const double east = junctions[from].x - junctions[to].x;
-        const double north = junctions[from].y - junctions[to].y;
+    double distance(Junction from, Junction to) const { return distance(junctions[from], junctions[to]); }
+    static double distance(const Point& from, const Point& to) {
+        const double east = from.x - to.x;
+        const double north = from.y - to.y;
         return std::sqrt(east * east + north * north);
     }
     Cell cellOf(Junction junction, size_t level) const { return cellOfJunction[junction] >> levels[level].shift; }
@@ -443,6 +481,12 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
         for (const Vertex vertex : level.exits.items) {
             // A way out of a cell of any level crosses from one cell of the lowest level to another.
             level.crossingOfExit.push_back(*crossingOf(vertex));
+        }
+        level.exitFrom.reserve(level.exits.items.size());
+        level.exitInto.reserve(level.exits.items.size());
+        for (const Vertex vertex : level.exits.items) {
+            level.exitFrom.push_back(junctions[ways[vertex].from]);
+            level.exitInto.push_back(cellOfJunction[ways[vertex].to]);
         }
         level.firstCost.assign(level.cellCount + 1, 0);
         for (Cell cell = 0; cell < level.cellCount; ++cell) {
@@ -738,6 +782,8 @@ public:
         /// One more than the level whose cell led here; zero for an edge of the graph or a start.
         uint8_t through;
         uint32_t placeInQueue;
+        /// The cell of the lowest level that the vertex leads into.
+        Cell into;
         double leastLeft;
     };
     static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
@@ -757,7 +803,7 @@ public:
             slot = (slot + 1) & (m_slots.size() - 1);
         }
         m_slots[slot] = static_cast<uint32_t>(labels.size());
-        labels.push_back({kUnreached, vertex, kNone, 0, 0, kNone, 0});
+        labels.push_back({kUnreached, vertex, kNone, 0, 0, kNone, 0, 0});
         return {m_slots[slot], true};
     }
 
@@ -850,7 +896,8 @@ private:
 
     /// For each landmark, no more than its cost to any target: its own to a crossing way, and otherwise the least
     /// through a way into the target's cell, the last of which a way from outside the cell takes before it keeps to
-    /// the cell; nothing (minus infinity) for a landmark in the target's cell.
+    /// the cell; nothing (minus infinity) for a landmark in the target's cell. The targets inside one cell share one
+    /// search of it: the ends of a trip at a junction are the several ways that leave it.
     void findLandmarkBounds() {
         const size_t count = m_metric.landmarks.size();
         const std::vector<float>& costs = m_metric.fromLandmarks;
@@ -858,34 +905,51 @@ private:
             return;
         }
         m_landmarkBounds.assign(count, kUnreached);
+        const auto lower = [&](size_t landmark, double bound) {
+            m_landmarkBounds[landmark] = std::min(m_landmarkBounds[landmark], bound);
+        };
+        std::vector<std::pair<Cell, Vertex>> inCells;
         for (const End& target : m_targets) {
-            std::vector<double> inside;
-            const std::optional<uint32_t> crossing = m_shape.crossingOf(target.vertex);
-            const Cell cell = m_shape.cellOfJunction[m_shape.ways[target.vertex].from];
-            const ByCell& entries = m_shape.levels.front().entries;
-            for (size_t landmark = 0; landmark < count; ++landmark) {
-                double bound = kUnreached;
-                if (crossing) {
-                    bound = Metric::below(costs[*crossing * count + landmark]);
-                } else if (m_shape.cellOfJunction[m_shape.ways[m_metric.landmarks[landmark]].from] == cell) {
-                    bound = -kUnreached;
-                } else {
-                    if (inside.empty()) {
-                        inside = costsInsideTo(cell, target.vertex);
-                    }
-                    for (uint32_t place = entries.first[cell]; place < entries.first[cell + 1]; ++place) {
-                        bound = std::min(bound, Metric::below(costs[place * count + landmark]) +
-                                                    inside[place - entries.first[cell]]);
-                    }
+            if (const std::optional<uint32_t> crossing = m_shape.crossingOf(target.vertex)) {
+                for (size_t landmark = 0; landmark < count; ++landmark) {
+                    lower(landmark, Metric::below(costs[*crossing * count + landmark]));
                 }
-                m_landmarkBounds[landmark] = std::min(m_landmarkBounds[landmark], bound);
+            } else {
+                inCells.emplace_back(m_shape.cellOfJunction[m_shape.ways[target.vertex].from], target.vertex);
+            }
+        }
+        std::sort(inCells.begin(), inCells.end());
+        const ByCell& entries = m_shape.levels.front().entries;
+        std::vector<Vertex> targets;
+        for (auto group = inCells.begin(); group != inCells.end();) {
+            const Cell cell = group->first;
+            targets.clear();
+            for (; group != inCells.end() && group->first == cell; ++group) {
+                targets.push_back(group->second);
+            }
+            std::vector<double> inside;
+            for (size_t landmark = 0; landmark < count; ++landmark) {
+                if (m_shape.cellOfJunction[m_shape.ways[m_metric.landmarks[landmark]].from] == cell) {
+                    lower(landmark, -kUnreached);
+                    continue;
+                }
+                if (inside.empty()) {
+                    inside = costsInsideTo(cell, targets);
+                }
+                double bound = kUnreached;
+                for (uint32_t place = entries.first[cell]; place < entries.first[cell + 1]; ++place) {
+                    bound = std::min(bound, Metric::below(costs[place * count + landmark]) +
+                                                inside[place - entries.first[cell]]);
+                }
+                lower(landmark, bound);
             }
         }
     }
 
-    /// The cheapest costs from each way into the cell of the lowest level to the target, by ways inside the cell,
-    /// found by a search backwards from the target over the edges that leave from the cell's junctions.
-    std::vector<double> costsInsideTo(Cell cell, Vertex target) const {
+    /// The cheapest costs from each way into the cell of the lowest level to the nearest of the targets inside it,
+    /// by ways inside the cell, found by a search backwards from the targets over the edges that leave from the
+    /// cell's junctions.
+    std::vector<double> costsInsideTo(Cell cell, std::span<const Vertex> targets) const {
         const std::span<const Vertex> entries = m_shape.levels.front().entries.of(cell);
         const std::span<const Vertex> members = m_shape.members.of(cell);
         const auto nodeOf = [&](Vertex vertex) {
@@ -895,34 +959,40 @@ private:
             return node < entries.size() ? entries[node] : members[node - entries.size()];
         };
         const size_t nodeCount = entries.size() + members.size();
-        // The edges backwards, by the node that they lead to.
-        std::vector<uint32_t> first(nodeCount + 1, 0);
-        std::vector<std::pair<Node, double>> from;
-        const auto eachEdge = [&](const auto& use) {
-            for (Node node = 0; node < nodeCount; ++node) {
-                const Vertex vertex = vertexOf(node);
-                if (m_shape.cellOfJunction[m_shape.ways[vertex].to] != cell) {
-                    continue;
-                }
-                uint32_t firstEdge = 0;
-                const std::span<const Vertex> after = m_shape.edgesFrom(vertex, firstEdge);
-                for (size_t place = 0; place < after.size(); ++place) {
-                    use(node, nodeOf(after[place]), vertex, static_cast<uint32_t>(place));
-                }
-            }
+        // The edges inside the cell, each looked at once, then backwards by the node that they lead to.
+        struct Edge {
+            Node from;
+            Node to;
+            double cost;
         };
-        eachEdge([&](Node, Node to, Vertex, uint32_t) { ++first[to + 1]; });
+        std::vector<Edge> edges;
+        std::vector<uint32_t> first(nodeCount + 1, 0);
+        for (Node node = 0; node < nodeCount; ++node) {
+            const Vertex vertex = vertexOf(node);
+            if (m_shape.cellOfJunction[m_shape.ways[vertex].to] != cell) {
+                continue;
+            }
+            uint32_t firstEdge = 0;
+            const std::span<const Vertex> after = m_shape.edgesFrom(vertex, firstEdge);
+            for (size_t place = 0; place < after.size(); ++place) {
+                const Node to = nodeOf(after[place]);
+                edges.push_back({node, to, m_edgeCost(vertex, static_cast<uint32_t>(place))});
+                ++first[to + 1];
+            }
+        }
         std::partial_sum(first.begin(), first.end(), first.begin());
-        from.resize(first.back());
+        std::vector<std::pair<Node, double>> from(edges.size());
         std::vector<uint32_t> next(first.begin(), first.end() - 1);
-        eachEdge([&](Node node, Node to, Vertex vertex, uint32_t place) {
-            from[next[to]++] = {node, m_edgeCost(vertex, place)};
-        });
+        for (const Edge& edge : edges) {
+            from[next[edge.to]++] = {edge.from, edge.cost};
+        }
         std::vector<double> costOf(nodeCount, kUnreached);
         using Item = std::pair<double, Node>;
         std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
-        costOf[nodeOf(target)] = 0;
-        queue.emplace(0, nodeOf(target));
+        for (const Vertex target : targets) {
+            costOf[nodeOf(target)] = 0;
+            queue.emplace(0, nodeOf(target));
+        }
         while (!queue.empty()) {
             const auto [cost, node] = queue.top();
             queue.pop();
@@ -941,12 +1011,12 @@ private:
         return costOf;
     }
 
-    /// The highest level whose cell, where the vertex leads, holds no end of the trip; none when its lowest does.
-    std::optional<size_t> levelOf(Vertex vertex) const {
+    /// The highest level whose cell around this cell of the lowest level, where a vertex leads, holds no end of the
+    /// trip; none when the lowest does.
+    std::optional<size_t> levelOf(Cell cell) const {
         if (m_insideLevel) {
             return *m_insideLevel == 0 ? std::nullopt : std::optional<size_t>(*m_insideLevel - 1);
         }
-        const Cell cell = m_shape.cellOfJunction[m_shape.ways[vertex].to];
         std::optional<size_t> highest;
         for (size_t level = 0; level < m_shape.levels.size(); ++level) {
             const unsigned shift = m_shape.levels[level].shift;
@@ -963,14 +1033,15 @@ private:
     void expand(uint32_t index, double cost) {
         const Vertex vertex = m_met.labels[index].vertex;
         const uint32_t source = m_met.labels[index].end;
-        if (m_insideLevel && m_shape.cellOf(m_shape.ways[vertex].to, *m_insideLevel) != m_insideCell) {
+        const Cell into = m_met.labels[index].into;
+        if (m_insideLevel && (into >> m_shape.levels[*m_insideLevel].shift) != m_insideCell) {
             // A way out of the cell: what follows is another cell's.
             return;
         }
-        const std::optional<size_t> level = levelOf(vertex);
+        const std::optional<size_t> level = levelOf(into);
         if (level) {
             const Shape::Level& cells = m_shape.levels[*level];
-            const Cell cell = m_shape.cellOf(m_shape.ways[vertex].to, *level);
+            const Cell cell = into >> cells.shift;
             if (const std::optional<uint32_t> entry = cells.entries.indexOf(cell, vertex)) {
                 const std::span<const Vertex> exits = cells.exits.of(cell);
                 const double* row =
@@ -978,18 +1049,33 @@ private:
                 const size_t first = firstOfExits(*level, cell, exits.size());
                 uint32_t* labelOfExit = m_labelOfExit.data() + first;
                 double* offered = m_offeredToExit.data() + first;
-                for (size_t exit = 0; exit < exits.size(); ++exit) {
-                    const double next = cost + row[exit];
+                // Nothing found here changes the best cost, which only a target taken from the queue lowers.
+                const double best = m_bestCost;
+                for (size_t block = 0; block < exits.size(); block += kExitsAtOnce) {
+                    const size_t end = std::min(block + kExitsAtOnce, exits.size());
                     // What was offered before is no less than the label's cost: most ways out are left here, after a
-                    // look at two arrays side by side.
-                    if (!(next < offered[exit]) || !(next < m_bestCost)) {
+                    // look at two arrays side by side, a few at once.
+                    bool isAnyCheaper = false;
+                    for (size_t exit = block; exit < end; ++exit) {
+                        const double next = cost + row[exit];
+                        isAnyCheaper |= (next < offered[exit]) & (next < best);
+                    }
+                    if (!isAnyCheaper) {
                         continue;
                     }
-                    offered[exit] = next;
-                    if (labelOfExit[exit] == MetLabels::kNone) {
-                        labelOfExit[exit] = labelOf(exits[exit], cells.crossingOfExit[cells.exits.first[cell] + exit]);
+                    for (size_t exit = block; exit < end; ++exit) {
+                        const double next = cost + row[exit];
+                        if (!(next < offered[exit]) || !(next < best)) {
+                            continue;
+                        }
+                        offered[exit] = next;
+                        if (labelOfExit[exit] == MetLabels::kNone) {
+                            const size_t place = cells.exits.first[cell] + exit;
+                            labelOfExit[exit] = labelOf(exits[exit], cells.exitFrom[place], cells.exitInto[place],
+                                                        cells.crossingOfExit[place]);
+                        }
+                        improve(labelOfExit[exit], next, index, source, static_cast<uint8_t>(*level + 1));
                     }
-                    improve(labelOfExit[exit], next, index, source, static_cast<uint8_t>(*level + 1));
                 }
                 return;
             }
@@ -1004,16 +1090,20 @@ private:
     void reach(Vertex vertex, double cost, uint32_t previous, uint32_t source, uint8_t through) {
         // Nothing that costs as much as the best way found so far can lead to a cheaper one.
         if (cost < m_bestCost) {
-            improve(labelOf(vertex, m_landmarkBounds.empty() ? std::nullopt : m_shape.crossingOf(vertex)), cost,
-                    previous, source, through);
+            const Way& way = m_shape.ways[vertex];
+            improve(labelOf(vertex, m_shape.junctions[way.from], m_shape.cellOfJunction[way.to],
+                            m_landmarkBounds.empty() ? std::nullopt : m_shape.crossingOf(vertex)),
+                    cost, previous, source, through);
         }
     }
 
-    /// The vertex's label; crossing is its place among the crossing ways, when it is one of them.
-    uint32_t labelOf(Vertex vertex, std::optional<uint32_t> crossing) {
+    /// The vertex's label, made with where the vertex leads from, the cell that it leads into and, when it is a
+    /// crossing way, its place among them.
+    uint32_t labelOf(Vertex vertex, const Point& from, Cell into, std::optional<uint32_t> crossing) {
         const auto [index, isNew] = m_met.meet(vertex);
         if (isNew) {
-            m_met.labels[index].leastLeft = leastLeftFrom(vertex, crossing);
+            m_met.labels[index].into = into;
+            m_met.labels[index].leastLeft = leastLeftFrom(from, crossing);
         }
         return index;
     }
@@ -1044,10 +1134,10 @@ private:
     /// No more than what any way from the vertex to a target costs: the straight distance at the least cost per
     /// distance that any way has, or for a crossing way what the landmarks' costs tell, whichever is more. The search
     /// goes first where this and the cost so far are least.
-    double leastLeftFrom(Vertex vertex, std::optional<uint32_t> crossing) const {
+    double leastLeftFrom(const Point& from, std::optional<uint32_t> crossing) const {
         double least = kUnreached;
         for (const Junction target : m_targetJunctions) {
-            least = std::min(least, m_shape.distance(m_shape.ways[vertex].from, target));
+            least = std::min(least, Shape::distance(from, m_shape.junctions[target]));
         }
         least *= m_metric.leastCostPerDistance;
         if (!crossing || m_landmarkBounds.empty()) {
@@ -1084,6 +1174,32 @@ private:
             chain.push_back(at);
         }
         std::reverse(chain.begin(), chain.end());
+        // The ways across cells are found again inside them, each apart from the others; those of a long route, on
+        // a few threads.
+        std::vector<size_t> acrossSteps;
+        for (size_t step = 1; step < chain.size(); ++step) {
+            if (m_met.labels[chain[step]].through != 0) {
+                acrossSteps.push_back(step);
+            }
+        }
+        std::vector<std::vector<Vertex>> insides(chain.size());
+        std::vector<std::exception_ptr> failures(acrossSteps.size());
+        const auto findInside = [&](size_t across) {
+            try {
+                const size_t step = acrossSteps[across];
+                insides[step] = wayAcross(m_met.labels[chain[step - 1]].vertex, m_met.labels[chain[step]]);
+            } catch (...) {
+                failures[across] = std::current_exception();
+            }
+        };
+        const bool isApart = !m_insideLevel && acrossSteps.size() >= kLeastStepsApart;
+        const LentThreads lent(isApart ? kUnpackingThreads - 1 : 0);
+        runOnThreads(1 + lent.count(), acrossSteps.size(), findInside);
+        for (const std::exception_ptr& failure : failures) {
+            if (failure) {
+                std::rethrow_exception(failure);
+            }
+        }
         Found found;
         found.source = m_met.labels[chain.front()].end;
         found.target = target;
@@ -1094,23 +1210,37 @@ private:
             if (label.through == 0) {
                 found.vertices.push_back(label.vertex);
             } else {
-                const size_t level = label.through - 1U;
-                const std::array<End, 1> from{{{found.vertices.back(), 0}}};
-                const std::array<End, 1> to{{{label.vertex, 0}}};
-                // The cell's own cost across, a little more for sums taken in another order, keeps the search
-                // inside to what can lead there.
-                static constexpr double kLeeway = 1e-9;
-                const double across = costAcross(level, from.front().vertex, label.vertex);
-                std::optional<Found> inside =
-                    Query(m_shape, m_metric, m_edgeCost, level, from, to, across * (1 + kLeeway) + kLeeway).run();
-                if (!inside) {
-                    inside = Query(m_shape, m_metric, m_edgeCost, level, from, to, kUnreached).run();
-                }
-                found.vertices.insert(found.vertices.end(), inside->vertices.begin() + 1, inside->vertices.end());
+                found.vertices.insert(found.vertices.end(), insides[step].begin() + 1, insides[step].end());
             }
         }
         return found;
     }
+
+    /// The vertices inside the cell that the label was reached across, from the way in to the label's own.
+    std::vector<Vertex> wayAcross(Vertex entry, const MetLabels::Label& label) const {
+        const size_t level = label.through - 1U;
+        const std::array<End, 1> from{{{entry, 0}}};
+        const std::array<End, 1> to{{{label.vertex, 0}}};
+        // The cell's own cost across, a little more for sums taken in another order, keeps the search inside to what
+        // can lead there.
+        static constexpr double kLeeway = 1e-9;
+        const double across = costAcross(level, entry, label.vertex);
+        std::optional<Found> inside =
+            Query(m_shape, m_metric, m_edgeCost, level, from, to, across * (1 + kLeeway) + kLeeway).run();
+        if (!inside) {
+            inside = Query(m_shape, m_metric, m_edgeCost, level, from, to, kUnreached).run();
+        }
+        return std::move(inside->vertices);
+    }
+
+    /// Eight costs of a row fill one cache line, and the compiler compares them in a few vector steps.
+    static constexpr size_t kExitsAtOnce = 8;
+    /// Fewer ways across cells are found again on the searching thread alone: each is a small search inside one
+    /// cell, quicker than starting a thread for it.
+    static constexpr size_t kLeastStepsApart = 4;
+    /// The searching thread and as many as three lent ones, so that one long route leaves most of the cores to the
+    /// routes asked beside it.
+    static constexpr unsigned kUnpackingThreads = 4;
 
     const Shape& m_shape;
     const Metric& m_metric;

@@ -1,5 +1,8 @@
+#include "server/World.h"
 #include "server/base/Text.h"
+#include "server/protocols/Trips.h"
 #include "server/tests/Client.h"
+#include "server/tests/DrawnMap.h"
 #include "tests/support/TwoVillages.h"
 
 using namespace Services;
@@ -95,6 +98,26 @@ TEST_F(Routes, WithoutOneSayWhichEndLiesFarFromTheRoads) {
                                                  : bingRoute({trip.trip.from, kOpenSea, trip.trip.to});
         EXPECT_THAT(bingReply.all("//RoutePath"), IsEmpty());
         EXPECT_EQ(bingReply["//ResponseSummary/FaultReason"], trip.bingFault);
+    }
+}
+
+TEST(TripEnds, AreNearARoadThatPassesByThoughItsPointsLieFarAway) {
+    // One straight road of 4 km without a point between its ends, which lie 2 km from where the trips end.
+    const DrawnMap drawn("\na" + std::string(200, '-') + "b", {{"ab"}});
+    const World world(drawn.file());
+    const LatLon middle{drawn['a'].lat, (drawn['a'].lon + drawn['b'].lon) / 2};
+    struct Case {
+        double metresOff;
+        double snapMetres;
+        FarPlace far;
+    };
+    for (const Case& test :
+         {Case{50, 1000, FarPlace::None}, Case{300, 1000, FarPlace::None}, Case{50, 100, FarPlace::None},
+          Case{300, 100, FarPlace::Destination}, Case{1500, 1000, FarPlace::Destination}}) {
+        TripRequest trip{.origin = drawn['a'],
+                         .stops = {{middle.lat + test.metresOff / kMetresPerDegree, middle.lon}},
+                         .snapMetres = test.snapMetres};
+        EXPECT_EQ(farFromTheRoads(world.router, trip), test.far) << test.metresOff << " m off, " << test.snapMetres;
     }
 }
 
