@@ -290,9 +290,9 @@ void TiledMapView::destroyAllObjects() {
 void TiledMapView::updateActivity() {
     const bool wasLoading = m_emptyCount > 0;
     // A dormant view asks for nothing, so its empty slots are not missing tiles.
-    m_emptyCount = m_dormant ? 0
-                             : static_cast<int>(std::count_if(m_tiles.begin(), m_tiles.end(),
-                                                              [](const Tile& tile) { return !tile.object; }));
+    m_emptyCount = m_dormant ? 0 : static_cast<int>(std::count_if(m_tiles.begin(), m_tiles.end(), [](const Tile& tile) {
+        return !tile.object;
+    }));
     if (const bool isLoading = m_emptyCount > 0; isLoading != wasLoading) {
         activityChangedDelegate(isLoading);
     }

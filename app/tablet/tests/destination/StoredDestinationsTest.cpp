@@ -118,7 +118,7 @@ TEST_F(StoredDestinations, ARowMarkedByTheKeysLetsGoWhenTheOtherPaneIsClicked) {
     const auto pressedRows = [this] {
         std::vector<std::string> rows;
         const std::function<void(const KTUI::View&, std::string&)> textsIn = [&](const KTUI::View& view,
-                                                                                std::string& text) {
+                                                                                 std::string& text) {
             text += view.shownText();
             for (const KTUI::ViewPtr& subview : view.subviews()) {
                 textsIn(*subview, text);
