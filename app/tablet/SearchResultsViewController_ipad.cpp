@@ -54,6 +54,8 @@ Screen::EntryBar::EntryBar(Owner* owner, const char* barName, const std::string&
     owner->bindAction(prefix + "ClearAction", [this] {
         playButtonSound();
         setText("");
+        // The field is emptied to be typed in again, even after Return took its keyboard.
+        field->becomeFirstResponder();
     });
 }
 

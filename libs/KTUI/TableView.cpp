@@ -11,6 +11,9 @@ namespace {
 
 constexpr double kDeletionSeconds = 0.25;
 
+/// The list whose row the arrow keys have marked, if any; it clears this before it goes.
+TableView* keyMarkHolder = nullptr;
+
 } // namespace
 
 TableView::TableView(const Rect& frame) : ScrollView(frame) {
@@ -245,9 +248,29 @@ void TableView::press(int row) {
     }
 }
 
+TableView::~TableView() {
+    if (keyMarkHolder == this) {
+        keyMarkHolder = nullptr;
+    }
+}
+
+void TableView::dropKeyMark() {
+    if (keyMarkHolder) {
+        keyMarkHolder->mark(kNoRow);
+    }
+}
+
 void TableView::mark(int row) {
+    if (row != kNoRow && keyMarkHolder && keyMarkHolder != this) {
+        keyMarkHolder->mark(kNoRow);
+    }
     if (std::exchange(m_markedRow, row) != kNoRow || row != kNoRow) {
         press(row);
+    }
+    if (row != kNoRow) {
+        keyMarkHolder = this;
+    } else if (keyMarkHolder == this) {
+        keyMarkHolder = nullptr;
     }
 }
 

@@ -16,6 +16,7 @@ public:
     static constexpr int kNoRow = -1;
 
     explicit TableView(const Rect& frame = {});
+    ~TableView() override;
 
     Callback<int()> rowCount;
     Callback<std::shared_ptr<TableCell>(int row)> cellForRow;
@@ -83,8 +84,11 @@ public:
 
     void layoutSubviews() override;
     /// Up and Down move a mark from row to row, the list scrolling to show it, and Return or Space then taps the
-    /// marked row. A touch or new data takes the mark away.
+    /// marked row. A touch anywhere or new data takes the mark away, and only one list at a time holds it, so that
+    /// the mark never looks like a second chosen row beside another list's choice.
     bool keyCommand(const KeyEvent& event) override;
+    /// Takes the arrow keys' mark away from whichever list holds it. Call on the main thread when a touch begins.
+    static void dropKeyMark();
     /// Its callbacks are usually set after its layout has laid it out, empty.
     void didMoveToWindow() override { setNeedsLayout(); }
     View* hitTest(Point point) override;

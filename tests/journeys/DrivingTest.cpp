@@ -1,5 +1,6 @@
 #include "KTMap/perspective/UIMapView3D.h"
 #include "KTMap/renderer/Render3DTiledMapRenderer.h"
+#include "KTUI/Spinner.h"
 #include "tests/journeys/JourneyFixture.h"
 
 #include <cstdlib>
@@ -210,6 +211,41 @@ TEST_F(JourneyInBaltimore, AcrossTown) {
     EXPECT_THAT(heard(), Not(HasSubstr("Rerouting")));
     stop();
 }
+
+/// Guidance in 3D through a real town, by day and by night.
+class JourneyIn3D : public Journey, public testing::WithParamInterface<std::pair<const char*, Trip>> {
+protected:
+    JourneyIn3D() : Journey(mapFile()) {}
+
+    static std::filesystem::path mapFile() { return realMapFile(GetParam().first); }
+};
+
+TEST_P(JourneyIn3D, ShowsNoSignOfLoadingOnceTheMapIsComplete) {
+    if (mapFile().empty()) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    const auto& [town, trip] = GetParam();
+    startByDay(trip.from);
+    setOutFor(trip.to);
+    ASSERT_TRUE(map().is3D());
+    const auto spinner = std::dynamic_pointer_cast<KTUI::Spinner>(mainMap()->view()->find("activityView"));
+    ASSERT_TRUE(spinner);
+    for (const bool night : {false, true}) {
+        setNight(night);
+        driveFor(15);
+        shoot(std::string("guidance-3d-") + town + (night ? "-night" : "-day"));
+        EXPECT_FALSE(spinner->isAnimating()) << town << (night ? " by night" : " by day");
+    }
+    setNight(false);
+    stop();
+}
+
+INSTANTIATE_TEST_SUITE_P(, JourneyIn3D,
+                         testing::Values(std::pair("baltimore", Trip{{39.2856, -76.5937}, {39.2925, -76.5830}}),
+                                         std::pair("columbus", Trip{{39.9612, -82.9988}, {39.9700, -82.9900}}),
+                                         std::pair("monaco", Trip{{43.7384, 7.4246}, {43.7311, 7.4197}}),
+                                         std::pair("washington-dc", Trip{{38.9473, -77.0228}, {38.9400, -77.0300}})),
+                         [](const auto& info) { return std::string(info.param.first).substr(0, 6); });
 
 /// The arrow of a maneuver, as the panel and the selected row of the list show it.
 struct TurnShown {

@@ -154,6 +154,8 @@ void TiledMapView::setDormant(bool dormant) {
         TiledMapManager::cancelRequests(this, false);
         destroyAllObjects();
         std::fill(m_tiles.begin(), m_tiles.end(), Tile());
+        // What was on its way will not come, so nobody should be left waiting for it.
+        updateActivity();
     } else {
         updateTiles(true);
     }
@@ -287,8 +289,10 @@ void TiledMapView::destroyAllObjects() {
 
 void TiledMapView::updateActivity() {
     const bool wasLoading = m_emptyCount > 0;
-    m_emptyCount =
-        static_cast<int>(std::count_if(m_tiles.begin(), m_tiles.end(), [](const Tile& tile) { return !tile.object; }));
+    // A dormant view asks for nothing, so its empty slots are not missing tiles.
+    m_emptyCount = m_dormant ? 0 : static_cast<int>(std::count_if(m_tiles.begin(), m_tiles.end(), [](const Tile& tile) {
+        return !tile.object;
+    }));
     if (const bool isLoading = m_emptyCount > 0; isLoading != wasLoading) {
         activityChangedDelegate(isLoading);
     }

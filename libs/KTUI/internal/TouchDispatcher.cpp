@@ -1,6 +1,7 @@
 #include "KTUI/internal/TouchDispatcher.h"
 
 #include "KTPlatform/Clock.h"
+#include "KTUI/TableView.h"
 
 namespace KTUI {
 
@@ -75,6 +76,8 @@ TouchDispatcher::FingerPtr TouchDispatcher::findFinger(int id) const {
 
 TouchDispatcher::FingerPtr TouchDispatcher::begin(int id, Point point) {
     endPinch();
+    // The pointer has taken over from the keys, wherever it lands.
+    TableView::dropKeyMark();
     send(id, TouchPhase::Cancelled, point);
     View* hit = m_root.hitTest(point);
     const auto isOnHit = [hit](const FingerPtr& finger) { return finger->view.get() == hit; };

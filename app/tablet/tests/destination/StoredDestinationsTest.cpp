@@ -111,6 +111,37 @@ TEST_F(StoredDestinations, ListsSortFollowTheStoreAndDeleteForGood) {
     screenshotBothWays("destination-list-empty");
 }
 
+TEST_F(StoredDestinations, ARowMarkedByTheKeysLetsGoWhenTheOtherPaneIsClicked) {
+    keep(SampleTown::kCafe, 1);
+    keep(SampleTown::kMuseum, 1);
+    goTo("Saved");
+    const auto pressedRows = [this] {
+        std::vector<std::string> rows;
+        const std::function<void(const KTUI::View&, std::string&)> textsIn = [&](const KTUI::View& view,
+                                                                                 std::string& text) {
+            text += view.shownText();
+            for (const KTUI::ViewPtr& subview : view.subviews()) {
+                textsIn(*subview, text);
+            }
+        };
+        const std::function<void(const KTUI::View&)> walk = [&](const KTUI::View& view) {
+            if (const auto* cell = dynamic_cast<const KTUI::TableCell*>(&view);
+                cell && view.isShowing() && cell->isHighlighted()) {
+                textsIn(view, rows.emplace_back());
+            }
+            for (const KTUI::ViewPtr& subview : view.subviews()) {
+                walk(*subview);
+            }
+        };
+        walk(ui.window());
+        return rows;
+    };
+    ui.press(KTUI::Key::Down);
+    ASSERT_THAT(pressedRows(), ElementsAre("Point on Map"));
+    ui.tap(SampleTown::kCafe.name);
+    EXPECT_THAT(pressedRows(), IsEmpty()) << "the way chosen by the keys still looks chosen beside the place";
+}
+
 TEST_F(StoredDestinations, RemovesTheMarkedStopsFromTheRoute) {
     using namespace SampleTown;
     guide(attemptTo({destinationAt(kAccentedCafe), destinationAt(kMuseum), destinationAt(kOFallonHouse)}));

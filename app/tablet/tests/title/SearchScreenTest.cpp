@@ -42,7 +42,10 @@ TEST_F(SearchScreen, WaitsForATextAndForgetsTypingThatWasNotCommitted) {
     screenshotBothWays("tablet-search");
     ui.tap("searchClearButton");
     EXPECT_EQ(ui.find<KTUI::TextField>("searchText")->text(), "");
-    ui.fill("searchText", "pizz");
+    // Return took the keyboard away; emptying the field gives it back for the next search.
+    EXPECT_TRUE(ui.find("searchText")->isFirstResponder());
+    ui.type("pizz");
+    EXPECT_EQ(ui.text("searchText"), "pizz");
     ui.tap("Load more results");
     EXPECT_EQ(ui.text("searchText"), "coffee");
     EXPECT_FALSE(KTUI::View::firstResponder());

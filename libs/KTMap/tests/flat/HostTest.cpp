@@ -132,6 +132,19 @@ TEST_F(Host, AFlatMapHiddenBehindTheThreeDimensionalViewLetsGoOfItsTilesUntilItR
     EXPECT_TRUE(runUntil(showsCentre)) << "the flat map shows its tiles again";
 }
 
+TEST_F(Host, AFlatMapHiddenWhileItsTilesAreOnTheirWayShowsNoSignOfLoading) {
+    map->setCenterPoint(travel(kTownCentre, 0, 3000));
+    ASSERT_TRUE(isLoading);
+    map->setStyle(MapStyle::Perspective, kBing, false);
+    ASSERT_TRUE(map->is3D());
+    settle();
+    EXPECT_FALSE(isLoading) << "the hidden map waits for no tile";
+
+    map->setStyle(MapStyle::Road, kBing, false);
+    EXPECT_TRUE(isLoading) << "the flat map asks for its tiles again";
+    EXPECT_TRUE(runUntil([this] { return !isLoading; }));
+}
+
 TEST_F(Host, TilesLoadAgainWhenTheViewChangesUnderAFinger) {
     ui.window().sendTouch(0, KTUI::TouchPhase::Began, kMiddle);
     map->setStyle(MapStyle::Perspective, kDDS, false);

@@ -187,6 +187,17 @@ TEST_F(Table, TheArrowKeysMarkARowThatReturnTaps) {
     ui.press(Key::Return);
     EXPECT_THAT(events, ElementsAre("select 1", "select 998"));
     EXPECT_FALSE(table->cellAt(999)->isHighlighted());
+
+    // So does a click anywhere else, such as on a button beside the list, which would leave two rows looking chosen.
+    table->setFrame({0, 0, 200, 480});
+    const auto beside = ui.window().add<Button>(Rect(220, 100, 90, 44));
+    beside->setTitle("Beside");
+    ui.press(Key::Down);
+    ASSERT_TRUE(table->cellAt(999)->isHighlighted());
+    ui.tap("Beside");
+    EXPECT_FALSE(table->cellAt(999)->isHighlighted());
+    ui.press(Key::Return);
+    EXPECT_THAT(events, ElementsAre("select 1", "select 998"));
 }
 
 } // namespace
