@@ -1,4 +1,5 @@
 #include "KTCore/system/Platform.h"
+#include "KTMap/flat/LaunchTiles.h"
 #include "KTPlatform/Allocator.h"
 #include "KTPlatform/Device.h"
 #include "KTPlatform/Storage.h"
@@ -120,6 +121,8 @@ int run(const Arguments& arguments) {
                           "it from a desktop, or on a virtual screen: xvfb-run -a velm");
     }
     preparePlatform(arguments);
+    // The first map's tiles are decoded while Qt starts and the window opens.
+    KTNav::LaunchTiles::start();
     const auto instance = KTPlatform::SingleInstance::claim(openURL);
     if (!instance) {
         return handOver(arguments.url);

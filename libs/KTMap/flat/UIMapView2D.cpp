@@ -3,6 +3,7 @@
 #include "KTCore/Errors.h"
 #include "KTCore/config/Config.h"
 #include "KTMap/UIMapView.h"
+#include "KTMap/flat/LaunchTiles.h"
 #include "KTMap/flat/MapDrawView.h"
 #include "KTMap/flat/MapFit.h"
 #include "KTMap/flat/TileGridView.h"
@@ -95,11 +96,14 @@ void UIMapView2D::registerTiledMapViewDelegates() {
         awaitRest();
         m_tiles->drawTile(column, row);
     };
+    m_tiles->tileDecodedAheadDelegate = [](const KTCore::Path& entry) { return LaunchTiles::isDecoded(entry); };
     m_tiles->activityChangedDelegate = [this](bool loading) {
         m_loadingTiles = loading;
         m_host.onActivityChanged(loading);
         // The map is whole: it shows so at once, not at the next tick.
         if (KTUI::Window* shown = window(); shown && !loading) {
+            LaunchTiles::finish();
+            LaunchTiles::remember(*m_tiles);
             shown->setNeedsFrameNow();
         }
     };
@@ -177,6 +181,9 @@ void UIMapView2D::letGoOfDecodedTiles() {
     }
     // It stands only for the missing tiles.
     m_grid->letGoOfDefaultImage();
+    if (window()) {
+        LaunchTiles::finish();
+    }
     // The allocator would keep what the tiles took, for tiles to come.
     KTPlatform::Allocator::returnFreePages();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KTCore/file/Path.h"
+
 #include "KTCore/event/EventDelegate.h"
 #include "KTCore/math/Bounds.h"
 #include "KTCore/math/Vector.h"
@@ -60,6 +62,9 @@ public:
     KTCore::DelegateTemplate2<void, int, int> tileArrivedDelegate;
     /// True when tiles begin to be missing, false when the last has arrived.
     KTCore::DelegateTemplate1<void, bool> activityChangedDelegate;
+    /// Whether the base image of a cached tile, by the path of its cache entry, was decoded ahead, so that its request
+    /// is made at once on the main thread rather than on a worker.
+    KTCore::DelegateTemplate1<bool, const KTCore::Path&> tileDecodedAheadDelegate;
 
     TiledMapView(Context::Type context, MapStyle style);
     TiledMapView(const TiledMapView&) = delete;
