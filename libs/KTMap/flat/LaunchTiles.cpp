@@ -240,8 +240,11 @@ KTUI::Image LaunchTiles::take(std::string_view encoded) {
 
 void LaunchTiles::finish() {
     Store& tiles = store();
-    std::lock_guard lock(tiles.mutex);
+    std::unique_lock lock(tiles.mutex);
     if (std::exchange(tiles.finished, true)) {
+        // Called again, at the map's rest, when they have long seen it.
+        std::vector<std::jthread> done = std::move(tiles.threads);
+        lock.unlock();
         return;
     }
     tiles.byBytes.clear();

@@ -31,7 +31,8 @@ public:
     /// The base image decoded from exactly these bytes, if they were among those read at the start; each is handed out
     /// once. Waits while that one is being decoded. Any thread.
     static KTUI::Image take(std::string_view encoded);
-    /// Lets go of what has not been taken: the first map is whole. Does not wait for the threads. Main thread.
+    /// Lets go of what has not been taken: the first map is whole. Does not wait for the threads, but for those of an
+    /// earlier call, which are done by then. Main thread.
     static void finish();
 };
 
