@@ -121,12 +121,12 @@ int run(const Arguments& arguments) {
                           "it from a desktop, or on a virtual screen: xvfb-run -a velm");
     }
     preparePlatform(arguments);
-    // The first map's tiles are decoded while Qt starts and the window opens.
-    KTNav::LaunchTiles::start();
     const auto instance = KTPlatform::SingleInstance::claim(openURL);
     if (!instance) {
         return handOver(arguments.url);
     }
+    // The first map's tiles are decoded while Qt starts and the window opens.
+    KTNav::LaunchTiles::start();
 
     // The voice is chosen before the map shows; its engine starts meanwhile, while the window opens.
     KTPlatform::SpeechSynthesiser::prepare();
