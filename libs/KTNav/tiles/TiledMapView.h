@@ -32,7 +32,8 @@ class TiledMapPrecacher;
 ///
 /// A provider's subclass gives the projection and the downloads. Make one with TiledMapView_alloc(), then call
 /// initialize(). Everything belongs to the main thread but the fetch operations and the two create delegates, which
-/// run on several workers at once. Columns grow eastwards; rows and pixels southwards.
+/// run on several workers at once, and on the main thread for a tile decoded ahead. Columns grow eastwards; rows and
+/// pixels southwards.
 class TiledMapView : public KTCore::Object, public KTCore::EventDelegate {
 public:
     struct Tile {
