@@ -8,6 +8,7 @@
 #include "KTNav/tiles/TiledMapManager.h"
 #include "KTNav/tiles/TiledMapView.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -26,6 +27,8 @@ namespace {
 const char* const kListName = "launch_tiles";
 /// More than the grid of a map across a 4K screen; a longer list is not one that the map wrote.
 constexpr size_t kMostEntries = 1024;
+/// A start that shows no flat map soon, as one onto the guidance screen, must not keep the pictures for good.
+constexpr auto kLongestWait = std::chrono::seconds(3);
 /// Besides the thread that reads the files and then decodes too.
 constexpr int kExtraDecoders = 1;
 
@@ -57,6 +60,7 @@ struct Store {
         {
             std::lock_guard lock(mutex);
             finished = true;
+            decoded.notify_all();
         }
         threads.clear();
     }
@@ -117,6 +121,20 @@ void decode(Store& tiles) {
     }
 }
 
+/// With the lock held.
+void letGo(Store& tiles) {
+    tiles.finished = true;
+    tiles.byBytes.clear();
+    tiles.byName.clear();
+    for (const auto& entry : tiles.entries) {
+        // A decoder still reads the bytes of its entry, and lets go of them itself.
+        if (entry->state != State::Decoding) {
+            *entry = Entry{};
+        }
+    }
+    tiles.decoded.notify_all();
+}
+
 void readAndDecode(Store& tiles, const std::string& list) {
     std::vector<std::unique_ptr<Entry>> entries = readEntries(list);
     {
@@ -134,6 +152,10 @@ void readAndDecode(Store& tiles, const std::string& list) {
         }
     }
     decode(tiles);
+    std::unique_lock lock(tiles.mutex);
+    if (!tiles.decoded.wait_for(lock, kLongestWait, [&] { return tiles.finished; })) {
+        letGo(tiles);
+    }
 }
 
 } // namespace
@@ -241,21 +263,13 @@ KTUI::Image LaunchTiles::take(std::string_view encoded) {
 void LaunchTiles::finish() {
     Store& tiles = store();
     std::unique_lock lock(tiles.mutex);
-    if (std::exchange(tiles.finished, true)) {
+    if (tiles.finished) {
         // Called again, at the map's rest, when they have long seen it.
         std::vector<std::jthread> done = std::move(tiles.threads);
         lock.unlock();
         return;
     }
-    tiles.byBytes.clear();
-    tiles.byName.clear();
-    for (const auto& entry : tiles.entries) {
-        // A decoder still reads the bytes of its entry, and lets go of them itself.
-        if (entry->state != State::Decoding) {
-            *entry = Entry{};
-        }
-    }
-    tiles.decoded.notify_all();
+    letGo(tiles);
 }
 
 } // namespace KTNav

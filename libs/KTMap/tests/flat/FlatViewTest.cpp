@@ -356,5 +356,21 @@ TEST_F(FlatView, TilesDecodedAtAStartAreHandedOutOnceAndOnlyForTheSameBytes) {
     EXPECT_FALSE(LaunchTiles::take(blue)) << "let go of once the map is whole";
 }
 
+TEST_F(FlatView, TilesThatNoMapAsksForAtAStartAreLetGoOfSoon) {
+    constexpr auto kPatience = std::chrono::seconds(30);
+    colorAt(kTownCentre);
+    LaunchTiles::save();
+    // As a start onto the guidance screen, whose flat map stays hidden.
+    tiles().setDormant(true);
+    LaunchTiles::start();
+    const KTCore::Path entry = entryOf(tiles().tileAt(kTownCentre, kZoom));
+    ASSERT_TRUE(decodedSoon(entry));
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (LaunchTiles::isDecoded(entry) && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(LaunchTiles::isDecoded(entry));
+}
+
 } // namespace
 } // namespace Testing
