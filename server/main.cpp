@@ -6,6 +6,7 @@
 
 #include <malloc.h>
 
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -45,6 +46,13 @@ struct Options {
     bool wantsHelp = false;
 };
 
+/// The whole text, in digits: "1e3" or "80.5" is no port, rather than port 1 or 80.
+std::optional<int> portFrom(std::string_view text) {
+    int port = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), port);
+    return error == std::errc() && end == text.end() && !text.starts_with('-') ? std::optional(port) : std::nullopt;
+}
+
 std::optional<Options> optionsFrom(std::span<char*> arguments) {
     Options options;
     for (size_t i = 0; i < arguments.size(); ++i) {
@@ -58,8 +66,8 @@ std::optional<Options> optionsFrom(std::span<char*> arguments) {
             options.map = arguments[++i];
         } else if (name == "--data" && hasValue) {
             options.dataDirectory = arguments[++i];
-        } else if (name == "--port" && hasValue && toNumber(arguments[i + 1])) {
-            options.port = leadingInteger(arguments[++i]).value_or(-1);
+        } else if (name == "--port" && hasValue) {
+            options.port = portFrom(arguments[++i]).value_or(-1);
         } else {
             return std::nullopt;
         }
@@ -142,7 +150,8 @@ void serve(const Options& options) {
                 return std::nullopt;
             }
             return options.isTesting ? injector.refusal(head) : endpoints.refusal(head);
-        });
+        },
+        [&](const Request& head) { return endpoints.largestBodyOf(head); });
     const LatLon centre = roadCentreOf(world.map);
     std::printf("listening on %s\nmap centre %.6f,%.6f\n", server.origin().c_str(), centre.lat, centre.lon);
     std::fflush(stdout);

@@ -73,11 +73,11 @@ Response Response::page(const std::string& title, const std::string& content) {
 }
 
 void Endpoints::get(std::string path, Handler handler) {
-    m_endpoints.push_back({false, std::move(path), std::move(handler), std::nullopt});
+    m_endpoints.push_back({false, std::move(path), std::move(handler), std::nullopt, kLargestRequestBytes});
 }
 
-void Endpoints::post(std::string path, Handler handler, std::optional<Credentials> login) {
-    m_endpoints.push_back({true, std::move(path), std::move(handler), std::move(login)});
+void Endpoints::post(std::string path, Handler handler, std::optional<Credentials> login, size_t largestBodyBytes) {
+    m_endpoints.push_back({true, std::move(path), std::move(handler), std::move(login), largestBodyBytes});
 }
 
 const Endpoints::Endpoint* Endpoints::endpointFor(const Request& request) const {
@@ -98,6 +98,11 @@ Response Endpoints::answer(Request request) const {
     const Endpoint& endpoint = *endpointFor(request);
     request.rest = request.path.substr(endpoint.path.size());
     return answerWith(endpoint.handler, request);
+}
+
+size_t Endpoints::largestBodyOf(const Request& head) const {
+    const Endpoint* endpoint = endpointFor(head);
+    return endpoint ? endpoint->largestBodyBytes : kLargestRequestBytes;
 }
 
 std::optional<Response> Endpoints::refusal(const Request& head) const {

@@ -97,11 +97,20 @@ public:
     HttpStatus status;
 };
 
+/// What a request may carry to a service: far more than any that the application sends, and so little that the many
+/// that may come at once, each read into a document many times its size, still fit in memory.
+constexpr size_t kLargestRequestBytes = 1 << 20;
+/// What a request may carry to a service that takes files, such as a guidance log sent with a report.
+constexpr size_t kLargestUploadBytes = 64 << 20;
+
 /// Runs on any of the server's threads, several at once.
 using Handler = std::function<Response(const Request&)>;
 
 /// Looks at a request whose body has not been read yet: an answer refuses it, so that its body is never read.
 using Screen = std::function<std::optional<Response>(const Request&)>;
+
+/// How large a body the request whose head it sees may have.
+using BodyLimit = std::function<size_t(const Request&)>;
 
 /// Which handler answers which request. A path that ends with a slash stands for everything below it.
 class Endpoints {
@@ -109,12 +118,15 @@ public:
     /// Also answers HEAD.
     void get(std::string path, Handler handler);
     /// With a login, only requests that carry it by basic authentication reach the handler.
-    void post(std::string path, Handler handler, std::optional<Credentials> login = std::nullopt);
+    void post(std::string path, Handler handler, std::optional<Credentials> login = std::nullopt,
+              size_t largestBodyBytes = kLargestRequestBytes);
 
     /// Never throws: whatever goes wrong becomes the answer's status.
     Response answer(Request request) const;
     /// Refuses a request that no handler takes, or that lacks its handler's login. Never throws.
     std::optional<Response> refusal(const Request& head) const;
+    /// Of the handler that takes the request.
+    size_t largestBodyOf(const Request& head) const;
 
 private:
     struct Endpoint {
@@ -122,6 +134,7 @@ private:
         std::string path;
         Handler handler;
         std::optional<Credentials> login;
+        size_t largestBodyBytes;
     };
 
     const Endpoint* endpointFor(const Request& request) const;

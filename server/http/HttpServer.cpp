@@ -32,7 +32,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kLoopback = "127.0.0.1";
 constexpr size_t kHandlerThreads = 32;
-constexpr size_t kLargestBodyBytes = 64 << 20;
 constexpr size_t kMostConnections = 1000;
 /// How long a connection may wait before it starts a request.
 constexpr auto kIdleTimeout = 10s;
@@ -139,7 +138,7 @@ struct HttpServer::Loop {
 
         int socket;
         Phase phase = Phase::Reading;
-        RequestReader reader{kLargestBodyBytes};
+        RequestReader reader{kLargestUploadBytes};
         /// Read, but beyond the request in hand.
         std::string unread;
         bool hasBegun = false;
@@ -279,11 +278,15 @@ struct HttpServer::Loop {
                 if (std::optional<Response> refusal = reader.hasBody() ? screen(reader.request()) : std::nullopt) {
                     return refuse(connection, std::move(*refusal));
                 }
-                if (reader.hasBody() && reader.expectsContinue()) {
-                    constexpr std::string_view kGoOn = "HTTP/1.1 100 Continue\r\n\r\n";
-                    ::send(connection->socket, kGoOn.data(), kGoOn.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                {
+                    const bool awaitsGoOn = reader.hasBody() && reader.expectsContinue();
+                    reader.readBody(server.m_bodyLimit ? server.m_bodyLimit(reader.request()) : kLargestUploadBytes);
+                    // A body that is announced as too large is refused before the client sends it.
+                    if (awaitsGoOn && reader.state() == RequestReader::State::Body) {
+                        constexpr std::string_view kGoOn = "HTTP/1.1 100 Continue\r\n\r\n";
+                        ::send(connection->socket, kGoOn.data(), kGoOn.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+                    }
                 }
-                reader.readBody();
                 break;
             case RequestReader::State::Complete:
                 return dispatch(connection);
@@ -415,8 +418,8 @@ struct HttpServer::Loop {
     }
 };
 
-HttpServer::HttpServer(int port, Handler handler, Screen screen)
-    : m_handler(std::move(handler)), m_screen(std::move(screen)) {
+HttpServer::HttpServer(int port, Handler handler, Screen screen, BodyLimit bodyLimit)
+    : m_handler(std::move(handler)), m_screen(std::move(screen)), m_bodyLimit(std::move(bodyLimit)) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int reuse = 1;
     ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);

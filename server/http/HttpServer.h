@@ -15,7 +15,8 @@ namespace Services {
 class HttpServer {
 public:
     /// Binds the port; zero picks a free one. Throws std::runtime_error when it cannot be had.
-    HttpServer(int port, Handler handler, Screen screen = {});
+    /// Without a limit, every body may be as large as an upload.
+    HttpServer(int port, Handler handler, Screen screen = {}, BodyLimit bodyLimit = {});
     ~HttpServer();
 
     /// "http://127.0.0.1:PORT"
@@ -28,6 +29,7 @@ private:
 
     Handler m_handler;
     Screen m_screen;
+    BodyLimit m_bodyLimit;
     int m_listener = -1;
     std::string m_origin;
 };

@@ -67,7 +67,8 @@ std::string parameterOf(std::string_view value, std::string_view name) {
 
 } // namespace
 
-RequestReader::RequestReader(size_t largestBodyBytes) : m_largestBodyBytes(largestBodyBytes) {}
+RequestReader::RequestReader(size_t largestBodyBytes)
+    : m_largestBodyBytes(largestBodyBytes), m_bodyLimit(largestBodyBytes) {}
 
 size_t RequestReader::feed(std::string_view bytes) {
     size_t used = 0;
@@ -84,9 +85,13 @@ size_t RequestReader::feed(std::string_view bytes) {
     return used;
 }
 
-void RequestReader::readBody() {
+void RequestReader::readBody(size_t largestBodyBytes) {
     if (m_state != State::HeadRead) {
         return;
+    }
+    m_bodyLimit = std::min(m_largestBodyBytes, largestBodyBytes);
+    if (m_framing == Framing::Length && m_bytesLeft > m_bodyLimit) {
+        return fail(kPayloadTooLarge, "the body is too large");
     }
     m_state = State::Body;
     if (m_framing == Framing::None || (m_framing == Framing::Length && m_bytesLeft == 0)) {
@@ -257,7 +262,7 @@ size_t RequestReader::feedChunked(std::string_view bytes) {
                 fail(kBadRequest, "a chunk of the body is malformed");
                 return used;
             }
-            if (*size > m_largestBodyBytes - m_request.body.size()) {
+            if (*size > m_bodyLimit - m_request.body.size()) {
                 fail(kPayloadTooLarge, "the body is too large");
                 return used;
             }

@@ -25,11 +25,13 @@ public:
 
     static constexpr size_t kLargestHeadBytes = 64 << 10;
 
+    /// No body can be larger than that, whatever readBody() allows.
     explicit RequestReader(size_t largestBodyBytes);
 
     /// Takes what it can of the bytes: it stops at the end of a head and at the end of a request. Returns how many.
     size_t feed(std::string_view bytes);
-    void readBody();
+    /// Fails, as too large, a body that is larger than this one may be.
+    void readBody(size_t largestBodyBytes);
     /// Makes ready for the next request on the connection.
     void next();
 
@@ -64,6 +66,8 @@ private:
     void fail(HttpStatus status, std::string reason);
 
     size_t m_largestBodyBytes;
+    /// Of the request in hand.
+    size_t m_bodyLimit;
     State m_state = State::Head;
     std::string m_line;
     size_t m_headBytes = 0;

@@ -47,11 +47,61 @@ struct PendingRelation {
     Tags tags;
 };
 
-/// No reply could carry a control character.
-std::string cleaned(std::string value) {
-    std::replace_if(
-        value.begin(), value.end(), [](unsigned char byte) { return byte < ' '; }, ' ');
-    return value;
+/// Stands for bytes that are no character.
+constexpr std::string_view kReplacement = "\uFFFD";
+
+/// The length of the character that starts the text, or 0 when its bytes are no character of UTF-8: a stray or
+/// missing continuation, a longer form than needed, a surrogate, or beyond the last character.
+size_t characterBytes(std::string_view text) {
+    const auto byte = [&](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char first = byte(0);
+    if (first < 0x80) {
+        return 1;
+    }
+    const size_t length = first >= 0xC2 && first <= 0xDF   ? 2
+                          : first >= 0xE0 && first <= 0xEF ? 3
+                          : first >= 0xF0 && first <= 0xF4 ? 4
+                                                           : 0;
+    if (length == 0 || text.size() < length) {
+        return 0;
+    }
+    // Which second bytes are allowed rules out longer forms, surrogates and what lies beyond U+10FFFF.
+    const unsigned char lowest = first == 0xE0 ? 0xA0 : first == 0xF0 ? 0x90 : 0x80;
+    const unsigned char highest = first == 0xED ? 0x9F : first == 0xF4 ? 0x8F : 0xBF;
+    if (byte(1) < lowest || byte(1) > highest) {
+        return 0;
+    }
+    for (size_t i = 2; i < length; ++i) {
+        if (byte(i) < 0x80 || byte(i) > 0xBF) {
+            return 0;
+        }
+    }
+    return length;
+}
+
+/// Every reply is XML in UTF-8, which a control character or a byte that is no character would make unreadable as a
+/// whole; nor may it hold U+FFFE or U+FFFF. A damaged file can have any of them in a name.
+std::string cleaned(std::string_view value) {
+    std::string clean;
+    clean.reserve(value.size());
+    for (size_t at = 0; at < value.size();) {
+        const size_t length = characterBytes(value.substr(at));
+        const std::string_view character = value.substr(at, length);
+        if (length == 0) {
+            clean += kReplacement;
+            ++at;
+            continue;
+        }
+        if (character == "\uFFFE" || character == "\uFFFF") {
+            clean += kReplacement;
+        } else if (static_cast<unsigned char>(character[0]) < ' ') {
+            clean += ' ';
+        } else {
+            clean += character;
+        }
+        at += length;
+    }
+    return clean;
 }
 
 /// Gathers what a file holds, in whatever order it comes. Ways are resolved as they come while every node comes
@@ -235,11 +285,11 @@ private:
 struct Unsorted {};
 
 Tags tagsOf(const osmium::OSMObject& object) {
-    Tags tags;
+    Tags::List tags;
     for (const osmium::Tag& tag : object.tags()) {
-        tags.add(tag.key(), cleaned(tag.value()));
+        tags.emplace_back(tag.key(), cleaned(tag.value()));
     }
-    return tags;
+    return Tags(tags);
 }
 
 MemberReference::Kind kindOf(osmium::item_type type) {
@@ -411,6 +461,9 @@ private:
     static void ended(void* data, const XML_Char* name) { static_cast<XmlReader*>(data)->end(name); }
 
     void start(std::string_view name, Attributes attributes) {
+        if (isOneOf(name, {"node", "way", "relation"})) {
+            m_tags.clear();
+        }
         if (name == "node") {
             m_object = Object::Node;
             m_id = idFrom(attribute(attributes, "id"));
@@ -422,7 +475,7 @@ private:
             m_object = Object::Relation;
             m_relation = {};
         } else if (name == "tag" && m_object != Object::None) {
-            tags().add(std::string(attribute(attributes, "k")), cleaned(std::string(attribute(attributes, "v"))));
+            m_tags.emplace_back(attribute(attributes, "k"), cleaned(attribute(attributes, "v")));
         } else if (name == "nd" && m_object == Object::Way) {
             m_way.nodes.push_back(idFrom(attribute(attributes, "ref")));
         } else if (name == "member" && m_object == Object::Relation) {
@@ -437,30 +490,21 @@ private:
 
     void end(std::string_view name) {
         if (name == "node" && m_object == Object::Node) {
-            if (!m_collector.addNode(m_id, m_point, std::move(m_tags))) {
+            if (!m_collector.addNode(m_id, m_point, Tags(m_tags))) {
                 m_isUnsorted = true;
                 XML_StopParser(m_parser, XML_FALSE);
             }
-            m_tags = {};
         } else if (name == "way" && m_object == Object::Way) {
+            m_way.tags = Tags(m_tags);
             m_collector.addWay(std::move(m_way));
         } else if (name == "relation" && m_object == Object::Relation) {
+            m_relation.tags = Tags(m_tags);
             m_collector.addRelation(std::move(m_relation));
         } else {
             return;
         }
+        m_tags.clear();
         m_object = Object::None;
-    }
-
-    Tags& tags() {
-        switch (m_object) {
-        case Object::Way:
-            return m_way.tags;
-        case Object::Relation:
-            return m_relation.tags;
-        default:
-            return m_tags;
-        }
     }
 
     Collector& m_collector;
@@ -469,7 +513,8 @@ private:
     bool m_isUnsorted = false;
     OsmId m_id = 0;
     std::optional<LatLon> m_point;
-    Tags m_tags;
+    /// Of the object being read.
+    Tags::List m_tags;
     PendingWay m_way;
     PendingRelation m_relation;
 };
@@ -525,21 +570,24 @@ Tags& Tags::operator=(const Tags& other) {
     return *this;
 }
 
-void Tags::add(std::string_view key, std::string_view value) {
-    const Length before = m_block ? lengthAt(m_block.get()) : 0;
-    const Length after = before + static_cast<Length>(2 * sizeof(Length) + key.size() + value.size());
-    std::unique_ptr<char[]> block(new char[sizeof(Length) + after]);
-    std::memcpy(block.get(), &after, sizeof(after));
-    char* end = block.get() + sizeof(Length);
-    if (m_block) {
-        end = std::copy_n(m_block.get() + sizeof(Length), before, end);
+Tags::Tags(const List& tags) {
+    if (tags.empty()) {
+        return;
     }
-    for (const std::string_view text : {key, value}) {
-        const auto length = static_cast<Length>(text.size());
-        std::memcpy(end, &length, sizeof(length));
-        end = std::copy(text.begin(), text.end(), end + sizeof(length));
+    Length bytes = 0;
+    for (const auto& [key, value] : tags) {
+        bytes += static_cast<Length>(2 * sizeof(Length) + key.size() + value.size());
     }
-    m_block = std::move(block);
+    m_block.reset(new char[sizeof(Length) + bytes]);
+    std::memcpy(m_block.get(), &bytes, sizeof(bytes));
+    char* end = m_block.get() + sizeof(Length);
+    for (const auto& [key, value] : tags) {
+        for (const std::string_view text : {std::string_view(key), std::string_view(value)}) {
+            const auto length = static_cast<Length>(text.size());
+            std::memcpy(end, &length, sizeof(length));
+            end = std::copy(text.begin(), text.end(), end + sizeof(length));
+        }
+    }
 }
 
 std::string_view Tags::operator[](std::string_view key) const {

@@ -9,6 +9,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Services {
@@ -19,13 +20,16 @@ using NodeId = uint32_t;
 /// The keys and values of an object, in one block, since an extract has many objects with few tags.
 class Tags {
 public:
+    using List = std::vector<std::pair<std::string, std::string>>;
+
     Tags() = default;
+    /// Made at once, since an object can have tens of thousands of tags in a damaged file.
+    explicit Tags(const List& tags);
     Tags(const Tags& other);
     Tags& operator=(const Tags& other);
     Tags(Tags&&) noexcept = default;
     Tags& operator=(Tags&&) noexcept = default;
 
-    void add(std::string_view key, std::string_view value);
     bool empty() const { return !m_block; }
     /// Empty when absent.
     std::string_view operator[](std::string_view key) const;

@@ -50,11 +50,13 @@ void addSupport(Endpoints& endpoints, const Sources& sources) {
     endpoints.post(
         "/feedback", [&sources](const Request& request) { return takeFeedback(sources, request); },
         Credentials{sources.settings.value("Application", "FeedbackUsername"),
-                    sources.settings.value("Application", "FeedbackPassword")});
+                    sources.settings.value("Application", "FeedbackPassword")},
+        kLargestUploadBytes);
     endpoints.post(
         "/log-reports/", [&sources](const Request& request) { return takeLogReport(sources, request); },
         Credentials{sources.settings.value("guidance", "logreportusername"),
-                    sources.settings.value("guidance", "logreportpassword")});
+                    sources.settings.value("guidance", "logreportpassword")},
+        kLargestUploadBytes);
     endpoints.get("/support", [&sources](const Request&) { return supportPage(sources); });
 }
 

@@ -3,6 +3,7 @@
 #include "server/base/Text.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace Services {
 namespace {
@@ -37,7 +38,8 @@ void append(std::vector<Geocoded>& found, const std::vector<Address>& more, Matc
 /// "12" and "12b", but not "12th".
 bool isHouseNumber(const std::string& word) {
     const size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
-    return digits > 0 && word.size() <= digits + 1;
+    return digits > 0 && (word.size() == digits ||
+                          (word.size() == digits + 1 && std::isalpha(static_cast<unsigned char>(word.back()))));
 }
 
 /// Removes the longest ending that passes the test, and returns it.
@@ -154,10 +156,12 @@ std::vector<Geocoded> Geocoder::findCrossings(const Words& words) const {
         if (!isOneOf(*word, {"and", "at"})) {
             continue;
         }
+        const std::vector<const Street*> streets = m_streets.named(Words(words.begin(), word));
         const std::vector<const Street*> others = m_streets.named(Words(word + 1, words.end()));
-        for (const Street* street : m_streets.named(Words(words.begin(), word))) {
-            for (size_t i = 0; i < others.size() && found.size() < kMostResults; ++i) {
-                append(found, m_streets.crossings(*street, *others[i]), Match::Exact);
+        // A word as common as "st" names thousands of streets on a large map, so not every pair is tried.
+        for (const auto& [street, other] : Streets::meetings(streets, others)) {
+            if (found.size() < kMostResults) {
+                append(found, m_streets.crossings(*streets[street], *others[other]), Match::Exact);
             }
         }
     }

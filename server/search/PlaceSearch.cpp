@@ -21,6 +21,22 @@ bool beginsAll(const Words& wanted, const Words& words) {
     });
 }
 
+/// The beginnings that a place's words must have. One that is said twice, or that begins another of them, asks
+/// nothing more, and leaving it out keeps a long text as quick to search for as the words that it has.
+Words beginningsOf(std::string_view text) {
+    Words words = plainWords(text);
+    std::erase(words, "and");
+    std::sort(words.begin(), words.end());
+    // In sorted order, a word that begins any other begins the one after it.
+    Words beginnings;
+    for (size_t i = 0; i < words.size(); ++i) {
+        if (i + 1 == words.size() || !words[i + 1].starts_with(words[i])) {
+            beginnings.push_back(std::move(words[i]));
+        }
+    }
+    return beginnings;
+}
+
 } // namespace
 
 PlaceSearch::PlaceSearch(const Map& map, const Localities& localities) : m_places(map.places) {
@@ -43,8 +59,7 @@ PlaceSearch::PlaceSearch(const Map& map, const Localities& localities) : m_place
 }
 
 PlacePage PlaceSearch::find(const PlaceQuery& query) const {
-    Words wanted = plainWords(query.text);
-    std::erase(wanted, "and");
+    const Words wanted = beginningsOf(query.text);
     Ranked ranked = wanted.empty() ? near(query, wanted) : withText(query, wanted);
     std::sort(ranked.begin(), ranked.end());
     PlacePage page;

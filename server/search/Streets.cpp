@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <set>
+#include <unordered_map>
 #include <unordered_set>
 
 namespace Services {
@@ -211,6 +212,40 @@ std::vector<Address> Streets::middles(const Street& street) const {
         middles.push_back(m_localities.completed({.street = street.name, .point = middle}));
     }
     return middles;
+}
+
+std::vector<std::pair<size_t, size_t>> Streets::meetings(const std::vector<const Street*>& first,
+                                                         const std::vector<const Street*>& second) {
+    // The nodes of the shorter list are looked up from the other's.
+    const bool isFirstShorter = first.size() <= second.size();
+    const std::vector<const Street*>& kept = isFirstShorter ? first : second;
+    const std::vector<const Street*>& walked = isFirstShorter ? second : first;
+    std::unordered_map<NodeId, std::vector<size_t>> keptAt;
+    for (size_t i = 0; i < kept.size(); ++i) {
+        for (const Road* road : kept[i]->roads) {
+            for (const NodeId node : road->nodes) {
+                std::vector<size_t>& streets = keptAt[node];
+                if (streets.empty() || streets.back() != i) {
+                    streets.push_back(i);
+                }
+            }
+        }
+    }
+    std::set<std::pair<size_t, size_t>> pairs;
+    for (size_t j = 0; j < walked.size(); ++j) {
+        for (const Road* road : walked[j]->roads) {
+            for (const NodeId node : road->nodes) {
+                const auto found = keptAt.find(node);
+                for (size_t i = 0; found != keptAt.end() && i < found->second.size(); ++i) {
+                    const size_t k = found->second[i];
+                    if (kept[k] != walked[j]) {
+                        pairs.insert(isFirstShorter ? std::pair(k, j) : std::pair(j, k));
+                    }
+                }
+            }
+        }
+    }
+    return {pairs.begin(), pairs.end()};
 }
 
 std::vector<Address> Streets::crossings(const Street& first, const Street& second) const {

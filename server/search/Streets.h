@@ -4,6 +4,7 @@
 
 #include <map>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace Services {
@@ -43,6 +44,10 @@ public:
     /// The middle of the street in each city that it runs through.
     std::vector<Address> middles(const Street& street) const;
     std::vector<Address> crossings(const Street& first, const Street& second) const;
+    /// Which street of the first list meets which other street of the second, as positions in the lists, in order.
+    /// It costs what the streets have of nodes, where asking each pair would cost their product.
+    static std::vector<std::pair<size_t, size_t>> meetings(const std::vector<const Street*>& first,
+                                                           const std::vector<const Street*>& second);
 
 private:
     using Entry = std::map<Words, Street>::value_type;

@@ -5,6 +5,7 @@
 #include "server/tests/DrawnMap.h"
 
 #include <gmock/gmock.h>
+#include <osmium/builder/attr.hpp>
 #include <osmium/io/pbf_output.hpp>
 #include <osmium/io/writer.hpp>
 #include <osmium/io/xml_input.hpp>
@@ -174,6 +175,101 @@ TEST(Extract, ANodeWithoutAReadablePositionIsSkippedAndCounted) {
     EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("skipped 2 nodes"));
     ASSERT_EQ(map.roads.size(), 1);
     EXPECT_EQ(map.roads[0].points.size(), 3) << "the longest readable piece of the way";
+}
+
+TEST(Extract, AnObjectWithTensOfThousandsOfTagsIsReadAsAnyOther) {
+    using namespace osmium::builder::attr;
+    // A damaged file can give an object as many tags as it likes; each was once copied with all those before it.
+    constexpr int kTags = 600000;
+    const TemporaryFile file(".osm.pbf");
+    osmium::memory::Buffer buffer(1 << 24, osmium::memory::Buffer::auto_grow::yes);
+    std::vector<std::pair<std::string, std::string>> many;
+    for (int i = 0; i < kTags; ++i) {
+        many.emplace_back(format("note:%d", i), "x");
+    }
+    many.emplace_back("name", "Last Tag");
+    {
+        osmium::builder::NodeBuilder node(buffer);
+        node.set_id(1).set_location(osmium::Location(-80.0, 40.0));
+        osmium::builder::TagListBuilder tags(node);
+        tags.add_tag("amenity", "cafe");
+        for (const auto& [key, value] : many) {
+            tags.add_tag(key, value);
+        }
+    }
+    buffer.commit();
+    osmium::builder::add_node(buffer, _id(2), _location(osmium::Location(-79.999, 40.0)));
+    {
+        osmium::builder::WayBuilder way(buffer);
+        way.set_id(10);
+        {
+            osmium::builder::WayNodeListBuilder nodes(way);
+            nodes.add_node_ref(1);
+            nodes.add_node_ref(2);
+        }
+        osmium::builder::TagListBuilder tags(way);
+        tags.add_tag("highway", "residential");
+        for (const auto& [key, value] : many) {
+            tags.add_tag(key, value);
+        }
+    }
+    buffer.commit();
+    osmium::io::Writer writer(osmium::io::File(file.path.string(), "pbf"), osmium::io::overwrite::allow);
+    writer(std::move(buffer));
+    writer.close();
+
+    const Map map = Map::load(file.path);
+    ASSERT_EQ(map.roads.size(), 1);
+    EXPECT_EQ(map.roads[0].name, "Last Tag");
+    ASSERT_EQ(map.places.size(), 1);
+    EXPECT_EQ(map.places[0].name, "Last Tag");
+}
+
+TEST(Extract, NamesThatAreNoTextOfAReplyAreMadeSoAndTheRestKept) {
+    using namespace osmium::builder::attr;
+    // Bytes that a damaged or carelessly made binary file can hold, which no reply in XML could carry.
+    const std::vector<std::pair<std::string, std::string>> names = {
+        {"Caf\xE9 Central", "Caf\uFFFD Central"},
+        {"Main\xFF\xFEStreet", "Main\uFFFD\uFFFDStreet"},
+        {"Cut short \xC3", "Cut short \uFFFD"},
+        {"Longer form \xC0\xAF", "Longer form \uFFFD\uFFFD"},
+        {"Surrogate \xED\xA0\x80", "Surrogate \uFFFD\uFFFD\uFFFD"},
+        {"\xEF\xBF\xBE"
+         "Non",
+         "\uFFFDNon"},
+        {"Tab\tand\x01"
+         "bell",
+         "Tab and bell"},
+        {"\u041C\u043E\u0441\u043A\u0432\u0430 \u6771\u4EAC \U0001F697 Stra\u00DFe", ""},
+    };
+    const TemporaryFile file(".osm.pbf");
+    osmium::memory::Buffer buffer(1 << 16, osmium::memory::Buffer::auto_grow::yes);
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto node = [&](int step) {
+            return _location(osmium::Location(-80.0 + 0.001 * step, 40.0 + 0.001 * static_cast<double>(i)));
+        };
+        const auto id = static_cast<osmium::object_id_type>(3 * i);
+        osmium::builder::add_node(buffer, _id(id + 1), node(0));
+        osmium::builder::add_node(buffer, _id(id + 2), node(1), _tag("amenity", "cafe"), _tag("name", names[i].first));
+        osmium::builder::add_node(buffer, _id(id + 3), node(2));
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        const auto id = static_cast<osmium::object_id_type>(3 * i);
+        osmium::builder::add_way(buffer, _id(100 + id), _nodes({id + 1, id + 2, id + 3}),
+                                 _tag("highway", "residential"), _tag("name", names[i].first));
+    }
+    osmium::io::Writer writer(osmium::io::File(file.path.string(), "pbf"), osmium::io::overwrite::allow);
+    writer(std::move(buffer));
+    writer.close();
+
+    const Map map = Map::load(file.path);
+    ASSERT_EQ(map.roads.size(), names.size());
+    ASSERT_EQ(map.places.size(), names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        const std::string& wanted = names[i].second.empty() ? names[i].first : names[i].second;
+        EXPECT_EQ(map.roads[i].name, wanted) << i;
+        EXPECT_EQ(map.places[i].name, wanted) << i;
+    }
 }
 
 } // namespace

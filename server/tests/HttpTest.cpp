@@ -99,6 +99,13 @@ TEST_F(Http, RefusesARequestBeforeReadingABodyThatItWouldNotUse) {
         {chunkedPost("/log-reports/device") + start, "HTTP/1.1 401 Unauthorized"},
         {chunkedPost("/log-reports/device", login) + "5000000\r\n", "HTTP/1.1 413 Content Too Large"},
         {"POST /dds HTTP/1.1\r\nContent-Length: 100000000\r\n\r\n", "HTTP/1.1 413 Content Too Large"},
+        // A service that takes no files takes far less than an upload.
+        {"POST /dds HTTP/1.1\r\nContent-Length: 2000000\r\n\r\n", "HTTP/1.1 413 Content Too Large"},
+        {"POST /bing/search HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n200000\r\n",
+         "HTTP/1.1 413 Content Too Large"},
+        // Nor is the client asked to go on with a body that will be refused.
+        {"POST /dds HTTP/1.1\r\nContent-Length: 2000000\r\nExpect: 100-continue\r\n\r\n",
+         "HTTP/1.1 413 Content Too Large"},
         {"POST /dds HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501 Not Implemented"},
         {"POST /dds HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n", "HTTP/1.1 400 Bad Request"},
         {"GET /support HTTP/1.1\r\n" + std::string(70000, 'x'), "HTTP/1.1 431 Request Header Fields Too Large"},
@@ -111,9 +118,10 @@ TEST_F(Http, RefusesARequestBeforeReadingABodyThatItWouldNotUse) {
         EXPECT_THAT(answer, HasSubstr("Connection: close"));
     }
 
-    // With its login and within bounds, a chunked form is read whole.
+    // With its login and within bounds, a chunked form is read whole, though larger than other services take.
     RawClient client(server.port());
-    const std::string part = "--b\r\nContent-Disposition: form-data; name=\"./*\"\r\n\r\nLOG\r\n--b--\r\n";
+    const std::string part = "--b\r\nContent-Disposition: form-data; name=\"./*\"\r\n\r\n" +
+                             std::string(kLargestRequestBytes + 1, 'L') + "\r\n--b--\r\n";
     client.send(chunkedPost("/log-reports/device", login) + format("%zx\r\n", part.size()) + part + "\r\n0\r\n\r\n");
     EXPECT_EQ(statusLine(client.answer()), "HTTP/1.1 200 OK");
     EXPECT_EQ(server.get("/support").status, 200);

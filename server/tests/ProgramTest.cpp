@@ -22,6 +22,8 @@ TEST_F(Program, RefusesToStartWithAClearMessage) {
         {"--port 0 --map " + roadless.file().string(), "has no roads"},
         {"--port " + std::to_string(server.port()), "cannot listen on port"},
         {"--port 99999", "Usage:"},
+        {"--port 0.5", "Usage:"},
+        {"--port 8e3", "Usage:"},
     };
     for (const auto& test : cases) {
         const std::string command = LocalServices::program().string() + " --data " + folder + ' ' + test.first;

@@ -23,6 +23,15 @@ std::vector<std::string> linesOf(const std::vector<Geocoded>& addresses) {
     return lines;
 }
 
+/// A map file in the temporary folder, which the test removes once it is read.
+std::filesystem::path writtenMap(const std::string& name, const std::function<void(std::ostream&)>& write) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("velm-" + name + '-' + randomToken() + ".osm");
+    std::ofstream osm(file);
+    write(osm);
+    return file;
+}
+
 TEST(Geocoding, ReadsAddressesAsPeopleTypeThem) {
     const World world(sampleTownFile());
     const std::string house = "415 Cedar Street, Port Alder, CA 95080";
@@ -46,6 +55,8 @@ TEST(Geocoding, ReadsAddressesAsPeopleTypeThem) {
         {"415 Cedar St, Chicago, IL", {}},
         {"10001", {}},
         {" , & ", {}},
+        // A reply carries the number as it was asked for, and a byte that is no text would make it unreadable.
+        {"413\xFF Cedar St", {}},
     };
     for (const auto& test : cases) {
         EXPECT_EQ(linesOf(world.geocoder.find(test.first)), test.second) << test.first;
@@ -132,14 +143,41 @@ h---------------i   p)",
     EXPECT_EQ(world.geocoder.describe(map['p']).city, "Brook");
 }
 
+TEST(Geocoding, TwoWordsThatThousandsOfStreetsHaveFindTheFewWhereTheyMeet) {
+    // Courts and circles that end before they meet, but for one of each.
+    constexpr int kEach = 30000;
+    constexpr int kInRow = 200;
+    constexpr double kSpacing = 0.002;
+    const std::filesystem::path file = writtenMap("crossings", [&](std::ostream& osm) {
+        osm << "<osm version='0.6'>\n";
+        for (int i = 0; i < 2 * kEach; ++i) {
+            const double lat = i / kInRow * kSpacing;
+            const double lon = i % kInRow * kSpacing;
+            osm << format("<node id='%d' lat='%f' lon='%f'/><node id='%d' lat='%f' lon='%f'/>\n", 2 * i + 1, lat, lon,
+                          2 * i + 2, lat, lon + kSpacing / 2);
+        }
+        for (int i = 0; i < 2 * kEach; ++i) {
+            // The last circle starts where the first court ends.
+            const int start = i == 2 * kEach - 1 ? 2 : 2 * i + 1;
+            osm << format("<way id='%d'><nd ref='%d'/><nd ref='%d'/><tag k='highway' v='residential'/>"
+                          "<tag k='name' v='%s %d %s'/></way>\n",
+                          i + 1, start, 2 * i + 2, i < kEach ? "Maple" : "Oak", i, i < kEach ? "Court" : "Circle");
+        }
+        osm << "</osm>\n";
+    });
+    const World world(file);
+    std::filesystem::remove(file);
+    const std::vector<Geocoded> found = world.geocoder.find("ct & cir");
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].street, format("Maple 0 Court & Oak %d Circle", 2 * kEach - 1));
+    EXPECT_THAT(world.geocoder.find("Maple 1 Ct & Oak 30001 Cir"), IsEmpty());
+}
+
 TEST(PlaceSearching, APageIsTheNearestMatchesHoweverManyTheMapHas) {
     // More cafes than the search looks through one by one, and a few others.
     constexpr int kSide = 60;
     constexpr double kSpacing = 0.0005;
-    const std::filesystem::path file =
-        std::filesystem::temp_directory_path() / ("velm-places-" + randomToken() + ".osm");
-    {
-        std::ofstream osm(file);
+    const std::filesystem::path file = writtenMap("places", [&](std::ostream& osm) {
         osm << "<osm version='0.6'><node id='1' lat='0' lon='0'/><node id='2' lat='0.03' lon='0.03'/>\n";
         for (int i = 0; i < kSide * kSide; ++i) {
             const char* kind = i % 7 == 0 ? "amenity=pharmacy" : "amenity=cafe";
@@ -148,7 +186,7 @@ TEST(PlaceSearching, APageIsTheNearestMatchesHoweverManyTheMapHas) {
                           split(kind, "=")[0].c_str(), split(kind, "=")[1].c_str());
         }
         osm << "<way id='1'><nd ref='1'/><nd ref='2'/><tag k='highway' v='residential'/></way></osm>\n";
-    }
+    });
     const World world(file);
     std::filesystem::remove(file);
     const LatLon centre{0.011, 0.017};
@@ -177,6 +215,21 @@ TEST(PlaceSearching, APageIsTheNearestMatchesHoweverManyTheMapHas) {
         }
     }
     EXPECT_FALSE(world.places.find({.centre = centre, .text = "blue door pharm", .skip = 40, .count = 10}).hasMore);
+
+    // A word said again, or begun by another, asks nothing more, however long the text.
+    std::string repeated;
+    for (int i = 0; i < 600; ++i) {
+        repeated += "Door blu BLUE d ";
+    }
+    for (const bool namesFirst : {false, true}) {
+        const auto found = [&](const std::string& text) {
+            return world.places
+                .find({.centre = centre, .text = text, .namesFirst = namesFirst, .skip = 20, .count = 10})
+                .places;
+        };
+        ASSERT_EQ(found("blue door").size(), 10U);
+        EXPECT_EQ(found(repeated), found("blue door")) << namesFirst;
+    }
 }
 
 class Search : public ServerTest {
@@ -221,6 +274,11 @@ TEST_F(Search, PagesFromTheNearestPlaceOutwards) {
     EXPECT_THAT(search("cafe maree", "").all("//Name"), ElementsAre(kAccentedCafe.name));
     EXPECT_THAT(search("luigi", filtersOf("1,101,2,7|1,201")).all("//Name"), ElementsAre(kPizzeria.name));
     EXPECT_THAT(search("luigi", filtersOf("1,101,2,6")).all("//Name"), IsEmpty());
+    std::string longFilter;
+    for (int i = 0; i < 2000; ++i) {
+        longFilter += "1,999|";
+    }
+    EXPECT_THAT(search("luigi", filtersOf(longFilter + "1,101,2,7")).all("//Name"), ElementsAre(kPizzeria.name));
 }
 
 TEST_F(Search, TheTownHasPlacesInEveryCategory) {

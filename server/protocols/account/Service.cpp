@@ -59,7 +59,8 @@ void addAccounts(Endpoints& endpoints, const Sources& sources) {
     endpoints.post(
         "/account/", [&sources, store](const Request& request) { return Accounts::answer(sources, *store, request); },
         Credentials{sources.settings.value("subscription", "subscriptionusername"),
-                    sources.settings.value("subscription", "subscriptionpw")});
+                    sources.settings.value("subscription", "subscriptionpw")},
+        kLargestUploadBytes);
     Accounts::addPasswordPages(endpoints, store);
     Accounts::addVoiceFiles(endpoints, sources, store);
 }

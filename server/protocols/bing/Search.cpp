@@ -1,6 +1,8 @@
 #include "server/protocols/bing/Operations.h"
 
 #include <algorithm>
+#include <map>
+#include <memory>
 
 namespace Services::Bing {
 namespace {
@@ -53,6 +55,19 @@ bool passes(const Place& place, pugi::xml_node filter) {
                                                                   : std::all_of(members.begin(), members.end(), holds);
 }
 
+/// The filter's answer for each set of kinds, worked out once a set: a map has few sets of kinds and many places, and
+/// a filter can be long, so that working it out for every place that the search looks at could take minutes.
+std::function<bool(const Place&)> filterOf(pugi::xml_node filter) {
+    auto answers = std::make_shared<std::map<std::vector<const PlaceKind*>, bool>>();
+    return [filter, answers](const Place& place) {
+        const auto [answer, isNew] = answers->try_emplace(place.kinds, false);
+        if (isNew) {
+            answer->second = passes(place, filter);
+        }
+        return answer->second;
+    };
+}
+
 } // namespace
 
 void answerGeocode(const World& world, pugi::xml_node request, pugi::xml_node result) {
@@ -76,7 +91,7 @@ void answerSearch(const World& world, pugi::xml_node request, pugi::xml_node res
     PlaceQuery query;
     query.centre = pointFrom(what.child_value("Location"));
     query.text = what.child_value("Keyword");
-    query.filter = [filter = options.child("Filters")](const Place& place) { return passes(place, filter); };
+    query.filter = filterOf(options.child("Filters"));
     query.namesFirst = trimmed(options.child_value("SortOrder")) == "Relevance";
     query.skip = countFrom(options.child_value("StartingIndex"), PlaceQuery::kFarthestSkip);
     query.count = countFrom(options.child_value("Count"), PlaceQuery::kLargestPage);

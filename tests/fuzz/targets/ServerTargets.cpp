@@ -25,7 +25,8 @@ void readRequests(Bytes bytes) {
         at += used;
         switch (reader.state()) {
         case Services::RequestReader::State::HeadRead:
-            reader.readBody();
+            // Some bodies are allowed less than the reader takes at most.
+            reader.readBody(piece % 2 ? kLargestBody : kLargestBody / 4);
             break;
         case Services::RequestReader::State::Complete: {
             const Services::Request request = reader.takeRequest();
