@@ -96,7 +96,6 @@ void UIMapView2D::registerTiledMapViewDelegates() {
         awaitRest();
         m_tiles->drawTile(column, row);
     };
-    m_tiles->tileDecodedAheadDelegate = [](const KTCore::Path& entry) { return LaunchTiles::isDecoded(entry); };
     m_tiles->activityChangedDelegate = [this](bool loading) {
         m_loadingTiles = loading;
         m_host.onActivityChanged(loading);

@@ -88,51 +88,21 @@ void TiledMapManager::queueRequest(TiledMapView* view, int x, int y, int zoom, b
     }
 
     const auto request = KTCore::makeRef<TiledMapRequest>(view, x, y, zoom, mask, useCache);
-    if (makeAtOnce(*request)) {
-        return;
-    }
     request->setPriority(priority);
     request->setDelegate({this, &TiledMapManager::onTaskComplete});
     getTaskQueue()->enqueueFirst(request, m_suspended);
 }
 
-bool TiledMapManager::makeAtOnce(TiledMapRequest& request) {
-    TiledMapView* view = request.view;
-    // Another layer may have to be downloaded, which the main thread must not wait for.
-    if (!request.useCache || request.mask != kBaseLayerMask || view->tileDecodedAheadDelegate.isNull()) {
-        return false;
-    }
-    const KTCore::FileCache* cache = getCache(view->getCacheType());
-    if (!cache || !view->tileDecodedAheadDelegate(
-                      cache->entryPath(buildCacheFilename(view, request.x, request.y, request.zoom).c_str()))) {
-        return false;
-    }
-    if (request.execute() != KTCore::ERROR_NONE) {
-        // The queue tries again as it would have.
-        if (request.tile) {
-            view->destroyMapTile(std::exchange(request.tile, nullptr));
-        }
-        return false;
-    }
-    deliver(request);
-    return true;
-}
-
-void TiledMapManager::deliver(TiledMapRequest& request) {
-    void* tile = std::exchange(request.tile, nullptr);
-    if (isOutdated(request)) {
-        queueRequest(request.view, request.x, request.y, request.zoom, false, request.mask);
-    }
-    request.view->onMapTile(tile, request.x, request.y, request.zoom, request.mask);
-}
-
 void TiledMapManager::onTaskComplete(KTCore::TaskQueue* queue, KTCore::Task* task) {
     auto& request = static_cast<TiledMapRequest&>(*task);
+    void* tile = std::exchange(request.tile, nullptr);
     if (request.getError() == KTCore::ERROR_NONE) {
-        deliver(request);
+        if (isOutdated(request)) {
+            queueRequest(request.view, request.x, request.y, request.zoom, false, request.mask);
+        }
+        request.view->onMapTile(tile, request.x, request.y, request.zoom, request.mask);
         return;
     }
-    void* tile = std::exchange(request.tile, nullptr);
     if (tile) {
         request.view->destroyMapTile(tile);
     }

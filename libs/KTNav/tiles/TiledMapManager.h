@@ -53,8 +53,6 @@ public:
 private:
     void queueRequest(TiledMapView* view, int x, int y, int zoom, bool useCache, unsigned flags);
     void onTaskComplete(KTCore::TaskQueue* queue, KTCore::Task* task);
-    bool makeAtOnce(TiledMapRequest& request);
-    void deliver(TiledMapRequest& request);
 
     bool m_suspended = false;
 };

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "KTCore/file/Path.h"
-
 #include "KTCore/event/EventDelegate.h"
 #include "KTCore/math/Bounds.h"
 #include "KTCore/math/Vector.h"
@@ -32,8 +30,7 @@ class TiledMapPrecacher;
 ///
 /// A provider's subclass gives the projection and the downloads. Make one with TiledMapView_alloc(), then call
 /// initialize(). Everything belongs to the main thread but the fetch operations and the two create delegates, which
-/// run on several workers at once, and on the main thread for a tile decoded ahead. Columns grow eastwards; rows and
-/// pixels southwards.
+/// run on several workers at once. Columns grow eastwards; rows and pixels southwards.
 class TiledMapView : public KTCore::Object, public KTCore::EventDelegate {
 public:
     struct Tile {
@@ -63,9 +60,6 @@ public:
     KTCore::DelegateTemplate2<void, int, int> tileArrivedDelegate;
     /// True when tiles begin to be missing, false when the last has arrived.
     KTCore::DelegateTemplate1<void, bool> activityChangedDelegate;
-    /// Whether the base image of a cached tile, by the path of its cache entry, was decoded ahead, so that its request
-    /// is made at once on the main thread rather than on a worker.
-    KTCore::DelegateTemplate1<bool, const KTCore::Path&> tileDecodedAheadDelegate;
 
     TiledMapView(Context::Type context, MapStyle style);
     TiledMapView(const TiledMapView&) = delete;

@@ -313,7 +313,7 @@ TEST_F(FlatView, FittingSurvivesDegenerateCases) {
     EXPECT_NEAR((placeOf(far) - placeOf(kTownCentre)).length(), map->height(), 3);
 }
 
-TEST_F(FlatView, AStartShowsTheTilesThatTheMapLastShowedAtOnceAndAsTheyWere) {
+TEST_F(FlatView, AStartShowsTheTilesThatTheMapLastShowedAsTheyWere) {
     colorAt(kTownCentre);
     const std::string shown = readFile(ui.screenshot("flat-launch"));
     // As a run ends and the next one starts.
@@ -324,9 +324,9 @@ TEST_F(FlatView, AStartShowsTheTilesThatTheMapLastShowedAtOnceAndAsTheyWere) {
 
     tiles().setDormant(true);
     tiles().setDormant(false);
-    EXPECT_TRUE(tiles().isShowingTile(centre.x, centre.y, kZoom)) << "made at once, not on a worker";
     settle();
     EXPECT_FALSE(isLoading);
+    EXPECT_FALSE(LaunchTiles::isDecoded(entryOf(centre))) << "taken, or let go of once the map was whole";
     EXPECT_TRUE(readFile(ui.screenshot("flat-launch")) == shown);
 }
 
