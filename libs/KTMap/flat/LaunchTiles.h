@@ -9,8 +9,8 @@
 namespace KTNav {
 
 /// The cached tiles that the flat map last rested on, read and decoded again as the program starts, while the window
-/// opens: a launch onto the map then finds them decoded when the map asks for them, and shows it whole at its first
-/// paint. The same encoded bytes give the same picture, so a tile is taken only for bytes equal to those it was
+/// opens: a launch onto the map then finds them decoded when its tile requests ask for them, and a request costs its
+/// worker only the reading of its cache entry. The same encoded bytes give the same picture, so a tile is taken only for bytes equal to those it was
 /// decoded from; a list that no longer fits the map just costs the decoding.
 class TiledMapView;
 
