@@ -249,8 +249,8 @@ bool FileCache::clear() {
     return true;
 }
 
-std::optional<std::string> FileCache::readPayload(const Path& entry) {
-    std::optional<std::string> contents = File::readContents(entry);
+std::optional<std::string> FileCache::readPayload(const Path& entry, size_t largest) {
+    std::optional<std::string> contents = File::readContents(entry, largest);
     if (!contents || contents->size() < sizeof(FileCacheFourCC)) {
         return contents;
     }

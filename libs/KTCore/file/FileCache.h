@@ -68,8 +68,8 @@ public:
     /// Where the entry of that name is kept, whether or not it exists.
     Path entryPath(const char* name) const;
     /// The payload of an entry file, read without the cache: for a reader that starts before the cache is open.
-    /// Nothing when the file cannot be read or its header is cut short.
-    static std::optional<std::string> readPayload(const Path& entry);
+    /// Nothing when the file cannot be read, is larger than `largest` bytes or its header is cut short.
+    static std::optional<std::string> readPayload(const Path& entry, size_t largest);
 
     /// The recursive lock that entry operations hold.
     void lock() { m_mutex.lock(); }

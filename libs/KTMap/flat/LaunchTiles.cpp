@@ -27,6 +27,10 @@ namespace {
 const char* const kListName = "launch_tiles";
 /// More than the grid of a map across a 4K screen; a longer list is not one that the map wrote.
 constexpr size_t kMostEntries = 1024;
+/// Far more than a tile entry's path below the caches; with the entries, bounds the list read at a start.
+constexpr size_t kLongestName = 512;
+/// Far more than any tile's image; a larger file named in the list is not read.
+constexpr size_t kLargestTile = size_t{4} << 20;
 /// A start that shows no flat map soon, as one onto the guidance screen, must not keep the pictures for good.
 constexpr auto kLongestWait = std::chrono::seconds(3);
 /// Besides the thread that reads the files and then decodes too.
@@ -79,12 +83,12 @@ std::vector<std::unique_ptr<Entry>> readEntries(const std::string& list) {
     std::vector<std::unique_ptr<Entry>> entries;
     std::istringstream lines(list);
     for (std::string name; std::getline(lines, name) && entries.size() < kMostEntries;) {
-        if (!KTCore::Path::staysBelow(name) || name.empty()) {
+        const KTCore::Path entry(KTCore::File::Root::Caches, name.c_str());
+        if (name.empty() || !KTCore::Path::staysBelow(name) || !KTCore::File::isInsideRoot(entry)) {
             KTCore::Console::printError("Map", "Ignoring a noted tile that does not lie below the caches");
             continue;
         }
-        if (std::optional<std::string> bytes =
-                KTCore::FileCache::readPayload({KTCore::File::Root::Caches, name.c_str()});
+        if (std::optional<std::string> bytes = KTCore::FileCache::readPayload(entry, kLargestTile);
             bytes && !bytes->empty()) {
             entries.push_back(std::make_unique<Entry>(Entry{.name = name, .bytes = std::move(*bytes), .image = {}}));
         }
@@ -222,7 +226,7 @@ void LaunchTiles::start() {
     tiles.entries.clear();
     tiles.nextToDecode = 0;
     tiles.finished = false;
-    std::string list = KTCore::File::readContents(listPath()).value_or("");
+    std::string list = KTCore::File::readContents(listPath(), kMostEntries * kLongestName).value_or("");
     tiles.written = list;
     if (!list.empty()) {
         tiles.threads.emplace_back([&tiles, list = std::move(list)] { readAndDecode(tiles, list); });

@@ -10,6 +10,7 @@
 #include "KTNav/tiles/TiledMapManager.h"
 #include "KTNav/tiles/TiledMapView.h"
 
+#include <filesystem>
 #include <malloc.h>
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #include <sanitizer/allocator_interface.h>
@@ -338,14 +339,24 @@ TEST_F(FlatView, TilesDecodedAtAStartAreHandedOutOnceAndOnlyForTheSameBytes) {
         KTCore::MemoryStream stream(bytes);
         ASSERT_EQ(cache.addFile(name, &stream, 1), 0);
     }
-    const std::string list =
-        std::string(cache.entryPath("red").getName()) + "\n../../outside\n" + cache.entryPath("blue").getName() + "\n";
+    // Noted entries that lie outside the caches, or are far too large for a tile, are not read.
+    const std::string green = plainTile(Color::rgb(0x27AE60));
+    ASSERT_EQ(KTCore::AtomicFile::replace({KTCore::File::Root::Documents, "green"}, green), 0);
+    std::filesystem::create_symlink(KTCore::File::buildPath(KTCore::File::Root::Documents, "green").c_str(),
+                                    KTCore::File::buildPath(KTCore::File::Root::Caches, "linked").c_str());
+    constexpr size_t kHuge = size_t{5} << 20;
+    const std::string huge = plainTile(Color::rgb(0xF2C94C)) + std::string(kHuge, '\0');
+    ASSERT_EQ(KTCore::AtomicFile::replace({KTCore::File::Root::Caches, "huge"}, huge), 0);
+    const std::string list = std::string(cache.entryPath("red").getName()) + "\n../../outside\nlinked\nhuge\n" +
+                             cache.entryPath("blue").getName() + "\n";
     ASSERT_EQ(KTCore::AtomicFile::replace({KTCore::File::Root::Caches, "launch_tiles"}, list), 0);
     LaunchTiles::finish();
     LaunchTiles::start();
     ASSERT_TRUE(decodedSoon(cache.entryPath("red")) && decodedSoon(cache.entryPath("blue")));
 
-    EXPECT_FALSE(LaunchTiles::take(plainTile(Color::rgb(0x27AE60)))) << "other bytes";
+    EXPECT_FALSE(LaunchTiles::take(green)) << "a link out of the caches";
+    EXPECT_FALSE(LaunchTiles::take(huge)) << "a file larger than any tile";
+    EXPECT_FALSE(LaunchTiles::take(plainTile(Color::rgb(0x9B51E0)))) << "other bytes";
     const KTUI::Image image = LaunchTiles::take(red);
     ASSERT_TRUE(image);
     EXPECT_EQ(image.bitmap().rgba,
