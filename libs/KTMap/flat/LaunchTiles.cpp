@@ -276,4 +276,16 @@ void LaunchTiles::finish() {
     letGo(tiles);
 }
 
+void LaunchTiles::stop() {
+    Store& tiles = store();
+    std::vector<std::jthread> threads;
+    {
+        std::lock_guard lock(tiles.mutex);
+        // Once finished, the reading thread starts no more decoders.
+        letGo(tiles);
+        threads = std::move(tiles.threads);
+    }
+    threads.clear();
+}
+
 } // namespace KTNav

@@ -10,8 +10,8 @@ namespace KTNav {
 
 /// The cached tiles that the flat map last rested on, read and decoded again as the program starts, while the window
 /// opens: a launch onto the map then finds them decoded when its tile requests ask for them, and a request costs its
-/// worker only the reading of its cache entry. The same encoded bytes give the same picture, so a tile is taken only for bytes equal to those it was
-/// decoded from; a list that no longer fits the map just costs the decoding.
+/// worker only the reading of its cache entry. The same encoded bytes give the same picture, so a tile is taken only
+/// for bytes equal to those it was decoded from; a list that no longer fits the map just costs the decoding.
 class TiledMapView;
 
 class LaunchTiles {
@@ -34,6 +34,9 @@ public:
     /// Lets go of what has not been taken: the first map is whole. Does not wait for the threads, but for those of an
     /// earlier call, which are done by then. Main thread.
     static void finish();
+    /// Lets go of everything and waits for the threads, which use libraries whose own statics may go before ours.
+    /// Main thread, before the program ends.
+    static void stop();
 };
 
 } // namespace KTNav
