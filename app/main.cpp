@@ -1,4 +1,5 @@
 #include "KTCore/system/Platform.h"
+#include "KTMap/flat/LaunchTiles.h"
 #include "KTPlatform/Allocator.h"
 #include "KTPlatform/Device.h"
 #include "KTPlatform/Storage.h"
@@ -124,6 +125,15 @@ int run(const Arguments& arguments) {
     if (!instance) {
         return handOver(arguments.url);
     }
+    // The first map's tiles are decoded while Qt starts and the window opens; however this returns, their threads are
+    // done before the libraries' statics go.
+    KTNav::LaunchTiles::start();
+    struct LaunchTilesStopper {
+        LaunchTilesStopper() = default;
+        LaunchTilesStopper(const LaunchTilesStopper&) = delete;
+        LaunchTilesStopper& operator=(const LaunchTilesStopper&) = delete;
+        ~LaunchTilesStopper() { KTNav::LaunchTiles::stop(); }
+    } const launchTilesStopper;
 
     // The voice is chosen before the map shows; its engine starts meanwhile, while the window opens.
     KTPlatform::SpeechSynthesiser::prepare();

@@ -5,6 +5,7 @@
 #include "KTCore/event/EventManager.h"
 #include "KTCore/system/Console.h"
 #include "KTCore/task/TaskQueue.h"
+#include "KTMap/flat/LaunchTiles.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/address/AddressManager.h"
 #include "KTNav/guidance/GuidanceManager.h"
@@ -160,6 +161,7 @@ void AppDelegate::applicationWillTerminate() {
     }
     // While the screens are still there to add what they know.
     PrefsManager::saveState();
+    KTNav::LaunchTiles::save();
     m_flowController->shutdown();
     MapPrecacheManager::shutdown();
     PrefsManager::shutdown();
@@ -219,6 +221,7 @@ void AppDelegate::applicationDidEnterBackground() {
         MapPrecacheManager::sharedInstance().save();
     }
     PrefsManager::saveState();
+    KTNav::LaunchTiles::save();
     m_flowController->appMovedToBackground();
 }
 

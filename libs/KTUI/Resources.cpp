@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <mutex>
+#include <utility>
 #include <vector>
 
 namespace KTUI {
@@ -20,7 +21,9 @@ struct Settings {
 };
 
 std::mutex settingsMutex;
-thread_local std::string faultPrefix;
+/// A plain pointer: the first use on a thread of a thread_local with a destructor waits for any library that another
+/// thread is loading meanwhile, as the first screen's layouts would.
+thread_local const std::string* faultPlace = nullptr;
 
 Settings& settings() {
     static Settings instance;
@@ -29,16 +32,14 @@ Settings& settings() {
 
 } // namespace
 
-FaultPlace::FaultPlace(const std::string& place) {
-    faultPrefix = place + ": ";
-}
+FaultPlace::FaultPlace(const std::string& place) : m_outer(std::exchange(faultPlace, &place)) {}
 
 FaultPlace::~FaultPlace() {
-    faultPrefix.clear();
+    faultPlace = m_outer;
 }
 
 void reportFault(const std::string& fault) {
-    const std::string message = faultPrefix + fault;
+    const std::string message = faultPlace ? *faultPlace + ": " + fault : fault;
     std::unique_lock lock(settingsMutex);
     const auto handler = settings().faultHandler;
     lock.unlock();

@@ -9,11 +9,17 @@ namespace KTUI {
 /// Reports a mistake in the application's own resources: a missing image, string, style, outlet or action.
 /// It goes to the log, and the application carries on without the thing. Any thread.
 void reportFault(const std::string& message);
-/// While one exists, faults on its thread start with a place in a file.
+/// While one exists, faults on its thread start with a place in a file. The place must outlive it.
 class FaultPlace {
 public:
     explicit FaultPlace(const std::string& place);
     ~FaultPlace();
+    FaultPlace(const FaultPlace&) = delete;
+    FaultPlace& operator=(const FaultPlace&) = delete;
+
+private:
+    /// The place that was current before, which is current again after.
+    const std::string* m_outer;
 };
 /// Hands faults to `handler` in place of the log; tests fail on them this way. Null restores the log.
 void setFaultHandler(std::function<void(const std::string& message)> handler);

@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdio>
 #include <filesystem>
+#include <limits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -276,8 +277,15 @@ bool File::isInsideRoot(const Path& path) {
 }
 
 std::optional<std::string> File::readContents(const Path& path) {
+    return readContents(path, std::numeric_limits<size_t>::max());
+}
+
+std::optional<std::string> File::readContents(const Path& path, size_t largest) {
     File file;
     if (file.openRead(path) != ERROR_NONE) {
+        return std::nullopt;
+    }
+    if (static_cast<size_t>(file.getSize()) > largest) {
         return std::nullopt;
     }
     std::string bytes = file.readToEnd();

@@ -91,6 +91,8 @@ public:
     static bool isInsideRoot(const Path& path);
     /// The whole file, or nothing when it cannot be opened or read.
     static std::optional<std::string> readContents(const Path& path);
+    /// The same, and nothing for a file larger than `largest` bytes, which is not read.
+    static std::optional<std::string> readContents(const Path& path, size_t largest);
 
 private:
     static constexpr int kClosed = -1;

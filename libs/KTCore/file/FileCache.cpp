@@ -8,6 +8,7 @@
 #include "KTCore/task/TaskQueue.h"
 
 #include <algorithm>
+#include <cstring>
 #include <filesystem>
 #include <vector>
 
@@ -246,6 +247,23 @@ bool FileCache::clear() {
     }
     enqueue(&FileCache::deleteAllFiles, &FileCache::onTaskComplete_clear);
     return true;
+}
+
+std::optional<std::string> FileCache::readPayload(const Path& entry, size_t largest) {
+    std::optional<std::string> contents = File::readContents(entry, largest);
+    if (!contents || contents->size() < sizeof(FileCacheFourCC)) {
+        return contents;
+    }
+    uint32_t fourCC = 0;
+    std::memcpy(&fourCC, contents->data(), sizeof(fourCC));
+    if (fourCC != FileCacheFourCC) {
+        return contents;
+    }
+    if (contents->size() < kEntryHeaderSize) {
+        return std::nullopt;
+    }
+    contents->erase(0, kEntryHeaderSize);
+    return contents;
 }
 
 Path FileCache::entryPath(const char* name) const {

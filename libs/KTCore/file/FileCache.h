@@ -8,6 +8,8 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string>
 
 namespace KTCore {
 
@@ -63,6 +65,12 @@ public:
     /// Deletes every entry in the background. False when a clear is already pending, or before open().
     bool clear();
 
+    /// Where the entry of that name is kept, whether or not it exists.
+    Path entryPath(const char* name) const;
+    /// The payload of an entry file, read without the cache: for a reader that starts before the cache is open.
+    /// Nothing when the file cannot be read, is larger than `largest` bytes or its header is cut short.
+    static std::optional<std::string> readPayload(const Path& entry, size_t largest);
+
     /// The recursive lock that entry operations hold.
     void lock() { m_mutex.lock(); }
     void unlock() { m_mutex.unlock(); }
@@ -72,7 +80,6 @@ private:
     using Work = int (FileCache::*)();
     using Completion = void (FileCache::*)(TaskQueue*, Task*);
 
-    Path entryPath(const char* name) const;
     int checkEntryOperation(const char* name) const;
     int createEntry(const char* name, unsigned int value, File& file);
     int deleteEntry(const Path& path);

@@ -1,6 +1,7 @@
 #include "KTMap/flat/TileImages.h"
 
 #include "KTCore/stream/Stream.h"
+#include "KTMap/flat/LaunchTiles.h"
 #include "KTNav/MapTypes.h"
 #include "KTUI/Canvas.h"
 
@@ -17,6 +18,11 @@ KTUI::Image decodeLayer(const EncodedTile& layers, MapLayer layer) {
     const std::string& bytes = layers[static_cast<int>(layer)];
     if (bytes.empty()) {
         return {};
+    }
+    if (layer == MapLayer::Base) {
+        if (KTUI::Image early = LaunchTiles::take(bytes)) {
+            return early;
+        }
     }
     return KTUI::Image::fromData({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }

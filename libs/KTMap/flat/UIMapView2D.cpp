@@ -3,6 +3,7 @@
 #include "KTCore/Errors.h"
 #include "KTCore/config/Config.h"
 #include "KTMap/UIMapView.h"
+#include "KTMap/flat/LaunchTiles.h"
 #include "KTMap/flat/MapDrawView.h"
 #include "KTMap/flat/MapFit.h"
 #include "KTMap/flat/TileGridView.h"
@@ -100,6 +101,8 @@ void UIMapView2D::registerTiledMapViewDelegates() {
         m_host.onActivityChanged(loading);
         // The map is whole: it shows so at once, not at the next tick.
         if (KTUI::Window* shown = window(); shown && !loading) {
+            LaunchTiles::finish();
+            LaunchTiles::remember(*m_tiles);
             shown->setNeedsFrameNow();
         }
     };
@@ -177,6 +180,9 @@ void UIMapView2D::letGoOfDecodedTiles() {
     }
     // It stands only for the missing tiles.
     m_grid->letGoOfDefaultImage();
+    if (window()) {
+        LaunchTiles::finish();
+    }
     // The allocator would keep what the tiles took, for tiles to come.
     KTPlatform::Allocator::returnFreePages();
 }

@@ -101,8 +101,12 @@ const Styles& sharedStyles() {
     const std::string folder = findResource("layouts/styles");
     const auto [entry, isNew] = byFolder.try_emplace(folder);
     if (isNew && !folder.empty()) {
-        for (const QFileInfo& file : QDir(toQt(folder)).entryInfoList({"*.xml"}, QDir::Files, QDir::Name)) {
-            collectStyles(readLayoutFile(file.filePath().toStdString()), entry->second);
+        // Matched by hand: a name filter is a regular expression, whose first use on a thread waits for any library
+        // that another thread is loading meanwhile, as the first screen's are.
+        for (const QFileInfo& file : QDir(toQt(folder)).entryInfoList(QDir::Files, QDir::Name)) {
+            if (file.fileName().endsWith(QStringLiteral(".xml"), Qt::CaseInsensitive)) {
+                collectStyles(readLayoutFile(file.filePath().toStdString()), entry->second);
+            }
         }
     }
     return entry->second;

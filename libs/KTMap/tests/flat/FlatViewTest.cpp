@@ -1,8 +1,16 @@
 #include "FlatFixture.h"
 
+#include "KTCore/file/AtomicFile.h"
+#include "KTCore/file/FileCache.h"
 #include "KTCore/stream/MemoryStream.h"
+#include "KTMap/flat/LaunchTiles.h"
 #include "KTMap/flat/TileImages.h"
+#include "KTMap/flat/UIMapView2D.h"
+#include "KTNav/KTNav.h"
+#include "KTNav/tiles/TiledMapManager.h"
+#include "KTNav/tiles/TiledMapView.h"
 
+#include <filesystem>
 #include <malloc.h>
 #if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
 #include <sanitizer/allocator_interface.h>
@@ -29,8 +37,25 @@ size_t bytesInUse() {
 #endif
 }
 
+/// The threads that decode a start's tiles run on the real clock.
+bool decodedSoon(const KTCore::Path& entry) {
+    constexpr auto kPatience = std::chrono::seconds(10);
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (!LaunchTiles::isDecoded(entry) && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return LaunchTiles::isDecoded(entry);
+}
+
 class FlatView : public FlatFixture {
 protected:
+    TiledMapView& tiles() const { return *dynamic_cast<const UIMapView2D&>(*map->subviews().front()).tiledMapView(); }
+
+    KTCore::Path entryOf(const KTCore::Vector2i& tile) const {
+        return getCache(tiles().getCacheType())
+            ->entryPath(TiledMapManager::buildCacheFilename(&tiles(), tile.x, tile.y, kZoom).c_str());
+    }
+
     /// A PNG file's bytes, of one colour.
     std::string plainTile(Color color) {
         KTUI::Canvas canvas({256, 256});
@@ -287,6 +312,75 @@ TEST_F(FlatView, FittingSurvivesDegenerateCases) {
     map->encompassPoints({kTownCentre, far}, {});
     EXPECT_EQ(map->zoom(), 15);
     EXPECT_NEAR((placeOf(far) - placeOf(kTownCentre)).length(), map->height(), 3);
+}
+
+TEST_F(FlatView, AStartShowsTheTilesThatTheMapLastShowedAsTheyWere) {
+    colorAt(kTownCentre);
+    const std::string shown = readFile(ui.screenshot("flat-launch"));
+    // As a run ends and the next one starts.
+    LaunchTiles::save();
+    LaunchTiles::start();
+    const KTCore::Vector2i centre = tiles().tileAt(kTownCentre, kZoom);
+    ASSERT_TRUE(decodedSoon(entryOf(centre)));
+
+    tiles().setDormant(true);
+    tiles().setDormant(false);
+    settle();
+    EXPECT_FALSE(isLoading);
+    EXPECT_FALSE(LaunchTiles::isDecoded(entryOf(centre))) << "taken, or let go of once the map was whole";
+    EXPECT_TRUE(readFile(ui.screenshot("flat-launch")) == shown);
+}
+
+TEST_F(FlatView, TilesDecodedAtAStartAreHandedOutOnceAndOnlyForTheSameBytes) {
+    KTCore::FileCache& cache = *getCache(CacheType::Persistent);
+    const std::string red = plainTile(Color::rgb(0xEB5757));
+    const std::string blue = plainTile(Color::rgb(0x2F80ED));
+    for (const auto& [name, bytes] : {std::pair{"red", red}, std::pair{"blue", blue}}) {
+        KTCore::MemoryStream stream(bytes);
+        ASSERT_EQ(cache.addFile(name, &stream, 1), 0);
+    }
+    // Noted entries that lie outside the caches, or are far too large for a tile, are not read.
+    const std::string green = plainTile(Color::rgb(0x27AE60));
+    ASSERT_EQ(KTCore::AtomicFile::replace({KTCore::File::Root::Documents, "green"}, green), 0);
+    std::filesystem::create_symlink(KTCore::File::buildPath(KTCore::File::Root::Documents, "green").c_str(),
+                                    KTCore::File::buildPath(KTCore::File::Root::Caches, "linked").c_str());
+    constexpr size_t kHuge = size_t{5} << 20;
+    const std::string huge = plainTile(Color::rgb(0xF2C94C)) + std::string(kHuge, '\0');
+    ASSERT_EQ(KTCore::AtomicFile::replace({KTCore::File::Root::Caches, "huge"}, huge), 0);
+    const std::string list = std::string(cache.entryPath("red").getName()) + "\n../../outside\nlinked\nhuge\n" +
+                             cache.entryPath("blue").getName() + "\n";
+    ASSERT_EQ(KTCore::AtomicFile::replace({KTCore::File::Root::Caches, "launch_tiles"}, list), 0);
+    LaunchTiles::finish();
+    LaunchTiles::start();
+    ASSERT_TRUE(decodedSoon(cache.entryPath("red")) && decodedSoon(cache.entryPath("blue")));
+
+    EXPECT_FALSE(LaunchTiles::take(green)) << "a link out of the caches";
+    EXPECT_FALSE(LaunchTiles::take(huge)) << "a file larger than any tile";
+    EXPECT_FALSE(LaunchTiles::take(plainTile(Color::rgb(0x9B51E0)))) << "other bytes";
+    const KTUI::Image image = LaunchTiles::take(red);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image.bitmap().rgba,
+              KTUI::Image::fromData({reinterpret_cast<const uint8_t*>(red.data()), red.size()}).bitmap().rgba);
+    EXPECT_FALSE(LaunchTiles::take(red)) << "handed out once";
+    LaunchTiles::finish();
+    EXPECT_FALSE(LaunchTiles::isDecoded(cache.entryPath("blue")));
+    EXPECT_FALSE(LaunchTiles::take(blue)) << "let go of once the map is whole";
+}
+
+TEST_F(FlatView, TilesThatNoMapAsksForAtAStartAreLetGoOfSoon) {
+    constexpr auto kPatience = std::chrono::seconds(30);
+    colorAt(kTownCentre);
+    LaunchTiles::save();
+    // As a start onto the guidance screen, whose flat map stays hidden.
+    tiles().setDormant(true);
+    LaunchTiles::start();
+    const KTCore::Path entry = entryOf(tiles().tileAt(kTownCentre, kZoom));
+    ASSERT_TRUE(decodedSoon(entry));
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (LaunchTiles::isDecoded(entry) && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_FALSE(LaunchTiles::isDecoded(entry));
 }
 
 } // namespace
