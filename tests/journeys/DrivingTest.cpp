@@ -212,18 +212,24 @@ TEST_F(JourneyInBaltimore, AcrossTown) {
     stop();
 }
 
-/// Guidance in 3D through a real town, by day and by night.
-class JourneyIn3D : public Journey, public testing::WithParamInterface<std::pair<const char*, Trip>> {
+/// A trip through the real town that the parameter names, skipped where the real maps are not at hand.
+class JourneyInARealTown : public Journey, public testing::WithParamInterface<std::pair<const char*, Trip>> {
 protected:
-    JourneyIn3D() : Journey(mapFile()) {}
+    JourneyInARealTown() : Journey(mapFile()) {}
 
     static std::filesystem::path mapFile() { return realMapFile(GetParam().first); }
+
+    void SetUp() override {
+        if (mapFile().empty()) {
+            GTEST_SKIP() << "VELM_TEST_DATA is not set";
+        }
+    }
 };
 
+/// Guidance in 3D through a real town, by day and by night.
+class JourneyIn3D : public JourneyInARealTown {};
+
 TEST_P(JourneyIn3D, ShowsNoSignOfLoadingOnceTheMapIsComplete) {
-    if (mapFile().empty()) {
-        GTEST_SKIP() << "VELM_TEST_DATA is not set";
-    }
     const auto& [town, trip] = GetParam();
     startByDay(trip.from);
     setOutFor(trip.to);
@@ -267,17 +273,9 @@ TurnShown turnShown(UIDriver& ui) {
 }
 
 /// A roundabout of a real town, taken to an exit on the left.
-class JourneyThroughARoundabout : public Journey, public testing::WithParamInterface<std::pair<const char*, Trip>> {
-protected:
-    JourneyThroughARoundabout() : Journey(mapFile()) {}
-
-    static std::filesystem::path mapFile() { return realMapFile(GetParam().first); }
-};
+class JourneyThroughARoundabout : public JourneyInARealTown {};
 
 TEST_P(JourneyThroughARoundabout, ThePanelAndTheListShowTheTurnThroughIt) {
-    if (mapFile().empty()) {
-        GTEST_SKIP() << "VELM_TEST_DATA is not set";
-    }
     const auto& [town, trip] = GetParam();
     startByDay(trip.from);
     setOutFor(trip.to);
