@@ -14,6 +14,12 @@ Street streetOf(const char* udm, int flags = 0) {
     return street;
 }
 
+KTCore::String beautified(const char* name) {
+    KTCore::String text = name;
+    DDSUtils::beautifyString(text);
+    return text;
+}
+
 TEST(DDSProjection, InvertsItselfAndAgreesWithTheZoomTable) {
     for (const double latitude : {-80.0, -33.9, 0.0, 45.0, 71.3}) {
         EXPECT_NEAR(DDSUtils::convertYToLat(DDSUtils::convertLatToY(latitude)), latitude, 1e-7);
@@ -106,9 +112,7 @@ TEST(DDSPlaceNames, KeepRomanNumeralsInCapitals) {
         {"MIX MILL CIVIC VIÉ LIV DIX IVI", "Mix Mill Civic Vié Liv Dix Ivi"},
     };
     for (const auto& [asGiven, asShown] : cases) {
-        KTCore::String text = asGiven;
-        DDSUtils::beautifyString(text);
-        EXPECT_EQ(text, asShown);
+        EXPECT_EQ(beautified(asGiven), asShown);
         EXPECT_EQ(captializeString(asGiven), asShown);
     }
 }
@@ -123,9 +127,7 @@ TEST(DDSPlaceNames, ThatAreWrittenInCapitalsAndSmallLettersStayAsTheyAre) {
         {"main street/BROADWAY", "Main Street/Broadway"},
     };
     for (const auto& [asGiven, asShown] : cases) {
-        KTCore::String text = asGiven;
-        DDSUtils::beautifyString(text);
-        EXPECT_EQ(text, asShown);
+        EXPECT_EQ(beautified(asGiven), asShown);
     }
     EXPECT_EQ(captializeString("Fort McHenry"), "Fort McHenry");
     EXPECT_EQ(captializeString("FORT MCHENRY"), "Fort Mchenry");
