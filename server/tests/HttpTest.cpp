@@ -12,6 +12,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <future>
+#include <memory>
 #include <mutex>
 #include <thread>
 
@@ -307,20 +308,25 @@ TEST(HttpServer, HoldsNoMoreBodiesAtOnceThanItsBudgetAndTakesThemAgainOnceTheyEn
     server.release();
     EXPECT_EQ(statusLine(answering.answer()), "HTTP/1.1 200 OK");
 
-    // However a request ends, answered, refused, broken off or hung up, its share comes back.
-    const std::vector<std::string> endings = {
-        post("/", 900) + std::string(900, 'a'),
-        "POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n300\r\n" + std::string(768, 'b') + "\r\nzz\r\n",
-        post("/", 900) + std::string(400, 'c'),
+    // However a request ends, answered, refused, broken off or hung up, its share comes back, even while its client
+    // keeps the connection open for another request or to hear the refusal.
+    const struct {
+        std::string request;
+        bool hangsUp;
+    } endings[] = {
+        {post("/", 900) + std::string(900, 'a'), false},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n300\r\n" + std::string(768, 'b') + "\r\nzz\r\n", false},
+        {post("/", 900) + std::string(400, 'c'), true},
     };
-    for (const std::string& ending : endings) {
-        {
-            RawClient client(server.port());
-            client.send(ending);
-            client.answer(300ms);
+    for (const auto& ending : endings) {
+        auto client = std::make_unique<RawClient>(server.port());
+        client->send(ending.request);
+        client->answer(300ms);
+        if (ending.hangsUp) {
+            client.reset();
         }
         std::this_thread::sleep_for(100ms);
-        EXPECT_EQ(answerOf(post("/", 900) + std::string(900, 'd')), "HTTP/1.1 200 OK") << ending.substr(0, 60);
+        EXPECT_EQ(answerOf(post("/", 900) + std::string(900, 'd')), "HTTP/1.1 200 OK") << ending.request.substr(0, 60);
     }
 }
 
