@@ -4,12 +4,49 @@
 
 namespace KTPlatform {
 
+namespace {
+
+/// More than a listener that keeps up ever sees waiting: a fix or two per pass of the run loop.
+constexpr size_t kMostWaitingFixes = 8;
+
+} // namespace
+
 PositionChannel::PositionChannel(FixHandler onFix, RefusalHandler onRefused)
     : m_onFix(std::move(onFix)), m_onRefused(std::move(onRefused)) {}
 
 void PositionChannel::report(const PositionFix& fix) {
-    if (fix.hasPosition()) {
-        post([this, fix] { m_onFix(fix); });
+    if (!fix.hasPosition()) {
+        return;
+    }
+    {
+        const std::lock_guard lock(m_mutex);
+        if (m_closed) {
+            return;
+        }
+        m_waitingFixes.push_back(fix);
+        if (m_waitingFixes.size() > kMostWaitingFixes) {
+            m_waitingFixes.pop_front();
+        }
+        if (m_waitingFixes.size() > 1) {
+            // A delivery is already on its way and takes this one too.
+            return;
+        }
+    }
+    post([this] { deliverWaitingFixes(); });
+}
+
+void PositionChannel::deliverWaitingFixes() {
+    std::deque<PositionFix> fixes;
+    {
+        const std::lock_guard lock(m_mutex);
+        fixes.swap(m_waitingFixes);
+    }
+    // The listener may close the channel on hearing any of them.
+    for (const PositionFix& fix : fixes) {
+        if (isClosed()) {
+            return;
+        }
+        m_onFix(fix);
     }
 }
 

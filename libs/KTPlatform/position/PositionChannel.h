@@ -1,5 +1,6 @@
 #pragma once
 
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,7 +18,8 @@ public:
 
     PositionChannel(FixHandler onFix, RefusalHandler onRefused);
 
-    /// Drops a fix without a position.
+    /// Drops a fix without a position. While the listener is behind, only the newest few fixes wait for it: a
+    /// receiver that floods costs neither memory nor a position that lags ever further behind.
     void report(const PositionFix& fix);
     /// The machine does not let the application know where it is.
     void reportRefusal();
@@ -28,11 +30,13 @@ public:
 
 private:
     void post(std::function<void()> delivery);
+    void deliverWaitingFixes();
 
     const FixHandler m_onFix;
     const RefusalHandler m_onRefused;
     mutable std::mutex m_mutex;
     bool m_closed = false;
+    std::deque<PositionFix> m_waitingFixes;
 };
 
 } // namespace KTPlatform
