@@ -75,6 +75,20 @@ std::optional<Pixels> decode(std::string_view encoded) {
     return pixels;
 }
 
+std::optional<Size> measure(std::string_view encoded) {
+    const char* format = formatOf(encoded);
+    if (!format) {
+        return std::nullopt;
+    }
+    QByteArray bytes = QByteArray::fromRawData(encoded.data(), static_cast<qsizetype>(encoded.size()));
+    QBuffer input(&bytes);
+    const QSize size = QImageReader(&input, format).size();
+    if (!size.isValid() || size.isEmpty()) {
+        return std::nullopt;
+    }
+    return Size{size.width(), size.height()};
+}
+
 std::optional<std::string> encodePNG(const Pixels& pixels) {
     return encode(pixels, "png", kDefaultQuality);
 }
