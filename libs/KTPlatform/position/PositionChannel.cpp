@@ -14,10 +14,11 @@ constexpr size_t kMostWaitingFixes = 8;
 PositionChannel::PositionChannel(FixHandler onFix, RefusalHandler onRefused)
     : m_onFix(std::move(onFix)), m_onRefused(std::move(onRefused)) {}
 
-void PositionChannel::report(const PositionFix& fix) {
+void PositionChannel::report(PositionFix fix) {
     if (!fix.hasPosition()) {
         return;
     }
+    fix.forgetImpossibleFigures();
     {
         const std::lock_guard lock(m_mutex);
         if (m_closed) {

@@ -18,9 +18,10 @@ public:
 
     PositionChannel(FixHandler onFix, RefusalHandler onRefused);
 
-    /// Drops a fix without a position. While the listener is behind, only the newest few fixes wait for it: a
-    /// receiver that floods costs neither memory nor a position that lags ever further behind.
-    void report(const PositionFix& fix);
+    /// Drops a fix without a position, and forgets its impossible figures. While the listener is behind, only the
+    /// newest few fixes wait for it: a receiver that floods costs neither memory nor a position that lags ever further
+    /// behind.
+    void report(PositionFix fix);
     /// The machine does not let the application know where it is.
     void reportRefusal();
 

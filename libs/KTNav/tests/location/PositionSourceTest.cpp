@@ -139,6 +139,31 @@ TEST_F(PositionSources, ALogIsReplayedAtItsPaceWithoutItsNoise) {
     EXPECT_GE(fixes[2].getAccuracy(), Location::kAccuracyFair);
 }
 
+TEST_F(PositionSources, FiguresThatNoReceiverMeasuresAreTakenForUnknown) {
+    const std::string log = sentence("GPRMC,120000.00,A,4806.000,N,01130.000,E,1e300,1e300,230324,,,A") +
+                            sentence("GNGGA,120000.00,4806.000,N,01130.000,E,1,08,1e300,1e300,M,46.9,M,,") +
+                            sentence("GPRMC,120001.00,A,4806.000,N,01130.000,E,2000,-720,230324,,,A") +
+                            sentence("GNGGA,120001.00,4806.000,N,01130.000,E,1,08,nan,-1e300,M,46.9,M,,") +
+                            sentence("GPRMC,120002.00,A,4806.000,N,01130.000,E,020.0,444.4,230324,,,A") +
+                            gga("120002.00");
+    use("nmea:" + writeFile("lies.nmea", log).string());
+    settle();
+    advance(10000);
+    ASSERT_THAT(fixes, SizeIs(3));
+    for (const Location& fix : fixes) {
+        EXPECT_GE(fix.getHeading(), 0);
+        EXPECT_LT(fix.getHeading(), 360);
+        EXPECT_LE(fix.getHorizontalAccuracy(), 4e7);
+        EXPECT_LE(fix.getVerticalAccuracy(), 4e7);
+    }
+    for (const Location& unknown : {fixes[0], fixes[1]}) {
+        EXPECT_EQ(unknown.getSpeed(), 0);
+        EXPECT_EQ(unknown.getAltitude(), 0);
+    }
+    EXPECT_NEAR(fixes[2].getSpeed(), 20 * kMetresPerSecondPerKnot, 0.01);
+    EXPECT_NEAR(fixes[2].getHeading(), 84.4, 0.01);
+}
+
 TEST_F(PositionSources, ALongLogWithoutASentenceLeavesTheScreenFreeWhileItIsRead) {
     std::string log;
     while (log.size() < 16'000'000) {
