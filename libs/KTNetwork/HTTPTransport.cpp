@@ -16,9 +16,6 @@ using namespace KTCore;
 constexpr int kStatusUnauthorized = 401;
 constexpr int kStatusProxyUnauthorized = 407;
 constexpr int kMaxResends = 3;
-/// Far more than any answer that is read from memory: a route across a continent, a whole tile. A few kilobytes of
-/// gzip data could otherwise fill gigabytes.
-constexpr size_t kLargestBodyInMemory = 64 * 1024 * 1024;
 
 Http::Request createMessage(const HTTPRequest& request) {
     Http::Request message;
@@ -55,7 +52,7 @@ int readResponse(HTTPRequest& request, const Http::Request& message, Http::Respo
     }
     // Downloads to a file are as large as they are; the disk's room bounds them.
     const bool isInMemory = dynamic_cast<MemoryStream*>(target) != nullptr;
-    BodyDecoder decoder(target, isInMemory ? kLargestBodyInMemory : std::numeric_limits<size_t>::max());
+    BodyDecoder decoder(target, isInMemory ? HTTPRequest::kLargestAnswerInMemory : std::numeric_limits<size_t>::max());
     int stoppedBy = ERROR_NONE;
     Http::Receiver receiver;
     receiver.onData = [&](std::string_view bytes) { return decoder.append(bytes); };
