@@ -1,5 +1,6 @@
 #include "KTPlatform/position/PositionChannel.h"
 
+#include "KTPlatform/Clock.h"
 #include "KTPlatform/RunLoop.h"
 
 namespace KTPlatform {
@@ -24,7 +25,7 @@ void PositionChannel::report(PositionFix fix) {
         if (m_closed) {
             return;
         }
-        m_waitingFixes.push_back(fix);
+        m_waitingFixes.push_back({fix, Clock::monotonicMs()});
         if (m_waitingFixes.size() > kMostWaitingFixes) {
             m_waitingFixes.pop_front();
         }
@@ -37,17 +38,19 @@ void PositionChannel::report(PositionFix fix) {
 }
 
 void PositionChannel::deliverWaitingFixes() {
-    std::deque<PositionFix> fixes;
+    std::deque<WaitingFix> fixes;
     {
         const std::lock_guard lock(m_mutex);
         fixes.swap(m_waitingFixes);
     }
     // The listener may close the channel on hearing any of them.
-    for (const PositionFix& fix : fixes) {
+    for (WaitingFix& waiting : fixes) {
         if (isClosed()) {
             return;
         }
-        m_onFix(fix);
+        // The listener dates the measurement by its age, and fixes heard in one pass were not measured together.
+        waiting.fix.ageMs += Clock::monotonicMs() - waiting.reportedAtMs;
+        m_onFix(waiting.fix);
     }
 }
 

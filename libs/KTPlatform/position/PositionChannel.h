@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -20,7 +21,7 @@ public:
 
     /// Drops a fix without a position, and forgets its impossible figures. While the listener is behind, only the
     /// newest few fixes wait for it: a receiver that floods costs neither memory nor a position that lags ever further
-    /// behind.
+    /// behind. A fix is heard older by the time it waited.
     void report(PositionFix fix);
     /// The machine does not let the application know where it is.
     void reportRefusal();
@@ -37,7 +38,12 @@ private:
     const RefusalHandler m_onRefused;
     mutable std::mutex m_mutex;
     bool m_closed = false;
-    std::deque<PositionFix> m_waitingFixes;
+    struct WaitingFix {
+        PositionFix fix;
+        std::int64_t reportedAtMs;
+    };
+
+    std::deque<WaitingFix> m_waitingFixes;
 };
 
 } // namespace KTPlatform
