@@ -11,7 +11,7 @@ namespace {
 constexpr int kImageStepBytes = 8192;
 constexpr double kLargestLongitude = 180;
 constexpr double kLargestLatitude = 90;
-/// Tiles made for the densest screens have four pixels for each of an ordinary tile's.
+/// Tiles made for the densest screens are four times as wide and as high as an ordinary tile.
 constexpr int kLargestTileSide = 4 * kTilePixels;
 
 } // namespace
