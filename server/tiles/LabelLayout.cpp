@@ -493,7 +493,7 @@ private:
     std::vector<Label> m_labels;
 };
 
-/// Names are measured once, though several parts place each of them.
+/// Names are measured once, though several parts and every scale place each of them.
 class Sizes {
 public:
     explicit Sizes(LabelLayout::Measure measure) : m_measure(std::move(measure)) {}
@@ -524,7 +524,14 @@ private:
     std::map<std::pair<LabelKind, std::string>, std::pair<double, double>> m_sizes;
 };
 
+/// Most parts hold no label: they all share this.
+const std::shared_ptr<const std::vector<Label>> kNoLabels = std::make_shared<const std::vector<Label>>();
+
 } // namespace
+
+LabelLayout::Measure LabelLayout::measuredOnce(Measure measure) {
+    return [sizes = std::make_shared<Sizes>(std::move(measure))](Label& label) { (*sizes)(label); };
+}
 
 struct LabelLayout::Cache {
     std::mutex mutex;
@@ -534,9 +541,7 @@ struct LabelLayout::Cache {
 };
 
 LabelLayout::LabelLayout(const MapIndex& index, Scale scale, Measure measure)
-    : m_index(&index), m_scale(scale),
-      m_measure([sizes = std::make_shared<Sizes>(std::move(measure))](Label& label) { (*sizes)(label); }),
-      m_cache(std::make_unique<Cache>()) {}
+    : m_index(&index), m_scale(scale), m_measure(std::move(measure)), m_cache(std::make_unique<Cache>()) {}
 
 LabelLayout::~LabelLayout() = default;
 LabelLayout::LabelLayout(LabelLayout&&) noexcept = default;
@@ -621,7 +626,8 @@ std::shared_ptr<const std::vector<Label>> LabelLayout::laidOut(const Part& part)
             laidOut({Stage::Foremost, part.kind, part.column, part.row});
         placed.insert(placed.begin(), foremost->begin(), foremost->end());
     }
-    auto labels = std::make_shared<const std::vector<Label>>(std::move(placed));
+    // Kept at their own size, since a part is kept long after it is laid out.
+    auto labels = placed.empty() ? kNoLabels : std::make_shared<const std::vector<Label>>(placed.begin(), placed.end());
     const std::lock_guard lock(m_cache->mutex);
     const auto [entry, isNew] = m_cache->parts.try_emplace(part, std::move(labels));
     if (isNew) {

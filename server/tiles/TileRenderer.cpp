@@ -88,10 +88,11 @@ void paintFlow(Canvas& canvas, const Road& road, LineView line, int zoom, Colour
 TileRenderer::TileRenderer(const Map& map, const Traffic& traffic)
     : m_map(map), m_traffic(traffic), m_index([&map] { return MapIndex(map); }) {
     Canvas::prepareFonts();
+    LabelLayout::Measure measure = LabelLayout::measuredOnce(Canvas::measure);
     for (const Projection projection : {Projection::Spherical, Projection::Ellipsoidal}) {
         for (int zoom = Scale::kLowestZoom; zoom <= Scale::kHighestZoom; ++zoom) {
-            m_labels.try_emplace({projection, zoom}, [this, projection, zoom] {
-                return LabelLayout(*m_index, {projection, zoom}, Canvas::measure);
+            m_labels.try_emplace({projection, zoom}, [this, projection, zoom, measure] {
+                return LabelLayout(*m_index, {projection, zoom}, measure);
             });
         }
     }
