@@ -211,7 +211,8 @@ private:
     /// The roads near the part, each run reaching on along its road as far as a label centred in the part could lie.
     const std::vector<MapIndex::RoadRuns>& roads() {
         if (!m_roads) {
-            m_roads = m_index.roadsIn(m_box);
+            m_roads =
+                m_index.roadsIn(m_box, [this](RoadClass roadClass, bool isLink) { return isNamed(roadClass, isLink); });
             for (MapIndex::RoadRuns& shown : *m_roads) {
                 std::vector<LineView> runs;
                 for (const LineView run : shown.runs) {
@@ -411,7 +412,7 @@ private:
     }
 
     void placeAreas() {
-        for (const uint32_t index : m_index.areasIn(m_box)) {
+        for (const uint32_t index : m_index.areasIn(m_box, false)) {
             const Scenery::Area& area = m_map.scenery.areas[index];
             const bool isNatural = area.cover >= LandCover::Sand && area.cover <= LandCover::Water;
             if (!isNatural || area.name.empty()) {
@@ -475,6 +476,16 @@ private:
     }
 
     bool isShown(const Road& road) const { return roadPixels(road.roadClass, road.isLink, m_scale.zoom) > 0; }
+
+    /// Whether roads of the class may carry a shield, a name or an arrow at this scale.
+    bool isNamed(RoadClass roadClass, bool isLink) const {
+        const int zoom = m_scale.zoom;
+        const bool mayHaveShields = zoom >= kFirstZoomOfShields && !isLink && roadPixels(roadClass, isLink, zoom) > 0;
+        const bool mayHaveNames = zoom >= kFirstZoomOfRoadName[static_cast<size_t>(roadClass)] && !isLink;
+        const bool mayHaveArrows =
+            zoom >= kFirstZoomOfArrows && roadClass != RoadClass::Motorway && roadClass < RoadClass::Service;
+        return mayHaveShields || mayHaveNames || mayHaveArrows;
+    }
 
     const MapIndex& m_index;
     const Map& m_map;
