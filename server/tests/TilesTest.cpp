@@ -443,7 +443,8 @@ TEST(MapIndex, GivesAViewOnlyTheRoadsAndAreasThatItAsksFor) {
     }
     const MapIndex index(map);
     const Box view{40.05, -99.95, 40.12, -99.86};
-    const std::vector<MapIndex::RoadRuns> everything = index.roadsIn(view, [](RoadClass, bool) { return true; });
+    const MapIndex::RoadsWanted all = [](RoadClass, bool) { return true; };
+    const std::vector<MapIndex::RoadRuns> everything = index.roadsIn(view, all);
     ASSERT_GT(everything.size(), 50U);
     const std::vector<std::pair<const char*, MapIndex::RoadsWanted>> wants = {
         {"none", [](RoadClass, bool) { return false; }},
@@ -451,26 +452,22 @@ TEST(MapIndex, GivesAViewOnlyTheRoadsAndAreasThatItAsksFor) {
         {"links", [](RoadClass, bool isLink) { return isLink; }},
         {"streets that are no links",
          [](RoadClass roadClass, bool isLink) { return roadClass >= RoadClass::Tertiary && !isLink; }}};
-    for (const auto& [what, wanted] : wants) {
-        std::vector<std::pair<const Road*, std::vector<size_t>>> expected;
-        for (const MapIndex::RoadRuns& shown : everything) {
+    // Each road with where its runs begin along it and how many points they hold.
+    const auto described = [](const std::vector<MapIndex::RoadRuns>& roads, const MapIndex::RoadsWanted& wanted) {
+        std::vector<std::pair<const Road*, std::vector<size_t>>> described;
+        for (const MapIndex::RoadRuns& shown : roads) {
             if (wanted(shown.road->roadClass, shown.road->isLink)) {
-                std::vector<size_t>& runs = expected.emplace_back(shown.road, std::vector<size_t>()).second;
+                std::vector<size_t>& runs = described.emplace_back(shown.road, std::vector<size_t>()).second;
                 for (const LineView run : shown.runs) {
                     runs.push_back(run.data() - shown.road->points.data());
                     runs.push_back(run.size());
                 }
             }
         }
-        std::vector<std::pair<const Road*, std::vector<size_t>>> found;
-        for (const MapIndex::RoadRuns& shown : index.roadsIn(view, wanted)) {
-            std::vector<size_t>& runs = found.emplace_back(shown.road, std::vector<size_t>()).second;
-            for (const LineView run : shown.runs) {
-                runs.push_back(run.data() - shown.road->points.data());
-                runs.push_back(run.size());
-            }
-        }
-        EXPECT_EQ(found, expected) << what;
+        return described;
+    };
+    for (const auto& [what, wanted] : wants) {
+        EXPECT_EQ(described(index.roadsIn(view, wanted), all), described(everything, wanted)) << what;
     }
     std::vector<uint32_t> areas;
     std::vector<uint32_t> naturalAreas;
