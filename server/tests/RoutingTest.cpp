@@ -406,6 +406,24 @@ TEST(Routing, KeptCellsOfAMapOfManyStreetsAreTakenBackWhole) {
         // Of the many equally long ways across a grid, the two may take different ones.
         EXPECT_NEAR(across->cost, plain->cost, plain->cost * 1e-12);
     }
+
+    // The same streets, one of them now slower: its turns' costs lie in the middle of the runs checked, or in the last.
+    for (const size_t slower : {map.roads.size() / 2, map.roads.size() - 1}) {
+        SCOPED_TRACE(testing::Message() << "street " << slower << " made slower");
+        Map changed = map;
+        changed.roads[slower].roadClass = RoadClass::Service;
+        const RoadNetwork changedNetwork(changed);
+        std::istringstream again(prepared.str());
+        const TurnGraph refused(changedNetwork, Mode::Driving, &again, TurnGraph::Speedup::Cells);
+        EXPECT_FALSE(refused.wasLoaded()) << "costs kept for other costs are worked in again";
+        const Costs changedCosts(changedNetwork, {});
+        const std::vector<ArcPosition> start{{0, 10}};
+        const std::vector<ArcPosition> goal{{Arc(changedNetwork.arcCount() - 1), 10}};
+        const std::optional<Path> plain = refused.cheapestPathByPlainSearch(start, goal, changedCosts);
+        const std::optional<Path> across = refused.cheapestPathByHierarchy(start, goal, changedCosts);
+        ASSERT_TRUE(plain && across);
+        EXPECT_NEAR(across->cost, plain->cost, plain->cost * 1e-12);
+    }
 }
 
 TEST(Routing, AKeptArrayTellsAByteChangedAnywhereInIt) {
