@@ -59,7 +59,7 @@ bool takesFocus(const View& view, Reach reach) {
         return input->isEnabled();
     }
     const auto* control = dynamic_cast<const Control*>(&view);
-    return control && control->isEnabled() && control->isTabStop() && control->primaryEvent() == TouchUpInside;
+    return control && control->isEnabled() && control->isTabStop() && control->takesKeys();
 }
 
 /// In the order of the views, which is that of reading in a layout. A control's own parts are not stops of their own.
