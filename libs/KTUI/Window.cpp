@@ -348,9 +348,13 @@ bool Window::offerKeyNearFocus(const KeyEvent& event) {
     for (View* around = control ? control->superview() : nullptr; around && around != &scope;
          around = around->superview()) {
         if (offerKey(*around, event)) {
-            // What took the key, such as a row that the arrows marked, is where the keys go now: Return must not
-            // press the control that the ring would still be drawn round.
-            setFocusedControl(nullptr);
+            // A row that the arrows marked is where the keys go now: Return must not press the control that the
+            // ring would still be drawn round. A map that the keys moved or zoomed leaves the ring where it was.
+            const bool marksRow = event.key == Key::Up || event.key == Key::Down;
+            if (const TableView* marked = TableView::keyMarkHolder();
+                marksRow && marked && marked->isDescendantOf(around)) {
+                setFocusedControl(nullptr);
+            }
             return true;
         }
     }

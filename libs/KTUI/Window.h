@@ -94,8 +94,8 @@ private:
     void setFocusedControl(const ViewPtr& control);
     bool offerKey(View& view, const KeyEvent& event);
     /// Offers the key to the views around the focused control, the nearest first, so that the arrows go to the list
-    /// of the pane that the user has tabbed into rather than to whichever list lies in front. What takes the key
-    /// takes the focus from the control.
+    /// of the pane that the user has tabbed into rather than to whichever list lies in front. A list whose row the
+    /// arrows mark takes the focus from the control.
     bool offerKeyNearFocus(const KeyEvent& event);
     bool isLastField(const TextInput& input) const;
     /// Return presses the one button in reach that is marked as the default, or else the one primary button.
