@@ -23,10 +23,19 @@ bool Control::keyCommand(const KeyEvent& event) {
 
 void Control::drawOverSubviews(Canvas& canvas, const Rect& bounds) {
     if (isKeyboardFocused()) {
-        const float inset = Theme::kFocusRingWidth / 2;
-        canvas.strokeRect(bounds.inset(inset, inset), Theme::kText, Theme::kFocusRingWidth,
-                          std::max(cornerRadius(), Theme::kCornerRadius / 2));
+        const FocusRing ring = focusRing(bounds);
+        canvas.strokeRect(ring.frame, Theme::kText, Theme::kFocusRingWidth, ring.radius);
     }
+}
+
+Control::FocusRing Control::focusRing(const Rect& bounds) const {
+    if (m_pillOutline) {
+        const float outset = Theme::kFocusRingGap + Theme::kFocusRingWidth;
+        const Rect frame = bounds.inset(*m_pillOutline).inset(-outset, -outset);
+        return {frame, frame.height / 2};
+    }
+    const float inset = Theme::kFocusRingWidth / 2;
+    return {bounds.inset(inset, inset), std::max(cornerRadius(), Theme::kCornerRadius / 2)};
 }
 
 void Control::addAction(unsigned events, Callback<void()> action) {

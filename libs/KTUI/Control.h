@@ -2,6 +2,8 @@
 
 #include "KTUI/View.h"
 
+#include <optional>
+
 namespace KTUI {
 
 /// What a control tells its actions about; these combine.
@@ -60,6 +62,17 @@ public:
     virtual bool takesKeys() const { return primaryEvent() == TouchUpInside; }
     bool keyCommand(const KeyEvent& event) override;
     void drawOverSubviews(Canvas& canvas, const Rect& bounds) override;
+    /// For a control whose picture is a pill lying `insets` within its bounds, such as a switch: its ring is a pill
+    /// too, just around it. The insets leave room for the ring and its gap.
+    void setPillOutline(const Insets& insets) { m_pillOutline = insets; }
+
+    /// The outer edge of the ring, and how round its corners are.
+    struct FocusRing {
+        Rect frame;
+        float radius = 0;
+    };
+    /// By default along the inside of the bounds, with the control's corners.
+    virtual FocusRing focusRing(const Rect& bounds) const;
 
     /// Shown when the pointer rests on the control. Without one, an icon-only button is known by its name.
     void setToolTip(std::string toolTip) { m_toolTip = std::move(toolTip); }
@@ -82,6 +95,7 @@ private:
     unsigned m_state = Normal;
     bool m_tracking = false;
     bool m_isTabStop = true;
+    std::optional<Insets> m_pillOutline;
 };
 
 } // namespace KTUI

@@ -9,6 +9,13 @@ namespace {
 constexpr float kThumbSize = 22;
 constexpr float kTrackHeight = 4;
 constexpr float kKeyStepShare = 0.05F;
+/// The thumb stops this far from the ends, where the focus ring runs clear of it.
+constexpr float kRingRoom = Theme::kFocusRingGap + Theme::kFocusRingWidth;
+
+/// Where the track lies and the thumb's middle runs, from one end to the other.
+Rect travel(const Rect& bounds) {
+    return Rect::around(bounds.center(), {std::max(bounds.width - 2 * kRingRoom, 0.0F), kTrackHeight});
+}
 
 } // namespace
 
@@ -42,10 +49,11 @@ void Slider::touchesMoved(const TouchEvent& event) {
 }
 
 void Slider::follow(const Touch& touch) {
-    if (!isTracking() || width() <= kThumbSize) {
+    const Rect track = travel(bounds());
+    if (!isTracking() || track.width <= kThumbSize) {
         return;
     }
-    const float share = (touch.locationIn(*this).x - kThumbSize / 2) / (width() - kThumbSize);
+    const float share = (touch.locationIn(*this).x - track.x - kThumbSize / 2) / (track.width - kThumbSize);
     moveTo(m_minimum + share * (m_maximum - m_minimum));
 }
 
@@ -88,13 +96,21 @@ Size Slider::sizeThatFits(Size) const {
 
 void Slider::draw(Canvas& canvas, const Rect& bounds) {
     const float share = m_maximum > m_minimum ? (m_value - m_minimum) / (m_maximum - m_minimum) : 0;
-    const Point thumb(bounds.x + kThumbSize / 2 + share * (bounds.width - kThumbSize), bounds.center().y);
-    Rect track = Rect::around(bounds.center(), {bounds.width - 2, kTrackHeight});
+    Rect track = travel(bounds);
+    const Point thumb(track.x + kThumbSize / 2 + share * (track.width - kThumbSize), bounds.center().y);
     canvas.fillRect(track, Theme::kControl, kTrackHeight / 2);
     track.width = thumb.x - track.x;
     canvas.fillRect(track, isEnabled() ? Theme::kAccent : Theme::kDisabledText, kTrackHeight / 2);
     const Color thumbColor = !isEnabled() ? Theme::kDisabledText : isHighlighted() ? Theme::kLink : Theme::kText;
     canvas.fillEllipse(Rect::around(thumb, {kThumbSize, kThumbSize}), thumbColor);
+}
+
+Control::FocusRing Slider::focusRing(const Rect& bounds) const {
+    // A pill round the track, as high as the thumb, that clears the thumb at either end.
+    const Rect track = travel(bounds);
+    const float height = std::min(kThumbSize + 2 * kRingRoom, bounds.height);
+    const Rect frame = Rect::around(bounds.center(), {track.width + 2 * kRingRoom, height});
+    return {frame, frame.height / 2};
 }
 
 } // namespace KTUI

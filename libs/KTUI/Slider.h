@@ -27,6 +27,7 @@ public:
     void touchesMoved(const TouchEvent& event) override;
     Size sizeThatFits(Size limit) const override;
     void draw(Canvas& canvas, const Rect& bounds) override;
+    FocusRing focusRing(const Rect& bounds) const override;
 
 private:
     void follow(const Touch& touch);

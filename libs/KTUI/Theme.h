@@ -41,5 +41,7 @@ inline constexpr float kTouchTarget = 44;
 inline constexpr float kIconSize = 24;
 /// The ring round whatever has the keyboard.
 inline constexpr float kFocusRingWidth = 2;
+/// Between a ring and a control of its own shape, such as a switch or a slider, so that the ring does not touch it.
+inline constexpr float kFocusRingGap = 2;
 
 } // namespace KTUI::Theme

@@ -32,8 +32,9 @@ for state, fill in (("up", TRACK), ("down", BLUE)):
     picture(f"settings_thin_mid_{state}", PIECE, 38, rect(0, 0, PIECE - 1, 38, fill=fill))
     picture(f"settings_thin_right_{state}", PIECE, 38, rect(-CORNER, 0, PIECE + CORNER, 38, CORNER, fill=fill))
 
-picture("button_toggle_off", 56, 40, rect(0, 5, 52, 30, 15, fill=TRACK), circle(15, 20, 11, fill=MUTED))
-picture("button_toggle_on", 56, 40, rect(0, 5, 52, 30, 15, fill=ACCENT), circle(37, 20, 11, fill=WHITE))
+# The switch leaves room all round for the ring that shows the keyboard on it.
+picture("button_toggle_off", 60, 40, rect(4, 5, 52, 30, 15, fill=TRACK), circle(19, 20, 11, fill=MUTED))
+picture("button_toggle_on", 60, 40, rect(4, 5, 52, 30, 15, fill=ACCENT), circle(41, 20, 11, fill=WHITE))
 
 # These stand a little high in their pictures, level with the name beside them.
 picture("radio_off", 24, 29, glyph("radio_button_unchecked", 12, 12, fill=MUTED))

@@ -8,6 +8,8 @@ namespace {
 constexpr float kLabelHeight = 40;
 constexpr float kLabelGap = 8;
 constexpr int kMostLines = 2;
+/// Where the pill lies in the switch's pictures: the rest is room for the focus ring.
+const Insets kPill(5, 4, 5, 4);
 
 } // namespace
 
@@ -17,7 +19,8 @@ SettingsItemToggle::SettingsItemToggle(const Rect& frame)
     m_button->setBackgroundImage(Image::named("button_toggle_off.png"));
     m_button->setBackgroundImage(Image::named("button_toggle_on.png"), Selected);
     m_button->setAdjustsImageWhenHighlighted(false);
-    m_button->setFrame({{kMargin, 0}, m_button->backgroundImage().size()});
+    m_button->setPillOutline(kPill);
+    m_button->setFrame({{kMargin - kPill.left, 0}, m_button->backgroundImage().size()});
     m_button->onAction([this] { buttonAction(); });
 
     styleLabel(*m_label);

@@ -80,6 +80,36 @@ TEST_F(Preferences, EverySwitchChangesItsPreferenceForGood) {
     }
 }
 
+TEST_F(Preferences, TheKeysTurnASwitchAndTheRingGoesRoundItAndTheSliders) {
+    start();
+    open("Voice & Sound");
+    const bool paused = PrefsManager::get(Pref::PauseMusicForGuidance);
+    const bool clicks = PrefsManager::get(Pref::SoundFX);
+    const auto focusOn = [&](const std::string& name) {
+        for (int stops = 0;
+             stops < 10 && (!ui.window().focusedControl() || ui.window().focusedControl()->name() != name); ++stops) {
+            ui.press(KTUI::Key::Tab);
+        }
+        ASSERT_TRUE(ui.window().focusedControl()) << name;
+        ASSERT_EQ(ui.window().focusedControl()->name(), name);
+    };
+    focusOn("Pause Music Player for Voice");
+    ui.window().sendKey({KTUI::Key::None, " "});
+    ui.settle();
+    EXPECT_EQ(isOn("Pause Music Player for Voice"), !paused);
+    ui.screenshot("settings-audio-switch-focused");
+    PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_ON);
+    focusOn("volumeView");
+    ui.screenshot("settings-audio-slider-focused");
+    focusOn("Button Click Sounds");
+    ui.press(KTUI::Key::Return);
+    EXPECT_EQ(isOn("Button Click Sounds"), !clicks);
+
+    restart();
+    EXPECT_EQ(PrefsManager::get(Pref::PauseMusicForGuidance), !paused);
+    EXPECT_EQ(PrefsManager::get(Pref::SoundFX), !clicks);
+}
+
 TEST_F(Preferences, EveryChoiceIsAnnouncedAndKept) {
     const std::tuple<const char*, const char*, const char*> choices[] = {
         {"General", "Miles", "Kilometers"}, {"General", "1x", "4x"},

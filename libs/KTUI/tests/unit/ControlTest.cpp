@@ -81,6 +81,34 @@ TEST_F(Controls, TabReachesASliderThatTheArrowKeysMove) {
     EXPECT_EQ(ui.window().focusedControl(), ui.find<Button>("after").get()) << "a disabled slider is no stop";
 }
 
+TEST_F(Controls, TheFocusRingFollowsAPillAndClearsTheSlidersThumb) {
+    showLayout(R"(<view><slider name="slider" frame="0 0 200 44"/>
+        <button name="switch" frame="0 60 60 40"/></view>)");
+    const auto slider = ui.find<Slider>("slider");
+    const auto pill = ui.find<Button>("switch");
+    pill->setPillOutline({5, 4, 5, 4});
+    const auto brightAt = [&](const View& view, Point point) {
+        const Point inWindow = view.convertTo(point, nullptr);
+        return ui.window().snapshot().bitmap(1).colorAt(int(inWindow.x), int(inWindow.y)).red > 0.5;
+    };
+    // Across the middle of the slider, its thumb at the left end: the ring, a gap, then the thumb.
+    ui.press(Key::Tab);
+    ASSERT_EQ(ui.window().focusedControl(), slider.get());
+    const float middle = std::floor(slider->height() / 2);
+    std::string across;
+    for (int x = 0; x < 8; ++x) {
+        across += brightAt(*slider, {x + 0.5F, middle}) ? '#' : '.';
+    }
+    EXPECT_EQ(across, "##..####");
+    EXPECT_FALSE(brightAt(*slider, {1.5F, 1.5F})) << "the ring is round at its ends";
+
+    ui.press(Key::Tab);
+    ASSERT_EQ(ui.window().focusedControl(), pill.get());
+    EXPECT_TRUE(brightAt(*pill, {1.5F, 20})) << "a ring runs round the pill";
+    EXPECT_FALSE(brightAt(*pill, {3.5F, 20})) << "clear of it";
+    EXPECT_FALSE(brightAt(*pill, {2.5F, 4.5F})) << "with the pill's round ends, not a box's corners";
+}
+
 TEST_F(Controls, AnImageViewLoopsThroughItsFrames) {
     const auto view = ui.show(std::make_shared<ImageView>(Image::icon("home")));
     view->setAnimationImages({Image::icon("add"), Image::icon("remove")});
