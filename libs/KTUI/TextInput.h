@@ -55,6 +55,10 @@ public:
     ReturnKey returnKey() const { return m_returnKey; }
     void setReturnKey(ReturnKey key) { m_returnKey = key; }
     bool isMultiline() const { return m_multiline; }
+    /// Escape lets go of the keyboard. In a field that a form gives the keyboard as it opens, it then goes on to the
+    /// screen, as it would with no field, so that one Escape leaves the form.
+    bool escapeGoesOn() const { return m_escapeGoesOn; }
+    void setEscapeGoesOn(bool goesOn) { m_escapeGoesOn = goesOn; }
 
     /// May be called before the view is in a window.
     bool becomeFirstResponder() override;
@@ -105,6 +109,7 @@ private:
     ReturnKey m_returnKey = ReturnKey::Default;
     bool m_multiline;
     bool m_enabled = true;
+    bool m_escapeGoesOn = false;
     bool m_secure = false;
     bool m_ringsSuperview = false;
 };

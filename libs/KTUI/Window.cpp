@@ -270,6 +270,8 @@ void Window::sendKey(const KeyEvent& event) {
         input->keyPressed(event);
         if (ends && !focusedInput()) {
             pressDefaultButton();
+        } else if (event.key == Key::Escape && input->escapeGoesOn() && !focusedInput()) {
+            sendKey(event);
         }
     } else if (Control* control = focusedControl(); control && control->keyCommand(event)) {
     } else if (event.key == Key::Tab) {

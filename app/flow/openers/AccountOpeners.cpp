@@ -19,6 +19,7 @@ void FlowControllerBase::pushAccountModal(std::shared_ptr<KTUI::ViewController> 
     m_accountModal = controller;
     KTUI::View::dismissKeyboard();
     layOverEverything(*controller);
+    controller->viewDidAppear(false);
 }
 
 void FlowControllerBase::popAccountModal() {

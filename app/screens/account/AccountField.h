@@ -19,6 +19,10 @@ public:
     std::string text() const { return m_field->text(); }
     void setText(const std::string& text);
     void clear() { setText({}); }
+    /// Gives the field the keys.
+    void focus() { m_field->becomeFirstResponder(); }
+    /// Has Escape leave the form at once, as it would with no field taking the keys.
+    void letEscapeGoOn() { m_field->setEscapeGoesOn(true); }
     /// Whether the text is too short to be an e-mail address. All else about an address is for the service to judge.
     bool isTooShortForEmail() const;
 

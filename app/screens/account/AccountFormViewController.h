@@ -18,6 +18,11 @@ public:
 
 protected:
     void viewDidLoad() override;
+    /// The first empty field takes the keys, so that what is typed first goes into it.
+    void viewDidAppear(bool animated) override;
+
+    /// Joins the form's fields in their order (see AccountField::connect) and keeps that order for viewDidAppear().
+    void connectFields(std::initializer_list<AccountField*> fields, bool returnMovesOn);
 
     /// Closes the screen, and leaves its address for the next one.
     void handOver();
@@ -33,4 +38,5 @@ protected:
 
 private:
     bool m_backIsPop = false;
+    std::vector<AccountField*> m_fields;
 };

@@ -14,7 +14,7 @@ ForgotPasswordViewController::ForgotPasswordViewController() : AccountFormViewCo
 void ForgotPasswordViewController::viewDidLoad() {
     AccountFormViewController::viewDidLoad();
     subscribe({EVENT_ACCOUNT_FORGOT_PASSWORD_RESULT, EVENT_ACCOUNT_LOGIN_RESULT});
-    AccountField::connect({&m_email}, false);
+    connectFields({&m_email}, false);
 }
 
 void ForgotPasswordViewController::submitAction() {

@@ -80,7 +80,7 @@ TEST_F(Preferences, EverySwitchChangesItsPreferenceForGood) {
     }
 }
 
-TEST_F(Preferences, TheKeysTurnASwitchAndTheRingGoesRoundItAndTheSliders) {
+TEST_F(Preferences, TheKeysTurnTheSwitchesForGood) {
     start();
     open("Voice & Sound");
     const bool paused = PrefsManager::get(Pref::PauseMusicForGuidance);

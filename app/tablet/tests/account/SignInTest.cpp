@@ -126,6 +126,29 @@ TEST_F(SignIn, EscapeGoesBackFromEachFormAsItsBackOrCancelWould) {
     EXPECT_TRUE(accountModal<IdFrontPageViewController_ipad>());
 }
 
+TEST_F(SignIn, EachFormOpensWithItsFirstEmptyFieldTakingTheKeys) {
+    const auto typingInto = [&] {
+        const KTUI::TextInput* input = ui.window().focusedInput();
+        return input ? input->name() : std::string("nothing");
+    };
+    launchWithoutAccount();
+    ui.tap("signInButton");
+    EXPECT_EQ(typingInto(), "emailText");
+    ui.type("ad");
+    EXPECT_EQ(ui.text("emailText"), "ad");
+    ui.tap("forgotPasswordButton");
+    EXPECT_EQ(typingInto(), "nothing") << "its one field holds the address already";
+    ui.press(KTUI::Key::Escape);
+    EXPECT_EQ(typingInto(), "passwordText") << "the address came back with the sign-in";
+    ui.press(KTUI::Key::Escape);
+    ui.tap("createAccountButton");
+    EXPECT_EQ(typingInto(), "passwordText");
+    ui.tap("emailClearButton");
+    ui.press(KTUI::Key::Escape);
+    ui.tap("createAccountButton");
+    EXPECT_EQ(typingInto(), "emailText");
+}
+
 TEST_F(SignIn, AFullAccountListsItsDevicesUntilOneIsRemoved) {
     launchWithoutAccount();
     addDevices({"Phone", "Old tablet", "Car"});
