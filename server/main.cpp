@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <charconv>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <span>
@@ -27,13 +28,18 @@ constexpr int kLeastMappedBytes = 1 << 20;
 constexpr int kMostHeaps = 2;
 constexpr std::string_view kRoutesPreparedPath = "/testing/routes";
 constexpr std::string_view kKeptPath = "/testing/kept";
-constexpr const char* kUsage = R"(Usage: velm-services [--map FILE.osm.pbf|FILE.osm] [--port N] [--data DIR] [--testing]
+constexpr size_t kMegabyte = 1 << 20;
+constexpr const char* kUsage = R"(Usage: velm-services [--map FILE.osm.pbf|FILE.osm] [--port N] [--data DIR]
+                     [--body-budget MB] [--testing]
 
 Answers, on this machine, every service that Quorvel GPS Velm uses.
 
   --map FILE   the OpenStreetMap extract to serve (default: the sample town)
   --port N     the port on 127.0.0.1; 0 picks a free one (default: 8740)
   --data DIR   where accounts and feedback are kept (default: ~/.local/share/velm-services)
+  --body-budget MB
+               how many megabytes the bodies of the requests in hand may hold together; a request that would
+               pass it is asked to come again shortly (default: 256, four of the largest uploads)
   --testing    let tests record requests and spoil answers
 )";
 
@@ -41,15 +47,24 @@ struct Options {
     std::filesystem::path map;
     std::filesystem::path dataDirectory;
     int port = kUsualPort;
+    size_t bodyBudgetBytes = kBodyBudgetBytes;
     bool isTesting = false;
     bool wantsHelp = false;
 };
 
 /// The whole text, in digits: "1e3" or "80.5" is no port, rather than port 1 or 80.
-std::optional<int> portFrom(std::string_view text) {
-    int port = 0;
-    const auto [end, error] = std::from_chars(text.begin(), text.end(), port);
-    return error == std::errc() && end == text.end() && !text.starts_with('-') ? std::optional(port) : std::nullopt;
+template <typename Number>
+std::optional<Number> wholeNumberFrom(std::string_view text) {
+    Number number = 0;
+    const auto [end, error] = std::from_chars(text.begin(), text.end(), number);
+    return error == std::errc() && end == text.end() && !text.starts_with('-') ? std::optional(number) : std::nullopt;
+}
+
+/// None for no megabytes at all, or for more than can be counted.
+std::optional<size_t> bytesFromMegabytes(std::string_view text) {
+    const std::optional<size_t> megabytes = wholeNumberFrom<size_t>(text);
+    const bool isSound = megabytes && *megabytes > 0 && *megabytes <= SIZE_MAX / kMegabyte;
+    return isSound ? std::optional(*megabytes * kMegabyte) : std::nullopt;
 }
 
 std::optional<Options> optionsFrom(std::span<char*> arguments) {
@@ -66,7 +81,13 @@ std::optional<Options> optionsFrom(std::span<char*> arguments) {
         } else if (name == "--data" && hasValue) {
             options.dataDirectory = arguments[++i];
         } else if (name == "--port" && hasValue) {
-            options.port = portFrom(arguments[++i]).value_or(-1);
+            options.port = wholeNumberFrom<int>(arguments[++i]).value_or(-1);
+        } else if (name == "--body-budget" && hasValue) {
+            const std::optional<size_t> bytes = bytesFromMegabytes(arguments[++i]);
+            if (!bytes) {
+                return std::nullopt;
+            }
+            options.bodyBudgetBytes = *bytes;
         } else {
             return std::nullopt;
         }
@@ -150,7 +171,7 @@ void serve(const Options& options) {
             }
             return options.isTesting ? injector.refusal(head) : endpoints.refusal(head);
         },
-        [&](const Request& head) { return endpoints.largestBodyOf(head); });
+        [&](const Request& head) { return endpoints.largestBodyOf(head); }, options.bodyBudgetBytes);
     const LatLon centre = world.roadCentre();
     std::printf("listening on %s\nmap centre %.6f,%.6f\n", server.origin().c_str(), centre.lat, centre.lon);
     std::fflush(stdout);

@@ -102,6 +102,9 @@ public:
 constexpr size_t kLargestRequestBytes = 1 << 20;
 /// What a request may carry to a service that takes files, such as a guidance log sent with a report.
 constexpr size_t kLargestUploadBytes = 64 << 20;
+/// What the bodies of all the requests in hand may hold together, unless the services are told otherwise: a few of the
+/// largest uploads at once.
+constexpr size_t kBodyBudgetBytes = 4 * kLargestUploadBytes;
 
 /// Runs on any of the server's threads, several at once.
 using Handler = std::function<Response(const Request&)>;

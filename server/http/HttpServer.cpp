@@ -42,6 +42,8 @@ constexpr auto kWriteTimeout = 30s;
 /// After a refusal the rest of the body is read and dropped for a while, so that the client sees the refusal.
 constexpr auto kLingerTimeout = 1s;
 constexpr size_t kLingerBytes = 1 << 20;
+/// How soon a client whose request found the budget for bodies spent may try again.
+constexpr std::string_view kRetryAfterSeconds = "2";
 /// Out of descriptors, accepting waits this long before it tries again.
 constexpr auto kAcceptPause = 100ms;
 constexpr auto kTick = 100ms;
@@ -134,11 +136,12 @@ struct HttpServer::Loop {
     enum class Phase { Reading, Answering, Lingering };
 
     struct Connection {
-        explicit Connection(int socket) : socket(socket) {}
+        Connection(int socket, BodyBudget& budget) : socket(socket), reader(kLargestUploadBytes, &budget) {}
 
         int socket;
         Phase phase = Phase::Reading;
-        RequestReader reader{kLargestUploadBytes};
+        /// Holds its share of the budget until the request in hand is answered or the connection ends.
+        RequestReader reader;
         /// Read, but beyond the request in hand.
         std::string unread;
         bool hasBegun = false;
@@ -153,6 +156,7 @@ struct HttpServer::Loop {
     };
 
     HttpServer& server;
+    BodyBudget budget{server.m_bodyBudgetBytes};
     int events = ::epoll_create1(EPOLL_CLOEXEC);
     int wake = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     std::unordered_map<int, std::shared_ptr<Connection>> connections;
@@ -212,7 +216,7 @@ struct HttpServer::Loop {
             }
             const int yes = 1;
             ::setsockopt(socket, IPPROTO_TCP, TCP_NODELAY, &yes, sizeof yes);
-            connections.emplace(socket, std::make_shared<Connection>(socket));
+            connections.emplace(socket, std::make_shared<Connection>(socket, budget));
             watch(socket, EPOLLIN | EPOLLRDHUP, EPOLL_CTL_ADD);
         }
         pauseAccepting(Clock::time_point::max());
@@ -271,8 +275,13 @@ struct HttpServer::Loop {
             case RequestReader::State::Head:
             case RequestReader::State::Body:
                 return;
-            case RequestReader::State::Failed:
-                return refuse(connection, Response::text(reader.reason(), reader.failure()));
+            case RequestReader::State::Failed: {
+                Response refusal = Response::text(reader.reason(), reader.failure());
+                if (reader.failure() == kUnavailable) {
+                    refusal.headers["Retry-After"] = kRetryAfterSeconds;
+                }
+                return refuse(connection, std::move(refusal));
+            }
             case RequestReader::State::HeadRead:
                 // Without a body, the handlers' own answer is as quick, and the connection stays open.
                 if (std::optional<Response> refusal = reader.hasBody() ? screen(reader.request()) : std::nullopt) {
@@ -308,6 +317,8 @@ struct HttpServer::Loop {
         const std::string answer = answerFor(std::move(response), connection->reader.request(), false);
         ::send(connection->socket, answer.data(), answer.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
         ::shutdown(connection->socket, SHUT_WR);
+        // No more of the request is kept, so what it took of the budget goes back now.
+        connection->reader.next();
         connection->phase = Phase::Lingering;
         connection->lingered = connection->unread.size();
         connection->unread.clear();
@@ -341,6 +352,8 @@ struct HttpServer::Loop {
             const bool keepsAlive = job.keepsAlive && !response.isCutShort;
             const std::string answer = answerFor(std::move(response), job.request, keepsAlive);
             const bool isSent = sendAll(job.connection->socket, answer, Clock::now() + kWriteTimeout);
+            // Freed before the budget that it held is given back.
+            job.request = {};
             {
                 const std::lock_guard lock(mutex);
                 answered.emplace_back(std::move(job.connection), isSent && keepsAlive);
@@ -418,8 +431,9 @@ struct HttpServer::Loop {
     }
 };
 
-HttpServer::HttpServer(int port, Handler handler, Screen screen, BodyLimit bodyLimit)
-    : m_handler(std::move(handler)), m_screen(std::move(screen)), m_bodyLimit(std::move(bodyLimit)) {
+HttpServer::HttpServer(int port, Handler handler, Screen screen, BodyLimit bodyLimit, size_t bodyBudgetBytes)
+    : m_handler(std::move(handler)), m_screen(std::move(screen)), m_bodyLimit(std::move(bodyLimit)),
+      m_bodyBudgetBytes(bodyBudgetBytes) {
     m_listener = ::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0);
     const int reuse = 1;
     ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &reuse, sizeof reuse);

@@ -15,8 +15,11 @@ namespace Services {
 class HttpServer {
 public:
     /// Binds the port; zero picks a free one. Throws std::runtime_error when it cannot be had.
-    /// Without a limit, every body may be as large as an upload.
-    HttpServer(int port, Handler handler, Screen screen = {}, BodyLimit bodyLimit = {});
+    /// Without a limit, every body may be as large as an upload. The bodies of all the requests in hand, from the head
+    /// that announces them until they are answered, hold no more than the budget together: a request that would pass
+    /// it is refused as unavailable for now, and its client may try again.
+    HttpServer(int port, Handler handler, Screen screen = {}, BodyLimit bodyLimit = {},
+               size_t bodyBudgetBytes = kBodyBudgetBytes);
     ~HttpServer();
 
     /// "http://127.0.0.1:PORT"
@@ -30,6 +33,7 @@ private:
     Handler m_handler;
     Screen m_screen;
     BodyLimit m_bodyLimit;
+    size_t m_bodyBudgetBytes;
     int m_listener = -1;
     std::string m_origin;
 };

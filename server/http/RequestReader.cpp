@@ -67,8 +67,44 @@ std::string parameterOf(std::string_view value, std::string_view name) {
 
 } // namespace
 
-RequestReader::RequestReader(size_t largestBodyBytes)
-    : m_largestBodyBytes(largestBodyBytes), m_bodyLimit(largestBodyBytes) {}
+bool BodyBudget::take(size_t bytes) {
+    size_t left = m_left.load();
+    do {
+        if (bytes > left) {
+            return false;
+        }
+    } while (!m_left.compare_exchange_weak(left, left - bytes));
+    return true;
+}
+
+BudgetShare& BudgetShare::operator=(BudgetShare&& other) noexcept {
+    if (this != &other) {
+        giveBack();
+        m_budget = other.m_budget;
+        m_bytes = std::exchange(other.m_bytes, 0);
+    }
+    return *this;
+}
+
+bool BudgetShare::take(size_t bytes) {
+    if (!m_budget) {
+        return true;
+    }
+    if (!m_budget->take(bytes)) {
+        return false;
+    }
+    m_bytes += bytes;
+    return true;
+}
+
+void BudgetShare::giveBack() {
+    if (m_budget && m_bytes > 0) {
+        m_budget->giveBack(std::exchange(m_bytes, 0));
+    }
+}
+
+RequestReader::RequestReader(size_t largestBodyBytes, BodyBudget* budget)
+    : m_largestBodyBytes(largestBodyBytes), m_share(budget), m_bodyLimit(largestBodyBytes) {}
 
 size_t RequestReader::feed(std::string_view bytes) {
     size_t used = 0;
@@ -93,6 +129,13 @@ void RequestReader::readBody(size_t largestBodyBytes) {
     if (m_framing == Framing::Length && m_bytesLeft > m_bodyLimit) {
         return fail(kPayloadTooLarge, "the body is too large");
     }
+    if (m_framing == Framing::Length && m_bytesLeft > 0) {
+        if (!takeFromBudget(m_bytesLeft)) {
+            return;
+        }
+        // Known and allowed: growing to it step by step would hold up to twice as much for a while.
+        m_request.body.reserve(m_bytesLeft);
+    }
     m_state = State::Body;
     if (m_framing == Framing::None || (m_framing == Framing::Length && m_bytesLeft == 0)) {
         complete();
@@ -100,8 +143,7 @@ void RequestReader::readBody(size_t largestBodyBytes) {
 }
 
 void RequestReader::next() {
-    const size_t largest = m_largestBodyBytes;
-    *this = RequestReader(largest);
+    *this = RequestReader(m_largestBodyBytes, m_share.budget());
 }
 
 bool RequestReader::expectsContinue() const {
@@ -266,6 +308,9 @@ size_t RequestReader::feedChunked(std::string_view bytes) {
                 fail(kPayloadTooLarge, "the body is too large");
                 return used;
             }
+            if (!takeFromBudget(*size)) {
+                return used;
+            }
             m_bytesLeft = *size;
             m_chunkStep = *size == 0 ? ChunkStep::Trailer : ChunkStep::Data;
         } else if (m_chunkStep == ChunkStep::DataEnd) {
@@ -288,6 +333,18 @@ void RequestReader::appendBody(std::string_view bytes) {
     m_request.body.append(bytes);
 }
 
+bool RequestReader::takeFromBudget(size_t bytes) {
+    if (!m_share.couldHold(m_request.body.size() + bytes)) {
+        fail(kPayloadTooLarge, "the body is too large");
+        return false;
+    }
+    if (!m_share.take(bytes)) {
+        fail(kUnavailable, "too many requests are being read at once; try again shortly");
+        return false;
+    }
+    return true;
+}
+
 void RequestReader::complete() {
     const std::string& type = m_request.headers["Content-Type"];
     if (lowerCase(type).starts_with("multipart/form-data") && !readMultipart(m_request, type)) {
@@ -302,6 +359,9 @@ void RequestReader::fail(HttpStatus status, std::string reason) {
     m_reason = std::move(reason);
     m_keepsAlive = false;
     m_line.clear();
+    // Nothing of a failed request is used.
+    m_request.body = {};
+    m_share.giveBack();
 }
 
 bool readMultipart(Request& request, std::string_view contentType) {

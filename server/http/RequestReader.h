@@ -2,11 +2,53 @@
 
 #include "server/http/Http.h"
 
+#include <atomic>
 #include <cstddef>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace Services {
+
+/// The bytes that the bodies of all requests in hand may hold together, so that many large uploads at once cannot
+/// exhaust memory. Any thread may take from it and give back to it.
+class BodyBudget {
+public:
+    explicit BodyBudget(size_t bytes) : m_bytes(bytes), m_left(bytes) {}
+    BodyBudget(const BodyBudget&) = delete;
+    BodyBudget& operator=(const BodyBudget&) = delete;
+
+    /// False, with nothing taken, when that would pass the budget.
+    bool take(size_t bytes);
+    void giveBack(size_t bytes) { m_left.fetch_add(bytes); }
+    /// All of it: a body larger than that can never be read.
+    size_t bytes() const { return m_bytes; }
+    size_t left() const { return m_left.load(); }
+
+private:
+    const size_t m_bytes;
+    std::atomic<size_t> m_left;
+};
+
+/// What one request holds of a budget; given back when it goes.
+class BudgetShare {
+public:
+    explicit BudgetShare(BodyBudget* budget = nullptr) : m_budget(budget) {}
+    BudgetShare(BudgetShare&& other) noexcept : m_budget(other.m_budget), m_bytes(std::exchange(other.m_bytes, 0)) {}
+    BudgetShare& operator=(BudgetShare&& other) noexcept;
+    ~BudgetShare() { giveBack(); }
+
+    /// Always true without a budget.
+    bool take(size_t bytes);
+    void giveBack();
+    BodyBudget* budget() const { return m_budget; }
+    /// Whether the budget could ever hold so many bytes.
+    bool couldHold(size_t bytes) const { return !m_budget || bytes <= m_budget->bytes(); }
+
+private:
+    BodyBudget* m_budget;
+    size_t m_bytes = 0;
+};
 
 /// Reads the requests of one connection from its bytes, in whatever pieces they come. It stops after each head,
 /// so that the request can be refused before its body is read, and never holds more than the largest body.
@@ -25,14 +67,15 @@ public:
 
     static constexpr size_t kLargestHeadBytes = 64 << 10;
 
-    /// No body can be larger than that, whatever readBody() allows.
-    explicit RequestReader(size_t largestBodyBytes);
+    /// No body can be larger than that, whatever readBody() allows. With a budget, a body that would pass it fails
+    /// the request as unavailable for now, before the body is read when its length is known.
+    explicit RequestReader(size_t largestBodyBytes, BodyBudget* budget = nullptr);
 
     /// Takes what it can of the bytes: it stops at the end of a head and at the end of a request. Returns how many.
     size_t feed(std::string_view bytes);
     /// Fails, as too large, a body that is larger than this one may be.
     void readBody(size_t largestBodyBytes);
-    /// Makes ready for the next request on the connection.
+    /// Makes ready for the next request on the connection, and gives back what the last one took of the budget.
     void next();
 
     State state() const { return m_state; }
@@ -62,10 +105,13 @@ private:
     void readHeaderLine(std::string_view line);
     void endHead();
     void appendBody(std::string_view bytes);
+    /// Fails the request unless the budget has room for so many more bytes of its body.
+    bool takeFromBudget(size_t bytes);
     void complete();
     void fail(HttpStatus status, std::string reason);
 
     size_t m_largestBodyBytes;
+    BudgetShare m_share;
     /// Of the request in hand.
     size_t m_bodyLimit;
     State m_state = State::Head;

@@ -10,7 +10,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 using namespace Services;
@@ -220,6 +223,111 @@ TEST(HttpServer, TellsTheHandlerWhenItsClientHasGone) {
     std::future<bool> result = stopped->get_future();
     ASSERT_EQ(result.wait_for(5s), std::future_status::ready);
     EXPECT_TRUE(result.get());
+}
+
+/// A server of its own, with a small budget for bodies, whose handler may be held until the test lets it answer.
+class BudgetedServer {
+public:
+    static constexpr size_t kBudgetBytes = 1000;
+
+    BudgetedServer()
+        : m_server(new Services::HttpServer(
+              0,
+              [gate = m_gate](const Request& request) {
+                  std::unique_lock lock(gate->mutex);
+                  gate->opened.wait(lock, [&] { return !gate->isHeld || request.path != "/held"; });
+                  return Response::text(std::to_string(request.body.size()));
+              },
+              {}, {}, kBudgetBytes)) {
+        // Its thread answers until the process ends, so the server is never deleted.
+        std::thread([server = m_server] { server->run(); }).detach();
+    }
+
+    int port() const { return std::stoi(m_server->origin().substr(m_server->origin().rfind(':') + 1)); }
+    void hold() { m_gate->isHeld = true; }
+    void release() {
+        {
+            const std::lock_guard lock(m_gate->mutex);
+            m_gate->isHeld = false;
+        }
+        m_gate->opened.notify_all();
+    }
+
+private:
+    struct Gate {
+        std::mutex mutex;
+        std::condition_variable opened;
+        bool isHeld = false;
+    };
+    std::shared_ptr<Gate> m_gate = std::make_shared<Gate>();
+    Services::HttpServer* m_server;
+};
+
+std::string post(const std::string& path, size_t bodyBytes) {
+    return format("POST %s HTTP/1.1\r\nContent-Length: %zu\r\n\r\n", path.c_str(), bodyBytes);
+}
+
+TEST(HttpServer, HoldsNoMoreBodiesAtOnceThanItsBudgetAndTakesThemAgainOnceTheyEnd) {
+    BudgetedServer server;
+    const auto answerOf = [&server](const std::string& request) {
+        RawClient client(server.port());
+        client.send(request);
+        return statusLine(client.answer());
+    };
+    const std::string busy = "HTTP/1.1 503 Service Unavailable";
+
+    // A body that is being read holds its share until it ends; one that would pass the budget is refused from its
+    // head, and its client is told when to try again.
+    {
+        RawClient reading(server.port());
+        reading.send(post("/", 600) + std::string(100, 'x'));
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(answerOf(post("/", 600)), busy);
+        RawClient told(server.port());
+        told.send(post("/", 500));
+        const std::string answer = told.answer();
+        EXPECT_EQ(statusLine(answer), busy);
+        EXPECT_THAT(answer, HasSubstr("Retry-After: "));
+        // Chunked, a body is refused at the chunk that would pass it.
+        EXPECT_EQ(answerOf("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n100\r\n" + std::string(256, 'c') +
+                           "\r\n100\r\n"),
+                  busy);
+        EXPECT_EQ(answerOf(post("/", 300) + std::string(300, 'y')), "HTTP/1.1 200 OK");
+        reading.send(std::string(500, 'x'));
+        EXPECT_EQ(statusLine(reading.answer()), "HTTP/1.1 200 OK");
+    }
+    // A body that the whole budget could never hold is too large, not worth trying again.
+    EXPECT_EQ(answerOf(post("/", BudgetedServer::kBudgetBytes + 1)), "HTTP/1.1 413 Content Too Large");
+
+    // Until its answer is sent, a request holds its body's share.
+    server.hold();
+    RawClient answering(server.port());
+    answering.send(post("/held", 900) + std::string(900, 'h'));
+    std::this_thread::sleep_for(100ms);
+    EXPECT_EQ(answerOf(post("/", 200)), busy);
+    server.release();
+    EXPECT_EQ(statusLine(answering.answer()), "HTTP/1.1 200 OK");
+
+    // However a request ends, answered, refused, broken off or hung up, its share comes back, even while its client
+    // keeps the connection open for another request or to hear the refusal.
+    const struct {
+        std::string request;
+        bool hangsUp;
+    } endings[] = {
+        {post("/", 900) + std::string(900, 'a'), false},
+        {"POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n300\r\n" + std::string(768, 'b') + "\r\nzz\r\n", false},
+        {post("/", 900) + std::string(400, 'c'), true},
+    };
+    for (const auto& ending : endings) {
+        auto client = std::make_unique<RawClient>(server.port());
+        client->send(ending.request);
+        client->answer(300ms);
+        if (ending.hangsUp) {
+            client.reset();
+        }
+        std::this_thread::sleep_for(100ms);
+        EXPECT_EQ(answerOf(post("/", 900) + std::string(900, 'd')), "HTTP/1.1 200 OK") << ending.request.substr(0, 60);
+    }
 }
 
 } // namespace

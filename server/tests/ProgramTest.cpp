@@ -24,6 +24,10 @@ TEST_F(Program, RefusesToStartWithAClearMessage) {
         {"--port 99999", "Usage:"},
         {"--port 0.5", "Usage:"},
         {"--port 8e3", "Usage:"},
+        // A budget that would hold no body, or more than can be counted.
+        {"--port 0 --body-budget 0", "Usage:"},
+        {"--port 0 --body-budget 99999999999999999", "Usage:"},
+        {"--port 0 --body-budget 2.5", "Usage:"},
     };
     for (const auto& test : cases) {
         const std::string command = LocalServices::program().string() + " --data " + folder + ' ' + test.first;
