@@ -11,6 +11,7 @@
 #include <QFontDatabase>
 
 #include <fontconfig/fontconfig.h>
+#include <locale.h>
 
 #include <cstdlib>
 #include <mutex>
@@ -25,11 +26,39 @@ const Size kExternalScreen(854, 480);
 
 Application* sharedApplication = nullptr;
 
+/// The locale that the process has once Qt has started: the user's, but numbers written with a point.
+locale_t localeAfterQtsStart() {
+    locale_t users = newlocale(LC_ALL_MASK, "", nullptr);
+    if (!users) {
+        users = newlocale(LC_ALL_MASK, "C", nullptr);
+    }
+    const locale_t plainNumbers = users ? newlocale(LC_NUMERIC_MASK, "C", users) : nullptr;
+    if (users && !plainNumbers) {
+        freelocale(users);
+    }
+    return plainNumbers;
+}
+
+/// Qt sets the process's locale while it starts, which no other thread may read meanwhile; the font library reads the
+/// numbers of its configuration by the locale. So the configuration is read in a copy of the locale that Qt leaves,
+/// which is the one it was read in when Qt's start came first.
+void loadFontConfiguration() {
+    const locale_t locale = localeAfterQtsStart();
+    if (locale) {
+        uselocale(locale);
+    }
+    FcInit();
+    if (locale) {
+        uselocale(LC_GLOBAL_LOCALE);
+        freelocale(locale);
+    }
+}
+
 /// The font library loads its configuration and caches at its first use. Two threads that both find it unloaded
 /// would each load it, so whoever lists the fonts waits for this first.
 class FontPreparation {
 public:
-    FontPreparation() : m_thread([] { FcInit(); }) {}
+    FontPreparation() : m_thread(loadFontConfiguration) {}
     FontPreparation(const FontPreparation&) = delete;
     FontPreparation& operator=(const FontPreparation&) = delete;
     ~FontPreparation() { await(); }
