@@ -490,7 +490,8 @@ TEST(MapIndex, GivesAViewOnlyTheRoadsAndAreasThatItAsksFor) {
 // Whatever the painter and the labels ask the index for, they must draw and label what they would if given every road.
 TEST(MapIndex, GivesThePainterAndTheLabelsEveryRoadThatTheyDrawOrLabel) {
     Map map;
-    for (int kind = 0; kind < 16; ++kind) {
+    constexpr int kKinds = 2 * (static_cast<int>(RoadClass::Path) + 1);
+    for (int kind = 0; kind < kKinds; ++kind) {
         Road& road = map.roads.emplace_back();
         road.roadClass = static_cast<RoadClass>(kind / 2);
         road.isLink = kind % 2 == 1;
@@ -505,11 +506,11 @@ TEST(MapIndex, GivesThePainterAndTheLabelsEveryRoadThatTheyDrawOrLabel) {
     }
     const LatLon middle{40.0016, -99.99};
     const MapIndex asAsked(map);
-    const MapIndex everyClass(map, MapIndex::Choice::EveryClass);
+    const MapIndex everyClass(map, MapIndex::Choice::EveryClassForTests);
     Traffic freeFlow;
     freeFlow.flowsFreelyElsewhere = true;
     const TileRenderer painter(map, freeFlow);
-    const TileRenderer painterOfEveryClass(map, freeFlow, MapIndex::Choice::EveryClass);
+    const TileRenderer painterOfEveryClass(map, freeFlow, MapIndex::Choice::EveryClassForTests);
     const auto describedLabels = [](const LabelLayout& layout, const View& view) {
         std::vector<std::tuple<LabelKind, std::string, double, double, double>> labels;
         for (const Label* label : layout.labelsNear(view).labels) {

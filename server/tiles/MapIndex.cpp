@@ -72,7 +72,7 @@ std::vector<MapIndex::RoadRuns> MapIndex::roadsIn(const Box& box, const RoadsWan
     std::vector<uint32_t> pieces;
     for (size_t roadClass = 0; roadClass < kRoadClasses; ++roadClass) {
         for (const bool isLink : {false, true}) {
-            if (m_choice == Choice::EveryClass || wanted(static_cast<RoadClass>(roadClass), isLink)) {
+            if (m_choice == Choice::EveryClassForTests || wanted(static_cast<RoadClass>(roadClass), isLink)) {
                 const std::vector<uint32_t> found =
                     m_roadPieces[kindOf(static_cast<RoadClass>(roadClass), isLink)].touching(
                         box, [this](uint32_t piece) { return Box::of(pointsOf(m_pieces[piece])); });

@@ -22,9 +22,10 @@ public:
     /// Whether roads of a class, links or not, are wanted.
     using RoadsWanted = std::function<bool(RoadClass, bool isLink)>;
 
-    /// Whether a view is given only the road classes that it wants, or every class whatever it asks: the latter shows
-    /// whether what a view asks for leaves out any road that it draws or labels.
-    enum class Choice { AsAsked, EveryClass };
+    /// Whether a view is given only the road classes that it wants, or every class whatever it asks. Only a test gives
+    /// every class, to show that what a view asks for leaves out no road that it draws or labels: a view given them
+    /// all costs what the streets of its box hold, even at the zooms that show motorways alone.
+    enum class Choice { AsAsked, EveryClassForTests };
 
     explicit MapIndex(const Map& map, Choice choice = Choice::AsAsked);
 
