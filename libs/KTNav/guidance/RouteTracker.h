@@ -39,8 +39,12 @@ private:
     double getExcusedError(double error, const Location& fix) const;
     float getRecentTurning(float speed) const;
     float getDistanceFromRoute(const Location& fix) const;
+    bool mayMove(const Route::Position& from, const Route::Position& to, SnapLimit limit) const;
 
     GuidanceInfo& m_info;
+    /// Whether the user has been on the route since it was adopted. Until then a first fix placed on the wrong side
+    /// of a divided road, or on the way back from a turn ahead, is no place to hold on to.
+    bool m_hasJoined = false;
 };
 
 /// The start of a route's first real segment; segment 0 has no length.

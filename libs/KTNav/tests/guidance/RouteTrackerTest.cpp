@@ -73,4 +73,25 @@ TEST_F(Tracking, AsksForANewRouteOnlyWhileMovingAway) {
     EXPECT_TRUE(needsRouteAt(420));
 }
 
+TEST_F(Tracking, FindsTheCarOnANewRouteThatTurnsBackAcrossADividedRoad) {
+    // The new route goes up its side of the road and comes back down the other, 7 m away. The car, just behind the
+    // start, is nearer the way back, and must still be found on the way up, so that the turn is announced.
+    const auto road = route({north(31), west(7), south(300)});
+    GuidanceInfo info;
+    RouteTracker tracker(info);
+    tracker.begin(road, kRouteStart, false);
+    info.m_location.setPoint(endOf({south(8)}));
+    for (const double metresNorth : {-8.0, -2.0, 4.0, 10.0, 16.0}) {
+        Location fix;
+        fix.setPoint(endOf({north(metresNorth)}));
+        fix.setSpeed(6);
+        fix.setHeading(0);
+        fix.setAccuracy(5, 5);
+        tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
+        info.m_location = fix;
+    }
+    ASSERT_TRUE(info.isOnRoute());
+    EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), 16, 5);
+}
+
 } // namespace
