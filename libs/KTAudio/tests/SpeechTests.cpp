@@ -160,6 +160,7 @@ TEST_F(Speech, TheStandardVoiceSpellsOutStreetNamesAndHasAPreview) {
         {"Main St / St Clair Ave", "Main Street / Saint Clair Avenue"},
         {"Broad St - E St NW", "Broad Street - E Street Northwest"},
         {"I-71 N - W 5th Ave", "Interstate 71 North - West 5th Avenue"},
+        {"W Town St- W Rich St", "West Town Street - West Rich Street"},
     };
     for (const auto& [written, spoken] : names) {
         EXPECT_EQ(AudioManager::translateStreetName(written), spoken);
