@@ -54,6 +54,7 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
     m_info.m_headingAgreement = 1;
     m_info.m_state = GuidanceInfo::State::OffRoute;
     m_hasJoined = false;
+    m_takenUpAt = start;
     m_info.m_offRouteDistance = 0;
     m_info.m_rerouteReference = kApproachAllowance * route->getOriginPoint().calcDistance(route->getFirstPoint());
     m_info.m_rerouteDistance = isPedestrian ? kWalkingRerouteMetres : kDrivingRerouteMetres;
@@ -103,10 +104,11 @@ void RouteTracker::updateMovement(const Location& fix) {
 
 void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
     const Route& route = *m_info.m_route;
-    const Route::Position start = limit == SnapLimit::Nearby && m_hasJoined ? m_info.m_snappedPosition : kRouteStart;
-    float range = getSearchRange(limit == SnapLimit::Nearby ? m_info.m_snappedPosition : kRouteStart, limit);
-    if (limit == SnapLimit::Nearby && !m_hasJoined) {
-        range += route.distanceFromPositionToPosition(kRouteStart, m_info.m_snappedPosition);
+    const bool isNearby = limit == SnapLimit::Nearby;
+    const Route::Position start = !isNearby ? kRouteStart : m_hasJoined ? m_info.m_snappedPosition : m_takenUpAt;
+    float range = getSearchRange(isNearby ? m_info.m_snappedPosition : kRouteStart, limit);
+    if (isNearby && !m_hasJoined) {
+        range += route.distanceFromPositionToPosition(m_takenUpAt, m_info.m_snappedPosition);
     }
     Route::Position found = start;
     route.snapTo(fix.getPoint(), &start, fix.getHeading(), range, &found);

@@ -45,6 +45,9 @@ private:
     /// Whether the user has been on the route since it was adopted. Until then a first fix placed on the wrong side
     /// of a divided road, or on the way back from a turn ahead, is no place to hold on to.
     bool m_hasJoined = false;
+    /// Where the route was taken up: its start, or the place of a route resumed on its way. What lies before was
+    /// driven already.
+    Route::Position m_takenUpAt;
 };
 
 /// The start of a route's first real segment; segment 0 has no length.

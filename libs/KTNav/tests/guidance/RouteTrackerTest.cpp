@@ -94,4 +94,22 @@ TEST_F(Tracking, FindsTheCarOnANewRouteThatTurnsBackAcrossADividedRoad) {
     EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), 16, 5);
 }
 
+TEST_F(Tracking, KeepsAResumedRouteFromWhereItWasTakenUp) {
+    // Out along a road and back along it. Taken up again on the way back, with a receiver that still gives the way
+    // out's heading, the car is no nearer the way out: what was driven before stays behind it.
+    const auto road = route({north(300), south(300)});
+    const Route::Position resumed = road->getRelativePosition(kRouteStart, 400);
+    GuidanceInfo info;
+    RouteTracker tracker(info);
+    tracker.begin(road, resumed, false);
+    info.m_location.setPoint(endOf({north(200)}));
+    Location fix;
+    fix.setPoint(endOf({north(200)}));
+    fix.setSpeed(2);
+    fix.setHeading(0);
+    fix.setAccuracy(5, 5);
+    tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
+    EXPECT_GE(Route::comparePositions(info.getRoutePosition(), resumed), 0);
+}
+
 } // namespace
