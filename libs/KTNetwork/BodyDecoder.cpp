@@ -14,7 +14,8 @@ constexpr unsigned kOutputBytes = 8192;
 
 } // namespace
 
-BodyDecoder::BodyDecoder(KTCore::Stream* target) : m_target(target), m_mode(target ? Mode::Examining : Mode::Ended) {}
+BodyDecoder::BodyDecoder(KTCore::Stream* target, size_t largestBytes)
+    : m_target(target), m_mode(target ? Mode::Examining : Mode::Ended), m_largestBytes(largestBytes) {}
 
 BodyDecoder::~BodyDecoder() {
     if (m_inflater) {
@@ -28,7 +29,7 @@ bool BodyDecoder::append(std::string_view bytes) {
         m_start += bytes;
         return m_start.size() <= kGzipSignature.size() || examine();
     case Mode::Copying:
-        return m_target->writeBytes(bytes);
+        return write(bytes);
     case Mode::Inflating:
         return inflateBytes(bytes);
     case Mode::Ended:
@@ -39,7 +40,7 @@ bool BodyDecoder::append(std::string_view bytes) {
 
 bool BodyDecoder::finish() {
     if (m_mode == Mode::Examining) {
-        return m_start.empty() || m_target->writeBytes(m_start);
+        return m_start.empty() || write(m_start);
     }
     return m_mode != Mode::Inflating;
 }
@@ -65,7 +66,7 @@ bool BodyDecoder::inflateBytes(std::string_view bytes) {
         m_inflater->avail_out = kOutputBytes;
         status = inflate(m_inflater.get(), Z_NO_FLUSH);
         const std::string_view produced(output.data(), kOutputBytes - m_inflater->avail_out);
-        if (!produced.empty() && !m_target->writeBytes(produced)) {
+        if (!produced.empty() && !write(produced)) {
             return false;
         }
     }
@@ -74,6 +75,14 @@ bool BodyDecoder::inflateBytes(std::string_view bytes) {
     }
     const bool wantsMoreInput = status == Z_BUF_ERROR;
     return wantsMoreInput || m_mode == Mode::Ended;
+}
+
+bool BodyDecoder::write(std::string_view bytes) {
+    if (bytes.size() > m_largestBytes - m_writtenBytes) {
+        return false;
+    }
+    m_writtenBytes += bytes.size();
+    return m_target->writeBytes(bytes);
 }
 
 } // namespace KTNetwork

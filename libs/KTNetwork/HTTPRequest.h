@@ -18,6 +18,9 @@ public:
 
     static constexpr StatusCode kStatusOK = 200;
     static constexpr int kDefaultTimeoutMs = 60000;
+    /// Far more than any answer that is kept in memory needs (a route across a continent, a picture); a few kilobytes
+    /// of gzip data could otherwise fill gigabytes. An answer that grows past it fails.
+    static constexpr size_t kLargestAnswerInMemory = 64 * 1024 * 1024;
 
     /// A new request with one reference for the caller.
     static HTTPRequest* alloc() { return new HTTPRequest(); }

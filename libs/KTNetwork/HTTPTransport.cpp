@@ -1,8 +1,11 @@
 #include "KTNetwork/HTTPTransport.h"
 
+#include "KTCore/stream/MemoryStream.h"
 #include "KTNetwork/BodyDecoder.h"
 #include "KTNetwork/NetworkManager.h"
 #include "KTPlatform/Http.h"
+
+#include <limits>
 
 namespace KTNetwork {
 namespace {
@@ -47,7 +50,9 @@ int readResponse(HTTPRequest& request, const Http::Request& message, Http::Respo
     if (target && !target->truncate()) {
         target->seekBegin(0);
     }
-    BodyDecoder decoder(target);
+    // Downloads to a file are as large as they are; the disk's room bounds them.
+    const bool isInMemory = dynamic_cast<MemoryStream*>(target) != nullptr;
+    BodyDecoder decoder(target, isInMemory ? HTTPRequest::kLargestAnswerInMemory : std::numeric_limits<size_t>::max());
     int stoppedBy = ERROR_NONE;
     Http::Receiver receiver;
     receiver.onData = [&](std::string_view bytes) { return decoder.append(bytes); };

@@ -2,8 +2,10 @@
 
 #include "KTCore/system/MainThread.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <utility>
 
 namespace KTNetwork {
 namespace {
@@ -136,6 +138,12 @@ void ResumingDownloader::onResponse(const Http::Response& response) {
 }
 
 void ResumingDownloader::onData(std::string_view bytes) {
+    // An answer without a length could go on until the disk is full; what it holds is no longer the file.
+    if (std::cmp_greater(bytes.size(), std::max(0, total() - fetched()))) {
+        m_file.discard();
+        fail("The download is longer than announced");
+        return;
+    }
     if (!m_file.append(bytes)) {
         fail(kWriteFailure);
         return;

@@ -1,6 +1,7 @@
 #include "KTNetwork/wikiImageManager.h"
 
 #include "KTCore/stream/MemoryStream.h"
+#include "KTNetwork/HTTPRequest.h"
 
 #include <algorithm>
 
@@ -55,7 +56,14 @@ void wikiImageManager::startDownload(const std::string& url, wikiDownloadData& d
     Http::Request request;
     request.url = url;
     URLConnection::Handlers handlers;
-    handlers.onData = [&download](std::string_view bytes) { download.received += bytes; };
+    handlers.onData = [this, url, &download](std::string_view bytes) {
+        if (bytes.size() > HTTPRequest::kLargestAnswerInMemory - download.received.size()) {
+            // No picture of an article is that large; the rest might never end.
+            onDownloadFinished(url, {Http::Outcome::Failed, {}, "The picture is too large"});
+            return;
+        }
+        download.received += bytes;
+    };
     handlers.onFinished = std::bind_front(&wikiImageManager::onDownloadFinished, this, url);
     download.connection = std::make_unique<URLConnection>(std::move(request), std::move(handlers));
 }

@@ -30,6 +30,24 @@ const char* formatOf(std::string_view encoded) {
     return encoded.starts_with("\xFF\xD8") && reachesJPEGEnd(encoded) ? "jpeg" : nullptr;
 }
 
+/// Reads the PNG or JPEG picture in bytes that outlive it; false for any other bytes.
+class PictureReader {
+public:
+    explicit PictureReader(std::string_view encoded)
+        : m_format(formatOf(encoded)),
+          m_bytes(QByteArray::fromRawData(encoded.data(), static_cast<qsizetype>(encoded.size()))), m_input(&m_bytes),
+          m_reader(&m_input, m_format) {}
+
+    explicit operator bool() const { return m_format != nullptr; }
+    QImageReader* operator->() { return &m_reader; }
+
+private:
+    const char* m_format;
+    QByteArray m_bytes;
+    QBuffer m_input;
+    QImageReader m_reader;
+};
+
 QImage::Format layoutOf(const Pixels& pixels) {
     if (!pixels.hasAlpha) {
         return QImage::Format_RGBX8888;
@@ -54,13 +72,11 @@ std::optional<std::string> encode(const Pixels& pixels, const char* format, int 
 } // namespace
 
 std::optional<Pixels> decode(std::string_view encoded) {
-    const char* format = formatOf(encoded);
-    if (!format) {
+    PictureReader reader(encoded);
+    if (!reader) {
         return std::nullopt;
     }
-    QByteArray bytes = QByteArray::fromRawData(encoded.data(), static_cast<qsizetype>(encoded.size()));
-    QBuffer input(&bytes);
-    QImage image = QImageReader(&input, format).read();
+    QImage image = reader->read();
 
     Pixels pixels;
     pixels.hasAlpha = image.hasAlphaChannel();
@@ -73,6 +89,18 @@ std::optional<Pixels> decode(std::string_view encoded) {
     pixels.height = image.height();
     pixels.bytes.assign(image.constBits(), image.constBits() + image.sizeInBytes());
     return pixels;
+}
+
+std::optional<Size> measure(std::string_view encoded) {
+    PictureReader reader(encoded);
+    if (!reader) {
+        return std::nullopt;
+    }
+    const QSize size = reader->size();
+    if (!size.isValid() || size.isEmpty()) {
+        return std::nullopt;
+    }
+    return Size{size.width(), size.height()};
 }
 
 std::optional<std::string> encodePNG(const Pixels& pixels) {

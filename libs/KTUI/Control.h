@@ -56,6 +56,8 @@ public:
     /// from field to field.
     bool isTabStop() const { return m_isTabStop; }
     void setTabStop(bool isTabStop) { m_isTabStop = isTabStop; }
+    /// Whether the keys can work it, so that Tab stops at it: a control that is pressed, or one with keys of its own.
+    virtual bool takesKeys() const { return primaryEvent() == TouchUpInside; }
     bool keyCommand(const KeyEvent& event) override;
     void drawOverSubviews(Canvas& canvas, const Rect& bounds) override;
 

@@ -8,6 +8,7 @@ namespace {
 
 constexpr float kThumbSize = 22;
 constexpr float kTrackHeight = 4;
+constexpr float kKeyStepShare = 0.05F;
 
 } // namespace
 
@@ -45,10 +46,39 @@ void Slider::follow(const Touch& touch) {
         return;
     }
     const float share = (touch.locationIn(*this).x - kThumbSize / 2) / (width() - kThumbSize);
+    moveTo(m_minimum + share * (m_maximum - m_minimum));
+}
+
+void Slider::moveTo(float value) {
     const float old = m_value;
-    setValue(m_minimum + share * (m_maximum - m_minimum));
+    setValue(value);
     if (m_value != old) {
         sendActions(ValueChanged);
+    }
+}
+
+bool Slider::keyCommand(const KeyEvent& event) {
+    if (!isKeyboardFocused() || !isEnabled() || event.control) {
+        return false;
+    }
+    const float step = (m_maximum - m_minimum) * kKeyStepShare;
+    switch (event.key) {
+    case Key::Left:
+    case Key::Down:
+        moveTo(m_value - step);
+        return true;
+    case Key::Right:
+    case Key::Up:
+        moveTo(m_value + step);
+        return true;
+    case Key::Home:
+        moveTo(m_minimum);
+        return true;
+    case Key::End:
+        moveTo(m_maximum);
+        return true;
+    default:
+        return false;
     }
 }
 

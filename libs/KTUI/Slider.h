@@ -17,6 +17,10 @@ public:
     void setMaximumValue(float maximum);
 
     ControlEvent primaryEvent() const override { return ValueChanged; }
+    /// Once Tab has reached it, Left and Right (or Down and Up) move it a twentieth of its range, Home and End to
+    /// its ends, each sending ValueChanged as a drag would.
+    bool takesKeys() const override { return true; }
+    bool keyCommand(const KeyEvent& event) override;
     bool keepsTouches() const override { return isEnabled(); }
     bool pointInside(Point point) const override;
     void touchesBegan(const TouchEvent& event) override;
@@ -26,6 +30,8 @@ public:
 
 private:
     void follow(const Touch& touch);
+    /// Sends ValueChanged when that moves it.
+    void moveTo(float value);
 
     float m_value = 0;
     float m_minimum = 0;

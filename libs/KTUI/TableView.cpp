@@ -12,7 +12,7 @@ namespace {
 constexpr double kDeletionSeconds = 0.25;
 
 /// The list whose row the arrow keys have marked, if any; it clears this before it goes.
-TableView* keyMarkHolder = nullptr;
+TableView* markHolder = nullptr;
 
 } // namespace
 
@@ -249,28 +249,32 @@ void TableView::press(int row) {
 }
 
 TableView::~TableView() {
-    if (keyMarkHolder == this) {
-        keyMarkHolder = nullptr;
+    if (markHolder == this) {
+        markHolder = nullptr;
     }
 }
 
+TableView* TableView::keyMarkHolder() {
+    return markHolder;
+}
+
 void TableView::dropKeyMark() {
-    if (keyMarkHolder) {
-        keyMarkHolder->mark(kNoRow);
+    if (markHolder) {
+        markHolder->mark(kNoRow);
     }
 }
 
 void TableView::mark(int row) {
-    if (row != kNoRow && keyMarkHolder && keyMarkHolder != this) {
-        keyMarkHolder->mark(kNoRow);
+    if (row != kNoRow && markHolder && markHolder != this) {
+        markHolder->mark(kNoRow);
     }
     if (std::exchange(m_markedRow, row) != kNoRow || row != kNoRow) {
         press(row);
     }
     if (row != kNoRow) {
-        keyMarkHolder = this;
-    } else if (keyMarkHolder == this) {
-        keyMarkHolder = nullptr;
+        markHolder = this;
+    } else if (markHolder == this) {
+        markHolder = nullptr;
     }
 }
 

@@ -89,6 +89,8 @@ public:
     bool keyCommand(const KeyEvent& event) override;
     /// Takes the arrow keys' mark away from whichever list holds it. Call on the main thread when a touch begins.
     static void dropKeyMark();
+    /// The list that holds the arrow keys' mark, or null.
+    static TableView* keyMarkHolder();
     /// Its callbacks are usually set after its layout has laid it out, empty.
     void didMoveToWindow() override { setNeedsLayout(); }
     View* hitTest(Point point) override;

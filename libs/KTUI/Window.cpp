@@ -6,6 +6,7 @@
 #include "KTUI/Popover.h"
 #include "KTUI/RotationPolicy.h"
 #include "KTUI/ScrollView.h"
+#include "KTUI/TableView.h"
 #include "KTUI/TextInput.h"
 #include "KTUI/ViewController.h"
 #include "KTUI/internal/DisplayList.h"
@@ -58,7 +59,7 @@ bool takesFocus(const View& view, Reach reach) {
         return input->isEnabled();
     }
     const auto* control = dynamic_cast<const Control*>(&view);
-    return control && control->isEnabled() && control->isTabStop() && control->primaryEvent() == TouchUpInside;
+    return control && control->isEnabled() && control->isTabStop() && control->takesKeys();
 }
 
 /// In the order of the views, which is that of reading in a layout. A control's own parts are not stops of their own.
@@ -273,7 +274,8 @@ void Window::sendKey(const KeyEvent& event) {
     } else if (Control* control = focusedControl(); control && control->keyCommand(event)) {
     } else if (event.key == Key::Tab) {
         moveFocus(event.shift);
-    } else if (modal ? !offerKey(*modal, event) : !notify(onKeyCommand, event) && !offerKey(*this, event)) {
+    } else if (modal ? !offerKeyNearFocus(event) && !offerKey(*modal, event)
+                     : !notify(onKeyCommand, event) && !offerKeyNearFocus(event) && !offerKey(*this, event)) {
         if (event.key == Key::Return) {
             pressDefaultButton();
         } else if (event.key == Key::Escape) {
@@ -333,6 +335,30 @@ bool Window::offerKey(View& view, const KeyEvent& event) {
         }
     }
     return isUncovered(view) && view.keyCommand(event);
+}
+
+bool Window::offerKeyNearFocus(const KeyEvent& event) {
+    Control* control = focusedControl();
+    const View& scope = focusScope();
+    // The arrows that marked a row go on walking that list.
+    if (TableView* marked = TableView::keyMarkHolder();
+        !control && marked && marked->isDescendantOf(&scope) && offerKey(*marked, event)) {
+        return true;
+    }
+    for (View* around = control ? control->superview() : nullptr; around && around != &scope;
+         around = around->superview()) {
+        if (offerKey(*around, event)) {
+            // A row that the arrows marked is where the keys go now: Return must not press the control that the
+            // ring would still be drawn round. A map that the keys moved or zoomed leaves the ring where it was.
+            const bool marksRow = event.key == Key::Up || event.key == Key::Down;
+            if (const TableView* marked = TableView::keyMarkHolder();
+                marksRow && marked && marked->isDescendantOf(around)) {
+                setFocusedControl(nullptr);
+            }
+            return true;
+        }
+    }
+    return false;
 }
 
 Control* Window::focusedControl() const {

@@ -49,7 +49,8 @@ public:
     /// The field that keys go to: the first responder, if it can be seen and no dialog covers it.
     TextInput* focusedInput() const;
     /// A key goes to the field with the keyboard, or else to the focused control, or else Tab moves the focus; what
-    /// is left goes to the top dialog, or without one to onKeyCommand and then to the views, the front-most first.
+    /// is left goes to the top dialog, or without one to onKeyCommand and then to the views: first those around the
+    /// focused control, the nearest first, then all of them, the front-most first.
     void sendKey(const KeyEvent& event);
     /// Hears the keys that no field or control took while no dialog is up, such as Ctrl+F; true when it took one.
     Callback<bool(const KeyEvent&)> onKeyCommand;
@@ -92,6 +93,10 @@ private:
     const View& focusScope() const;
     void setFocusedControl(const ViewPtr& control);
     bool offerKey(View& view, const KeyEvent& event);
+    /// Offers the key to the views around the focused control, the nearest first, so that the arrows go to the list
+    /// of the pane that the user has tabbed into rather than to whichever list lies in front. A list whose row the
+    /// arrows mark takes the focus from the control.
+    bool offerKeyNearFocus(const KeyEvent& event);
     bool isLastField(const TextInput& input) const;
     /// Return presses the one button in reach that is marked as the default, or else the one primary button.
     void pressDefaultButton();

@@ -36,7 +36,7 @@ constexpr double kUnreached = TurnCells::kUnreached;
 constexpr std::array<char, 8> kMagic{'V', 'L', 'M', 'C', 'E', 'L', 'L', 'S'};
 constexpr std::array<char, 8> kMetricMagic{'V', 'L', 'M', 'C', 'C', 'O', 'S', 'T'};
 constexpr uint32_t kVersion = 1;
-constexpr uint32_t kMetricVersion = 2;
+constexpr uint32_t kMetricVersion = 3;
 /// Ways that costs are kept from: one as far out as the map goes in each of as many directions.
 constexpr uint64_t kMostLandmarks = 8;
 /// More cuts than this would number the cells past 32 bits.
@@ -597,20 +597,45 @@ private:
 
 public:
     void findLeastCostPerDistance(const Shape& shape, std::span<const double> edgeCosts) {
-        // A little less, so that a cost rounded in its last place stays above it.
-        static constexpr double kMargin = 1 - 1e-9;
+        setLeastCostPerDistance(leastCostPerDistanceOf(shape, 0, static_cast<Vertex>(shape.vertexCount()), edgeCosts));
+    }
+    /// The least cost per distance of the edges from the vertices first to end, whose costs begin with the first's.
+    static double leastCostPerDistanceOf(const Shape& shape, Vertex first, Vertex end,
+                                         std::span<const double> edgeCosts) {
         double least = kUnreached;
-        for (Vertex vertex = 0; vertex < shape.vertexCount(); ++vertex) {
+        const uint32_t firstEdge = shape.firstOut[first];
+        for (Vertex vertex = first; vertex < end; ++vertex) {
             const double distance = shape.distance(shape.ways[vertex].from, shape.ways[vertex].to);
             for (uint32_t edge = shape.firstOut[vertex]; edge < shape.firstOut[vertex + 1]; ++edge) {
-                if (distance > 0 && edgeCosts[edge] < kUnreached) {
-                    least = std::min(least, edgeCosts[edge] / distance);
+                if (distance > 0 && edgeCosts[edge - firstEdge] < kUnreached) {
+                    least = std::min(least, edgeCosts[edge - firstEdge] / distance);
                 }
             }
         }
+        return least;
+    }
+    void setLeastCostPerDistance(double least) {
+        // A little less, so that a cost rounded in its last place stays above it.
+        static constexpr double kMargin = 1 - 1e-9;
         leastCostPerDistance = least < kUnreached && least > 0 ? least * kMargin : 0;
     }
 };
+
+namespace {
+
+/// Edge costs are digested a run of this many at a time, each run going on from the digest of those before, so that
+/// costs made a run at a time never need to be all in memory at once to be checked.
+constexpr size_t kDigestedCosts = size_t(1) << 20;
+
+/// The digest of all the edge costs, in runs of kDigestedCosts.
+uint64_t edgeCostsDigestOf(std::span<const double> edgeCosts, uint64_t digest = kFirstDigest) {
+    for (size_t first = 0; first < edgeCosts.size(); first += kDigestedCosts) {
+        digest = digestOf(edgeCosts.subspan(first, std::min(kDigestedCosts, edgeCosts.size() - first)), digest);
+    }
+    return digest;
+}
+
+} // namespace
 
 namespace {
 
@@ -624,6 +649,11 @@ public:
         m_first.assign(1, 0);
         m_to.clear();
         m_cost.clear();
+        m_rowOf.clear();
+        m_partOf.clear();
+        m_firstTarget.clear();
+        m_targets.clear();
+        m_partCosts = nullptr;
         const auto& entries = shape.levels[level].entries.of(cell);
         const auto& exits = shape.levels[level].exits.of(cell);
         m_exitNodes.assign(exits.size(), kNoNode);
@@ -645,11 +675,18 @@ public:
         while (!queue.empty()) {
             const auto [cost, node] = queue.top();
             queue.pop();
-            for (uint32_t edge = m_first[node]; edge < m_first[node + 1]; ++edge) {
-                const double next = cost + m_cost[edge];
-                if (next < m_costOf[m_to[edge]]) {
-                    m_costOf[m_to[edge]] = next;
-                    queue.offer(m_to[edge], next);
+            if (m_partCosts == nullptr) {
+                for (uint32_t edge = m_first[node]; edge < m_first[node + 1]; ++edge) {
+                    relax(queue, cost + m_cost[edge], m_to[edge]);
+                }
+            } else if (m_rowOf[node] != kNoRow) {
+                // The row of the part's table: its costs are read where the metric keeps them.
+                const double* costs = m_partCosts + m_rowOf[node];
+                const uint32_t part = m_partOf[node];
+                const Node* to = m_targets.data() + m_firstTarget[part];
+                const uint32_t count = m_firstTarget[part + 1] - m_firstTarget[part];
+                for (uint32_t exit = 0; exit < count; ++exit) {
+                    relax(queue, cost + costs[exit], to[exit]);
                 }
             }
         }
@@ -665,6 +702,14 @@ private:
         uint32_t& operator()(uint32_t node) const { return (*places)[node]; }
     };
     using Queue = CostHeap<PlaceOf>;
+    static constexpr uint64_t kNoRow = std::numeric_limits<uint64_t>::max();
+
+    void relax(Queue& queue, double next, Node to) {
+        if (next < m_costOf[to]) {
+            m_costOf[to] = next;
+            queue.offer(to, next);
+        }
+    }
 
     void makeLowest(const TurnCells::Shape& shape, std::span<const double> edgeCosts, Cell cell,
                     std::span<const Vertex> entries, std::span<const Vertex> exits) {
@@ -739,21 +784,31 @@ private:
         for (Node node = 0; node < m_vertexOf.size(); ++node) {
             vertexOf[m_order[node]] = m_vertexOf[node];
         }
-        const std::vector<double>& partCosts = metric.costs[level - 1];
+        // The edges of a node are a row of its part's table, to the nodes of the part's ways out: the rows are read
+        // where the metric keeps them, and each part's ways out are listed once, so that the largest cells, whose
+        // rows are the longest, take no copy of them.
+        m_firstTarget.push_back(0);
+        for (Cell part = firstPart; part < endPart; ++part) {
+            for (const Vertex exit : below.exits.of(part)) {
+                m_targets.push_back(nodeOfExit(exit));
+            }
+            m_firstTarget.push_back(static_cast<uint32_t>(m_targets.size()));
+        }
+        m_partCosts = metric.costs[level - 1].data();
+        m_rowOf.reserve(placed.size());
+        m_partOf.reserve(placed.size());
         for (const Node node : placed) {
             if (node < exitsFrom) {
-                const auto part = static_cast<Cell>(std::upper_bound(m_firstOfPart.begin(), m_firstOfPart.end(), node) -
-                                                    m_firstOfPart.begin() - 1);
+                const auto part = static_cast<uint32_t>(
+                    std::upper_bound(m_firstOfPart.begin(), m_firstOfPart.end(), node) - m_firstOfPart.begin() - 1);
                 const Cell partCell = firstPart + part;
-                const std::span<const Vertex> partExits = below.exits.of(partCell);
-                const uint64_t row =
-                    below.firstCost[partCell] + uint64_t(node - m_firstOfPart[part]) * partExits.size();
-                for (size_t exit = 0; exit < partExits.size(); ++exit) {
-                    m_to.push_back(nodeOfExit(partExits[exit]));
-                    m_cost.push_back(partCosts[row + exit]);
-                }
+                m_rowOf.push_back(below.firstCost[partCell] +
+                                  uint64_t(node - m_firstOfPart[part]) * below.exits.of(partCell).size());
+                m_partOf.push_back(part);
+            } else {
+                m_rowOf.push_back(kNoRow);
+                m_partOf.push_back(0);
             }
-            m_first.push_back(static_cast<uint32_t>(m_to.size()));
         }
         m_vertexOf = std::move(vertexOf);
     }
@@ -764,6 +819,13 @@ private:
     std::vector<double> m_cost;
     std::vector<Node> m_exitNodes;
     size_t m_entryCount = 0;
+    /// Above the lowest level: for each node, where its row of its part's table begins, or kNoRow for a way out of
+    /// the cell; the part, among the cell's; and by part, the nodes that its ways out lead to.
+    std::vector<uint64_t> m_rowOf;
+    std::vector<uint32_t> m_partOf;
+    std::vector<uint32_t> m_firstTarget;
+    std::vector<Node> m_targets;
+    const double* m_partCosts = nullptr;
     std::vector<Node> m_firstOfPart;
     std::vector<Node> m_order;
     std::vector<double> m_costOf;
@@ -1353,11 +1415,11 @@ size_t TurnCells::borderCostCount() const {
     return count;
 }
 
-std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::span<const double> edgeCosts, unsigned threads,
+std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::vector<double> edgeCosts, unsigned threads,
                                                               std::stop_token stop) const {
     const Shape& shape = *m_shape;
     auto metric = std::make_shared<Metric>();
-    metric->edgeCostsDigest = digestOf(edgeCosts);
+    metric->edgeCostsDigest = edgeCostsDigestOf(edgeCosts);
     metric->findLeastCostPerDistance(shape, edgeCosts);
     metric->findLandmarkCosts(shape, edgeCosts, threads, stop);
     metric->costs.resize(shape.levels.size());
@@ -1382,6 +1444,11 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::span<const do
         if (stop.stop_requested()) {
             return nullptr;
         }
+        if (level == 0) {
+            // The levels above are made of the tables below them alone; the edges' costs, as large as a level's
+            // tables, need not stay while the largest of those are made.
+            std::vector<double>().swap(edgeCosts);
+        }
     }
     return metric;
 }
@@ -1404,13 +1471,51 @@ void TurnCells::save(std::ostream& out, const Metric& metric) const {
 }
 
 std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
-                                                               std::span<const double> edgeCosts) const {
+                                                               const CostsOfVertices& edgeCosts) const {
     const Shape& shape = *m_shape;
     std::array<char, kMetricMagic.size()> magic{};
     uint32_t version = 0;
     uint64_t digest = 0;
-    if (edgeCosts.size() != shape.edgeCount || !in.read(magic.data(), magic.size()) || magic != kMetricMagic ||
-        !read(in, version) || version != kMetricVersion || !read(in, digest) || digest != digestOf(edgeCosts)) {
+    if (!in.read(magic.data(), magic.size()) || magic != kMetricMagic || !read(in, version) ||
+        version != kMetricVersion || !read(in, digest)) {
+        return nullptr;
+    }
+    // The costs are made a run of vertices at a time, a few runs at once, and digested in order; only the few not yet
+    // digested are kept.
+    static constexpr Vertex kVerticesARun = 1 << 16;
+    static constexpr size_t kRunsAtOnce = 4;
+    std::vector<double> costs;
+    uint64_t costsDigest = kFirstDigest;
+    size_t costCount = 0;
+    double least = kUnreached;
+    std::array<std::vector<double>, kRunsAtOnce> made;
+    for (Vertex first = 0; first < shape.vertexCount();) {
+        std::array<Vertex, kRunsAtOnce + 1> bounds{first};
+        for (size_t run = 0; run < kRunsAtOnce; ++run) {
+            bounds[run + 1] =
+                static_cast<Vertex>(std::min<size_t>(size_t(bounds[run]) + kVerticesARun, shape.vertexCount()));
+            made[run].clear();
+        }
+        runOnThreads(kRunsAtOnce, kRunsAtOnce, [&](size_t run) {
+            if (bounds[run] < bounds[run + 1]) {
+                edgeCosts(bounds[run], bounds[run + 1], made[run]);
+            }
+        });
+        for (size_t run = 0; run < kRunsAtOnce; ++run) {
+            if (made[run].size() != shape.firstOut[bounds[run + 1]] - shape.firstOut[bounds[run]]) {
+                return nullptr;
+            }
+            costCount += made[run].size();
+            least = std::min(least, Metric::leastCostPerDistanceOf(shape, bounds[run], bounds[run + 1], made[run]));
+            costs.insert(costs.end(), made[run].begin(), made[run].end());
+            const size_t whole = costs.size() - costs.size() % kDigestedCosts;
+            costsDigest = edgeCostsDigestOf(std::span(costs).first(whole), costsDigest);
+            costs.erase(costs.begin(), costs.begin() + static_cast<std::ptrdiff_t>(whole));
+        }
+        first = bounds[kRunsAtOnce];
+    }
+    costsDigest = edgeCostsDigestOf(costs, costsDigest);
+    if (costCount != shape.edgeCount || digest != costsDigest) {
         return nullptr;
     }
     auto metric = std::make_shared<Metric>();
@@ -1436,7 +1541,7 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
     if (!read(in, written) || written != digest) {
         return nullptr;
     }
-    metric->findLeastCostPerDistance(shape, edgeCosts);
+    metric->setLeastCostPerDistance(least);
     return metric;
 }
 

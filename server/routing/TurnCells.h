@@ -72,14 +72,17 @@ public:
     struct Shape;
     class Metric;
     /// A cost for each edge of the graph, in its order; infinity for one that may not be taken. Up to threads threads
-    /// work the cells; nothing once stop is asked for.
-    std::shared_ptr<const Metric> customise(std::span<const double> edgeCosts, unsigned threads = 1,
+    /// work the cells; nothing once stop is asked for. The costs are let go once the lowest cells are worked.
+    std::shared_ptr<const Metric> customise(std::vector<double> edgeCosts, unsigned threads = 1,
                                             std::stop_token stop = {}) const;
     /// A metric as bytes after the partition's, with the costs that it was made of as a digest, so that it is read
     /// back only for the same costs.
     void save(std::ostream& out, const Metric& metric) const;
-    /// Nothing when the bytes are not a sound metric of this partition, made of these costs.
-    std::shared_ptr<const Metric> loadMetric(std::istream& in, std::span<const double> edgeCosts) const;
+    /// Appends to costs those of the edges from the vertices first to end, in the graph's order.
+    using CostsOfVertices = std::function<void(Vertex first, Vertex end, std::vector<double>& costs)>;
+    /// Nothing when the bytes are not a sound metric of this partition, made of these costs. The costs are asked for
+    /// a few vertices at a time, so that they are never all in memory at once.
+    std::shared_ptr<const Metric> loadMetric(std::istream& in, const CostsOfVertices& edgeCosts) const;
 
     using End = PathEnd;
     using Found = FoundPath;

@@ -567,7 +567,8 @@ class MetricsBySet {
 public:
     using EdgeCosts = std::function<std::vector<double>()>;
     /// Nothing once stop is asked for.
-    using Customise = std::function<std::shared_ptr<const Metric>(const std::vector<double>&, std::stop_token)>;
+    /// Takes the costs, and may let them go before it is done.
+    using Customise = std::function<std::shared_ptr<const Metric>(std::vector<double>, std::stop_token)>;
 
     /// Made at once, while searches for other sets go on; or, when inBackground, on a thread of its own, and
     /// nothing until it is ready. Nothing either when stop is asked for before it is made, or when these are
@@ -583,11 +584,12 @@ public:
                 lock.unlock();
                 std::vector<double> costs = edgeCosts();
                 lock.lock();
-                m_customising.emplace_back([this, key, customise, costs = std::move(costs)](std::stop_token ended) {
-                    std::shared_ptr<const Metric> metric = customise(costs, std::move(ended));
-                    const std::lock_guard done(m_mutex);
-                    keep(key, std::move(metric));
-                });
+                m_customising.emplace_back(
+                    [this, key, customise, costs = std::move(costs)](std::stop_token ended) mutable {
+                        std::shared_ptr<const Metric> metric = customise(std::move(costs), std::move(ended));
+                        const std::lock_guard done(m_mutex);
+                        keep(key, std::move(metric));
+                    });
             }
             return nullptr;
         }
@@ -661,8 +663,8 @@ struct TurnGraph::Turns {
                                                             const std::stop_token& stop = {}) const {
         return cellsMetrics.get(
             keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
-            [this](const std::vector<double>& edgeCosts, std::stop_token ended) {
-                return ownCells->customise(edgeCosts, preparingThreads(), std::move(ended));
+            [this](std::vector<double> edgeCosts, std::stop_token ended) {
+                return ownCells->customise(std::move(edgeCosts), preparingThreads(), std::move(ended));
             },
             stop);
     }
@@ -671,13 +673,17 @@ struct TurnGraph::Turns {
     std::vector<double> edgeCostsOf(const Costs& costs) const {
         std::vector<double> edgeCosts;
         edgeCosts.reserve(num_edges(graph));
-        for (State state = 0; state < arcOfState.size(); ++state) {
+        appendEdgeCosts(costs, 0, static_cast<State>(arcOfState.size()), edgeCosts);
+        return edgeCosts;
+    }
+    /// Those of the turns from the states first to end.
+    void appendEdgeCosts(const Costs& costs, State first, State end, std::vector<double>& edgeCosts) const {
+        for (State state = first; state < end; ++state) {
             const double costOfArc = costs.ofArc(arcOfState[state]);
             for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
                 edgeCosts.push_back(costOfArc + costs.ofTurn(secondsOf(turn)));
             }
         }
-        return edgeCosts;
     }
 
     /// States of each copied arc, by arc.
@@ -1196,24 +1202,22 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
     {
         // Gone before the costs are worked in, which is when the most memory is in use.
         const VertexEdges edges{turns.graph.m_forward.m_rowstart, turns.graph.m_forward.m_column};
-        // What the kept costs are checked against, worked out while the cells are read.
-        std::future<std::vector<double>> usualEdgeCosts;
-        if (prepared) {
-            usualEdgeCosts = std::async(std::launch::async, [&turns, &usual] { return turns.edgeCostsOf(usual); });
-        }
         std::optional<JunctionLayout> layout = junctionsOf(*m_network, turns.arcOfState);
         if (prepared) {
             cells = TurnCells::load(*prepared, layout->ways, layout->junctions, edges);
             if (cells) {
                 // The cells keep what they need of it; the kept costs are read while it would be in the way.
                 layout.reset();
-                // Costs that have changed since are worked in again.
-                usualMetric = cells->loadMetric(*prepared, usualEdgeCosts.get());
+                // Costs that have changed since are worked in again. What they are checked against is made a few
+                // turns at a time, rather than all at once beside the costs of the cells.
+                usualMetric =
+                    cells->loadMetric(*prepared, [&turns, &usual](TurnCells::Vertex first, TurnCells::Vertex end,
+                                                                  std::vector<double>& costs) {
+                        turns.appendEdgeCosts(usual, first, end, costs);
+                    });
             }
         }
         if (!cells) {
-            // Costs of kept cells that were not taken would only add to the memory that making the cells needs.
-            usualEdgeCosts = {};
             cells = TurnCells::make(layout->ways, layout->junctions, edges,
                                     turns.speedup == Speedup::FineCells ? kFineCellLayout : kCellLayout,
                                     Turns::preparingThreads(), stop);

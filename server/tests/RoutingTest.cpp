@@ -361,6 +361,71 @@ TEST(Routing, PreparedTurnsAreReadBackOnlyForTheirOwnMap) {
     }
 }
 
+/// Streets along every line of a square grid, a junction every 100 m.
+Map gridOfStreets(size_t side) {
+    static constexpr double kDegreesApart = 0.0009;
+    Map map;
+    map.nodeCount = side * side;
+    const auto junction = [side](size_t row, size_t column) { return static_cast<NodeId>(row * side + column); };
+    const auto pointOf = [](size_t row, size_t column) {
+        return LatLon{40 + double(row) * kDegreesApart, -83 + double(column) * kDegreesApart * 1.3};
+    };
+    for (const bool isRow : {true, false}) {
+        for (size_t line = 0; line < side; ++line) {
+            Road& road = map.roads.emplace_back();
+            for (size_t along = 0; along < side; ++along) {
+                const size_t row = isRow ? line : along;
+                const size_t column = isRow ? along : line;
+                road.nodes.push_back(junction(row, column));
+                road.points.push_back(pointOf(row, column));
+            }
+        }
+    }
+    return map;
+}
+
+TEST(Routing, KeptCellsOfAMapOfManyStreetsAreTakenBackWhole) {
+    // More ways than the kept costs are checked a run at a time, and more turns than are digested at once.
+    const Map map = gridOfStreets(300);
+    const RoadNetwork network(map);
+    const Costs costs(network, {});
+    std::stringstream prepared;
+    const TurnGraph made(network, Mode::Driving, nullptr, TurnGraph::Speedup::Cells);
+    made.save(prepared);
+    std::istringstream in(prepared.str());
+    const TurnGraph loaded(network, Mode::Driving, &in, TurnGraph::Speedup::Cells);
+    EXPECT_TRUE(loaded.wasLoaded()) << "the costs kept were checked against the same costs";
+    for (const auto& [from, to] :
+         {std::pair<Arc, Arc>{0, Arc(network.arcCount() - 1)}, {1001, 300'001}, {77, 123'456}}) {
+        SCOPED_TRACE(testing::Message() << from << " to " << to);
+        const std::vector<ArcPosition> start{{from, 10}};
+        const std::vector<ArcPosition> goal{{to, 10}};
+        const std::optional<Path> plain = made.cheapestPathByPlainSearch(start, goal, costs);
+        const std::optional<Path> across = loaded.cheapestPathByHierarchy(start, goal, costs);
+        ASSERT_TRUE(plain && across);
+        // Of the many equally long ways across a grid, the two may take different ones.
+        EXPECT_NEAR(across->cost, plain->cost, plain->cost * 1e-12);
+    }
+
+    // The same streets, one of them now slower: its turns' costs lie in the middle of the runs checked, or in the last.
+    for (const size_t slower : {map.roads.size() / 2, map.roads.size() - 1}) {
+        SCOPED_TRACE(testing::Message() << "street " << slower << " made slower");
+        Map changed = map;
+        changed.roads[slower].roadClass = RoadClass::Service;
+        const RoadNetwork changedNetwork(changed);
+        std::istringstream again(prepared.str());
+        const TurnGraph refused(changedNetwork, Mode::Driving, &again, TurnGraph::Speedup::Cells);
+        EXPECT_FALSE(refused.wasLoaded()) << "costs kept for other costs are worked in again";
+        const Costs changedCosts(changedNetwork, {});
+        const std::vector<ArcPosition> start{{0, 10}};
+        const std::vector<ArcPosition> goal{{Arc(changedNetwork.arcCount() - 1), 10}};
+        const std::optional<Path> plain = refused.cheapestPathByPlainSearch(start, goal, changedCosts);
+        const std::optional<Path> across = refused.cheapestPathByHierarchy(start, goal, changedCosts);
+        ASSERT_TRUE(plain && across);
+        EXPECT_NEAR(across->cost, plain->cost, plain->cost * 1e-12);
+    }
+}
+
 TEST(Routing, AKeptArrayTellsAByteChangedAnywhereInIt) {
     // Small, and large enough to be digested in stretches at once; of an odd length, so that some bytes are left over.
     for (const size_t size : {size_t{1001}, (size_t{80} << 20) + 3}) {

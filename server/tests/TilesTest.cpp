@@ -416,6 +416,74 @@ TEST(BoxGrid, FindsWhatTouchesABoxAsAPassOverEveryBoxWould) {
     }
 }
 
+// A view of a whole region asks only for the classes of road that it shows, and for no buildings: it is given those
+// that a pass over the map would find, in the same order and with the same runs, and nothing else.
+TEST(MapIndex, GivesAViewOnlyTheRoadsAndAreasThatItAsksFor) {
+    std::mt19937 random(11);
+    const auto between = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
+    Map map;
+    for (int road = 0; road < 400; ++road) {
+        Road& added = map.roads.emplace_back();
+        added.roadClass = static_cast<RoadClass>(road % 8);
+        added.isLink = road % 3 == 0;
+        const LatLon start{between(40, 40.2), between(-100, -99.8)};
+        // Long enough to be cut in several pieces, some of which leave the view and come back.
+        for (int point = 0; point < 40; ++point) {
+            added.points.push_back({start.lat + 0.002 * std::sin(point * 0.7), start.lon + 0.0005 * point});
+        }
+    }
+    for (int area = 0; area < 300; ++area) {
+        const double south = between(40, 40.2);
+        const double west = between(-100, -99.8);
+        const Box box{south, west, south + 0.001, west + 0.001};
+        map.scenery.areas.push_back({area % 4 == 0 ? LandCover::Green : LandCover::Building,
+                                     "",
+                                     {{{box.south, box.west}, {box.north, box.west}, {box.north, box.east}}},
+                                     box});
+    }
+    const MapIndex index(map);
+    const Box view{40.05, -99.95, 40.12, -99.86};
+    const MapIndex::RoadsWanted all = [](RoadClass, bool) { return true; };
+    const std::vector<MapIndex::RoadRuns> everything = index.roadsIn(view, all);
+    ASSERT_GT(everything.size(), 50U);
+    const std::vector<std::pair<const char*, MapIndex::RoadsWanted>> wants = {
+        {"none", [](RoadClass, bool) { return false; }},
+        {"main roads", [](RoadClass roadClass, bool) { return roadClass <= RoadClass::Primary; }},
+        {"links", [](RoadClass, bool isLink) { return isLink; }},
+        {"streets that are no links",
+         [](RoadClass roadClass, bool isLink) { return roadClass >= RoadClass::Tertiary && !isLink; }}};
+    // Each road with where its runs begin along it and how many points they hold.
+    const auto described = [](const std::vector<MapIndex::RoadRuns>& roads, const MapIndex::RoadsWanted& wanted) {
+        std::vector<std::pair<const Road*, std::vector<size_t>>> described;
+        for (const MapIndex::RoadRuns& shown : roads) {
+            if (wanted(shown.road->roadClass, shown.road->isLink)) {
+                std::vector<size_t>& runs = described.emplace_back(shown.road, std::vector<size_t>()).second;
+                for (const LineView run : shown.runs) {
+                    runs.push_back(run.data() - shown.road->points.data());
+                    runs.push_back(run.size());
+                }
+            }
+        }
+        return described;
+    };
+    for (const auto& [what, wanted] : wants) {
+        EXPECT_EQ(described(index.roadsIn(view, wanted), all), described(everything, wanted)) << what;
+    }
+    std::vector<uint32_t> areas;
+    std::vector<uint32_t> naturalAreas;
+    for (uint32_t area = 0; area < map.scenery.areas.size(); ++area) {
+        if (map.scenery.areas[area].box.touches(view)) {
+            areas.push_back(area);
+            if (map.scenery.areas[area].cover != LandCover::Building) {
+                naturalAreas.push_back(area);
+            }
+        }
+    }
+    ASSERT_GT(naturalAreas.size(), 3U);
+    EXPECT_EQ(index.areasIn(view), areas);
+    EXPECT_EQ(index.areasIn(view, false), naturalAreas);
+}
+
 TEST(Scenery, TheSeaLiesToTheRightOfTheCoastline) {
     const DrawnMap map(R"(
           a---------------b

@@ -14,14 +14,14 @@ struct Label {
     static constexpr double kIconPixels = 19;
 
     LabelKind kind = LabelKind::Street;
+    /// For a place, the value of its kind.
+    int placeKind = 0;
     std::string text;
     Pixel centre;
     /// Radians, clockwise.
     double angle = 0;
     double width = 0;
     double height = 0;
-    /// For a place, the value of its kind.
-    int placeKind = 0;
 };
 
 } // namespace Services

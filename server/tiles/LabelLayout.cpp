@@ -211,7 +211,8 @@ private:
     /// The roads near the part, each run reaching on along its road as far as a label centred in the part could lie.
     const std::vector<MapIndex::RoadRuns>& roads() {
         if (!m_roads) {
-            m_roads = m_index.roadsIn(m_box);
+            m_roads =
+                m_index.roadsIn(m_box, [this](RoadClass roadClass, bool isLink) { return isNamed(roadClass, isLink); });
             for (MapIndex::RoadRuns& shown : *m_roads) {
                 std::vector<LineView> runs;
                 for (const LineView run : shown.runs) {
@@ -411,7 +412,7 @@ private:
     }
 
     void placeAreas() {
-        for (const uint32_t index : m_index.areasIn(m_box)) {
+        for (const uint32_t index : m_index.areasIn(m_box, false)) {
             const Scenery::Area& area = m_map.scenery.areas[index];
             const bool isNatural = area.cover >= LandCover::Sand && area.cover <= LandCover::Water;
             if (!isNatural || area.name.empty()) {
@@ -476,6 +477,16 @@ private:
 
     bool isShown(const Road& road) const { return roadPixels(road.roadClass, road.isLink, m_scale.zoom) > 0; }
 
+    /// Whether roads of the class may carry a shield, a name or an arrow at this scale.
+    bool isNamed(RoadClass roadClass, bool isLink) const {
+        const int zoom = m_scale.zoom;
+        const bool mayHaveShields = zoom >= kFirstZoomOfShields && !isLink && roadPixels(roadClass, isLink, zoom) > 0;
+        const bool mayHaveNames = zoom >= kFirstZoomOfRoadName[static_cast<size_t>(roadClass)] && !isLink;
+        const bool mayHaveArrows =
+            zoom >= kFirstZoomOfArrows && roadClass != RoadClass::Motorway && roadClass < RoadClass::Service;
+        return mayHaveShields || mayHaveNames || mayHaveArrows;
+    }
+
     const MapIndex& m_index;
     const Map& m_map;
     Scale m_scale;
@@ -493,7 +504,7 @@ private:
     std::vector<Label> m_labels;
 };
 
-/// Names are measured once, though several parts place each of them.
+/// Names are measured once, though several parts and every scale place each of them.
 class Sizes {
 public:
     explicit Sizes(LabelLayout::Measure measure) : m_measure(std::move(measure)) {}
@@ -524,7 +535,14 @@ private:
     std::map<std::pair<LabelKind, std::string>, std::pair<double, double>> m_sizes;
 };
 
+/// Most parts hold no label: they all share this.
+const std::shared_ptr<const std::vector<Label>> kNoLabels = std::make_shared<const std::vector<Label>>();
+
 } // namespace
+
+LabelLayout::Measure LabelLayout::measuredOnce(Measure measure) {
+    return [sizes = std::make_shared<Sizes>(std::move(measure))](Label& label) { (*sizes)(label); };
+}
 
 struct LabelLayout::Cache {
     std::mutex mutex;
@@ -534,9 +552,7 @@ struct LabelLayout::Cache {
 };
 
 LabelLayout::LabelLayout(const MapIndex& index, Scale scale, Measure measure)
-    : m_index(&index), m_scale(scale),
-      m_measure([sizes = std::make_shared<Sizes>(std::move(measure))](Label& label) { (*sizes)(label); }),
-      m_cache(std::make_unique<Cache>()) {}
+    : m_index(&index), m_scale(scale), m_measure(std::move(measure)), m_cache(std::make_unique<Cache>()) {}
 
 LabelLayout::~LabelLayout() = default;
 LabelLayout::LabelLayout(LabelLayout&&) noexcept = default;
@@ -621,7 +637,8 @@ std::shared_ptr<const std::vector<Label>> LabelLayout::laidOut(const Part& part)
             laidOut({Stage::Foremost, part.kind, part.column, part.row});
         placed.insert(placed.begin(), foremost->begin(), foremost->end());
     }
-    auto labels = std::make_shared<const std::vector<Label>>(std::move(placed));
+    // Kept at their own size, since a part is kept long after it is laid out.
+    auto labels = placed.empty() ? kNoLabels : std::make_shared<const std::vector<Label>>(placed.begin(), placed.end());
     const std::lock_guard lock(m_cache->mutex);
     const auto [entry, isNew] = m_cache->parts.try_emplace(part, std::move(labels));
     if (isNew) {

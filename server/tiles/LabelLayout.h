@@ -26,7 +26,10 @@ public:
 
     static constexpr double kRegionPixels = 1024;
 
-    /// The index must outlive the layout.
+    /// Remembers what the measure gave each kind and text, for the layouts of every scale to share.
+    static Measure measuredOnce(Measure measure);
+
+    /// The index must outlive the layout. The measure is called for every label tried, so it had best be quick.
     LabelLayout(const MapIndex& index, Scale scale, Measure measure);
     ~LabelLayout();
     LabelLayout(LabelLayout&&) noexcept;

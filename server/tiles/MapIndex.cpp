@@ -19,22 +19,36 @@ MapIndex::MapIndex(const Map& map)
       m_places(BoxIndex::of(map.places, [](const Place& place) { return pointBox(place.address.point); })),
       m_settlements(BoxIndex::of(map.settlements, [](const Settlement& place) { return pointBox(place.point); })),
       m_bays(BoxIndex::of(map.scenery.bays, [](const Scenery::Bay& bay) { return pointBox(bay.point); })) {
+    // Each grid is made from the boxes of all, with an empty box for what it does not hold, so that it answers with
+    // positions in the whole list.
     std::vector<Box> boxes;
-    boxes.reserve(map.scenery.areas.size());
-    for (const Scenery::Area& area : map.scenery.areas) {
-        boxes.push_back(area.box);
+    for (const bool isBuilding : {false, true}) {
+        boxes.clear();
+        for (const Scenery::Area& area : map.scenery.areas) {
+            boxes.push_back((area.cover == LandCover::Building) == isBuilding ? area.box : Box{});
+        }
+        (isBuilding ? m_buildings : m_areas) = BoxGrid(boxes);
     }
-    m_areas = BoxGrid(boxes);
     boxes.clear();
+    std::vector<uint8_t> kinds;
     for (RoadId id = 0; id < map.roads.size(); ++id) {
-        const Line& points = map.roads[id].points;
-        for (size_t first = 0; first + 1 < points.size(); first += kPiecePoints - 1) {
+        const Road& road = map.roads[id];
+        for (size_t first = 0; first + 1 < road.points.size(); first += kPiecePoints - 1) {
             m_pieces.push_back({id, static_cast<uint32_t>(first)});
-            boxes.push_back(Box::of(pointsOf(m_pieces.back())));
+            kinds.push_back(static_cast<uint8_t>(kindOf(road.roadClass, road.isLink)));
         }
     }
     m_pieces.shrink_to_fit();
-    m_roadPieces = BoxGrid(boxes);
+    boxes.resize(m_pieces.size());
+    for (size_t kind = 0; kind < m_roadPieces.size(); ++kind) {
+        if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
+            continue;
+        }
+        for (size_t piece = 0; piece < m_pieces.size(); ++piece) {
+            boxes[piece] = kinds[piece] == kind ? Box::of(pointsOf(m_pieces[piece])) : Box{};
+        }
+        m_roadPieces[kind] = BoxGrid(boxes);
+    }
 }
 
 LineView MapIndex::pointsOf(const RoadPiece& piece) const {
@@ -42,15 +56,33 @@ LineView MapIndex::pointsOf(const RoadPiece& piece) const {
     return points.subspan(piece.first, std::min(kPiecePoints, points.size() - piece.first));
 }
 
-std::vector<uint32_t> MapIndex::areasIn(const Box& box) const {
-    return m_areas.touching(box, [this](uint32_t area) { return m_map.scenery.areas[area].box; });
+std::vector<uint32_t> MapIndex::areasIn(const Box& box, bool withBuildings) const {
+    const auto boxOf = [this](uint32_t area) { return m_map.scenery.areas[area].box; };
+    std::vector<uint32_t> found = m_areas.touching(box, boxOf);
+    if (withBuildings) {
+        const std::vector<uint32_t> buildings = m_buildings.touching(box, boxOf);
+        const auto middle = found.insert(found.end(), buildings.begin(), buildings.end());
+        std::inplace_merge(found.begin(), middle, found.end());
+    }
+    return found;
 }
 
-std::vector<MapIndex::RoadRuns> MapIndex::roadsIn(const Box& box) const {
+std::vector<MapIndex::RoadRuns> MapIndex::roadsIn(const Box& box, const RoadsWanted& wanted) const {
+    std::vector<uint32_t> pieces;
+    for (size_t roadClass = 0; roadClass < kRoadClasses; ++roadClass) {
+        for (const bool isLink : {false, true}) {
+            if (wanted(static_cast<RoadClass>(roadClass), isLink)) {
+                const std::vector<uint32_t> found =
+                    m_roadPieces[kindOf(static_cast<RoadClass>(roadClass), isLink)].touching(
+                        box, [this](uint32_t piece) { return Box::of(pointsOf(m_pieces[piece])); });
+                pieces.insert(pieces.end(), found.begin(), found.end());
+            }
+        }
+    }
+    std::sort(pieces.begin(), pieces.end());
     std::vector<RoadRuns> roads;
     // Pieces come in the order of the roads, and along each road.
-    for (const uint32_t index :
-         m_roadPieces.touching(box, [this](uint32_t piece) { return Box::of(pointsOf(m_pieces[piece])); })) {
+    for (const uint32_t index : pieces) {
         const RoadPiece& piece = m_pieces[index];
         const Road& road = m_map.roads[piece.road];
         const LineView points = pointsOf(piece);

@@ -3,6 +3,8 @@
 #include "server/map/Map.h"
 #include "server/tiles/BoxGrid.h"
 
+#include <array>
+#include <functional>
 #include <vector>
 
 namespace Services {
@@ -17,13 +19,17 @@ public:
         std::vector<LineView> runs;
     };
 
+    /// Whether roads of a class, links or not, are wanted.
+    using RoadsWanted = std::function<bool(RoadClass, bool isLink)>;
+
     explicit MapIndex(const Map& map);
 
     const Map& map() const { return m_map; }
-    /// In the order of the map's roads.
-    std::vector<RoadRuns> roadsIn(const Box& box) const;
-    /// Positions in the map's lists, in ascending order.
-    std::vector<uint32_t> areasIn(const Box& box) const;
+    /// In the order of the map's roads. Roads of the classes not wanted are never looked at, so that a view of a
+    /// whole state that shows its motorways costs what they hold, not what its streets do.
+    std::vector<RoadRuns> roadsIn(const Box& box, const RoadsWanted& wanted) const;
+    /// Positions in the map's lists, in ascending order. Without buildings, the many of them are never looked at.
+    std::vector<uint32_t> areasIn(const Box& box, bool withBuildings = true) const;
     std::vector<uint32_t> strandsIn(const Box& box) const { return m_strands.touching(box); }
     std::vector<uint32_t> placesIn(const Box& box) const { return m_places.touching(box); }
     std::vector<uint32_t> settlementsIn(const Box& box) const { return m_settlements.touching(box); }
@@ -41,9 +47,14 @@ private:
 
     const Map& m_map;
     std::vector<RoadPiece> m_pieces;
-    /// The many pieces of roads and the buildings among the areas are found in a grid of a few bytes each.
-    BoxGrid m_roadPieces;
+    static constexpr size_t kRoadClasses = static_cast<size_t>(RoadClass::Path) + 1;
+    static size_t kindOf(RoadClass roadClass, bool isLink) { return static_cast<size_t>(roadClass) * 2 + isLink; }
+
+    /// The many pieces of roads and the buildings among the areas are found in grids of a few bytes each: one for
+    /// each class of road, links apart, and the buildings apart from the rest.
+    std::array<BoxGrid, 2 * kRoadClasses> m_roadPieces;
     BoxGrid m_areas;
+    BoxGrid m_buildings;
     BoxIndex m_strands;
     BoxIndex m_places;
     BoxIndex m_settlements;

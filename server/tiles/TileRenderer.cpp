@@ -88,10 +88,11 @@ void paintFlow(Canvas& canvas, const Road& road, LineView line, int zoom, Colour
 TileRenderer::TileRenderer(const Map& map, const Traffic& traffic)
     : m_map(map), m_traffic(traffic), m_index([&map] { return MapIndex(map); }) {
     Canvas::prepareFonts();
+    LabelLayout::Measure measure = LabelLayout::measuredOnce(Canvas::measure);
     for (const Projection projection : {Projection::Spherical, Projection::Ellipsoidal}) {
         for (int zoom = Scale::kLowestZoom; zoom <= Scale::kHighestZoom; ++zoom) {
-            m_labels.try_emplace({projection, zoom}, [this, projection, zoom] {
-                return LabelLayout(*m_index, {projection, zoom}, Canvas::measure);
+            m_labels.try_emplace({projection, zoom}, [this, projection, zoom, measure] {
+                return LabelLayout(*m_index, {projection, zoom}, measure);
             });
         }
     }
@@ -124,13 +125,10 @@ std::string TileRenderer::paint(const View& view, TileStyle style, const std::st
 void TileRenderer::paintAreas(Canvas& canvas, const View& view, const Palette& palette,
                               const std::stop_token& stop) const {
     const double smallestDegrees = kSmallestAreaPixels * kFullCircle / view.scale.worldPixels();
-    for (const uint32_t index : m_index->areasIn(view.box(1))) {
+    for (const uint32_t index : m_index->areasIn(view.box(1), view.scale.zoom >= kFirstZoomOfBuildings)) {
         throwIfStopped(stop);
         const Scenery::Area& area = m_map.scenery.areas[index];
         const bool isBuilding = area.cover == LandCover::Building;
-        if (isBuilding && view.scale.zoom < kFirstZoomOfBuildings) {
-            return;
-        }
         if (std::max(area.box.north - area.box.south, area.box.east - area.box.west) >= smallestDegrees) {
             const bool isOutlined = isBuilding && view.scale.zoom >= kFirstZoomOfOutlines;
             canvas.fill(area.rings, palette.of(area.cover),
@@ -159,9 +157,8 @@ void TileRenderer::paintStrands(Canvas& canvas, const View& view, const Palette&
 }
 
 std::vector<TileRenderer::ShownRoad> TileRenderer::roadsIn(const View& view) const {
-    std::vector<ShownRoad> roads = m_index->roadsIn(view.box(kMarginPixels));
-    std::erase_if(roads, [&](const ShownRoad& shown) {
-        return roadPixels(shown.road->roadClass, shown.road->isLink, view.scale.zoom) <= 0;
+    std::vector<ShownRoad> roads = m_index->roadsIn(view.box(kMarginPixels), [&](RoadClass roadClass, bool isLink) {
+        return roadPixels(roadClass, isLink, view.scale.zoom) > 0;
     });
     // A link goes under the street that it joins.
     const auto rank = [](const ShownRoad& shown) {

@@ -5,6 +5,7 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
 #include "app/core/Strings.h"
+#include "app/screens/base/NightLook.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefNames.h"
 
@@ -22,6 +23,8 @@ void Screen::viewDidLoad() {
     GuidancePageViewController::viewDidLoad();
     setTitle(getString("ManeuverList_Title"));
     m_list->setSeparatorColor(KTUI::Color::gray(kSeparatorWhite));
+    // Read beside the map as much as the turn list of the guidance screen, so dark at night like it.
+    NightLook::follow(*this, [this](bool night) { m_list->setNight(night); });
     subscribe({KTNav::EVENT_UNIT_SYSTEM_CHANGED, KTNav::EVENT_ROUTE_CHANGED, KTNav::EVENT_MANEUVER_CHANGED,
                EVENT_PREF_CHANGED});
 }

@@ -3,6 +3,7 @@
 #include "KTCore/math/Math.h"
 #include "KTCore/stream/MemoryStream.h"
 #include "KTNetwork/NetworkManager.h"
+#include "KTPlatform/ImageCodec.h"
 
 namespace KTNav {
 namespace {
@@ -10,6 +11,8 @@ namespace {
 constexpr int kImageStepBytes = 8192;
 constexpr double kLargestLongitude = 180;
 constexpr double kLargestLatitude = 90;
+/// Tiles made for the densest screens are four times as wide and as high as an ordinary tile.
+constexpr int kLargestTileSide = 4 * kTilePixels;
 
 } // namespace
 
@@ -21,12 +24,18 @@ KTCore::ObjectRef<KTNetwork::HTTPRequest> newTileRequest(const char* url) {
     return request;
 }
 
+bool isTileImage(KTCore::Stream& reply) {
+    const std::optional<KTPlatform::ImageCodec::Size> size = KTPlatform::ImageCodec::measure(reply.contents());
+    return size && size->width <= kLargestTileSide && size->height <= kLargestTileSide;
+}
+
 int downloadTile(KTNetwork::HTTPRequest* request, KTCore::Stream** image) {
     if (const int error = KTNetwork::NetworkManager::sendRequest(request)) {
         return error;
     }
     KTCore::ObjectRef<KTCore::Stream> reply = request->getResponseStream();
-    if (request->getStatusCode() != KTNetwork::HTTPRequest::kStatusOK || reply->getSize() == 0) {
+    if (request->getStatusCode() != KTNetwork::HTTPRequest::kStatusOK || reply->getSize() == 0 ||
+        !isTileImage(*reply)) {
         return KTCore::ERROR_HTTP_FAILURE;
     }
     *image = reply.detach();

@@ -1,5 +1,6 @@
 #include "KTNetwork/NetworkManager.h"
 #include "KTCore/event/EventListener.h"
+#include "KTCore/file/File.h"
 #include "KTCore/stream/MemoryStream.h"
 #include "KTNetwork/BodyDecoder.h"
 #include "KTNetwork/MultipartWriter.h"
@@ -150,6 +151,20 @@ TEST_F(Network, AnIncompleteBodyIsAFailure) {
     server.setReply(ScriptedReply::ok("more than fits"));
     request->setResponseStream(makeRef<MemoryStream>(4, 0));
     EXPECT_EQ(send(), ERROR_HTTP_FAILURE);
+}
+
+TEST_F(Network, AnAnswerThatWouldFillTheMemoryIsRefusedButAFileTakesIt) {
+    // Eighty kilobytes that inflate to eighty megabytes.
+    const std::string zeros(80 * 1024 * 1024, '\0');
+    server.setReply(ScriptedReply::ok(gzipped(zeros)));
+    EXPECT_EQ(send(), ERROR_HTTP_FAILURE);
+    EXPECT_LE(request->getResponseStream()->getSize(), 64 * 1024 * 1024);
+
+    const auto file = makeRef<File>();
+    ASSERT_EQ(file->openWrite(File::Root::None, (home() / "download").c_str()), ERROR_NONE);
+    request->setResponseStream(file);
+    EXPECT_EQ(send(), ERROR_NONE);
+    EXPECT_EQ(file->getSize(), std::ssize(zeros));
 }
 
 TEST_F(Network, ARetryLeavesNothingOfTheFailedAttempt) {

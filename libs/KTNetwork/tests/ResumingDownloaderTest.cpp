@@ -128,6 +128,8 @@ TEST_F(Download, AnswersAChallengeButOffersNoCredentialsUnasked) {
 TEST_F(Download, EveryFailureIsReportedAndLeavesTheOldFile) {
     ScriptedReply withoutLength = serve({});
     withoutLength.announcesLength = false;
+    ScriptedReply longer = ScriptedReply::ok(archive(1) + "and more");
+    longer.announcesLength = false;
     const std::pair<std::vector<ScriptedReply>, testing::Matcher<std::string>> cases[] = {
         {{ScriptedReply::withStatus(404)}, "Unexpected status 404"},
         {{ScriptedReply::hangUp()}, testing::HasSubstr("returned nothing")},
@@ -135,6 +137,7 @@ TEST_F(Download, EveryFailureIsReportedAndLeavesTheOldFile) {
         {{serve({}), ScriptedReply::withStatus(503, "busy")}, "Unexpected status 503"},
         {{serve({}), serve({}).withHeader("Content-Range", "bytes 5000-199999/200000")}, "Error reading Range value"},
         {{serve({}), serve({}).cutAfter(100), serve({}), serve({})}, "Error reading Range value"},
+        {{serve({}), longer}, "The download is longer than announced"},
     };
     for (const auto& [replies, error] : cases) {
         server.script(replies);

@@ -1,5 +1,6 @@
 #include "KTNetwork/wikiImageManager.h"
 #include "KTCore/file/Path.h"
+#include "KTNetwork/HTTPRequest.h"
 #include "tests/support/core/CoreFixture.h"
 #include "tests/support/core/HttpServer.h"
 
@@ -81,6 +82,15 @@ TEST_F(ArticleImages, AMemoryWarningAnswersTheWaitingAndEmptiesTheCache) {
     request(first);
     settle();
     EXPECT_THAT(first.widths, ElementsAre(3, 5));
+}
+
+TEST_F(ArticleImages, APictureThatWouldFillTheMemoryIsGivenUpAtOnce) {
+    constexpr size_t kTooLarge = HTTPRequest::kLargestAnswerInMemory + 1024 * 1024;
+    // Then it falls silent, as a server that would send for ever.
+    server.setReply(ScriptedReply::ok(std::string(kTooLarge + 1, 'x')).stallAfter(kTooLarge));
+    request(first);
+    EXPECT_TRUE(waitUntil([&] { return !first.widths.empty(); }));
+    EXPECT_THAT(first.widths, ElementsAre(kNoPicture));
 }
 
 } // namespace

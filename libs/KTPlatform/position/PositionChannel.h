@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -17,8 +19,10 @@ public:
 
     PositionChannel(FixHandler onFix, RefusalHandler onRefused);
 
-    /// Drops a fix without a position.
-    void report(const PositionFix& fix);
+    /// Drops a fix without a position, and forgets its impossible figures. While the listener is behind, only the
+    /// newest few fixes wait for it: a receiver that floods costs neither memory nor a position that lags ever further
+    /// behind. A fix is heard older by the time it waited.
+    void report(PositionFix fix);
     /// The machine does not let the application know where it is.
     void reportRefusal();
 
@@ -28,11 +32,18 @@ public:
 
 private:
     void post(std::function<void()> delivery);
+    void deliverWaitingFixes();
 
     const FixHandler m_onFix;
     const RefusalHandler m_onRefused;
     mutable std::mutex m_mutex;
     bool m_closed = false;
+    struct WaitingFix {
+        PositionFix fix;
+        std::int64_t reportedAtMs;
+    };
+
+    std::deque<WaitingFix> m_waitingFixes;
 };
 
 } // namespace KTPlatform

@@ -28,6 +28,11 @@ struct PositionFix {
     /// Fills in the accuracies that are unknown, from the dilutions of precision where those are above 0. Both end up
     /// at 0 or more, even for a fix without altitude, because navigation discards any other.
     void estimateAccuracy(double horizontalDilution = kUnknown, double verticalDilution = kUnknown);
+
+    /// Takes figures that no receiver measures (not a number, infinite, a speed past the limit that receivers are
+    /// built to, a height far outside the air) for unknown, and a course of a turn or more for its part of a turn.
+    /// What follows never has to doubt them.
+    void forgetImpossibleFigures();
 };
 
 } // namespace KTPlatform

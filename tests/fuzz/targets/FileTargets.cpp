@@ -11,6 +11,7 @@
 #include "KTCore/string/Convert.h"
 #include "KTCore/xml/XMLParser.h"
 #include "KTNetwork/BodyDecoder.h"
+#include "KTPlatform/ImageCodec.h"
 #include "KTPlatform/audio/SoundFile.h"
 #include "KTPlatform/position/NmeaDecoder.h"
 #include "KTRender3D/resources/Mesh.h"
@@ -19,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <cstring>
 
 namespace Fuzz {
@@ -116,8 +118,14 @@ void readCacheFiles(Bytes bytes) {
 
 void readImage(Bytes bytes) {
     constexpr int kSide = 8;
+    const std::optional<KTPlatform::ImageCodec::Size> measured = KTPlatform::ImageCodec::measure(bytes);
     MemoryStream stream(bytes);
     if (const auto image = adoptRef(Image::create(&stream))) {
+        // A picture that decodes is as large as its header said.
+        if (measured) {
+            EXPECT_EQ(measured->width, image->getWidth());
+            EXPECT_EQ(measured->height, image->getHeight());
+        }
         image->getPixel(image->getWidth() - 1, image->getHeight() - 1);
         adoptRef(Image::create(image, Image::R5G6B5, kSide, kSide));
     }
@@ -153,10 +161,26 @@ void decodeBody(Bytes bytes) {
     }
 }
 
+/// What the rest of the program is handed of each fix is a number it can work with.
+void expectUsable(std::vector<KTPlatform::NmeaDecoder::Cycle> cycles) {
+    for (KTPlatform::NmeaDecoder::Cycle& cycle : cycles) {
+        if (!cycle.fix || !cycle.fix->hasPosition()) {
+            continue;
+        }
+        cycle.fix->forgetImpossibleFigures();
+        for (const double figure :
+             {cycle.fix->speedMetresPerSecond, cycle.fix->courseDegrees, cycle.fix->altitudeMetres,
+              cycle.fix->horizontalAccuracyMetres, cycle.fix->verticalAccuracyMetres}) {
+            EXPECT_TRUE(std::isfinite(figure));
+        }
+        EXPECT_LT(cycle.fix->courseDegrees, 360);
+    }
+}
+
 void decodeSentences(Bytes bytes) {
     KTPlatform::NmeaDecoder decoder;
-    decoder.feed(bytes);
-    decoder.finish();
+    expectUsable(decoder.feed(bytes));
+    expectUsable(decoder.finish());
 }
 
 } // namespace

@@ -1,7 +1,9 @@
 #include "app/tablet/tests/account/AccountFixture.h"
 
 #include "KTPlatform/Reachability.h"
+#include "app/screens/account/CreateAccountViewController.h"
 #include "app/screens/account/DeviceListViewController.h"
+#include "app/screens/account/ForgotPasswordViewController.h"
 #include "app/screens/account/IdFrontPageViewController.h"
 #include "app/screens/account/LoginViewController.h"
 
@@ -107,6 +109,21 @@ TEST_F(SignIn, TheAddressTravelsThroughTheForgottenPasswordScreenAndBack) {
     ui.tap("backButton");
     ui.tap("createAccountButton");
     EXPECT_EQ(ui.text("emailText"), kUser);
+}
+
+TEST_F(SignIn, EscapeGoesBackFromEachFormAsItsBackOrCancelWould) {
+    launchWithoutAccount();
+    ui.tap("signInButton");
+    ui.tap("forgotPasswordButton");
+    ASSERT_TRUE(accountModal<ForgotPasswordViewController>());
+    ui.press(KTUI::Key::Escape);
+    ASSERT_TRUE(accountModal<LoginViewController_ipad>()) << "Escape does not cancel the forgotten password";
+    ui.press(KTUI::Key::Escape);
+    ASSERT_TRUE(accountModal<IdFrontPageViewController_ipad>()) << "Escape does not leave the sign-in";
+    ui.tap("createAccountButton");
+    ASSERT_TRUE(accountModal<CreateAccountViewController>());
+    ui.press(KTUI::Key::Escape);
+    EXPECT_TRUE(accountModal<IdFrontPageViewController_ipad>());
 }
 
 TEST_F(SignIn, AFullAccountListsItsDevicesUntilOneIsRemoved) {

@@ -29,6 +29,29 @@ protected:
         return names;
     }
 
+    /// The texts of the rows that look chosen, in every list of the window.
+    std::vector<std::string> markedRows() {
+        std::vector<std::string> marked;
+        const std::function<void(const KTUI::View&, std::string&)> textsIn = [&](const KTUI::View& view,
+                                                                                 std::string& text) {
+            text += view.shownText();
+            for (const KTUI::ViewPtr& subview : view.subviews()) {
+                textsIn(*subview, text);
+            }
+        };
+        const std::function<void(const KTUI::View&)> walk = [&](const KTUI::View& view) {
+            if (const auto* cell = dynamic_cast<const KTUI::TableCell*>(&view);
+                cell && view.isShowing() && cell->isHighlighted()) {
+                textsIn(view, marked.emplace_back());
+            }
+            for (const KTUI::ViewPtr& subview : view.subviews()) {
+                walk(*subview);
+            }
+        };
+        walk(ui.window());
+        return marked;
+    }
+
     void deleteRow(const std::string& name) {
         ui.swipe(name, {-120, 0});
         ui.tap("Delete");
@@ -115,31 +138,30 @@ TEST_F(StoredDestinations, ARowMarkedByTheKeysLetsGoWhenTheOtherPaneIsClicked) {
     keep(SampleTown::kCafe, 1);
     keep(SampleTown::kMuseum, 1);
     goTo("Saved");
-    const auto pressedRows = [this] {
-        std::vector<std::string> rows;
-        const std::function<void(const KTUI::View&, std::string&)> textsIn = [&](const KTUI::View& view,
-                                                                                 std::string& text) {
-            text += view.shownText();
-            for (const KTUI::ViewPtr& subview : view.subviews()) {
-                textsIn(*subview, text);
-            }
-        };
-        const std::function<void(const KTUI::View&)> walk = [&](const KTUI::View& view) {
-            if (const auto* cell = dynamic_cast<const KTUI::TableCell*>(&view);
-                cell && view.isShowing() && cell->isHighlighted()) {
-                textsIn(view, rows.emplace_back());
-            }
-            for (const KTUI::ViewPtr& subview : view.subviews()) {
-                walk(*subview);
-            }
-        };
-        walk(ui.window());
-        return rows;
-    };
     ui.press(KTUI::Key::Down);
-    ASSERT_THAT(pressedRows(), ElementsAre("Point on Map"));
+    ASSERT_THAT(markedRows(), ElementsAre("Point on Map"));
     ui.tap(SampleTown::kCafe.name);
-    EXPECT_THAT(pressedRows(), IsEmpty()) << "the way chosen by the keys still looks chosen beside the place";
+    EXPECT_THAT(markedRows(), IsEmpty()) << "the way chosen by the keys still looks chosen beside the place";
+}
+
+TEST_F(StoredDestinations, TheArrowKeysGoToTheListOfThePaneThatTabReached) {
+    keep(SampleTown::kCafe, 2);
+    keep(SampleTown::kMuseum, 1);
+    goTo("Saved");
+    ui.press(KTUI::Key::Down);
+    ASSERT_THAT(markedRows(), ElementsAre("Point on Map"));
+    const auto sortButton = ui.find<KTUI::Button>("sortButton");
+    for (int tab = 0; tab < 40 && ui.window().focusedControl() != sortButton.get(); ++tab) {
+        ui.press(KTUI::Key::Tab);
+    }
+    ASSERT_EQ(ui.window().focusedControl(), sortButton.get());
+    ui.press(KTUI::Key::Down);
+    ASSERT_THAT(markedRows(), ElementsAre(HasSubstr(SampleTown::kCafe.name)))
+        << "the keys still walk the ways to choose a place while the list of places has the focus";
+    ui.press(KTUI::Key::Down);
+    ASSERT_THAT(markedRows(), ElementsAre(HasSubstr(SampleTown::kMuseum.name)));
+    ui.press(KTUI::Key::Return);
+    EXPECT_EQ(ui.text("name"), SampleTown::kMuseum.name);
 }
 
 TEST_F(StoredDestinations, RemovesTheMarkedStopsFromTheRoute) {

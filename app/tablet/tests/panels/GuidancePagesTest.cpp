@@ -1,4 +1,6 @@
 #include "KTNav/KTNav.h"
+#include "KTUI/Label.h"
+#include "KTUI/TableView.h"
 #include "app/core/Strings.h"
 #include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
@@ -57,6 +59,37 @@ TEST_F(GuidancePages, SwipesRoundTheRingEitherWayAndAfterARotation) {
     swipeToPrevious();
     EXPECT_TRUE(active<StatusViewController_ipad>());
     EXPECT_EQ(active()->view()->size(), flow().contentView()->size());
+}
+
+TEST_F(GuidancePages, TheListOfTurnsIsDarkWithLightTextAtNight) {
+    PrefsManager::set(PrefIntegerName::NightMode, 0);
+    guideAndShowTurns(attemptTo({destinationAt(SampleTown::kOFallonHouse)}));
+    swipeToNext();
+    ASSERT_TRUE(active<ManeuverListViewController_ipad>());
+    const auto lightness = [](KTUI::Color colour) { return (colour.red + colour.green + colour.blue) / 3; };
+    // Of the ground at the end of the first row, and of the darkest text of the rows.
+    const auto looks = [&] {
+        const auto table = onPage<KTUI::TableView>("table");
+        const KTUI::Rect row = table->rectForRow(0);
+        const float ground = lightness(ui.pixel(table->convertTo(KTUI::Point(row.right() - 12, row.y + 4), nullptr)));
+        float darkestText = 1;
+        for (const auto& cell : table->visibleCells<KTUI::TableCell>()) {
+            for (const auto& view : cell->contentView()->subviews()) {
+                if (const auto label = std::dynamic_pointer_cast<KTUI::Label>(view)) {
+                    darkestText = std::min(darkestText, lightness(label->textColor()));
+                }
+            }
+        }
+        return std::pair(ground, darkestText);
+    };
+    EXPECT_GT(looks().first, 0.8F);
+
+    PrefsManager::set(PrefIntegerName::NightMode, 1);
+    ui.settle();
+    const auto [ground, darkestText] = looks();
+    EXPECT_LT(ground, 0.2F) << "the list of turns dazzles at night";
+    EXPECT_GT(darkestText, 0.6F);
+    ui.screenshot("turn-list-night");
 }
 
 TEST_F(GuidancePages, TheTurnPageFollowsADriveThroughAStopToItsEnd) {

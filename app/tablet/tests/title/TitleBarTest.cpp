@@ -195,6 +195,16 @@ TEST_F(TitleBar, EveryIconButtonHasATooltipAndTheMapAndTheSearchAnswerTheKeys) {
     press({KTUI::Key::Right});
     EXPECT_GT(map->mapView()->centerPoint().getLongitude(), before.getLongitude());
     EXPECT_FALSE(ui.find<Button>("middleBarMap_autoCenterButton")->isSelected());
+    // Keys that the map takes leave the ring on the button that Tab reached, so the next Tab goes on from there.
+    const auto zoomOut = ui.find<Button>("middleBarMap_zoomOutButton");
+    for (int tab = 0; tab < 20 && ui.window().focusedControl() != zoomOut.get(); ++tab) {
+        press({KTUI::Key::Tab});
+    }
+    ASSERT_EQ(ui.window().focusedControl(), zoomOut.get());
+    press({KTUI::Key::None, "+"});
+    press({KTUI::Key::Left});
+    EXPECT_EQ(map->mapView()->zoom(), zoom + 1);
+    EXPECT_EQ(ui.window().focusedControl(), zoomOut.get()) << "the ring left the button when the map moved";
 
     press({KTUI::Key::None, "f", false, true});
     EXPECT_EQ(flowController().stacks().active(), STACK_FIND);

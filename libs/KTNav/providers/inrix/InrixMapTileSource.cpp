@@ -3,6 +3,7 @@
 #include "KTCore/config/Config.h"
 #include "KTCore/system/Console.h"
 #include "KTNav/KTNav.h"
+#include "KTNav/providers/TileDownload.h"
 #include "KTNav/providers/inrix/InrixConfig.h"
 #include "KTNav/providers/inrix/InrixForm.h"
 #include "KTNav/providers/inrix/InrixTokenService.h"
@@ -77,11 +78,13 @@ int InrixMapTileSource::fetchTileLayer(TiledMapView* view, int x, int y, int zoo
     if (const int error = KTNetwork::NetworkManager::sendRequest(request)) {
         return error;
     }
-    if (request->getStatusCode() == KTNetwork::HTTPRequest::kStatusOK) {
-        *image = KTCore::ObjectRef(request->getResponseStream()).detach();
-    } else {
+    if (request->getStatusCode() != KTNetwork::HTTPRequest::kStatusOK) {
         KTCore::Console::print(InrixLogCategory, "Bad traffic tile result");
         KTCore::Console::print(InrixLogCategory, request->getResponseStream());
+    } else if (isTileImage(*request->getResponseStream())) {
+        *image = KTCore::ObjectRef(request->getResponseStream()).detach();
+    } else {
+        KTCore::Console::print(InrixLogCategory, "Traffic tile result is no tile's picture");
     }
     return KTCore::ERROR_NONE;
 }

@@ -3,6 +3,7 @@
 #include <netinet/in.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <thread>
 
 #include <gmock/gmock.h>
 
@@ -138,6 +139,31 @@ TEST_F(PositionSources, ALogIsReplayedAtItsPaceWithoutItsNoise) {
     EXPECT_GE(fixes[2].getAccuracy(), Location::kAccuracyFair);
 }
 
+TEST_F(PositionSources, FiguresThatNoReceiverMeasuresAreTakenForUnknown) {
+    const std::string log = sentence("GPRMC,120000.00,A,4806.000,N,01130.000,E,1e300,1e300,230324,,,A") +
+                            sentence("GNGGA,120000.00,4806.000,N,01130.000,E,1,08,1e300,1e300,M,46.9,M,,") +
+                            sentence("GPRMC,120001.00,A,4806.000,N,01130.000,E,2000,-720,230324,,,A") +
+                            sentence("GNGGA,120001.00,4806.000,N,01130.000,E,1,08,nan,-1e300,M,46.9,M,,") +
+                            sentence("GPRMC,120002.00,A,4806.000,N,01130.000,E,020.0,444.4,230324,,,A") +
+                            gga("120002.00");
+    use("nmea:" + writeFile("lies.nmea", log).string());
+    settle();
+    advance(10000);
+    ASSERT_THAT(fixes, SizeIs(3));
+    for (const Location& fix : fixes) {
+        EXPECT_GE(fix.getHeading(), 0);
+        EXPECT_LT(fix.getHeading(), 360);
+        EXPECT_LE(fix.getHorizontalAccuracy(), 4e7);
+        EXPECT_LE(fix.getVerticalAccuracy(), 4e7);
+    }
+    for (const Location& unknown : {fixes[0], fixes[1]}) {
+        EXPECT_EQ(unknown.getSpeed(), 0);
+        EXPECT_EQ(unknown.getAltitude(), 0);
+    }
+    EXPECT_NEAR(fixes[2].getSpeed(), 20 * kMetresPerSecondPerKnot, 0.01);
+    EXPECT_NEAR(fixes[2].getHeading(), 84.4, 0.01);
+}
+
 TEST_F(PositionSources, ALongLogWithoutASentenceLeavesTheScreenFreeWhileItIsRead) {
     std::string log;
     while (log.size() < 16'000'000) {
@@ -164,6 +190,40 @@ TEST_F(PositionSources, ASerialDeviceIsReadLive) {
     send(port, cycle.substr(30));
     waitForFixes(1);
     EXPECT_NEAR(fixes[0].getAltitude(), 545.4, 0.01);
+    LocationManager::enableType(Location::Type::Sensor, false);
+    close(port);
+}
+
+/// Ten fixes a second at a given time of day, numbered from 0.
+std::string timeOfCycle(int cycle) {
+    const int centiseconds = cycle * 10;
+    return KTCore::String::formatted("%02d%02d%02d.%02d", centiseconds / 360000, centiseconds / 6000 % 60,
+                                     centiseconds / 100 % 60, centiseconds % 100)
+        .str();
+}
+
+TEST_F(PositionSources, AReceiverThatFloodsIsHeardAtItsNewestWithoutABacklog) {
+    const int port = posix_openpt(O_RDWR | O_NOCTTY);
+    ASSERT_EQ(unlockpt(port), 0);
+    use(std::string("nmea:") + ptsname(port));
+    std::string flood;
+    constexpr int kCycles = 20000;
+    for (int cycle = 0; cycle < kCycles; ++cycle) {
+        flood += rmc(timeOfCycle(cycle)) + gga(timeOfCycle(cycle));
+    }
+    std::string last = sentence("GPRMC," + timeOfCycle(kCycles) + ",A,4706.000,N,01130.000,E,020.0,084.4,230324,,,A") +
+                       sentence("GNGGA," + timeOfCycle(kCycles) + ",4706.000,N,01130.000,E,1,08,2.0,545.4,M,46.9,M,,");
+    // The main thread is busy meanwhile, as when it draws.
+    std::thread receiver([&] {
+        send(port, flood);
+        send(port, last);
+    });
+    receiver.join();
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+
+    ASSERT_TRUE(
+        waitUntil([&] { return !fixes.empty() && std::abs(fixes.back().getPoint().getLatitude() - 47.1) < 1e-6; }));
+    EXPECT_LT(fixes.size(), 100u);
     LocationManager::enableType(Location::Type::Sensor, false);
     close(port);
 }

@@ -8,6 +8,7 @@
 #include "KTNav/providers/bing/BingTiledMapView.h"
 #include "KTNav/tiles/TiledMapManager.h"
 #include "KTNav/tiles/TiledMapRequest.h"
+#include "KTPlatform/ImageCodec.h"
 
 namespace Testing {
 namespace {
@@ -62,9 +63,16 @@ TEST_P(MapTilesOf, ArriveFromTheServerAndThenFromTheCacheAlone) {
     EXPECT_TRUE(offline.awaitTiles());
 }
 
+/// A picture that is no tile: a hundred thousand pixels wide.
+std::string endlessStrip() {
+    KTPlatform::ImageCodec::Pixels strip{.width = 100'000, .height = 1};
+    strip.bytes.resize(size_t(strip.width) * strip.height * 4);
+    return KTPlatform::ImageCodec::encodePNG(strip).value();
+}
+
 TEST_P(MapTilesOf, AFailedTileIsRetriedAndNeverCached) {
-    for (const Fault& fault :
-         {Fault::reply("<html>Busy</html>", 503), Fault::garbled(), Fault::cutShort(), Fault::empty()}) {
+    for (const Fault& fault : {Fault::reply("<html>Busy</html>", 503), Fault::garbled(), Fault::cutShort(),
+                               Fault::empty(), Fault::reply(endlessStrip())}) {
         SCOPED_TRACE(fault.kind + fault.body);
         clearCache();
         runUntil([&] { return cacheEntries().empty(); });
@@ -369,9 +377,10 @@ TEST_F(MapTiles, InrixDrawsTheFlowOverAnotherProvidersMap) {
     ASSERT_EQ(map->setTileSource(MapLayer::Traffic, kInrix), 0);
     map->enableLayer(MapLayer::Traffic, true);
     services.inject(Service::InrixTiles, Fault::httpError(500));
+    services.inject(Service::InrixTiles, Fault::reply(endlessStrip()));
     map.show(kTownCentre);
     ASSERT_TRUE(map.awaitTiles());
-    EXPECT_EQ(map.countPicturesWithTraffic(), kSlots - 1) << "the refused tile is shown without traffic";
+    EXPECT_EQ(map.countPicturesWithTraffic(), kSlots - 2) << "the refused tiles are shown without traffic";
     EXPECT_EQ(requestCount(Service::InrixAuth), 2);
 
     KTCore::Stream* image = nullptr;

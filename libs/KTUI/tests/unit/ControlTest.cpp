@@ -60,6 +60,27 @@ TEST_F(Controls, SliderPageControlAndPickerReportOnlyTheUsersChanges) {
     EXPECT_EQ(chosen->convertTo(chosen->bounds().center(), picker.get()).y, 108);
 }
 
+TEST_F(Controls, TabReachesASliderThatTheArrowKeysMove) {
+    showLayout(R"(<column><button name="before" text="Before"/>
+        <slider name="slider" min="10" max="110" value="20"/>
+        <slider name="locked" enabled="false"/><button name="after" text="After"/></column>)");
+    const auto slider = ui.find<Slider>("slider");
+    slider->onAction(note("slid"));
+    ui.press(Key::Tab);
+    ui.press(Key::Tab);
+    ASSERT_EQ(ui.window().focusedControl(), slider.get());
+    std::vector<float> values;
+    for (const Key key : {Key::Right, Key::Up, Key::Left, Key::Down, Key::Down, Key::End, Key::Right, Key::Home}) {
+        ui.press(key);
+        values.push_back(slider->value());
+    }
+    EXPECT_THAT(values, ElementsAre(25, 30, 25, 20, 15, 110, 110, 10));
+    EXPECT_THAT(takeEvents(), ElementsAre("slid", "slid", "slid", "slid", "slid", "slid", "slid"))
+        << "a key that leaves the slider where it was tells nobody";
+    ui.press(Key::Tab);
+    EXPECT_EQ(ui.window().focusedControl(), ui.find<Button>("after").get()) << "a disabled slider is no stop";
+}
+
 TEST_F(Controls, AnImageViewLoopsThroughItsFrames) {
     const auto view = ui.show(std::make_shared<ImageView>(Image::icon("home")));
     view->setAnimationImages({Image::icon("add"), Image::icon("remove")});
