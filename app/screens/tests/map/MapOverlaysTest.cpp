@@ -235,6 +235,13 @@ TEST_F(MapOverlays, AMapOpenedDuringASimulatedDriveShowsAGoodFixAsGood) {
     ui.settle();
     EXPECT_TRUE(ui.has("arrow_blue.png"));
     EXPECT_FALSE(ui.has("maps_arrow_red.png"));
+
+    // The simulated car keeps its own look whatever the receiver says.
+    fix.setType(KTNav::Location::Type::Simulated);
+    later->updateLocation(&fix);
+    ui.settle();
+    EXPECT_TRUE(ui.has("maps_arrow_blue_s.png"));
+    EXPECT_FALSE(ui.has("arrow_blue.png"));
 }
 
 TEST_F(MapOverlays, ALetterIsWrittenBelowTheMiddleOfATintedMarker) {
