@@ -4,13 +4,20 @@
 #include "KTCore/Errors.h"
 #include "KTCore/file/File.h"
 
+#include <utility>
+
 namespace KTAudio {
 
-SystemSound::SystemSound(const KTCore::Path& file) {
-    const auto stream = KTCore::makeRef<KTCore::File>();
-    if (stream->openRead(file) == KTCore::ERROR_NONE) {
-        m_sound.consume(Sound::create(stream.get()));
+SystemSound::SystemSound(const KTCore::Path& file) : m_file(file) {}
+
+bool SystemSound::isLoaded() {
+    if (!std::exchange(m_read, true)) {
+        const auto stream = KTCore::makeRef<KTCore::File>();
+        if (stream->openRead(m_file) == KTCore::ERROR_NONE) {
+            m_sound.consume(Sound::create(stream.get()));
+        }
     }
+    return !m_sound.isNull();
 }
 
 void SystemSound::play() {

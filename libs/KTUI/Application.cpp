@@ -10,7 +10,11 @@
 
 #include <QFontDatabase>
 
+#include <fontconfig/fontconfig.h>
+#include <locale.h>
+
 #include <cstdlib>
+#include <mutex>
 
 namespace KTUI {
 
@@ -22,17 +26,80 @@ const Size kExternalScreen(854, 480);
 
 Application* sharedApplication = nullptr;
 
+/// The locale that the process has once Qt has started: the user's, but numbers written with a point.
+locale_t localeAfterQtsStart() {
+    locale_t users = newlocale(LC_ALL_MASK, "", nullptr);
+    if (!users) {
+        users = newlocale(LC_ALL_MASK, "C", nullptr);
+    }
+    const locale_t plainNumbers = users ? newlocale(LC_NUMERIC_MASK, "C", users) : nullptr;
+    if (users && !plainNumbers) {
+        freelocale(users);
+    }
+    return plainNumbers;
+}
+
+/// Qt sets the process's locale while it starts, which no other thread may read meanwhile; the font library reads the
+/// numbers of its configuration by the locale. So the configuration is read in a copy of the locale that Qt leaves,
+/// which is the one it was read in when Qt's start came first.
+void loadFontConfiguration() {
+    const locale_t locale = localeAfterQtsStart();
+    if (locale) {
+        uselocale(locale);
+    }
+    FcInit();
+    if (locale) {
+        uselocale(LC_GLOBAL_LOCALE);
+        freelocale(locale);
+    }
+}
+
+/// The font library loads its configuration and caches at its first use. Two threads that both find it unloaded
+/// would each load it, so whoever lists the fonts waits for this first.
+class FontPreparation {
+public:
+    FontPreparation() : m_thread(loadFontConfiguration) {}
+    FontPreparation(const FontPreparation&) = delete;
+    FontPreparation& operator=(const FontPreparation&) = delete;
+    ~FontPreparation() { await(); }
+
+    void await() {
+        const std::lock_guard lock(m_mutex);
+        if (m_thread.joinable()) {
+            m_thread.join();
+        }
+    }
+
+private:
+    std::mutex m_mutex;
+    std::thread m_thread;
+};
+
+std::unique_ptr<FontPreparation>& fontPreparation() {
+    static std::unique_ptr<FontPreparation> preparation;
+    return preparation;
+}
+
 /// The first screen's pictures, text and icons wait for the list of the image format plugins, that of the machine's
 /// fonts and the icon font's file, which either thread may look up; the main thread meanwhile opens the window. The
 /// plugins come first: their list is quick, and the sanitized build's checks of the image reader's classes need a
 /// free file descriptor the first time, which a process that the tests starve of them soon lacks.
-void lookUpFontsAndImageFormats() {
+void lookUpFontsAndImageFormats(FontPreparation* fonts) {
     listImageFormatPlugins();
+    if (fonts) {
+        fonts->await();
+    }
     QFontDatabase::families();
     preferPlainIconFont();
 }
 
 } // namespace
+
+void Application::prepareFonts() {
+    if (!fontPreparation() && !sharedApplication) {
+        fontPreparation() = std::make_unique<FontPreparation>();
+    }
+}
 
 Size Application::screenSize(Edition edition) {
     return edition == Edition::Tablet ? kTabletScreen : kPhoneScreen;
@@ -44,7 +111,7 @@ Size Application::externalScreenSize() {
 
 Application::Application(Options options) : m_options(std::move(options)) {
     startQt();
-    m_lookup = std::jthread(lookUpFontsAndImageFormats);
+    m_lookup = std::jthread(lookUpFontsAndImageFormats, fontPreparation().get());
     KTPlatform::Device::configure(m_options.edition, 1);
     const Size size = screenSize(m_options.edition);
     m_mainWindow = std::make_shared<Window>(m_options.landscape ? size : Size(size.height, size.width));

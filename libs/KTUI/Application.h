@@ -49,6 +49,10 @@ public:
     static Size screenSize(Edition edition);
     static Size externalScreenSize();
 
+    /// Reads the machine's font configuration on a thread of its own, which Qt's start would otherwise leave to the
+    /// first screen's text to wait for. Call once, on the main thread, before the Application is made.
+    static void prepareFonts();
+
     /// Also tells KTPlatform::Device the edition.
     explicit Application(Options options);
     ~Application();

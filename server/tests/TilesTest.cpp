@@ -8,6 +8,7 @@
 #include "server/tiles/LabelLayout.h"
 #include "server/tiles/MapCentre.h"
 #include "server/tiles/MapIndex.h"
+#include "server/tiles/TileRenderer.h"
 
 #include <QImage>
 #include <QPolygonF>
@@ -17,6 +18,7 @@
 #include <fstream>
 #include <numbers>
 #include <random>
+#include <set>
 #include <thread>
 #include <tuple>
 #include <unistd.h>
@@ -482,6 +484,58 @@ TEST(MapIndex, GivesAViewOnlyTheRoadsAndAreasThatItAsksFor) {
     ASSERT_GT(naturalAreas.size(), 3U);
     EXPECT_EQ(index.areasIn(view), areas);
     EXPECT_EQ(index.areasIn(view, false), naturalAreas);
+}
+
+// Roads of every class, links or not, each named, numbered and one way, so that each may carry every kind of label.
+// Whatever the painter and the labels ask the index for, they must draw and label what they would if given every road.
+TEST(MapIndex, GivesThePainterAndTheLabelsEveryRoadThatTheyDrawOrLabel) {
+    Map map;
+    constexpr int kKinds = 2 * (static_cast<int>(RoadClass::Path) + 1);
+    for (int kind = 0; kind < kKinds; ++kind) {
+        Road& road = map.roads.emplace_back();
+        road.roadClass = static_cast<RoadClass>(kind / 2);
+        road.isLink = kind % 2 == 1;
+        road.isOneWay = true;
+        road.name = "Road " + std::to_string(kind);
+        road.routes = {{road.roadClass == RoadClass::Motorway ? "I-" + std::to_string(70 + kind)
+                                                              : "US-" + std::to_string(30 + kind),
+                        ""}};
+        for (int point = 0; point <= 40; ++point) {
+            road.points.push_back({40 + 0.0002 * kind + 0.00003 * std::sin(point * 0.4), -100 + 0.0005 * point});
+        }
+    }
+    const LatLon middle{40.0016, -99.99};
+    const MapIndex asAsked(map);
+    const MapIndex everyClass(map, MapIndex::Choice::EveryClassForTests);
+    Traffic freeFlow;
+    freeFlow.flowsFreelyElsewhere = true;
+    const TileRenderer painter(map, freeFlow);
+    const TileRenderer painterOfEveryClass(map, freeFlow, MapIndex::Choice::EveryClassForTests);
+    const auto describedLabels = [](const LabelLayout& layout, const View& view) {
+        std::vector<std::tuple<LabelKind, std::string, double, double, double>> labels;
+        for (const Label* label : layout.labelsNear(view).labels) {
+            labels.emplace_back(label->kind, label->text, label->centre.x, label->centre.y, label->angle);
+        }
+        return labels;
+    };
+    std::set<LabelKind> kinds;
+    for (int zoom = 5; zoom <= Scale::kHighestZoom; ++zoom) {
+        const Scale scale{Projection::Spherical, zoom};
+        const Pixel centre = scale.pixelOf(middle);
+        const View whole{scale, {centre.x - 4000, centre.y - 1000}, 8000, 2000};
+        const auto labels = describedLabels(LabelLayout(asAsked, scale, measureByLetters), whole);
+        EXPECT_EQ(labels, describedLabels(LabelLayout(everyClass, scale, measureByLetters), whole)) << zoom;
+        for (const auto& label : labels) {
+            kinds.insert(std::get<LabelKind>(label));
+        }
+        const View tile{scale, {std::floor(centre.x) - 256, std::floor(centre.y) - 256}, 512, 512};
+        for (const TileStyle style : {TileStyle::Road, TileStyle::Traffic}) {
+            EXPECT_TRUE(painter.png(tile, style) == painterOfEveryClass.png(tile, style))
+                << "zoom " << zoom << ", style " << static_cast<int>(style);
+        }
+    }
+    EXPECT_EQ(kinds, (std::set{LabelKind::MainRoad, LabelKind::Street, LabelKind::Shield, LabelKind::Interstate,
+                               LabelKind::OneWayArrow}));
 }
 
 TEST(Scenery, TheSeaLiesToTheRightOfTheCoastline) {

@@ -66,6 +66,23 @@ constexpr int kFirstZoomOfPlaces = 17;
 /// Airports, hospitals, stations and museums, by the values of their kinds.
 const std::map<int, int> kFirstZoomOfLandmark = {{401, 12}, {301, 15}, {403, 16}, {501, 16}};
 
+/// Which labels the roads of a class may carry at a zoom. Each pass asks it of every road that it labels, and a part
+/// looks only at the roads of the classes that may carry one, so the two cannot disagree.
+struct RoadLabels {
+    bool shields;
+    bool names;
+    bool arrows;
+
+    static RoadLabels of(RoadClass roadClass, bool isLink, int zoom) {
+        return {.shields = zoom >= kFirstZoomOfShields && !isLink && roadPixels(roadClass, isLink, zoom) > 0,
+                .names = zoom >= kFirstZoomOfRoadName[static_cast<size_t>(roadClass)] && !isLink,
+                .arrows =
+                    zoom >= kFirstZoomOfArrows && roadClass != RoadClass::Motorway && roadClass < RoadClass::Service};
+    }
+
+    bool any() const { return shields || names || arrows; }
+};
+
 double pixelsBetween(Pixel a, Pixel b) {
     return std::hypot(b.x - a.x, b.y - a.y);
 }
@@ -211,8 +228,9 @@ private:
     /// The roads near the part, each run reaching on along its road as far as a label centred in the part could lie.
     const std::vector<MapIndex::RoadRuns>& roads() {
         if (!m_roads) {
-            m_roads =
-                m_index.roadsIn(m_box, [this](RoadClass roadClass, bool isLink) { return isNamed(roadClass, isLink); });
+            m_roads = m_index.roadsIn(m_box, [this](RoadClass roadClass, bool isLink) {
+                return RoadLabels::of(roadClass, isLink, m_scale.zoom).any();
+            });
             for (MapIndex::RoadRuns& shown : *m_roads) {
                 std::vector<LineView> runs;
                 for (const LineView run : shown.runs) {
@@ -380,7 +398,7 @@ private:
         std::map<std::pair<RoadClass, std::string>, std::vector<LineView>> routes;
         for (const MapIndex::RoadRuns& shown : roads()) {
             const Road& road = *shown.road;
-            if (m_scale.zoom >= kFirstZoomOfShields && !road.routes.empty() && !road.isLink && isShown(road)) {
+            if (labelsOf(road).shields && !road.routes.empty()) {
                 auto& runs = routes[{road.roadClass, road.routes.front().name}];
                 runs.insert(runs.end(), shown.runs.begin(), shown.runs.end());
             }
@@ -448,8 +466,7 @@ private:
         std::map<std::pair<RoadClass, std::string>, std::vector<LineView>> streets;
         for (const MapIndex::RoadRuns& shown : roads()) {
             const Road& road = *shown.road;
-            if (m_scale.zoom >= kFirstZoomOfRoadName[static_cast<size_t>(road.roadClass)] && !road.name.empty() &&
-                !road.isLink) {
+            if (labelsOf(road).names && !road.name.empty()) {
                 auto& runs = streets[{road.roadClass, road.name}];
                 runs.insert(runs.end(), shown.runs.begin(), shown.runs.end());
             }
@@ -464,9 +481,7 @@ private:
         const Label arrow = measured(LabelKind::OneWayArrow, "");
         for (const MapIndex::RoadRuns& shown : roads()) {
             const Road& road = *shown.road;
-            const bool needsArrows =
-                road.isOneWay && road.roadClass != RoadClass::Motorway && road.roadClass < RoadClass::Service;
-            if (m_scale.zoom >= kFirstZoomOfArrows && needsArrows && !road.isTunnel) {
+            if (labelsOf(road).arrows && road.isOneWay && !road.isTunnel) {
                 m_centresByText.erase(arrow.text);
                 for (const LineView run : shown.runs) {
                     addAlong(arrow, run, kSameArrowPixels);
@@ -475,17 +490,7 @@ private:
         }
     }
 
-    bool isShown(const Road& road) const { return roadPixels(road.roadClass, road.isLink, m_scale.zoom) > 0; }
-
-    /// Whether roads of the class may carry a shield, a name or an arrow at this scale.
-    bool isNamed(RoadClass roadClass, bool isLink) const {
-        const int zoom = m_scale.zoom;
-        const bool mayHaveShields = zoom >= kFirstZoomOfShields && !isLink && roadPixels(roadClass, isLink, zoom) > 0;
-        const bool mayHaveNames = zoom >= kFirstZoomOfRoadName[static_cast<size_t>(roadClass)] && !isLink;
-        const bool mayHaveArrows =
-            zoom >= kFirstZoomOfArrows && roadClass != RoadClass::Motorway && roadClass < RoadClass::Service;
-        return mayHaveShields || mayHaveNames || mayHaveArrows;
-    }
+    RoadLabels labelsOf(const Road& road) const { return RoadLabels::of(road.roadClass, road.isLink, m_scale.zoom); }
 
     const MapIndex& m_index;
     const Map& m_map;

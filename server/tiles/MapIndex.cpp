@@ -13,9 +13,10 @@ Box pointBox(LatLon point) {
 
 } // namespace
 
-MapIndex::MapIndex(const Map& map)
-    : m_map(map), m_strands(BoxIndex::of(map.scenery.strands,
-                                         [](const Scenery::Strand& strand) { return Box::of(strand.points); })),
+MapIndex::MapIndex(const Map& map, Choice choice)
+    : m_map(map), m_choice(choice),
+      m_strands(
+          BoxIndex::of(map.scenery.strands, [](const Scenery::Strand& strand) { return Box::of(strand.points); })),
       m_places(BoxIndex::of(map.places, [](const Place& place) { return pointBox(place.address.point); })),
       m_settlements(BoxIndex::of(map.settlements, [](const Settlement& place) { return pointBox(place.point); })),
       m_bays(BoxIndex::of(map.scenery.bays, [](const Scenery::Bay& bay) { return pointBox(bay.point); })) {
@@ -71,7 +72,7 @@ std::vector<MapIndex::RoadRuns> MapIndex::roadsIn(const Box& box, const RoadsWan
     std::vector<uint32_t> pieces;
     for (size_t roadClass = 0; roadClass < kRoadClasses; ++roadClass) {
         for (const bool isLink : {false, true}) {
-            if (wanted(static_cast<RoadClass>(roadClass), isLink)) {
+            if (m_choice == Choice::EveryClassForTests || wanted(static_cast<RoadClass>(roadClass), isLink)) {
                 const std::vector<uint32_t> found =
                     m_roadPieces[kindOf(static_cast<RoadClass>(roadClass), isLink)].touching(
                         box, [this](uint32_t piece) { return Box::of(pointsOf(m_pieces[piece])); });

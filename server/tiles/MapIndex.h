@@ -22,7 +22,12 @@ public:
     /// Whether roads of a class, links or not, are wanted.
     using RoadsWanted = std::function<bool(RoadClass, bool isLink)>;
 
-    explicit MapIndex(const Map& map);
+    /// Whether a view is given only the road classes that it wants, or every class whatever it asks. Only a test gives
+    /// every class, to show that what a view asks for leaves out no road that it draws or labels: a view given them
+    /// all costs what the streets of its box hold, even at the zooms that show motorways alone.
+    enum class Choice { AsAsked, EveryClassForTests };
+
+    explicit MapIndex(const Map& map, Choice choice = Choice::AsAsked);
 
     const Map& map() const { return m_map; }
     /// In the order of the map's roads. Roads of the classes not wanted are never looked at, so that a view of a
@@ -46,6 +51,7 @@ private:
     LineView pointsOf(const RoadPiece& piece) const;
 
     const Map& m_map;
+    Choice m_choice;
     std::vector<RoadPiece> m_pieces;
     static constexpr size_t kRoadClasses = static_cast<size_t>(RoadClass::Path) + 1;
     static size_t kindOf(RoadClass roadClass, bool isLink) { return static_cast<size_t>(roadClass) * 2 + isLink; }

@@ -32,6 +32,11 @@ const Palette& paletteOf(TileStyle style) {
     return style == TileStyle::Unlabelled ? Palette::guidance() : Palette::daylight();
 }
 
+/// The painter draws the roads of these classes and no others, and asks the index for no others.
+bool isPainted(RoadClass roadClass, bool isLink, int zoom) {
+    return roadPixels(roadClass, isLink, zoom) > 0;
+}
+
 void throwIfStopped(const std::stop_token& stop) {
     if (stop.stop_requested()) {
         throw PaintingStopped();
@@ -85,8 +90,8 @@ void paintFlow(Canvas& canvas, const Road& road, LineView line, int zoom, Colour
 
 } // namespace
 
-TileRenderer::TileRenderer(const Map& map, const Traffic& traffic)
-    : m_map(map), m_traffic(traffic), m_index([&map] { return MapIndex(map); }) {
+TileRenderer::TileRenderer(const Map& map, const Traffic& traffic, MapIndex::Choice choice)
+    : m_map(map), m_traffic(traffic), m_index([&map, choice] { return MapIndex(map, choice); }) {
     Canvas::prepareFonts();
     LabelLayout::Measure measure = LabelLayout::measuredOnce(Canvas::measure);
     for (const Projection projection : {Projection::Spherical, Projection::Ellipsoidal}) {
@@ -157,9 +162,12 @@ void TileRenderer::paintStrands(Canvas& canvas, const View& view, const Palette&
 }
 
 std::vector<TileRenderer::ShownRoad> TileRenderer::roadsIn(const View& view) const {
-    std::vector<ShownRoad> roads = m_index->roadsIn(view.box(kMarginPixels), [&](RoadClass roadClass, bool isLink) {
-        return roadPixels(roadClass, isLink, view.scale.zoom) > 0;
+    const int zoom = view.scale.zoom;
+    std::vector<ShownRoad> roads = m_index->roadsIn(view.box(kMarginPixels), [zoom](RoadClass roadClass, bool isLink) {
+        return isPainted(roadClass, isLink, zoom);
     });
+    std::erase_if(
+        roads, [zoom](const ShownRoad& shown) { return !isPainted(shown.road->roadClass, shown.road->isLink, zoom); });
     // A link goes under the street that it joins.
     const auto rank = [](const ShownRoad& shown) {
         return std::pair(shown.road->isLink || shown.road->roadClass >= RoadClass::Service, shown.road->roadClass);

@@ -36,7 +36,7 @@ public:
 /// What a view costs depends on what lies in it, not on the size of the map.
 class TileRenderer {
 public:
-    TileRenderer(const Map& map, const Traffic& traffic);
+    TileRenderer(const Map& map, const Traffic& traffic, MapIndex::Choice choice = MapIndex::Choice::AsAsked);
 
     /// Throws PaintingStopped once `stop` is requested.
     std::string png(const View& view, TileStyle style, std::stop_token stop = {}) const;

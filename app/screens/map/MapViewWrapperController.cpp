@@ -264,8 +264,10 @@ void MapViewWrapperController::updateHeading(float radians) {
 }
 
 void MapViewWrapperController::updateSignalStrength() {
-    if (!guidance().isGuidancePreflight()) {
+    // A simulated drive leaves the signal as the map last knew it; a map opened during one has not known it yet.
+    if (!m_knowsSignal || !guidance().isGuidancePreflight()) {
         m_poorSignal = !KTNav::LocationManager::hasUsableSignal();
+        m_knowsSignal = true;
     }
 }
 

@@ -204,6 +204,7 @@ protected:
     bool m_autoCenter = false; ///< The map follows the position.
     bool m_navigating = false;
     bool m_poorSignal = true;
+    bool m_knowsSignal = false;
     bool m_useNightAssets = false;
     bool m_tapConsumed = false; ///< The last tap opened or closed the incident bubble.
     bool m_isIncidentBlinking = false;

@@ -74,8 +74,6 @@ std::shared_ptr<KTPlatform::SoundOutput> acquireOutput() {
 
 } // namespace
 
-OutputChannel::OutputChannel() : m_output(acquireOutput()) {}
-
 int OutputChannel::play(const Sounds& sounds, int volume, bool loop, Completion onFinished) {
     SoundFiles files;
     for (const Sound* sound : sounds) {
@@ -92,6 +90,9 @@ int OutputChannel::play(const Sounds& sounds, int volume, bool loop, Completion 
 }
 
 int OutputChannel::play(std::unique_ptr<KTPlatform::SampleSource> source, float gain, Completion onFinished) {
+    if (!m_output) {
+        m_output = acquireOutput();
+    }
     m_playback = m_output->play(std::move(source), gain, [this] { stop(); });
     if (!m_playback) {
         return failToStart(PlaySoundErrorPhase::CreatingQueue);

@@ -8,7 +8,8 @@
 
 namespace KTAudio {
 
-/// Plays one thing at a time through the machine's sound output. Main thread only.
+/// Plays one thing at a time through the machine's sound output, which it takes up with its first playback: a channel
+/// that never plays costs no sound system. Main thread only.
 ///
 /// A playback that started reports its end exactly once: when it runs out, or inside stop(). The report may start the
 /// next one or destroy the channel. Starting another, or destroying the channel, cuts it off without a report.
@@ -17,7 +18,7 @@ public:
     using Completion = KTPlatform::SoundOutput::Completion;
     using Sounds = std::vector<KTCore::ObjectRef<Sound>>;
 
-    OutputChannel();
+    OutputChannel() = default;
     OutputChannel(const OutputChannel&) = delete;
     OutputChannel& operator=(const OutputChannel&) = delete;
 

@@ -55,14 +55,16 @@ int TTSTranslator::initialize(Stream* stream) {
 
 String TTSTranslator::translate(const char* name) const {
     std::vector<String> words;
-    String types;
     StringTokenizer tokens(name, "", StringTokenizer::kQuotedStrings | StringTokenizer::kSkipWhitespace);
     for (String word; tokens.readToken(word);) {
+        splitOffMarks(word.str(), words);
+    }
+    String types;
+    for (const String& word : words) {
         const std::optional<char> type = typeOf(word);
         if (!type) {
             return {};
         }
-        words.push_back(word);
         types += *type;
     }
     types = translate(types, m_patterns);
@@ -88,6 +90,25 @@ String TTSTranslator::translate(String text, const std::vector<Translation>& rul
         }
     }
     return text;
+}
+
+/// A mark between two names of a sign is a word of its own, also when it is written against one of them: "Town St-
+/// Rich St".
+void TTSTranslator::splitOffMarks(std::string_view word, std::vector<String>& words) {
+    constexpr std::string_view kMarks = "-/;";
+    const size_t first = word.find_first_not_of(kMarks);
+    if (first == std::string_view::npos) {
+        words.emplace_back(word);
+        return;
+    }
+    const size_t last = word.find_last_not_of(kMarks);
+    if (first > 0) {
+        words.emplace_back(word.substr(0, first));
+    }
+    words.emplace_back(word.substr(first, last + 1 - first));
+    if (last + 1 < word.size()) {
+        words.emplace_back(word.substr(last + 1));
+    }
 }
 
 std::optional<char> TTSTranslator::typeOf(const String& word) const {

@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace KTAudio {
@@ -39,6 +40,7 @@ private:
     };
 
     static KTCore::String translate(KTCore::String text, const std::vector<Translation>& rules);
+    static void splitOffMarks(std::string_view word, std::vector<KTCore::String>& words);
     std::optional<char> typeOf(const KTCore::String& word) const;
 
     std::vector<TokenType> m_tokenTypes;

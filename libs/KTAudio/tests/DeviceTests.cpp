@@ -113,7 +113,6 @@ TEST_F(RealOutput, WithoutADeviceThatIsSaidOnceAndEverythingStillEndsInTime) {
     const Testing::LogCapture log;
     AudioManager::initialize(nullptr);
     useSynthesiser();
-    EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr("no sound device")).Times(1));
 
     const PlayContext sound = play(tone(500));
     advance(480);
@@ -122,6 +121,7 @@ TEST_F(RealOutput, WithoutADeviceThatIsSaidOnceAndEverythingStillEndsInTime) {
     const PlayContext utterance = say("{turn:left}");
     runUntilFinished(2);
     EXPECT_THAT(listener.finished, ElementsAre(sound, utterance));
+    EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr("no sound device")).Times(1));
 }
 
 } // namespace

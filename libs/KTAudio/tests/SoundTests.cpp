@@ -133,4 +133,15 @@ TEST_F(Sounds, TheButtonClickPlaysWhileTheEngineIsInactive) {
     EXPECT_THAT(heardMs(), ElementsAre(40));
 }
 
+TEST_F(Sounds, TheButtonClickIsReadWhenFirstPlayedAndAMissingOneStaysSilent) {
+    SystemSound click({File::Root::Documents, "click.wav"});
+    SystemSound missing({File::Root::Documents, "missing.wav"});
+    writeFile("Documents/click.wav", TestAudio::wav(60));
+    click.play();
+    missing.play();
+    advance(100);
+    EXPECT_THAT(heardMs(), ElementsAre(60));
+    EXPECT_FALSE(missing.isLoaded());
+}
+
 } // namespace

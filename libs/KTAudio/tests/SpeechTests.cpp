@@ -155,6 +155,19 @@ TEST_F(Speech, TheStandardVoiceSpellsOutStreetNamesAndHasAPreview) {
         {"US 101 S", "U S 101 South"},
         {"CA-117", "State Route 117"},
         {"Café O'Fallon Pkwy", "Café O'Fallon Parkway"},
+        // A sign names two places; each is read on its own.
+        {"Rich St - Town St", "Rich Street - Town Street"},
+        {"Main St / St Clair Ave", "Main Street / Saint Clair Avenue"},
+        {"Broad St - E St NW", "Broad Street - E Street Northwest"},
+        {"I-71 N - W 5th Ave", "Interstate 71 North - West 5th Avenue"},
+        {"W Town St- W Rich St", "West Town Street - West Rich Street"},
+        // A dash inside a name is no mark.
+        {"Boulevard Saint-Dévote", "Boulevard Saint-Dévote"},
+        {"Rue Grimaldi-Bellando", "Rue Grimaldi-Bellando"},
+        {"Ste-Anne St", "Ste-Anne Street"},
+        {"Wilkes-Barre Blvd", "Wilkes-Barre Boulevard"},
+        {"I-395 N", "Interstate 395 North"},
+        {"US-1 S - St Paul St", "U S 1 South - Saint Paul Street"},
     };
     for (const auto& [written, spoken] : names) {
         EXPECT_EQ(AudioManager::translateStreetName(written), spoken);

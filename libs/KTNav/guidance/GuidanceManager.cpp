@@ -101,6 +101,10 @@ bool GuidanceManager::isVoicePlaying() {
     return g_engine && g_engine->prompts().isPromptActive();
 }
 
+bool GuidanceManager::isSaying(const char* phrase) {
+    return g_engine && g_engine->prompts().isSaying(phrase);
+}
+
 void GuidanceManager::setSupressLostSignalVoiceNotification(bool suppress) {
     g_engine->follower().suppressLostSignalPrompt(suppress);
 }

@@ -123,6 +123,8 @@ public:
     static bool isVoiceEnabled();
     /// True from EVENT_VOICE_PROMPT_BEGIN to EVENT_VOICE_PROMPTS_END.
     static bool isVoicePlaying();
+    /// Whether the voice is saying this phrase at the moment.
+    static bool isSaying(const char* phrase);
     static void setSupressLostSignalVoiceNotification(bool suppress);
 
     /// Continues from a stop, or steps forward in manual guidance.

@@ -62,6 +62,7 @@ void PromptQueue::speakNext() {
         m_playHandle = AudioManager::play(phrase.c_str(), KTAudio::VolumeMax, this);
         m_recorder.record(&GuidanceLogWriter::writeVoiceBegin, phrase.c_str(), m_playHandle);
         if (m_playHandle != KTAudio::kNoPlayContext) {
+            m_phraseBeingSaid = phrase;
             return;
         }
     }
@@ -72,6 +73,7 @@ void PromptQueue::stopPhrase() {
     if (m_playHandle != KTAudio::kNoPlayContext) {
         AudioManager::stop(m_playHandle);
     }
+    m_phraseBeingSaid = KTCore::String();
 }
 
 void PromptQueue::startGap() {
@@ -90,6 +92,7 @@ void PromptQueue::onTimer_voice() {
 }
 
 void PromptQueue::onFinishedPlaying(KTAudio::PlayContext) {
+    m_phraseBeingSaid = KTCore::String();
     m_recorder.record(&GuidanceLogWriter::writeVoiceEnd, m_playHandle);
     speakNext();
 }

@@ -32,6 +32,8 @@ public:
     void enableVoice(bool enabled);
     bool isVoiceEnabled() const { return m_isVoiceEnabled; }
     bool isPromptActive() const { return m_isPromptActive; }
+    /// Whether the voice is saying this phrase at the moment.
+    bool isSaying(const char* phrase) const { return !m_phraseBeingSaid.isEmpty() && m_phraseBeingSaid == phrase; }
     /// How long a new phrase is expected to wait: the gap until the voice has started once, then nothing.
     int getLatencyMs() const { return m_playHandle == KTAudio::kNoPlayContext ? kGapMs : 0; }
 
@@ -46,6 +48,7 @@ private:
     std::deque<KTCore::String> m_phrases;
     /// Of the phrase started last, also after it has ended; none when it could not be started.
     KTAudio::PlayContext m_playHandle = KTAudio::kNoPlayContext;
+    KTCore::String m_phraseBeingSaid;
     bool m_isVoiceEnabled = true;
     bool m_isPromptActive = false;
     KTCore::ScopedTimer m_gapTimer;

@@ -39,10 +39,6 @@ float degreesBetween(float first, float second) {
     return std::fabs(KTCore::Math::Float::angleDelta(first, second));
 }
 
-bool mayMove(const Route::Position& from, const Route::Position& to, RouteTracker::SnapLimit limit) {
-    return limit == RouteTracker::SnapLimit::CurrentLeg || Route::comparePositions(to, from) > 0;
-}
-
 } // namespace
 
 void RouteTracker::begin(Route* route, const Route::Position& start, bool isPedestrian) {
@@ -57,6 +53,8 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
     m_info.m_fixStep = 0;
     m_info.m_headingAgreement = 1;
     m_info.m_state = GuidanceInfo::State::OffRoute;
+    m_hasJoined = false;
+    m_takenUpAt = start;
     m_info.m_offRouteDistance = 0;
     m_info.m_rerouteReference = kApproachAllowance * route->getOriginPoint().calcDistance(route->getFirstPoint());
     m_info.m_rerouteDistance = isPedestrian ? kWalkingRerouteMetres : kDrivingRerouteMetres;
@@ -106,9 +104,14 @@ void RouteTracker::updateMovement(const Location& fix) {
 
 void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
     const Route& route = *m_info.m_route;
-    const Route::Position start = limit == SnapLimit::Nearby ? m_info.m_snappedPosition : kRouteStart;
+    const bool isNearby = limit == SnapLimit::Nearby;
+    const Route::Position start = !isNearby ? kRouteStart : m_hasJoined ? m_info.m_snappedPosition : m_takenUpAt;
+    float range = getSearchRange(isNearby ? m_info.m_snappedPosition : kRouteStart, limit);
+    if (isNearby && !m_hasJoined) {
+        range += route.distanceFromPositionToPosition(m_takenUpAt, m_info.m_snappedPosition);
+    }
     Route::Position found = start;
-    route.snapTo(fix.getPoint(), &start, fix.getHeading(), getSearchRange(start, limit), &found);
+    route.snapTo(fix.getPoint(), &start, fix.getHeading(), range, &found);
     if (!mayMove(m_info.m_snappedPosition, found, limit)) {
         m_info.m_snappedAdvance = 0;
         return;
@@ -139,6 +142,7 @@ void RouteTracker::updateRouteState(const Location& fix) {
     if (error - fix.getHorizontalAccuracy() < kOnRouteMetres &&
         degreesBetween(fix.getHeading(), roadHeading) < kOnRouteDegrees) {
         m_info.m_state = GuidanceInfo::State::OnRoute;
+        m_hasJoined = true;
     }
 }
 
@@ -196,6 +200,11 @@ float RouteTracker::getRecentTurning(float speed) const {
         remainingMetres -= route.distanceFromSegmentToNext(segment);
     }
     return turning;
+}
+
+/// Along the route, and back only while rerouting or before the user has joined the route.
+bool RouteTracker::mayMove(const Route::Position& from, const Route::Position& to, SnapLimit limit) const {
+    return limit == SnapLimit::CurrentLeg || !m_hasJoined || Route::comparePositions(to, from) > 0;
 }
 
 float RouteTracker::getDistanceFromRoute(const Location& fix) const {

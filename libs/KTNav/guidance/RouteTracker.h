@@ -39,8 +39,15 @@ private:
     double getExcusedError(double error, const Location& fix) const;
     float getRecentTurning(float speed) const;
     float getDistanceFromRoute(const Location& fix) const;
+    bool mayMove(const Route::Position& from, const Route::Position& to, SnapLimit limit) const;
 
     GuidanceInfo& m_info;
+    /// Whether the user has been on the route since it was adopted. Until then a first fix placed on the wrong side
+    /// of a divided road, or on the way back from a turn ahead, is no place to hold on to.
+    bool m_hasJoined = false;
+    /// Where the route was taken up: its start, or the place of a route resumed on its way. What lies before was
+    /// driven already.
+    Route::Position m_takenUpAt;
 };
 
 /// The start of a route's first real segment; segment 0 has no length.

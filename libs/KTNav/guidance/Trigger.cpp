@@ -37,6 +37,11 @@ String joinedWithNext(const String& phrase, const Maneuver* maneuver) {
     return maneuver->isCompound() && next ? TTSUtils::makeCompoundPhrase(phrase, next) : phrase;
 }
 
+/// What the turn trigger says.
+String callOf(const Maneuver* maneuver) {
+    return joinedWithNext(nowPhrase(maneuver), maneuver);
+}
+
 } // namespace
 
 bool TurnTrigger::check(const Maneuver* maneuver, const Location* fix, const GuidanceInfo* info, int) const {
@@ -46,7 +51,15 @@ bool TurnTrigger::check(const Maneuver* maneuver, const Location* fix, const Gui
 
 void TurnTrigger::execute(const GuidanceInfo* info) const {
     const Maneuver* maneuver = info->getManeuver();
-    GuidanceManager::speak(joinedWithNext(nowPhrase(maneuver), maneuver), true);
+    // The call of the maneuver before may have named this one too. While that is still being said, the driver is
+    // making that maneuver: a mere repeat would cut it short, so it is left out. A call that also names the maneuver
+    // after this one tells something new, and goes ahead.
+    const Maneuver* previous = maneuver->getPrev();
+    if (previous && previous->isCompound() && !maneuver->isCompound() &&
+        GuidanceManager::isSaying(callOf(previous).c_str())) {
+        return;
+    }
+    GuidanceManager::speak(callOf(maneuver), true);
 }
 
 bool PedestrianTurnTrigger::check(const Maneuver*, const Location*, const GuidanceInfo* info, int) const {

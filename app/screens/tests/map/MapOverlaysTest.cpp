@@ -1,6 +1,7 @@
 #include "MapScreenFixture.h"
 
 #include "KTCore/event/EventManager.h"
+#include "KTNav/location/LocationManager.h"
 #include "KTPlatform/Reachability.h"
 #include "app/screens/map/ImageDrawing.h"
 #include "app/screens/map/ProgressMeterView.h"
@@ -213,6 +214,34 @@ TEST_F(MapOverlays, TheStreetSignAndTheProgressMeterFollowADrive) {
     ui.screenshot("map-street-sign", 2);
     EXPECT_EQ(street->width(), 250);
     EXPECT_THAT(ui.truncatedTexts(), testing::IsEmpty());
+}
+
+TEST_F(MapOverlays, AMapOpenedDuringASimulatedDriveShowsAGoodFixAsGood) {
+    open();
+    GuidanceAttempt simulation = attemptTo({destinationAt(SampleTown::kShortTrip.to)});
+    simulation.preflight = true;
+    PrefsManager::set(PrefIntegerName::DecartaMapStyle, Mode::DecartaRoad);
+    guide(simulation);
+    ASSERT_TRUE(guidance().isGuidancePreflight());
+    receiver.standAt(receiver.position(), 1);
+    ASSERT_TRUE(KTNav::LocationManager::hasUsableSignal());
+
+    // Such as the results of a search made once the simulated car has arrived, where the receiver's fix is shown.
+    const auto later = push(std::make_shared<PlainMapScreen>());
+    KTNav::Location fix;
+    fix.setPoint(receiver.position());
+    fix.setAccuracy(5, 5);
+    later->updateLocation(&fix);
+    ui.settle();
+    EXPECT_TRUE(ui.has("arrow_blue.png"));
+    EXPECT_FALSE(ui.has("maps_arrow_red.png"));
+
+    // The simulated car keeps its own look whatever the receiver says.
+    fix.setType(KTNav::Location::Type::Simulated);
+    later->updateLocation(&fix);
+    ui.settle();
+    EXPECT_TRUE(ui.has("maps_arrow_blue_s.png"));
+    EXPECT_FALSE(ui.has("arrow_blue.png"));
 }
 
 TEST_F(MapOverlays, ALetterIsWrittenBelowTheMiddleOfATintedMarker) {

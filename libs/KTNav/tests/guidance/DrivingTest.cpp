@@ -134,6 +134,26 @@ TEST_F(Driving, CountsTheExitsOfARoundabout) {
                             saidAt(101, "Now exit the roundabout onto High Street")));
 }
 
+TEST_F(Driving, LetsTheCallOfTheWayOutOfARoundaboutBeHeardToTheEnd) {
+    // The way out is called inside the roundabout, and the turn after it, which that call names, is due as soon as the
+    // car is out. Called again, it would cut short the call that the driver is still following.
+    const Stretches road = {north(800), toward(45, 10).on("", Street::Type::Rotary), toward(315, 10).bend(),
+                            north(60).on("High St").with([](Maneuver& maneuver) { maneuver.setRotaryExitCount(2); }),
+                            east(600).on("Elm St")};
+    depart(road);
+    drive({road[0]}, kTownSpeed);
+    takeWords();
+    audio.clear();
+    drive({road[1], road[2], road[3], east(200)}, 8);
+    finishSpeaking();
+
+    EXPECT_THAT(takeWords(), ElementsAre("Now exit the roundabout onto High Street, then in 100 feet, turn right onto "
+                                         "Elm Street"));
+    const std::vector<TestAudio::Played> played = audio.played();
+    ASSERT_THAT(played, SizeIs(1));
+    EXPECT_EQ(played[0].heardMs, audio.spoken()[0].size() * TestAudio::kMsPerCharacter);
+}
+
 TEST_F(Driving, RestsAtEachStopUntilToldToContinue) {
     const Stretch afterBakery =
         north(600).toStop("Bank").with([](Maneuver& stop) { stop.setFlags(0, Maneuver::kFlagOnRight); });

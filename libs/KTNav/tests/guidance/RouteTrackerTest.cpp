@@ -73,4 +73,43 @@ TEST_F(Tracking, AsksForANewRouteOnlyWhileMovingAway) {
     EXPECT_TRUE(needsRouteAt(420));
 }
 
+TEST_F(Tracking, FindsTheCarOnANewRouteThatTurnsBackAcrossADividedRoad) {
+    // The new route goes up its side of the road and comes back down the other, 7 m away. The car, just behind the
+    // start, is nearer the way back, and must still be found on the way up, so that the turn is announced.
+    const auto road = route({north(31), west(7), south(300)});
+    GuidanceInfo info;
+    RouteTracker tracker(info);
+    tracker.begin(road, kRouteStart, false);
+    info.m_location.setPoint(endOf({south(8)}));
+    for (const double metresNorth : {-8.0, -2.0, 4.0, 10.0, 16.0}) {
+        Location fix;
+        fix.setPoint(endOf({north(metresNorth)}));
+        fix.setSpeed(6);
+        fix.setHeading(0);
+        fix.setAccuracy(5, 5);
+        tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
+        info.m_location = fix;
+    }
+    ASSERT_TRUE(info.isOnRoute());
+    EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), 16, 5);
+}
+
+TEST_F(Tracking, KeepsAResumedRouteFromWhereItWasTakenUp) {
+    // Out along a road and back along it. Taken up again on the way back, with a receiver that still gives the way
+    // out's heading, the car is no nearer the way out: what was driven before stays behind it.
+    const auto road = route({north(300), south(300)});
+    const Route::Position resumed = road->getRelativePosition(kRouteStart, 400);
+    GuidanceInfo info;
+    RouteTracker tracker(info);
+    tracker.begin(road, resumed, false);
+    info.m_location.setPoint(endOf({north(200)}));
+    Location fix;
+    fix.setPoint(endOf({north(200)}));
+    fix.setSpeed(2);
+    fix.setHeading(0);
+    fix.setAccuracy(5, 5);
+    tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
+    EXPECT_GE(Route::comparePositions(info.getRoutePosition(), resumed), 0);
+}
+
 } // namespace
