@@ -81,6 +81,21 @@ TEST_F(Controls, TabReachesASliderThatTheArrowKeysMove) {
     EXPECT_EQ(ui.window().focusedControl(), ui.find<Button>("after").get()) << "a disabled slider is no stop";
 }
 
+TEST_F(Controls, ASliderTakesTheValueUnderTheFingerAndADragReachesBothEnds) {
+    showLayout(R"(<view><slider name="slider" min="0" max="100" value="50" frame="0 0 200 44"/></view>)");
+    const auto slider = ui.find<Slider>("slider");
+    const auto at = [&](float x) { return slider->convertTo(Point(x, slider->height() / 2), nullptr); };
+    // The thumb's middle runs from 15 to 185: its half width, and the room left for the focus ring at either end.
+    for (const auto& [x, value] : {std::pair{15.0F, 0.0F}, {57.5F, 25.0F}, {100.0F, 50.0F}, {185.0F, 100.0F}}) {
+        ui.tapAt(at(x));
+        EXPECT_FLOAT_EQ(slider->value(), value) << "at " << x;
+    }
+    ui.drag(at(100), at(-40));
+    EXPECT_EQ(slider->value(), 0);
+    ui.drag(at(100), at(240));
+    EXPECT_EQ(slider->value(), 100);
+}
+
 TEST_F(Controls, TheFocusRingFollowsAPillAndClearsTheSlidersThumb) {
     showLayout(R"(<view><slider name="slider" frame="0 0 200 44"/>
         <button name="switch" frame="0 60 60 40"/></view>)");
