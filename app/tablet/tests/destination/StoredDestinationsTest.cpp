@@ -52,6 +52,16 @@ protected:
         return marked;
     }
 
+    /// Two saved places, the cafe used the given number of times, and the first way to choose a place marked by the
+    /// keys in the other pane.
+    void markTheFirstWayWithTheKeys(int cafeUses) {
+        keep(SampleTown::kCafe, cafeUses);
+        keep(SampleTown::kMuseum, 1);
+        goTo("Saved");
+        ui.press(KTUI::Key::Down);
+        ASSERT_THAT(markedRows(), ElementsAre("Point on Map"));
+    }
+
     void deleteRow(const std::string& name) {
         ui.swipe(name, {-120, 0});
         ui.tap("Delete");
@@ -135,21 +145,13 @@ TEST_F(StoredDestinations, ListsSortFollowTheStoreAndDeleteForGood) {
 }
 
 TEST_F(StoredDestinations, ARowMarkedByTheKeysLetsGoWhenTheOtherPaneIsClicked) {
-    keep(SampleTown::kCafe, 1);
-    keep(SampleTown::kMuseum, 1);
-    goTo("Saved");
-    ui.press(KTUI::Key::Down);
-    ASSERT_THAT(markedRows(), ElementsAre("Point on Map"));
+    ASSERT_NO_FATAL_FAILURE(markTheFirstWayWithTheKeys(1));
     ui.tap(SampleTown::kCafe.name);
     EXPECT_THAT(markedRows(), IsEmpty()) << "the way chosen by the keys still looks chosen beside the place";
 }
 
 TEST_F(StoredDestinations, TheArrowKeysGoToTheListOfThePaneThatTabReached) {
-    keep(SampleTown::kCafe, 2);
-    keep(SampleTown::kMuseum, 1);
-    goTo("Saved");
-    ui.press(KTUI::Key::Down);
-    ASSERT_THAT(markedRows(), ElementsAre("Point on Map"));
+    ASSERT_NO_FATAL_FAILURE(markTheFirstWayWithTheKeys(2));
     const auto sortButton = ui.find<KTUI::Button>("sortButton");
     for (int tab = 0; tab < 40 && ui.window().focusedControl() != sortButton.get(); ++tab) {
         ui.press(KTUI::Key::Tab);
