@@ -1,16 +1,14 @@
 #include "KTCore/string/StringPool.h"
 
+#include <algorithm>
+
 namespace KTCore {
-namespace {
-
-constexpr int kPurgeStepBytes = 4096;
-
-} // namespace
 
 String StringPool::getString(const char* text) {
     const AutoMutex lock(m_mutex);
-    bool added = false;
-    String pooled = m_strings.set(text, &added)->value;
+    const auto [entry, added] = m_strings.emplace(text);
+    // Held before a purge can look at it.
+    String pooled = *entry;
     if (added) {
         updateSize(m_size + pooled.getLength());
     }
@@ -19,9 +17,8 @@ String StringPool::getString(const char* text) {
 
 void StringPool::updateSize(int size) {
     const AutoMutex lock(m_mutex);
-    if (size / kPurgeStepBytes == m_size / kPurgeStepBytes) {
-        m_size = size;
-    } else {
+    m_size = size;
+    if (m_size >= m_purgeAtSize) {
         purge();
     }
 }
@@ -29,19 +26,22 @@ void StringPool::updateSize(int size) {
 void StringPool::purge() {
     const AutoMutex lock(m_mutex);
     m_size = 0;
-    for (auto entry = m_strings.begin(); !entry.isDone();) {
-        if (entry.getValue().isShared()) {
-            m_size += entry.getValue().getLength();
-            entry.next();
+    for (auto entry = m_strings.begin(); entry != m_strings.end();) {
+        if (entry->isShared()) {
+            m_size += entry->getLength();
+            ++entry;
         } else {
-            entry.remove();
+            entry = m_strings.erase(entry);
         }
     }
+    // A pool whose texts are all held would otherwise be walked whole for every few new ones: it waits until it
+    // has grown by a step, or by as much again as it holds.
+    m_purgeAtSize = m_size + std::max(m_size, kPurgeStepBytes);
 }
 
 int StringPool::getCount() const {
     const AutoMutex lock(m_mutex);
-    return m_strings.getCount();
+    return static_cast<int>(m_strings.size());
 }
 
 } // namespace KTCore

@@ -1,8 +1,10 @@
 #pragma once
 
-#include "KTCore/containers/HashSet.h"
+#include "KTCore/object/Object.h"
 #include "KTCore/string/String.h"
 #include "KTCore/system/Mutex.h"
+
+#include <unordered_set>
 
 namespace KTCore {
 
@@ -11,15 +13,20 @@ class StringPool : public Object {
 public:
     /// A String that shares the pool's copy of the text.
     String getString(const char* text);
-    /// Records the total length, and purges when it crosses a multiple of the purge step.
+    /// Records the total length, and purges once the pool has grown by a step of 4,096 bytes, or by as much as it held
+    /// after the last purge when that is more.
     void updateSize(int size);
     /// Drops the texts that nobody else holds.
     void purge();
     int getCount() const;
 
 private:
-    HashSet<String> m_strings;
+    static constexpr int kPurgeStepBytes = 4096;
+
+    /// Hashed on the whole text: names that differ only in a number or two are common, and must not crowd together.
+    std::unordered_set<String> m_strings;
     int m_size = 0;
+    int m_purgeAtSize = kPurgeStepBytes;
     mutable Mutex m_mutex;
 };
 
