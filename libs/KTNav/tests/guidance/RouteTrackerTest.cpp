@@ -112,4 +112,29 @@ TEST_F(Tracking, KeepsAResumedRouteFromWhereItWasTakenUp) {
     EXPECT_GE(Route::comparePositions(info.getRoutePosition(), resumed), 0);
 }
 
+TEST_F(Tracking, KeepsAStandingCarBeforeTheTurnsItHasYetToMake) {
+    // Parked at the start of a route that goes down the street, turns and comes back up beside it, 8 m away: the
+    // standing car's fixes wander nearer the way back, which is no reason to put it past the two turns.
+    const auto road = route({south(20), east(8), north(300)});
+    GuidanceInfo info;
+    RouteTracker tracker(info);
+    tracker.begin(road, kRouteStart, false);
+    info.m_location.setPoint(road->getFirstPoint());
+    const auto standAt = [&](double metresEast, float heading) {
+        Location fix;
+        fix.setPoint(endOf({east(metresEast)}));
+        fix.setSpeed(0);
+        fix.setHeading(heading);
+        fix.setAccuracy(5, 5);
+        tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
+        info.m_location = fix;
+    };
+    standAt(0, 180);
+    for (const double metresEast : {6.0, 5.0, 6.5, 6.0}) {
+        standAt(metresEast, -1);
+    }
+    ASSERT_TRUE(info.isOnRoute());
+    EXPECT_EQ(info.getRoutePosition().segment, kRouteStart.segment);
+}
+
 } // namespace
