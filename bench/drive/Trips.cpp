@@ -36,6 +36,7 @@ constexpr int kMostReroutes = 10;
 /// How far into a new route the car may be when it gets it: the receiver's error, and a second's drive.
 constexpr double kJoiningMetres = 2 * kFastestMetresPerSecond;
 constexpr int kSecondsAtTheEnd = 10;
+constexpr int kSecondsAtAStop = 20;
 constexpr double kAtTheEndMetres = 0.1;
 /// An arrival that is announced farther from the destination is none.
 constexpr double kArrivedMetres = 100;
@@ -81,8 +82,8 @@ KTCore::ObjectRef<Route> calculate(RouteCalculator& request) {
 
 } // namespace
 
-Trips::Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres)
-    : m_server(map), m_random(seed), m_noiseMetres(noiseMetres) {
+Trips::Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres, int stops)
+    : m_server(map), m_random(seed), m_noiseMetres(noiseMetres), m_stops(stops) {
     for (const Services::Road& road : Services::Map::load(map).roads) {
         for (const Services::LatLon& point : road.points) {
             m_roadPoints.emplace_back(point.lat, point.lon);
@@ -166,24 +167,31 @@ GeoPoint Trips::randomRoadPoint() {
 void Trips::depart() {
     RouteCalculator& request = *Manager::getRouteCalculator();
     RouteRef planned;
-    while (!planned || planned->getTotalDistance() < kShortestTripMetres) {
+    while (!planned || planned->getTotalDistance() < kShortestTripMetres * (m_stops + 1)) {
         request.setOptions({});
         request.setOrigin(randomRoadPoint());
         request.clearWaypoints();
-        request.addWaypoint(randomRoadPoint());
+        for (int stop = 0; stop <= m_stops; ++stop) {
+            request.addWaypoint(randomRoadPoint());
+        }
         planned = calculate(request);
     }
-    // The points may lie on footpaths; the car starts and ends where the roads come nearest.
+    // The points may lie on footpaths; the car starts, stops and ends where the roads come nearest.
     m_position = planned->getFirstPoint();
     m_destination = planned->getLastPoint();
+    m_stopPoints.clear();
     request.setOrigin(m_position);
     request.clearWaypoints();
+    for (int stop = 0; stop + 1 < planned->getWaypointCount(); ++stop) {
+        m_stopPoints.push_back(planned->getWaypointManeuver(stop)->getPoint());
+        request.addWaypoint(m_stopPoints.back());
+    }
     request.addWaypoint(m_destination);
     // It was parked along the road. Without this fix, the heading at the end of the last trip would still count.
     m_headingDegrees = planned->getHeading(kRouteStart);
     receiver.report(m_position, 0, m_headingDegrees);
     receiver.standAt(m_position);
-    Manager::startGuidance(0);
+    Manager::startGuidance(m_stops > 0 ? Manager::FlagStopAtWaypoints : 0);
     settle();
     // The driver listens to the opening words before moving off.
     while (Manager::isVoicePlaying()) {
@@ -192,6 +200,25 @@ void Trips::depart() {
     }
     m_metresPerSecond = 0;
     m_arrival = Arrival::None;
+}
+
+/// Stands where guidance said that the stop is reached, and goes on once it has been said.
+void Trips::restAtStop() {
+    ++m_tally.stops;
+    const auto nearest = std::min_element(m_stopPoints.begin(), m_stopPoints.end(), [&](const auto& a, const auto& b) {
+        return a.calcDistance(m_position) < b.calcDistance(m_position);
+    });
+    if (nearest != m_stopPoints.end() && nearest->calcDistance(m_position) < kArrivedMetres) {
+        ++m_tally.stopsReached;
+    } else {
+        describeMiss("rested at a stop far from every stop");
+    }
+    m_metresPerSecond = 0;
+    for (int second = 0; second < kSecondsAtAStop || Manager::isVoicePlaying(); ++second) {
+        advance(kFixIntervalMs);
+        reportFix(m_position, 0, -1);
+    }
+    Manager::nextManeuver();
 }
 
 /// Whether the car is still being guided along the same route afterwards.
@@ -223,6 +250,9 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
             checkAnnounced(*road->getManeuver(m_maneuversPassed));
         }
         reportFix(m_position, m_metresPerSecond, m_headingDegrees);
+        if (Manager::getState() == Manager::State::AtWaypoint) {
+            restAtStop();
+        }
         if (m_wasRerouted || !Manager::isGuidanceActive()) {
             break;
         }

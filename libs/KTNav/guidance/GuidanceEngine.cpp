@@ -11,6 +11,8 @@
 #include "KTNav/location/LocationManager.h"
 #include "KTNetwork/NetworkManager.h"
 
+#include <algorithm>
+
 namespace KTNav {
 
 namespace {
@@ -310,13 +312,17 @@ int GuidanceEngine::stepManeuver(int steps) {
     return setManeuver(current ? m_info.m_route->getManeuverIndex(current) + steps : 0);
 }
 
+/// The car goes on along the leg after the stop. A route that comes back past the stop later, as one round a block to
+/// the next stop does, must not be taken up there: that would leave out the stops in between.
 void GuidanceEngine::continueFromWaypoint() {
     const Route* route = m_info.getRoute();
     const Maneuver* afterStop = m_info.m_maneuver->getNext();
     const Route::Position start = afterStop ? Route::Position(afterStop->getRouteSegment()) : m_info.m_routePosition;
+    const float rangeMetres =
+        afterStop ? static_cast<float>(std::max(0.0, route->distanceFromPositionToWaypoint(start))) : Route::kWholeRoute;
     const Location& here = m_info.m_location;
     Route::Position position = start;
-    route->snapTo(here.getPoint(), &start, here.getHeading(), Route::kWholeRoute, &position);
+    route->snapTo(here.getPoint(), &start, here.getHeading(), rangeMetres, &position);
 
     ObjectRef<Route> rest;
     if (const Maneuver* ahead = route->getSegmentManeuver(position.segment)) {

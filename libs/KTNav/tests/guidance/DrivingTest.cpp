@@ -185,6 +185,20 @@ TEST_F(Driving, RestsAtEachStopUntilToldToContinue) {
     EXPECT_THAT(provider->requests(), SizeIs(1));
 }
 
+TEST_F(Driving, GoesOnFromAStopToTheNextWhereTheRouteComesBackPastIt) {
+    // The way to the bank goes round a block and back up the same street, past the bakery again: going on from the
+    // bakery is going round the block, not up the street the second time.
+    depart({north(600).toStop("Bakery"), north(200), east(200).toStop("Bank"), south(400), west(200), north(1000)},
+           Manager::FlagStopAtWaypoints);
+    drive({north(600)}, kTownSpeed);
+    finishSpeaking();
+    ASSERT_EQ(Manager::getState(), State::AtWaypoint);
+
+    ASSERT_EQ(Manager::nextManeuver(), 0);
+    EXPECT_STREQ(Manager::getGuidanceInfo()->getWaypoint()->getAddress().getName(), "Bank");
+    EXPECT_NEAR(Manager::getRoute()->getTotalDistance(), 2000, 30);
+}
+
 TEST_F(Driving, SaysNothingOfALostSignalAfterTheJourneyEndsAtAStop) {
     depart({north(600).toStop("Bakery"), north(600)}, Manager::FlagStopAtWaypoints);
     drive({north(600)}, kTownSpeed);
