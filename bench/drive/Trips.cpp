@@ -236,12 +236,32 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
         join(road, kJoiningMetres);
     }
     m_wasRerouted = false;
+    std::optional<double> metresToStop;
     while (road->distanceFromPositionToDestination(m_here) > metresToStopShort) {
+        if (!metresToStop && Manager::getState() == Manager::State::AtWaypoint) {
+            // Told that it has reached the stop, the car parks there; one that has passed it parks where it is.
+            const double metres = road->distanceFromPositionToWaypoint(m_here);
+            metresToStop = metres < kArrivedMetres ? metres : 0;
+        }
+        if (metresToStop && *metresToStop <= 0) {
+            restAtStop();
+            metresToStop.reset();
+            if (Manager::getRoute() != road && Manager::isGuidanceActive()) {
+                road = Manager::getRoute();
+                join(road, kJoiningMetres);
+            }
+            continue;
+        }
         const double cruisingSpeed = std::clamp<double>(road->getSegmentManeuver(m_here.segment)->getAverageSpeed(),
                                                         kSlowestMetresPerSecond, kFastestMetresPerSecond);
         const double earlierMetresPerSecond = m_metresPerSecond;
         m_metresPerSecond = std::min(cruisingSpeed, m_metresPerSecond + kAcceleration);
-        m_here = road->getRelativePosition(m_here, m_metresPerSecond);
+        double metres = m_metresPerSecond;
+        if (metresToStop) {
+            metres = std::min(metres, *metresToStop);
+            *metresToStop -= metres;
+        }
+        m_here = road->getRelativePosition(m_here, metres);
         moveTo(road->getPoint(m_here), std::max(earlierMetresPerSecond, m_metresPerSecond));
         m_headingDegrees = road->getHeading(m_here);
         advance(kFixIntervalMs);
@@ -250,9 +270,6 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
             checkAnnounced(*road->getManeuver(m_maneuversPassed));
         }
         reportFix(m_position, m_metresPerSecond, m_headingDegrees);
-        if (Manager::getState() == Manager::State::AtWaypoint) {
-            restAtStop();
-        }
         if (m_wasRerouted || !Manager::isGuidanceActive()) {
             break;
         }
@@ -275,14 +292,15 @@ Trips::Detour::Outcome Trips::takeDetour() {
     if (!followRoute(planned->getTotalDistance() * kDetourShare)) {
         return Detour::Outcome::NotTaken;
     }
-    const double metresToGo = planned->distanceFromPositionToDestination(m_here);
+    // Going on from a stop takes up a new route of the same way on.
+    const double metresToGo = m_road->distanceFromPositionToDestination(m_here);
     const std::optional<Detour> detour = findDetour();
     // Stops a whole second short of the junction, which the car must not overshoot.
     if (!detour || !followRoute(metresToGo - detour->metresToJunction + kFastestMetresPerSecond)) {
         return Detour::Outcome::NotTaken;
     }
     ++m_tally.detours;
-    join(detour->road, metresToGo - planned->distanceFromPositionToDestination(m_here) + kSameRoadMetres);
+    join(detour->road, metresToGo - m_road->distanceFromPositionToDestination(m_here) + kSameRoadMetres);
     if (follow(detour->road, kAtTheEndMetres) == Outcome::Rerouted) {
         return Detour::Outcome::Rerouted;
     }
