@@ -64,7 +64,7 @@ double sharedMetres(const Route& road, const Route& route, const Route::Position
 }
 
 /// Whether a road comes as near to a point as an arrival there, on its way from the route to far from it. A way past
-/// the destination is no detour: the car arrives on it.
+/// the destination or a stop is no detour: the car arrives on it.
 bool passesBy(const Route& road, double sharedMetres, const GeoPoint& point) {
     for (double metres = sharedMetres; metres <= sharedMetres + 2 * kDetourMetres; metres += kSameRoadMetres) {
         if (road.getPoint(road.getRelativePosition(kRouteStart, metres)).calcDistance(point) < kArrivedMetres) {
@@ -247,8 +247,9 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
             restAtStop();
             metresToStop.reset();
             if (Manager::getRoute() != road && Manager::isGuidanceActive()) {
+                // The way on may come back past the stop, after a U-turn at the end of its street.
                 road = Manager::getRoute();
-                join(road, kJoiningMetres);
+                join(road, kJoiningMetres, m_headingDegrees);
             }
             continue;
         }
@@ -279,11 +280,14 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
 
 /// Puts the car on a new road where it comes nearest, within this reach from its start. A road that does not start
 /// where the car is, as a route from a fix far from it can, leaves it a jump away.
-void Trips::join(RouteRef road, double metresFromStart) {
+void Trips::join(RouteRef road, double metresFromStart, float headingDegrees) {
     m_road = road;
     m_maneuversPassed = 0;
     m_here = kRouteStart;
-    road->snapTo(m_position, &kRouteStart, kNoHeading, static_cast<float>(metresFromStart), &m_here);
+    // A road that starts where the car is starts there, also when it comes back by the same place.
+    if (road->getFirstPoint().calcDistance(m_position) > kSameRoadMetres) {
+        road->snapTo(m_position, &kRouteStart, headingDegrees, static_cast<float>(metresFromStart), &m_here);
+    }
 }
 
 /// Whether the car left its route, and whether it was given a new one.
@@ -325,7 +329,10 @@ std::optional<Trips::Detour> Trips::findDetour() {
         const double shared = sharedMetres(*road, *m_road, m_here);
         if (m_road->distanceFromPositionToDestination(m_here) - shared > kDetourMetres &&
             isFarFrom(*m_road, road->getPoint(road->getRelativePosition(kRouteStart, shared + 2 * kDetourMetres))) &&
-            !passesBy(*road, shared, m_destination) && leadsBack(*road)) {
+            !passesBy(*road, shared, m_destination) &&
+            std::none_of(m_stopPoints.begin(), m_stopPoints.end(),
+                         [&](const GeoPoint& stop) { return passesBy(*road, shared, stop); }) &&
+            leadsBack(*road)) {
             return Detour{road, shared};
         }
     }

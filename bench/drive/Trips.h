@@ -57,7 +57,7 @@ private:
     void depart();
     bool followRoute(double metresToStopShort);
     Outcome follow(RouteRef road, double metresToStopShort);
-    void join(RouteRef road, double metresFromStart);
+    void join(RouteRef road, double metresFromStart, float headingDegrees = KTNav::kNoHeading);
     Detour::Outcome takeDetour();
     std::optional<Detour> findDetour();
     bool leadsBack(const KTNav::Route& road);
