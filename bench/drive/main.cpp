@@ -5,14 +5,18 @@
 
 int main(int argc, char** argv) {
     std::map<std::string, std::string> options{
-        {"--map", Trips::sampleTown()}, {"--trips", "200"}, {"--seed", "1"}, {"--noise", "5"}, {"--trace", "0"}, {"--stops", "0"},
+        {"--map", Trips::sampleTown()},
+        {"--trips", "200"},
+        {"--seed", "1"},
+        {"--noise", "5"},
+        {"--trace", "0"},
+        {"--stops", "0"},
     };
     for (int index = 1; index < argc; index += 2) {
         if (!options.contains(argv[index]) || index + 1 == argc) {
-            std::fputs(
-                "usage: scripts/bench drive [--map FILE] [--trips N] [--seed S] [--noise METRES] [--trace TRIP] "
-                "[--stops N]\n",
-                stderr);
+            std::fputs("usage: scripts/bench drive [--map FILE] [--trips N] [--seed S] [--noise METRES] [--trace TRIP] "
+                       "[--stops N]\n",
+                       stderr);
             return EXIT_FAILURE;
         }
         options[argv[index]] = argv[index + 1];

@@ -325,8 +325,10 @@ void GuidanceEngine::continueFromWaypoint() {
     const Location& here = m_info.m_location;
     float rangeMetres = Route::kWholeRoute;
     if (afterStop) {
-        const double reachMetres = kRestingReachMetres + kWindingShare * here.getPoint().calcDistance(route->getPoint(start));
-        rangeMetres = static_cast<float>(std::min(reachMetres, std::max(0.0, route->distanceFromPositionToWaypoint(start))));
+        const double reachMetres =
+            kRestingReachMetres + kWindingShare * here.getPoint().calcDistance(route->getPoint(start));
+        rangeMetres =
+            static_cast<float>(std::min(reachMetres, std::max(0.0, route->distanceFromPositionToWaypoint(start))));
     }
     Route::Position position = start;
     route->snapTo(here.getPoint(), &start, here.getHeading(), rangeMetres, &position);
