@@ -247,9 +247,11 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
             restAtStop();
             metresToStop.reset();
             if (Manager::getRoute() != road && Manager::isGuidanceActive()) {
-                // The way on may come back past the stop, after a U-turn at the end of its street.
+                // The way on may come back past the stop, after a U-turn at the end of its street: where it starts
+                // by the car, the car is at its start.
                 road = Manager::getRoute();
-                join(road, kJoiningMetres, m_headingDegrees);
+                const bool startsHere = road->getFirstPoint().calcDistance(m_position) <= kSameRoadMetres;
+                join(road, startsHere ? 0 : kJoiningMetres, m_headingDegrees);
             }
             continue;
         }
@@ -284,10 +286,7 @@ void Trips::join(RouteRef road, double metresFromStart, float headingDegrees) {
     m_road = road;
     m_maneuversPassed = 0;
     m_here = kRouteStart;
-    // A road that starts where the car is starts there, also when it comes back by the same place.
-    if (road->getFirstPoint().calcDistance(m_position) > kSameRoadMetres) {
-        road->snapTo(m_position, &kRouteStart, headingDegrees, static_cast<float>(metresFromStart), &m_here);
-    }
+    road->snapTo(m_position, &kRouteStart, headingDegrees, static_cast<float>(metresFromStart), &m_here);
 }
 
 /// Whether the car left its route, and whether it was given a new one.
