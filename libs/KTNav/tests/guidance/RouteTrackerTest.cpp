@@ -137,4 +137,31 @@ TEST_F(Tracking, KeepsAStandingCarBeforeTheTurnsItHasYetToMake) {
     EXPECT_EQ(info.getRoutePosition().segment, kRouteStart.segment);
 }
 
+TEST_F(Tracking, CatchesUpWithACarThatStandsWhereTheSignalComesBack) {
+    // Driven up to a corner with no signal, as through a tunnel, the car stands in a queue 150 m round it. Its first
+    // fix cannot reach that far along the road; the next ones, standing, must still bring it there.
+    const auto road = route({north(200), east(300)});
+    GuidanceInfo info;
+    RouteTracker tracker(info);
+    tracker.begin(road, kRouteStart, false);
+    info.m_location.setPoint(road->getFirstPoint());
+    const auto fixAt = [&](const GeoPoint& point, float speed) {
+        Location fix;
+        fix.setPoint(point);
+        fix.setSpeed(speed);
+        fix.setHeading(speed > 0 ? 0 : -1);
+        fix.setAccuracy(5, 5);
+        tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
+        info.m_location = fix;
+    };
+    for (const double metresNorth : {0.0, 5.0, 10.0, 15.0, 20.0}) {
+        fixAt(endOf({north(metresNorth)}), 5);
+    }
+    for (int standing = 0; standing < 5; ++standing) {
+        fixAt(endOf({north(200), east(150)}), 0);
+    }
+    ASSERT_TRUE(info.isOnRoute());
+    EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), 350, 10);
+}
+
 } // namespace
