@@ -6,9 +6,8 @@ namespace KTCore {
 
 String StringPool::getString(const char* text) {
     const AutoMutex lock(m_mutex);
-    const auto [entry, added] = m_strings.emplace(text);
-    // Held before a purge can look at it.
-    String pooled = *entry;
+    bool added = false;
+    String pooled = m_strings.set(text, &added)->value;
     if (added) {
         updateSize(m_size + pooled.getLength());
     }
@@ -26,12 +25,12 @@ void StringPool::updateSize(int size) {
 void StringPool::purge() {
     const AutoMutex lock(m_mutex);
     m_size = 0;
-    for (auto entry = m_strings.begin(); entry != m_strings.end();) {
-        if (entry->isShared()) {
-            m_size += entry->getLength();
-            ++entry;
+    for (auto entry = m_strings.begin(); !entry.isDone();) {
+        if (entry.getValue().isShared()) {
+            m_size += entry.getValue().getLength();
+            entry.next();
         } else {
-            entry = m_strings.erase(entry);
+            entry.remove();
         }
     }
     // A pool whose texts are all held would otherwise be walked whole for every few new ones: it waits until it
@@ -41,7 +40,7 @@ void StringPool::purge() {
 
 int StringPool::getCount() const {
     const AutoMutex lock(m_mutex);
-    return static_cast<int>(m_strings.size());
+    return m_strings.getCount();
 }
 
 } // namespace KTCore

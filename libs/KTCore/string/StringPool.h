@@ -1,10 +1,8 @@
 #pragma once
 
-#include "KTCore/object/Object.h"
+#include "KTCore/containers/HashSet.h"
 #include "KTCore/string/String.h"
 #include "KTCore/system/Mutex.h"
-
-#include <unordered_set>
 
 namespace KTCore {
 
@@ -23,8 +21,7 @@ public:
 private:
     static constexpr int kPurgeStepBytes = 4096;
 
-    /// Hashed on the whole text: names that differ only in a number or two are common, and must not crowd together.
-    std::unordered_set<String> m_strings;
+    HashSet<String> m_strings;
     int m_size = 0;
     int m_purgeAtSize = kPurgeStepBytes;
     mutable Mutex m_mutex;
