@@ -347,8 +347,14 @@ bool RequestReader::takeFromBudget(size_t bytes) {
 
 void RequestReader::complete() {
     const std::string& type = m_request.headers["Content-Type"];
-    if (lowerCase(type).starts_with("multipart/form-data") && !readMultipart(m_request, type)) {
-        return fail(kBadRequest, "the body is unreadable");
+    if (lowerCase(type).starts_with("multipart/form-data")) {
+        // A form's fields and their joined lines are kept until it is answered: about twice its body.
+        if (!takeFromBudget(m_request.body.size())) {
+            return;
+        }
+        if (!readMultipart(m_request, type)) {
+            return fail(kBadRequest, "the body is unreadable");
+        }
     }
     m_state = State::Complete;
 }
@@ -360,7 +366,7 @@ void RequestReader::fail(HttpStatus status, std::string reason) {
     m_keepsAlive = false;
     m_line.clear();
     // Nothing of a failed request is used.
-    m_request.body = {};
+    std::string().swap(m_request.body);
     m_share.giveBack();
 }
 
@@ -371,18 +377,13 @@ bool readMultipart(Request& request, std::string_view contentType) {
     }
     const std::string delimiter = "--" + boundary;
     const std::string_view body = request.body;
+    // Found first, copied once the form is known whole: an upload is held at most twice, never three times.
+    std::vector<std::pair<std::string, std::string_view>> found;
     size_t at = body.find(delimiter);
-    std::vector<std::pair<std::string, std::string>> parts;
     while (at != body.npos) {
         at += delimiter.size();
         if (body.substr(at, 2) == "--") {
-            std::string joined;
-            for (auto& part : parts) {
-                joined += part.first + '=' + part.second + '\n';
-                request.parts.set(part.first, std::move(part.second));
-            }
-            request.body = std::move(joined);
-            return true;
+            break;
         }
         const size_t headEnd = body.find("\r\n\r\n", at);
         if (headEnd == body.npos) {
@@ -401,10 +402,32 @@ bool readMultipart(Request& request, std::string_view contentType) {
         if (next == body.npos) {
             return false;
         }
-        parts.emplace_back(name, std::string(body.substr(contentStart, next - contentStart)));
+        found.emplace_back(std::move(name), body.substr(contentStart, next - contentStart));
         at = next + 2;
     }
-    return false;
+    if (at == body.npos) {
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> parts;
+    parts.reserve(found.size());
+    for (auto& [name, content] : found) {
+        parts.emplace_back(std::move(name), std::string(content));
+    }
+    found.clear();
+    // The fields hold all that is used of the body; it goes before they are joined again.
+    std::string().swap(request.body);
+    size_t joinedBytes = 0;
+    for (const auto& part : parts) {
+        joinedBytes += part.first.size() + part.second.size() + 2;
+    }
+    std::string joined;
+    joined.reserve(joinedBytes);
+    for (auto& part : parts) {
+        joined.append(part.first).append(1, '=').append(part.second).append(1, '\n');
+        request.parts.set(part.first, std::move(part.second));
+    }
+    request.body = std::move(joined);
+    return true;
 }
 
 std::optional<ByteRange> rangeOf(std::string_view header, size_t bodyBytes) {
