@@ -130,7 +130,8 @@ void RequestReader::readBody(size_t largestBodyBytes) {
         return fail(kPayloadTooLarge, "the body is too large");
     }
     if (m_framing == Framing::Length && m_bytesLeft > 0) {
-        if (!takeFromBudget(m_bytesLeft)) {
+        // A form of known length holds its whole share from the start, so that it is refused before it is sent.
+        if (!takeFromBudget(isForm() ? 2 * m_bytesLeft : m_bytesLeft)) {
             return;
         }
         // Known and allowed: growing to it step by step would hold up to twice as much for a while.
@@ -345,14 +346,18 @@ bool RequestReader::takeFromBudget(size_t bytes) {
     return true;
 }
 
+bool RequestReader::isForm() const {
+    return lowerCase(m_request.headers["Content-Type"]).starts_with("multipart/form-data");
+}
+
 void RequestReader::complete() {
-    const std::string& type = m_request.headers["Content-Type"];
-    if (lowerCase(type).starts_with("multipart/form-data")) {
-        // A form's fields and their joined lines are kept until it is answered: about twice its body.
-        if (!takeFromBudget(m_request.body.size())) {
+    if (isForm()) {
+        // A form's fields and their joined lines are kept until it is answered: about twice its body. Only a chunked
+        // body's length is known no sooner.
+        if (m_framing == Framing::Chunked && !takeFromBudget(m_request.body.size())) {
             return;
         }
-        if (!readMultipart(m_request, type)) {
+        if (!readMultipart(m_request, m_request.headers["Content-Type"])) {
             return fail(kBadRequest, "the body is unreadable");
         }
     }

@@ -357,16 +357,20 @@ TEST(RequestReader, AFormHoldsTheBudgetForItsFieldsAsWellAsItsBody) {
                          body);
     };
     BodyBudget budget(1000);
-    const auto read = [&budget](const std::pair<std::string, std::string>& request) {
+    const auto begin = [&budget](const std::pair<std::string, std::string>& request) {
         auto reader = std::make_unique<RequestReader>(1000, &budget);
         reader->feed(request.first);
         reader->readBody(1000);
+        return reader;
+    };
+    const auto read = [&begin](const std::pair<std::string, std::string>& request) {
+        auto reader = begin(request);
         reader->feed(request.second);
         return reader;
     };
 
-    // A form that the budget could hold once but never twice is too large.
-    const std::unique_ptr<RequestReader> large = read(form(450));
+    // A form that the budget could hold once but never twice is too large, and is refused before it is sent.
+    const std::unique_ptr<RequestReader> large = begin(form(450));
     EXPECT_EQ(large->failure(), kPayloadTooLarge);
     EXPECT_EQ(budget.left(), 1000U);
 
@@ -379,7 +383,7 @@ TEST(RequestReader, AFormHoldsTheBudgetForItsFieldsAsWellAsItsBody) {
     EXPECT_EQ(reader->request().body, "message=Lost\n./*=" + std::string(200, 'L') + '\n');
 
     // While it is held, another form that the budget could hold once but not twice must wait.
-    const std::unique_ptr<RequestReader> waiting = read(form(300));
+    const std::unique_ptr<RequestReader> waiting = begin(form(300));
     EXPECT_EQ(waiting->state(), RequestReader::State::Failed);
     EXPECT_EQ(waiting->failure(), kUnavailable);
     EXPECT_EQ(budget.left(), 1000 - 2 * small.second.size());
