@@ -210,7 +210,8 @@ TEST(Extract, ANodeThatTooManyRoadsShareIsLeftOutOfTheRoadsBeyondThem) {
     }
     testing::internal::CaptureStderr();
     const OsmExtract extract = OsmExtract::read(file.path);
-    EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("cut 138 roads at nodes that 64 roads share"));
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("cut 138 roads at nodes that 64 roads share"));
     const NodeId hub = 0;
     ASSERT_EQ(extract.nodes[hub].point, (LatLon{40, -80}));
     ASSERT_EQ(extract.ways.size(), 166);
