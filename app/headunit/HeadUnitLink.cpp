@@ -1,6 +1,7 @@
 #include "app/headunit/HeadUnitLink.h"
 
 #include "KTCore/event/EventManager.h"
+#include "KTPlatform/Clock.h"
 #include "KTPlatform/RunLoop.h"
 #include "app/headunit/ClarionTouch.h"
 #include "app/headunit/JVCTouch.h"
@@ -17,6 +18,8 @@ namespace {
 
 /// Above the longest frame that any make can announce.
 constexpr size_t kMostBufferedBytes = 66 * 1024;
+/// A unit writes each frame at once, so one that has not ended by then began in noise, or announced more than it sent.
+constexpr std::int64_t kLongestFrameMs = 1000;
 
 template <class Link>
 void tryMake(const Accessory& accessory, std::shared_ptr<HeadUnitLink>& link) {
@@ -73,16 +76,26 @@ void HeadUnitLink::write(const Message& bytes) const {
 }
 
 void HeadUnitLink::readInBuffer(Bytes arrived) {
+    const std::int64_t nowMs = KTPlatform::Clock::monotonicMs();
+    // Bytes that have waited too long for the end of their frame are given up.
+    const size_t stale = nowMs - m_waitingSinceMs >= kLongestFrameMs ? m_inBuffer.size() : 0;
     m_inBuffer.insert(m_inBuffer.end(), arrived.begin(), arrived.end());
     Bytes unread = m_inBuffer;
     while (m_accessory) {
         const Frame frame = findFrame(unread);
         unread = unread.subspan(frame.start);
-        if (frame.length == 0) {
+        if (frame.length != 0) {
+            processFrame(unread.first(frame.length));
+            unread = unread.subspan(frame.length);
+        } else if (!unread.empty() && size_t(unread.data() - m_inBuffer.data()) < stale) {
+            unread = Bytes(m_inBuffer).subspan(stale);
+        } else {
             break;
         }
-        processFrame(unread.first(frame.length));
-        unread = unread.subspan(frame.length);
+    }
+    // The incomplete frame at the front waits on from when its first byte came.
+    if (stale != 0 || unread.data() != m_inBuffer.data() || m_inBuffer.size() == arrived.size()) {
+        m_waitingSinceMs = nowMs;
     }
     const size_t kept = unread.size() > kMostBufferedBytes ? 0 : unread.size();
     m_inBuffer.erase(m_inBuffer.begin(), m_inBuffer.end() - static_cast<std::ptrdiff_t>(kept));

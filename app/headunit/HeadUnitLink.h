@@ -66,6 +66,8 @@ private:
     std::shared_ptr<KTPlatform::Accessory> m_accessory;
     ExternalTouchManager* m_router = nullptr;
     Message m_inBuffer;
+    /// Since when the first of m_inBuffer's bytes has waited for the rest of its frame.
+    std::int64_t m_waitingSinceMs = 0;
     KTUI::Point m_lastPoints[2];
     bool m_authComplete = false;
 };

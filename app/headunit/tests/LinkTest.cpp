@@ -137,6 +137,25 @@ TEST_P(EveryMake, AFrameThatNeverEndsIsGivenUpAndUnpluggingCancelsTheTouch) {
     EXPECT_THAT(heard(), ElementsAre("down 400,200", "cancel 400,200"));
 }
 
+TEST_F(Link, AClarionsFrameThatNeverEndsIsGivenUpASecondOnButAFrameSentSlowlyIsNot) {
+    const Peer peer(Make::Clarion);
+    // Noise as a serial adapter wakes, with a start byte that announces 39,679 bytes.
+    peer.send(Bytes{0x13, 0xA8, 0x55, 0xFF, 0x07, 0x9A, 0xFF, 0xF0} + peer.touchFrame(Phase::Down, 100, 100));
+    for (int moves = 0; moves < 3; ++moves) {
+        advance(250);
+        peer.touch(Phase::Move, 100, 100);
+    }
+    advance(250);
+    peer.tap(400, 200);
+    EXPECT_THAT(heard(), ElementsAre("down 400,200", "up 400,200"));
+
+    const Bytes down = peer.touchFrame(Phase::Down, 200, 300);
+    peer.send(Bytes(down.begin(), down.begin() + 3));
+    advance(900);
+    peer.send(Bytes(down.begin() + 3, down.end()));
+    EXPECT_THAT(heard(), ElementsAre("down 200,300"));
+}
+
 TEST_F(Link, OnlyTheOwnerCanOpenTheSocket) {
     using std::filesystem::perms;
     EXPECT_EQ(std::filesystem::status(accessories.socketPath()).permissions(), perms::owner_read | perms::owner_write);
