@@ -65,8 +65,10 @@ void HeadUnitLink::disconnect() {
 }
 
 void HeadUnitLink::becomeReady() {
-    m_authComplete = true;
-    KTCore::EventManager::broadcastEvent(EVENT_EXTERNAL_TOUCH_READY);
+    // A unit that says again that it is ready is announced only once: each announcement is logged with the account.
+    if (!std::exchange(m_authComplete, true)) {
+        KTCore::EventManager::broadcastEvent(EVENT_EXTERNAL_TOUCH_READY);
+    }
 }
 
 void HeadUnitLink::write(const Message& bytes) const {

@@ -47,6 +47,7 @@ protected:
     virtual Frame findFrame(Bytes received) const = 0;
     virtual void processFrame(Bytes frame) = 0;
 
+    /// Announces the link when it was not ready before.
     void becomeReady();
     void setAuthComplete(bool isComplete) { m_authComplete = isComplete; }
     void write(const Message& bytes) const;

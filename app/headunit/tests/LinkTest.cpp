@@ -205,7 +205,11 @@ TEST_F(Link, AcceptingWaitsWhileNoDescriptorIsLeftAndThenGoesOn) {
 TEST_F(Link, APioneerIsAskedSixTimesAndHeardOnlyOnceItHasAnswered) {
     std::vector<long> keys;
     events.on(EVENT_EXTERNAL_KEY, [&](long, long isPressed) { keys.push_back(isPressed); });
-    events.on(EVENT_EXTERNAL_TOUCH_READY, [&] { EXPECT_TRUE(link->authComplete()); });
+    int readies = 0;
+    events.on(EVENT_EXTERNAL_TOUCH_READY, [&] {
+        EXPECT_TRUE(link->authComplete());
+        ++readies;
+    });
     const Bytes press{0x9F, 0x02, 0x41, 0x9F, 0x9F, 0x01, 0xDF, 0x9F, 0x03};
     const Peer peer(Make::Pioneer);
     peer.send(press);
@@ -215,8 +219,12 @@ TEST_F(Link, APioneerIsAskedSixTimesAndHeardOnlyOnceItHasAnswered) {
     EXPECT_EQ(peer.receive(), ask + ask + ask + ask + ask + ask);
     EXPECT_THAT(heard(), IsEmpty());
 
+    // Each answer is acknowledged, but the unit is announced once.
     peer.authenticate();
-    EXPECT_EQ(peer.receive(), (Bytes{0x9F, 2, 0x00, 0x02, 0x00, 0x02, 0x9F, 3, 0x9F, 2, 0x60, 0x10, 0x70, 0x9F, 3}));
+    peer.authenticate();
+    const Bytes welcome{0x9F, 2, 0x00, 0x02, 0x00, 0x02, 0x9F, 3, 0x9F, 2, 0x60, 0x10, 0x70, 0x9F, 3};
+    EXPECT_EQ(peer.receive(), welcome + welcome);
+    EXPECT_EQ(readies, 1);
     const Bytes wrongCheck{0x9F, 0x02, 0x41, 0x00, 0x01, 0x00, 0x9F, 0x03};
     peer.send(press + wrongCheck + Peer::pioneerFrame({0x41, 0, 2}) + Peer::pioneerFrame({0x62}));
     EXPECT_THAT(keys, ElementsAre(1, 0));
