@@ -294,8 +294,17 @@ TEST_F(Link, AClarionIsSwitchedOnHearsOfTheVoiceAndOpensItsCompanion) {
     EXPECT_EQ(peer.receive(), (Bytes{0xA8, 4, 0x0A, 2, 0, 0, 0, 0} + Bytes{0xAB, 4, 0x0B, 2, 0, 0, 3, 0, 1, 1, 0} +
                                Bytes{0xAB, 4, 0x0B, 2, 0, 0, 3, 0, 2, 1, 0}));
 
-    peer.send(Bytes{0xA8, 4, 0x09, 2, 0, 0, 5, 0, 0, 0, 0, 3, 0} + Bytes{0xA8, 4, 0x09, 2, 0, 0, 5, 0, 0, 0, 0, 4, 0} +
-              Bytes{0xA8, 4, 0x20, 2, 0, 0, 0, 0});
+    const Bytes launch{0xA8, 4, 0x20, 2, 0, 0, 0, 0};
+    peer.send(Bytes{0xA8, 4, 0x09, 2, 0, 0, 5, 0, 0, 0, 0, 3, 0} + Bytes{0xA8, 4, 0x09, 2, 0, 0, 5, 0, 0, 0, 0, 4, 0});
+    // Asked again and again, the desktop would hold the application up each time.
+    Bytes flood;
+    for (int launches = 0; launches < 50; ++launches) {
+        flood = flood + launch;
+    }
+    advance(999);
+    peer.send(flood);
+    advance(1);
+    peer.send(launch);
     EXPECT_THAT(desktop.openedURLs, ElementsAre("cl-appmgr://", "cl-appmgr://"));
 }
 

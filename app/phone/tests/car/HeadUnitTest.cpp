@@ -261,9 +261,14 @@ TEST_F(Car, TheLinkRestsInTheBackgroundAndOutlastsOtherAccessories) {
     tap("zoomOutButton");
     EXPECT_EQ(carMap().zoom(), zoom - 1);
 
+    // A key reported again and again opens the companion once a second.
     desktop.schemes = {"AppRadio"};
+    for (int presses = 0; presses < 3; ++presses) {
+        KTCore::EventManager::broadcastEvent(EVENT_EXTERNAL_KEY, 0, 1);
+    }
+    advance(1000);
     KTCore::EventManager::broadcastEvent(EVENT_EXTERNAL_KEY, 0, 1);
-    EXPECT_THAT(desktop.openedURLs, testing::ElementsAre("AppRadio://"));
+    EXPECT_THAT(desktop.openedURLs, testing::ElementsAre("AppRadio://", "AppRadio://"));
 }
 
 } // namespace
