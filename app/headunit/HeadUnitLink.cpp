@@ -115,6 +115,7 @@ TouchPhase HeadUnitLink::PhaseCodes::touchPhaseMapping(std::uint8_t code) const 
 
 void HeadUnitLink::reportTouch(int id, TouchPhase phase, KTUI::Point point) {
     m_lastPoints[id] = point;
+    m_isTouching[id] = phase == TouchPhase::Began || (m_isTouching[id] && phase == TouchPhase::Moved);
     if (m_accessory) {
         m_router->updateTouchData({.phase = phase, .pt = point, .idNum = id});
     }

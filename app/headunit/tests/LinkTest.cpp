@@ -244,6 +244,17 @@ TEST_F(Link, APioneersPinchEndsWhereItWasAndItsGoodbyeMayDropTheLink) {
     EXPECT_FALSE(link);
 }
 
+TEST_F(Link, APioneersSecondFingerHasLiftedOnceTheUnitCountsOne) {
+    const Peer peer(Make::Pioneer);
+    peer.authenticate();
+    peer.send(Peer::pioneerFrame({0x43, 0, 0, 0, 2, 1, 0x40, 0, 0x40, 0, 1, 0x20, 0, 0x60, 0}));
+    EXPECT_THAT(heard(), ElementsAre("down 430,240", "down 430,240 210,360"));
+    // The message in which the second finger lifted was lost.
+    peer.send(Peer::pioneerFrame({0x43, 0, 0, 0, 1, 2, 0x30, 0, 0x40, 0}) +
+              Peer::pioneerFrame({0x43, 0, 0, 0, 0, 2, 0x20, 0, 0x40, 0}) + peer.touchFrame(Phase::Up, 200, 240));
+    EXPECT_THAT(heard(), ElementsAre("cancel 430,240 210,360", "move 320,240", "up 200,240"));
+}
+
 TEST_F(Link, AJVCHasGoodTouchesAcknowledgedAndHearsOfTheVoice) {
     const Peer peer(Make::JVC);
     peer.send(Peer::jvcFrame(1, {0x10, 0x12, 1, 1, 0, 0xFD, 0x11, 0, 50}) +
