@@ -83,6 +83,8 @@ void HeadUnitHost::accessoryChanged(const AccessoryPtr& accessory, bool isConnec
         startSpecificAccessory(accessory);
     } else if (m_link && m_link->accessory() == accessory.get()) {
         dropLink();
+        // Another unit may have been waiting.
+        startAccessory();
     }
 }
 

@@ -242,6 +242,26 @@ TEST_F(Car, PagesThroughTheIncidentsOfASign) {
     EXPECT_EQ(dots->currentPage(), 1);
 }
 
+TEST_F(Car, AUnitThatWaitedIsTakenOnceTheFirstIsUnplugged) {
+    getIn();
+    plugIn(Make::JVC);
+    const HeadUnitPeer second(Make::Clarion);
+    second.send({});
+    EXPECT_THAT(second.receive(), testing::IsEmpty());
+
+    peer.reset();
+    ui.waitUntil([] { return flow().externalTouchInterface() && flow().externalTouchInterface()->authComplete(); });
+    ui.settle();
+    ASSERT_TRUE(flow().externalTouchInterface());
+    EXPECT_EQ(flow().externalTouchInterface()->accessory()->manufacturer(), "Clarion");
+    EXPECT_EQ(second.receive(), (HeadUnitPeer::Bytes{0xA8, 0x04, 0x0A, 0x02, 0, 0, 0, 0}));
+    const int zoom = carMap().zoom();
+    const KTUI::Point button = middleOf(ui.find("zoomOutButton"));
+    second.tap(button.x, button.y);
+    ui.settle();
+    EXPECT_EQ(carMap().zoom(), zoom - 1);
+}
+
 TEST_F(Car, TheLinkRestsInTheBackgroundAndOutlastsOtherAccessories) {
     getIn();
     plugIn(Make::JVC);
