@@ -1,6 +1,7 @@
 #include "KTCore/stream/MemoryStream.h"
 #include "KTCore/xml/XMLWriter.h"
 #include "KTExtras/advertisement/AdvertisementParser.h"
+#include "KTPlatform/Clock.h"
 #include "KTPlatform/RunLoop.h"
 #include "KTPlatform/accessory/AccessoryManager.h"
 #include "KTUI/Application.h"
@@ -132,10 +133,16 @@ void receiveFrames(Bytes bytes) {
     router.setWindow(app().window());
     const auto link = HeadUnitLink::create(unit, router);
     KTPlatform::RunLoop::runPending();
-    const size_t half = bytes.size() / 2;
-    unit->send(bytes.substr(0, half));
-    unit->send(bytes.substr(half));
+    // In three parts, the last long after the others, so that a frame may be split and one may be given up.
+    namespace Clock = KTPlatform::Clock;
+    Clock::freeze(Clock::calendarSeconds());
+    const size_t third = bytes.size() / 3;
+    unit->send(bytes.substr(0, third));
+    unit->send(bytes.substr(third, third));
+    Clock::advance(60'000);
+    unit->send(bytes.substr(2 * third));
     link->disconnect();
+    Clock::resume();
 }
 
 /// The bytes as a device sends them over the real accessory socket: its greeting line, then its frames for the link
