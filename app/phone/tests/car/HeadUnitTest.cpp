@@ -250,10 +250,11 @@ TEST_F(Car, AUnitThatWaitedIsTakenOnceTheFirstIsUnplugged) {
     EXPECT_THAT(second.receive(), testing::IsEmpty());
 
     peer.reset();
-    ui.waitUntil([] { return flow().externalTouchInterface() && flow().externalTouchInterface()->authComplete(); });
+    EXPECT_TRUE(ui.waitUntil([] {
+        const ExternalTouchDeviceInterface* link = flow().externalTouchInterface();
+        return link && link->authComplete() && link->accessory()->manufacturer() == "Clarion";
+    }));
     ui.settle();
-    ASSERT_TRUE(flow().externalTouchInterface());
-    EXPECT_EQ(flow().externalTouchInterface()->accessory()->manufacturer(), "Clarion");
     EXPECT_EQ(second.receive(), (HeadUnitPeer::Bytes{0xA8, 0x04, 0x0A, 0x02, 0, 0, 0, 0}));
     const int zoom = carMap().zoom();
     const KTUI::Point button = middleOf(ui.find("zoomOutButton"));
