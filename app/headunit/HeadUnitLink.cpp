@@ -18,7 +18,9 @@ namespace {
 
 /// Above the longest frame that any make can announce.
 constexpr size_t kMostBufferedBytes = 66 * 1024;
-/// A unit writes each frame at once, so one that has not ended by then began in noise, or announced more than it sent.
+/// A unit writes each frame at once, and the longest that any make sends, a touch of fewer than 40 bytes, takes a few
+/// milliseconds even over a serial adapter at 115,200 baud. A frame that has not ended by then began in noise, or
+/// announced more than it sent.
 constexpr std::int64_t kLongestFrameMs = 1000;
 
 template <class Link>
@@ -79,8 +81,8 @@ void HeadUnitLink::write(const Message& bytes) const {
 
 void HeadUnitLink::readInBuffer(Bytes arrived) {
     const std::int64_t nowMs = KTPlatform::Clock::monotonicMs();
-    // Bytes that have waited too long for the end of their frame are given up.
-    const size_t stale = nowMs - m_waitingSinceMs >= kLongestFrameMs ? m_inBuffer.size() : 0;
+    const bool wasEmpty = m_inBuffer.empty();
+    bool isFrontStale = !wasEmpty && nowMs - m_waitingSinceMs >= kLongestFrameMs;
     m_inBuffer.insert(m_inBuffer.end(), arrived.begin(), arrived.end());
     Bytes unread = m_inBuffer;
     while (m_accessory) {
@@ -89,14 +91,16 @@ void HeadUnitLink::readInBuffer(Bytes arrived) {
         if (frame.length != 0) {
             processFrame(unread.first(frame.length));
             unread = unread.subspan(frame.length);
-        } else if (!unread.empty() && size_t(unread.data() - m_inBuffer.data()) < stale) {
-            unread = Bytes(m_inBuffer).subspan(stale);
+        } else if (isFrontStale && unread.data() == m_inBuffer.data() && !unread.empty()) {
+            // Only its first byte is given up, so that the frames it swallowed are still found.
+            unread = unread.subspan(1);
+            isFrontStale = false;
         } else {
             break;
         }
     }
-    // The incomplete frame at the front waits on from when its first byte came.
-    if (stale != 0 || unread.data() != m_inBuffer.data() || m_inBuffer.size() == arrived.size()) {
+    // A frame that is now at the front waits from now on.
+    if (wasEmpty || unread.data() != m_inBuffer.data()) {
         m_waitingSinceMs = nowMs;
     }
     const size_t kept = unread.size() > kMostBufferedBytes ? 0 : unread.size();

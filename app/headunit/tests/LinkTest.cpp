@@ -139,15 +139,20 @@ TEST_P(EveryMake, AFrameThatNeverEndsIsGivenUpAndUnpluggingCancelsTheTouch) {
 
 TEST_F(Link, AClarionsFrameThatNeverEndsIsGivenUpASecondOnButAFrameSentSlowlyIsNot) {
     const Peer peer(Make::Clarion);
-    // Noise as a serial adapter wakes, with a start byte that announces 39,679 bytes.
+    // Noise as a serial adapter wakes, with a start byte that announces 39,679 bytes: the drag behind it waits.
     peer.send(Bytes{0x13, 0xA8, 0x55, 0xFF, 0x07, 0x9A, 0xFF, 0xF0} + peer.touchFrame(Phase::Down, 100, 100));
-    for (int moves = 0; moves < 3; ++moves) {
-        advance(250);
-        peer.touch(Phase::Move, 100, 100);
-    }
+    advance(250);
+    peer.touch(Phase::Move, 150, 100);
+    advance(250);
+    peer.touch(Phase::Move, 200, 100);
+    advance(250);
+    peer.touch(Phase::Up, 200, 100);
+    EXPECT_THAT(heard(), IsEmpty());
+    // Only the false start is given up; the drag comes through, late, and then the tap that ended the wait.
     advance(250);
     peer.tap(400, 200);
-    EXPECT_THAT(heard(), ElementsAre("down 400,200", "up 400,200"));
+    EXPECT_THAT(heard(), ElementsAre("down 100,100", "move 150,100", "move 200,100", "up 200,100", "down 400,200",
+                                     "up 400,200"));
 
     const Bytes down = peer.touchFrame(Phase::Down, 200, 300);
     peer.send(Bytes(down.begin(), down.begin() + 3));
