@@ -133,14 +133,16 @@ void receiveFrames(Bytes bytes) {
     router.setWindow(app().window());
     const auto link = HeadUnitLink::create(unit, router);
     KTPlatform::RunLoop::runPending();
-    // In three parts, the last long after the others, so that a frame may be split and one may be given up.
+    // In three parts, the last long after the others, so that a frame may be split and one may be given up. The cuts
+    // fall at a half and three quarters, where the seeds' frames of equal length do not all end.
     namespace Clock = KTPlatform::Clock;
     Clock::freeze(Clock::calendarSeconds());
-    const size_t third = bytes.size() / 3;
-    unit->send(bytes.substr(0, third));
-    unit->send(bytes.substr(third, third));
+    const size_t half = bytes.size() / 2;
+    const size_t threeQuarters = bytes.size() - bytes.size() / 4;
+    unit->send(bytes.substr(0, half));
+    unit->send(bytes.substr(half, threeQuarters - half));
     Clock::advance(60'000);
-    unit->send(bytes.substr(2 * third));
+    unit->send(bytes.substr(threeQuarters));
     link->disconnect();
     Clock::resume();
 }
