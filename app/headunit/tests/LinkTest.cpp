@@ -234,6 +234,12 @@ TEST_F(Link, APioneerIsAskedSixTimesAndHeardOnlyOnceItHasAnswered) {
     peer.send(press + wrongCheck + Peer::pioneerFrame({0x41, 0, 2}) + Peer::pioneerFrame({0x62}));
     EXPECT_THAT(keys, ElementsAre(1, 0));
     EXPECT_EQ(peer.receive(), (Bytes{0x9F, 0x02, 0x63, 0x01, 0x05, 0x67, 0x9F, 0x03}));
+
+    // Joined again once its link was dropped, the unit is announced again.
+    link->disconnect();
+    const Peer again(Make::Pioneer);
+    again.authenticate();
+    EXPECT_EQ(readies, 2);
 }
 
 TEST_F(Link, APioneersPinchEndsWhereItWasAndItsGoodbyeMayDropTheLink) {
