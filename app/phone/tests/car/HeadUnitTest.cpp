@@ -250,7 +250,7 @@ TEST_F(Car, AUnitThatWaitedIsTakenOnceTheFirstIsUnplugged) {
     EXPECT_THAT(second.receive(), testing::IsEmpty());
 
     peer.reset();
-    EXPECT_TRUE(ui.waitUntil([] {
+    ASSERT_TRUE(ui.waitUntil([] {
         const ExternalTouchDeviceInterface* link = flow().externalTouchInterface();
         return link && link->authComplete() && link->accessory()->manufacturer() == "Clarion";
     }));
