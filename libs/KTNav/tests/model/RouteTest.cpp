@@ -164,6 +164,16 @@ TEST_F(Routes, HandARunOfNeedlessContinuesToTheTurnWhileItStaysClose) {
     EXPECT_THAT(compoundFlags(*trip), ElementsAre(false, false, true, true, true, false));
 }
 
+TEST_F(Routes, JudgeARoundaboutByTheManeuverLeftBeforeItOnceAContinueIsGone) {
+    // The short link between two roundabouts is handed to the second, which then follows the first and does not
+    // enter a roundabout of its own.
+    using enum Street::Type;
+    const auto trip = withoutContinues(
+        {north(400), east(200).on("", Rotary), east(100).on("Link"), north(1000).on("", Rotary), east(1000)});
+    ASSERT_EQ(trip->getManeuverCount(), 5);
+    EXPECT_THAT(compoundFlags(*trip), ElementsAre(false, true, false, false, false));
+}
+
 TEST_F(Routes, KeepAContinueThatSharesItsLeg) {
     const auto trip = withoutContinues({north(400), north(0), east(300).with(immediately)});
     ASSERT_EQ(trip->getManeuverCount(), 4);
