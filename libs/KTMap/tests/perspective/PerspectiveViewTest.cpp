@@ -7,6 +7,8 @@
 #include "KTPlatform/Device.h"
 #include "tests/support/nav/RouteBuilder.h"
 
+#include <map>
+
 namespace Testing {
 namespace {
 
@@ -283,6 +285,49 @@ TEST_F(PerspectiveView, APanelKeepsSignsOffAtEveryScreenScale) {
         for (const Label& label : drawnLabels()) {
             EXPECT_TRUE(label.isShield() || !label.signRect.intersects(covered)) << label.name.name.c_str();
         }
+    }
+}
+
+TEST_F(PerspectiveView, SignsTakeTheWindowsScaleAsTheRestOfTheMap) {
+    const auto crossing = SampleTown::kCrossing.as<GeoPoint>();
+    // The sizes of the labels, by name, in the pixels of the surface.
+    const auto measure = [&](float windowScale, int artScale) {
+        map.reset();
+        ui.restart({.edition = KTUI::Edition::Tablet, .landscape = true});
+        KTPlatform::Device::configure(KTUI::Edition::Tablet, artScale);
+        ui.window().setScale(windowScale);
+        showMap();
+        standAt(travel(crossing, 90, 120), kWest);
+        std::map<std::string, KTCore::Vector2f> sizes;
+        for (const Label& label : drawnLabels()) {
+            const KTCore::Bounds2f& rect = label.isShield() ? label.rect : label.signRect;
+            const char* name = label.isShield() ? label.name.shieldText.c_str() : label.name.name.c_str();
+            sizes[name] = {rect.width(), rect.height()};
+        }
+        return sizes;
+    };
+    const std::map<std::string, KTCore::Vector2f> plain = measure(1, 1);
+    ASSERT_FALSE(plain.empty());
+    struct Screen {
+        float windowScale;
+        int artScale;
+    };
+    // A window smaller than the edition's screen, one between the art's steps, and a large one with the finer art.
+    for (const Screen screen : {Screen{0.52F, 1}, Screen{1.4F, 1}, Screen{1.875F, 2}}) {
+        SCOPED_TRACE(testing::Message() << "window at " << screen.windowScale);
+        const std::map<std::string, KTCore::Vector2f> scaled = measure(screen.windowScale, screen.artScale);
+        int compared = 0;
+        for (const auto& [name, size] : plain) {
+            const auto found = scaled.find(name);
+            if (found == scaled.end()) {
+                continue;
+            }
+            ++compared;
+            const KTCore::Vector2f expected = size * screen.windowScale;
+            EXPECT_NEAR(found->second.x, expected.x, 0.04F * expected.x + 2) << name;
+            EXPECT_NEAR(found->second.y, expected.y, 0.04F * expected.y + 2) << name;
+        }
+        EXPECT_GT(compared, 0);
     }
 }
 
