@@ -306,6 +306,10 @@ TEST_F(PerspectiveView, SignsTakeTheWindowsScaleAsTheRestOfTheMap) {
         }
         return sizes;
     };
+    // Glyphs hinted at another size do not grow exactly in step, and a text's measure is cut to whole pixels.
+    constexpr float kHintingShare = 0.04F;
+    constexpr float kWholePixels = 2;
+    const auto slack = [](float length) { return kHintingShare * length + kWholePixels; };
     const std::map<std::string, KTCore::Vector2f> plain = measure(1, 1);
     ASSERT_FALSE(plain.empty());
     struct Screen {
@@ -324,8 +328,8 @@ TEST_F(PerspectiveView, SignsTakeTheWindowsScaleAsTheRestOfTheMap) {
             }
             ++compared;
             const KTCore::Vector2f expected = size * screen.windowScale;
-            EXPECT_NEAR(found->second.x, expected.x, 0.04F * expected.x + 2) << name;
-            EXPECT_NEAR(found->second.y, expected.y, 0.04F * expected.y + 2) << name;
+            EXPECT_NEAR(found->second.x, expected.x, slack(expected.x)) << name;
+            EXPECT_NEAR(found->second.y, expected.y, slack(expected.y)) << name;
         }
         EXPECT_GT(compared, 0);
     }
