@@ -14,9 +14,16 @@ constexpr int kShieldSprites = 2;
 constexpr int kExitPlateSprites = 4;
 constexpr int kNameSignSprites = 6;
 
+/// A length of the art at the surface's scale, in whole pixels: sprites stand at whole pixels, so pieces of other
+/// lengths would leave a gap between them.
+float shownLength(float length, const LabelOptions& options) {
+    return std::round(length * options.m_scale);
+}
+
 /// Art is drawn at the surface's scale; texts come drawn at it.
 Vector2f shownSize(const Texture& texture, const LabelOptions& options) {
-    return sizeOf(texture) * options.m_scale;
+    const Vector2f size = sizeOf(texture);
+    return {shownLength(size.x, options), shownLength(size.y, options)};
 }
 
 float widthOf(const Texture* texture) {
@@ -40,7 +47,7 @@ Bounds2f exitPlateRect(const Label& label, const Vector2f& anchor, const LabelOp
                        const Bounds2f& viewBounds) {
     const float capsWidth = widthOf(options.m_exitLeft, options) + widthOf(options.m_exitRight, options);
     const float width = std::max(widthOf(label.pictures.text), capsWidth) +
-                        2 * static_cast<float>(options.m_exitBorder) * options.m_scale;
+                        2 * shownLength(static_cast<float>(options.m_exitBorder), options);
     const Vector2f size(width, shownSize(*options.m_exitFill, options).y);
     const Vector2f normal = (label.refViewPoint - viewBounds.max).perpendicular();
     const bool extendsLeft = normal * (anchor - label.refViewPoint) >= 0;
@@ -57,12 +64,12 @@ Bounds2f nameSignRect(const Label& label, const Vector2f& anchor, const LabelOpt
     const float halfRange = (rangeEnd - rangeStart) / 2;
     const float lean = halfRange == 0 ? 0 : (anchor.x - rangeStart - halfRange) / halfRange;
 
-    const float border = static_cast<float>(options.m_signBorder) * options.m_scale;
+    const float border = shownLength(static_cast<float>(options.m_signBorder), options);
     const float halfText = widthOf(label.pictures.text) / 2;
     const float middle = anchor.x - lean * (halfText - 2 * border);
     const float height = options.m_signHeight == LabelOptions::kAnchorHeight
                              ? shownSize(*options.m_signAnchor, options).y
-                             : static_cast<float>(options.m_signHeight) * options.m_scale;
+                             : shownLength(static_cast<float>(options.m_signHeight), options);
     return {{middle - halfText - border, anchor.y - height}, {middle + halfText + border, anchor.y}};
 }
 

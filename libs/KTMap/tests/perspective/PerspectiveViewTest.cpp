@@ -5,6 +5,7 @@
 #include "KTMap/style/StyleDictionaries.h"
 #include "KTNav/tiles/TiledMapManager.h"
 #include "KTPlatform/Device.h"
+#include "KTUI/Canvas.h"
 #include "tests/support/nav/RouteBuilder.h"
 
 #include <map>
@@ -332,6 +333,43 @@ TEST_F(PerspectiveView, SignsTakeTheWindowsScaleAsTheRestOfTheMap) {
             EXPECT_NEAR(found->second.y, expected.y, slack(expected.y)) << name;
         }
         EXPECT_GT(compared, 0);
+    }
+}
+
+TEST_F(PerspectiveView, ASignAtAScaleBetweenTheArtsStepsIsOfOnePiece) {
+    const auto crossing = SampleTown::kCrossing.as<GeoPoint>();
+    // Below the sign's top edge and above its text.
+    constexpr float kBodyRow = 0.15F;
+    // Clear of the rounded ends.
+    constexpr float kEndShare = 0.25F;
+    for (const float windowScale : {0.52F, 1.4F}) {
+        SCOPED_TRACE(testing::Message() << "window at " << windowScale);
+        map.reset();
+        ui.restart({.edition = KTUI::Edition::Tablet, .landscape = true});
+        ui.window().setScale(windowScale);
+        showMap();
+        standAt(travel(crossing, 90, 120), kWest);
+        KTUI::Canvas canvas(ui.window().size(), windowScale);
+        ui.window().paint(canvas, ui.window().bounds());
+        const KTUI::Bitmap picture = canvas.bitmap();
+        int signs = 0;
+        for (const Label& label : drawnLabels()) {
+            if (label.kind() != Label::Kind::NameSign) {
+                continue;
+            }
+            ++signs;
+            const KTCore::Bounds2f& sign = label.signRect;
+            const int row = static_cast<int>(sign.min.y + kBodyRow * sign.height());
+            const int first = std::max(0, static_cast<int>(sign.min.x + kEndShare * sign.height()));
+            const int last = std::min(picture.width - 1, static_cast<int>(sign.max.x - kEndShare * sign.height()));
+            const Color body = picture.colorAt(static_cast<int>(sign.center().x), row);
+            for (int column = first; column <= last; ++column) {
+                const Color found = picture.colorAt(column, row);
+                EXPECT_NEAR(found.red, body.red, kSameColor) << label.name.name.c_str() << " at " << column;
+                EXPECT_NEAR(found.blue, body.blue, kSameColor) << label.name.name.c_str() << " at " << column;
+            }
+        }
+        EXPECT_GT(signs, 0);
     }
 }
 
