@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include "KTCore/math/Math.h"
 #include "KTNav/geo/GeoMath.h"
 
 namespace Testing {
@@ -60,8 +61,13 @@ GeoPoint travel(const GeoPoint& from, double headingDegrees, double metres) {
     const double degrees = metres / GeoMath::kEarthRadiusMetres / GeoMath::degreesToRadians(1);
     const double northward = degrees * std::cos(heading);
     const double middleLatitude = GeoMath::degreesToRadians(from.getLatitude() + northward / 2);
-    return {from.getLatitude() + northward,
-            from.getLongitude() + degrees * std::sin(heading) / std::cos(middleLatitude)};
+    double longitude = from.getLongitude() + degrees * std::sin(heading) / std::cos(middleLatitude);
+    // Across the 180th meridian, as a receiver would give it.
+    if (std::abs(longitude) > GeoMath::kFullCircleDegrees / 2) {
+        longitude = KTCore::Math::Double::normalize(longitude, GeoMath::kFullCircleDegrees / 2,
+                                                    -GeoMath::kFullCircleDegrees / 2);
+    }
+    return {from.getLatitude() + northward, longitude};
 }
 
 Stretch& Stretch::on(std::string name, Street::Type type) {

@@ -118,6 +118,22 @@ TEST_F(Routes, SnapToTheSideOfTheRoadThatIsBeingDriven) {
     EXPECT_NEAR(results.score, 12 * 10 / 180.0, 0.01);
 }
 
+TEST_F(Routes, CrossTheDateLineTheShortWay) {
+    const GeoPoint westOfTheLine{43.73, 179.998};
+    const auto trip = route({east(200), north(100), west(200)}, westOfTheLine);
+    EXPECT_NEAR(trip->getTotalDistance(), 500, kCloseMetres);
+    for (const double metres : {155.0, 180.0, 320.0, 345.0}) {
+        const GeoPoint expected = endOf({east(std::min(metres, 200.0)), north(std::clamp(metres - 200, 0.0, 100.0)),
+                                         west(std::max(metres - 300, 0.0))},
+                                        westOfTheLine);
+        EXPECT_LT(trip->getPoint(at(*trip, metres)).calcDistance(expected), kCloseMetres) << metres << " m on";
+
+        Position found;
+        EXPECT_LT(trip->snapTo(expected, nullptr, -1, Route::kWholeRoute, &found), kCloseMetres) << metres << " m on";
+        EXPECT_NEAR(trip->distanceFromPositionToPosition({}, found), metres, 0.1) << metres << " m on";
+    }
+}
+
 TEST_F(Routes, MarkManeuversThatAnotherFollowsClosely) {
     using enum Street::Type;
     const auto trip = route({north(400), east(100), north(2000), east(2000).on("I-5", LimitedAccess), north(400),
