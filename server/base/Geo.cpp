@@ -82,6 +82,10 @@ LatLon interpolate(LatLon from, LatLon to, double share) {
     return {std::lerp(from.lat, to.lat, share), std::lerp(from.lon, to.lon, share)};
 }
 
+LatLon halfWayRound(LatLon point) {
+    return {point.lat, point.lon < 0 ? point.lon + kHalfCircle : point.lon - kHalfCircle};
+}
+
 bool isInside(const std::vector<Line>& rings, LatLon point) {
     bool isInside = false;
     for (const Line& ring : rings) {

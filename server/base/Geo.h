@@ -58,6 +58,9 @@ double bearingBetween(LatLon from, LatLon to);
 /// The turn from one bearing to another, from -180 to 180 degrees, right positive.
 double turnBetween(double fromBearing, double toBearing);
 LatLon interpolate(LatLon from, LatLon to, double share);
+/// The point with its longitude half way round the world, so that what lies across the date line lies in one piece.
+/// Turning it twice gives the same meridian back.
+LatLon halfWayRound(LatLon point);
 /// Whether the point lies inside an odd number of the closed rings, so that inner rings make holes.
 bool isInside(const std::vector<Line>& rings, LatLon point);
 

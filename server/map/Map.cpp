@@ -73,7 +73,7 @@ public:
         }
         keepRoadNodesOnly();
         m_map.roadIndex = BoxIndex::of(m_map.roads, [](const Road& road) { return Box::of(road.points); });
-        m_map.scenery = std::move(m_scenery).finish(extract, m_map.bounds);
+        m_map.scenery = std::move(m_scenery).finish(extract, m_map.bounds, turnedBounds());
         m_map.boundaries = std::move(m_boundaries);
         for (Boundary& boundary : Boundary::ofRelations(extract)) {
             m_map.boundaries.push_back(std::move(boundary));
@@ -146,6 +146,19 @@ private:
         if (size->second != Settlement::Size::District) {
             m_map.addresses.emplace_back(addressOf(node.tags, node.point)).city = name;
         }
+    }
+
+    /// Only a map wider than half the world can lie across the date line; of any other the turned bounds are wider.
+    Box turnedBounds() const {
+        Box turned;
+        if (m_map.bounds.east - m_map.bounds.west > kHalfCircle) {
+            for (const Road& road : m_map.roads) {
+                for (const LatLon point : road.points) {
+                    turned.extend(halfWayRound(point));
+                }
+            }
+        }
+        return turned;
     }
 
     void addWay(uint32_t index) {
@@ -278,7 +291,7 @@ namespace {
 
 /// Raised whenever what a map holds, or how it is made from an extract, changes; what the bytes rest on besides
 /// (the sizes of items and the list of place kinds) changes the version of itself.
-constexpr uint32_t kKeptVersion = 5;
+constexpr uint32_t kKeptVersion = 6;
 const std::string kKeptSection = "map";
 
 } // namespace

@@ -81,6 +81,30 @@ void addMultipolygon(Scenery& scenery, const OsmExtract::Relation& relation, con
     addArea(scenery.areas, *cover, relation.tags["name"], std::move(rings));
 }
 
+Line turned(LineView line) {
+    Line points(line.begin(), line.end());
+    std::transform(points.begin(), points.end(), points.begin(), halfWayRound);
+    return points;
+}
+
+/// The rim and the coasts are followed on whichever side of the world keeps the extract in one piece.
+std::vector<Line> seaOf(const Box& bounds, const Box& turnedBounds, const std::vector<Line>& coastline) {
+    const bool isTurned =
+        turnedBounds.west <= turnedBounds.east && turnedBounds.east - turnedBounds.west < bounds.east - bounds.west;
+    if (!isTurned) {
+        return seaWithin(bounds, {coastline.begin(), coastline.end()});
+    }
+    std::vector<Line> turnedCoasts;
+    for (const Line& coast : coastline) {
+        turnedCoasts.push_back(turned(coast));
+    }
+    std::vector<Line> sea = seaWithin(turnedBounds, {turnedCoasts.begin(), turnedCoasts.end()});
+    for (Line& ring : sea) {
+        ring = turned(ring);
+    }
+    return sea;
+}
+
 } // namespace
 
 bool Scenery::Area::contains(LatLon point) const {
@@ -98,7 +122,7 @@ void Scenery::Maker::addWay(const OsmExtract& extract, const OsmExtract::Way& wa
     }
 }
 
-Scenery Scenery::Maker::finish(const OsmExtract& extract, const Box& bounds) && {
+Scenery Scenery::Maker::finish(const OsmExtract& extract, const Box& bounds, const Box& turnedBounds) && {
     Scenery scenery{std::move(m_areas), std::move(m_strands), {}};
     for (const OsmExtract::Relation& relation : extract.relations) {
         addMultipolygon(scenery, relation, extract);
@@ -108,7 +132,7 @@ Scenery Scenery::Maker::finish(const OsmExtract& extract, const Box& bounds) && 
             scenery.bays.push_back({std::string(node.tags["name"]), node.point});
         }
     }
-    addArea(scenery.areas, LandCover::Water, "", seaWithin(bounds, {m_coastline.begin(), m_coastline.end()}));
+    addArea(scenery.areas, LandCover::Water, "", seaOf(bounds, turnedBounds, m_coastline));
     std::stable_sort(scenery.areas.begin(), scenery.areas.end(),
                      [](const Area& a, const Area& b) { return a.cover < b.cover; });
     return scenery;

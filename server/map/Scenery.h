@@ -34,11 +34,12 @@ struct Scenery {
     };
 
     /// Takes the scenery of each way as it is read, and the rest once the whole extract has been. The sea is filled in
-    /// from the coastline as far as the bounds.
+    /// from the coastline as far as the bounds, or as far as the turned bounds (the same points, half way round the
+    /// world) where those are narrower, as they are for an extract across the date line.
     class Maker {
     public:
         void addWay(const OsmExtract& extract, const OsmExtract::Way& way);
-        Scenery finish(const OsmExtract& extract, const Box& bounds) &&;
+        Scenery finish(const OsmExtract& extract, const Box& bounds, const Box& turnedBounds) &&;
 
     private:
         std::vector<Area> m_areas;

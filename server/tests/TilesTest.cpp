@@ -46,7 +46,8 @@ class WorldMap {
 public:
     struct Way {
         std::vector<LatLon> points;
-        std::string highway = "residential";
+        std::string kind = "residential";
+        std::string key = "highway";
     };
 
     /// Each test runs in a process of its own, and they run at once: the file carries the process's number.
@@ -67,7 +68,7 @@ public:
             for (size_t i = 0; i < way.points.size(); ++i) {
                 out << format("<nd ref='%d'/>", ++node);
             }
-            out << "<tag k='highway' v='" << way.highway << "'/><tag k='name' v='Way " << id << "'/></way>\n";
+            out << "<tag k='" << way.key << "' v='" << way.kind << "'/><tag k='name' v='Way " << id << "'/></way>\n";
         }
         out << "</osm>\n";
     }
@@ -87,18 +88,21 @@ QRgb pixelOf(const HttpReply& reply, QPointF position) {
                        static_cast<int>((std::ceil(position.y()) - position.y()) * 256));
 }
 
+/// The point's colour in the tile of the spherical grid that holds it.
+QRgb bingPixelOf(const LocalServices& server, const std::string& style, LatLon point) {
+    const QPointF position = tilePosition(point, 0);
+    const auto x = static_cast<int>(kTilesAround / 2 + position.x());
+    const auto y = static_cast<int>(kTilesAround / 2 - position.y());
+    std::string quadkey;
+    for (int bit = kZoom - 1; bit >= 0; --bit) {
+        quadkey += static_cast<char>('0' + (x >> bit & 1) + 2 * (y >> bit & 1));
+    }
+    return pixelOf(server.get("/bing/tiles/" + style + "/0/" + quadkey + ".png"), position);
+}
+
 class Tiles : public ServerTest {
 protected:
-    QRgb bingPixel(const std::string& style, LatLon point) const {
-        const QPointF position = tilePosition(point, 0);
-        const auto x = static_cast<int>(kTilesAround / 2 + position.x());
-        const auto y = static_cast<int>(kTilesAround / 2 - position.y());
-        std::string quadkey;
-        for (int bit = kZoom - 1; bit >= 0; --bit) {
-            quadkey += static_cast<char>('0' + (x >> bit & 1) + 2 * (y >> bit & 1));
-        }
-        return pixelOf(server.get("/bing/tiles/" + style + "/0/" + quadkey + ".png"), position);
-    }
+    QRgb bingPixel(const std::string& style, LatLon point) const { return bingPixelOf(server, style, point); }
 
     QRgb ddsPixel(const std::string& configuration, LatLon point) const {
         const Xml portrayal(
@@ -572,6 +576,24 @@ TEST(WorldSpanningMaps, PaintATileOfARoadFromPoleToPoleAtOnce) {
         const QPoint onRoad(static_cast<int>(road.x) % 256, static_cast<int>(road.y) % 256);
         EXPECT_NE(tile.pixel(onRoad), tile.pixel((onRoad.x() + 128) % 256, onRoad.y())) << zoom;
     }
+}
+
+TEST(WorldSpanningMaps, PaintTheRoadsAndTheSeaAcrossTheDateLineTheShortWay) {
+    // A street from 179.996° east to 179.996° west, and a causeway and a coast with the sea to their south.
+    const WorldMap world(
+        {{{{-17.0, 179.996}, {-17.0, -179.996}}},
+         {{{-17.005, 179.99}, {-17.005, 179.995}, {-17.005, -179.995}, {-17.005, -179.99}}, "coastline", "natural"},
+         {{{-17.02, 179.99}, {-17.02, -179.99}}}});
+    const LocalServices server(world.file());
+    const auto colourAt = [&](double lat, double lon) { return bingPixelOf(server, "road", {lat, lon}); };
+    const QRgb land = colourAt(-17.002, 179.995);
+    const QRgb sea = colourAt(-17.01, 179.995);
+    EXPECT_NE(land, sea);
+    EXPECT_EQ(colourAt(-17.002, -179.995), land);
+    EXPECT_EQ(colourAt(-17.01, -179.995), sea);
+    EXPECT_NE(colourAt(-17.0, 179.9965), land) << "beside the western end of the street";
+    EXPECT_EQ(colourAt(-17.0, 179.9955), land) << "past the western end of the street";
+    EXPECT_EQ(colourAt(-17.0, 179.99), land) << "far to the west, where no label of the street belongs";
 }
 
 TEST(WorldSpanningMaps, StandTheUserOnTheRoadNearestTheMiddle) {

@@ -316,17 +316,31 @@ private:
         return PixelBox{reach, reach, edge - reach, edge - reach}.contains(label.centre);
     }
 
-    /// Works outwards from the middle of each piece of the line that labels centred in the part could lie on, so that a
-    /// short line is named in its middle.
-    void addAlong(Label label, LineView line, double apartPixels) {
+    void addAlong(const Label& label, LineView line, double apartPixels) {
         if (!isPlaceable(label)) {
             return;
         }
-        std::vector<Pixel> pixels;
-        pixels.reserve(line.size());
-        for (const LatLon point : line) {
-            pixels.push_back(m_scale.pixelOf(point));
+        for (const std::vector<Pixel>& side : sidesOfTheDateLine(line)) {
+            addAlong(label, side, apartPixels);
         }
+    }
+
+    /// A line that crosses the date line is named on each side of it, as no label reaches past the edge of the world.
+    std::vector<std::vector<Pixel>> sidesOfTheDateLine(LineView line) const {
+        std::vector<std::vector<Pixel>> sides(1);
+        for (const LatLon point : line) {
+            const Pixel pixel = m_scale.pixelOf(point);
+            if (!sides.back().empty() && std::abs(pixel.x - sides.back().back().x) > m_scale.worldPixels() / 2) {
+                sides.emplace_back();
+            }
+            sides.back().push_back(pixel);
+        }
+        return sides;
+    }
+
+    /// Works outwards from the middle of each piece of the line that labels centred in the part could lie on, so that a
+    /// short line is named in its middle.
+    void addAlong(Label label, const std::vector<Pixel>& pixels, double apartPixels) {
         for (const ClippedPiece& piece : clipLine(pixels, m_reach)) {
             const Track track(piece.pixels);
             const double reach = label.width / 2;

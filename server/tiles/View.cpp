@@ -103,7 +103,13 @@ View View::around(LatLon centre, Scale scale, int width, int height) {
 }
 
 Pixel View::pixelOf(LatLon point) const {
-    const Pixel pixel = scale.pixelOf(point);
+    Pixel pixel = scale.pixelOf(point);
+    // Beside the view, on its side of the date line: a road across it is a few metres long, not most of the world.
+    const double world = scale.worldPixels();
+    const double away = pixel.x - (corner.x + width / 2.0);
+    if (std::abs(away) > world / 2) {
+        pixel.x -= std::copysign(world, away);
+    }
     return {pixel.x - corner.x, pixel.y - corner.y};
 }
 

@@ -62,7 +62,7 @@ struct View {
     static View ofGridTile(int zoom, double east, double north);
     static View around(LatLon centre, Scale scale, int width = Scale::kTilePixels, int height = Scale::kTilePixels);
 
-    /// Measured from the view's own corner.
+    /// Measured from the view's own corner, on the copy of the world nearest the view's middle.
     Pixel pixelOf(LatLon point) const;
     Box box(double marginPixels) const;
 
