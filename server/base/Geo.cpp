@@ -12,9 +12,14 @@ struct Offset {
     double northMetres;
 };
 
+/// The short way round: across the date line two points are as far apart as anywhere else.
+double degreesEast(LatLon from, LatLon to) {
+    return std::remainder(to.lon - from.lon, kFullCircle);
+}
+
 Offset offsetBetween(LatLon from, LatLon to) {
     const double parallel = std::cos(radians((from.lat + to.lat) / 2));
-    return {(to.lon - from.lon) * kMetresPerDegree * parallel, (to.lat - from.lat) * kMetresPerDegree};
+    return {degreesEast(from, to) * kMetresPerDegree * parallel, (to.lat - from.lat) * kMetresPerDegree};
 }
 
 double dot(Offset a, Offset b) {
@@ -79,7 +84,11 @@ double turnBetween(double fromBearing, double toBearing) {
 }
 
 LatLon interpolate(LatLon from, LatLon to, double share) {
-    return {std::lerp(from.lat, to.lat, share), std::lerp(from.lon, to.lon, share)};
+    const double east = degreesEast(from, to);
+    if (east == to.lon - from.lon) {
+        return {std::lerp(from.lat, to.lat, share), std::lerp(from.lon, to.lon, share)};
+    }
+    return {std::lerp(from.lat, to.lat, share), std::remainder(from.lon + share * east, kFullCircle)};
 }
 
 LatLon halfWayRound(LatLon point) {

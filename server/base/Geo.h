@@ -51,12 +51,13 @@ constexpr double kRightAngle = 90;
 double radians(double degrees);
 double degrees(double radians);
 
-/// Treats the ground between the points as flat: exact enough within a region.
+/// Treats the ground between the points as flat: exact enough within a region, which may lie across the date line.
 double metresBetween(LatLon from, LatLon to);
 /// Degrees clockwise from north, from -180 to 180.
 double bearingBetween(LatLon from, LatLon to);
 /// The turn from one bearing to another, from -180 to 180 degrees, right positive.
 double turnBetween(double fromBearing, double toBearing);
+/// The short way round.
 LatLon interpolate(LatLon from, LatLon to, double share);
 /// The point with its longitude half way round the world, so that what lies across the date line lies in one piece.
 /// Turning it twice gives the same meridian back.

@@ -47,13 +47,14 @@ std::string restrictionXml(const DrawnMap::Item& restriction, int id, const std:
 
 } // namespace
 
-DrawnMap::DrawnMap(const std::string& picture, const std::vector<Item>& items)
+DrawnMap::DrawnMap(const std::string& picture, const std::vector<Item>& items, LatLon origin)
     : m_file(std::filesystem::temp_directory_path() / ("velm-map-" + randomToken() + ".osm")) {
-    LatLon cursor;
+    LatLon cursor = origin;
     for (const char letter : picture) {
-        cursor = letter == '\n' ? LatLon{cursor.lat - kRowDegrees, 0} : LatLon{cursor.lat, cursor.lon + kColumnDegrees};
+        cursor = letter == '\n' ? LatLon{cursor.lat - kRowDegrees, origin.lon}
+                                : LatLon{cursor.lat, cursor.lon + kColumnDegrees};
         if (std::isalpha(letter)) {
-            m_points[letter] = cursor;
+            m_points[letter] = {cursor.lat, std::remainder(cursor.lon, kFullCircle)};
         }
     }
     std::map<char, std::string> nodeTags;

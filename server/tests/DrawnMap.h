@@ -19,7 +19,8 @@ public:
         std::string tags = {};
     };
 
-    DrawnMap(const std::string& picture, const std::vector<Item>& items);
+    /// The picture starts at the origin, and may run on across the date line.
+    DrawnMap(const std::string& picture, const std::vector<Item>& items, Services::LatLon origin = {});
     ~DrawnMap();
     DrawnMap(const DrawnMap&) = delete;
     DrawnMap& operator=(const DrawnMap&) = delete;

@@ -15,8 +15,8 @@ using Testing::DrawnMap;
 namespace {
 
 struct Drawn {
-    Drawn(const std::string& picture, const std::vector<DrawnMap::Item>& items)
-        : map(picture, items), world(map.file()) {}
+    Drawn(const std::string& picture, const std::vector<DrawnMap::Item>& items, LatLon origin = {})
+        : map(picture, items, origin), world(map.file()) {}
 
     /// `letters` are the origin and the stops.
     Itinerary plan(const std::string& letters, TripRequest trip = {}) const {
@@ -65,6 +65,27 @@ TEST(Routing, GoesRoundWhatACarMayNotUse) {
         EXPECT_EQ(town.route("xy"), way.eastward);
         EXPECT_EQ(town.route("yx"), way.westward);
         EXPECT_EQ(town.route("xy", as(RouteType::Pedestrian)), way.onFoot);
+    }
+}
+
+TEST(Routing, CrossesTheDateLineAsAnyOtherStreet) {
+    const std::vector<DrawnMap::Item> roads = {{"xa"}, {"ab"}, {"by"}, {"acdb"}};
+    const Drawn here(kBlock, roads);
+    // The date line runs between a and b, and between c and d.
+    const Drawn overThere(kBlock, roads, {0, 180 - 180 / kMetresPerDegree});
+    const auto described = [](const Itinerary& itinerary) {
+        double seconds = 0;
+        std::vector<long> angles;
+        for (const Leg& leg : itinerary) {
+            seconds += leg.seconds;
+            angles.push_back(std::lround(leg.maneuver.angle));
+        }
+        return std::pair(std::lround(seconds), angles);
+    };
+    for (const char* trip : {"xy", "yx", "xd", "cy"}) {
+        SCOPED_TRACE(trip);
+        EXPECT_EQ(overThere.route(trip), here.route(trip));
+        EXPECT_EQ(described(overThere.plan(trip)), described(here.plan(trip)));
     }
 }
 
