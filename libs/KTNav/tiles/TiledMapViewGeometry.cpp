@@ -23,6 +23,18 @@ double placeableLatitude(double latitude) {
     return std::clamp(latitude, -kFarthestLatitude, kFarthestLatitude);
 }
 
+constexpr double kHalfTurnDegrees = 180;
+constexpr double kFullTurnDegrees = 2 * kHalfTurnDegrees;
+
+/// The same meridian, written less than half the world from the reference: a point across the date line lies a few
+/// pixels from one on this side of it, not a whole map away.
+double longitudeBeside(double longitude, double referenceLongitude) {
+    if (longitude - referenceLongitude > kHalfTurnDegrees) {
+        return longitude - kFullTurnDegrees;
+    }
+    return longitude - referenceLongitude < -kHalfTurnDegrees ? longitude + kFullTurnDegrees : longitude;
+}
+
 int nearestPixel(double pixels) {
     return std::isnan(pixels) ? 0
                               : static_cast<int>(std::clamp(std::floor(pixels + 0.5), -kFarthestPixel, kFarthestPixel));
@@ -63,8 +75,9 @@ Vector2d TiledMapView::tileExtent(int zoom) const {
 }
 
 int TiledMapView::convertLonToPixelX(double longitude, double referenceLongitude, int zoom) {
-    return nearestPixel((convertLonToX(longitude) - convertLonToX(referenceLongitude)) / tileExtent(zoom).x *
-                        m_tilePixels);
+    return nearestPixel(
+        (convertLonToX(longitudeBeside(longitude, referenceLongitude)) - convertLonToX(referenceLongitude)) /
+        tileExtent(zoom).x * m_tilePixels);
 }
 
 int TiledMapView::convertLatToPixelY(double latitude, double referenceLatitude, int zoom) {

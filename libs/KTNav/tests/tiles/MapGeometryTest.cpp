@@ -111,6 +111,22 @@ TEST_F(MapGeometry, APointNearerThePoleThanTheMapReachesLiesOnItsEdge) {
     }
 }
 
+TEST_F(MapGeometry, APointAcrossTheDateLineLiesBesideTheCentre) {
+    for (const auto provider : {kBing, kDDS}) {
+        for (const double side : {1.0, -1.0}) {
+            SCOPED_TRACE(testing::Message() << Context::typeToString(provider) << " on the side " << side);
+            TestRenderer map(provider);
+            map.show(GeoPoint(43.73, side * 179.999));
+            // Written as the receiver gives it, and as the same meridian just beyond 180 degrees.
+            const Vector2i across = map->worldToView(GeoPoint(43.73, -side * 179.999));
+            EXPECT_EQ(across, map->worldToView(GeoPoint(43.73, side * 180.001)));
+            EXPECT_EQ(map->worldToCanvas(GeoPoint(43.73, -side * 179.999)),
+                      map->worldToCanvas(GeoPoint(43.73, side * 180.001)));
+            EXPECT_LT(std::abs(across.x - map->worldToView(GeoPoint(43.73, side * 179.999)).x), 1000);
+        }
+    }
+}
+
 TEST_F(MapGeometry, OnlyRoadMapsAreKeptForGood) {
     EXPECT_EQ(TestRenderer(kBing)->getCacheType(), CacheType::Persistent);
     EXPECT_EQ(TestRenderer(kBing, MapStyle::Hybrid)->getCacheType(), CacheType::Session);
