@@ -1,10 +1,43 @@
 #include "KTNav/geo/GeoBounds.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "KTNav/geo/GeoMath.h"
 
 namespace KTNav {
+
+namespace {
+
+constexpr double kHalfTurnDegrees = GeoMath::kFullCircleDegrees / 2;
+
+struct Range {
+    double west;
+    double east;
+};
+
+bool meet(Range first, Range second) {
+    return second.east >= first.west && second.west <= first.east;
+}
+
+/// A box whose least longitude lies east of its greatest crosses the 180th meridian, as a map there sees it: it holds
+/// the longitudes from the first to 180 and from -180 to the second.
+bool longitudesMeet(Range first, Range second) {
+    if (first.west > first.east) {
+        return longitudesMeet({first.west, kHalfTurnDegrees}, second) ||
+               longitudesMeet({-kHalfTurnDegrees, first.east}, second);
+    }
+    if (second.west > second.east) {
+        return longitudesMeet(second, first);
+    }
+    return meet(first, second);
+}
+
+double widthOf(Range range) {
+    return range.west > range.east ? range.east - range.west + GeoMath::kFullCircleDegrees : range.east - range.west;
+}
+
+} // namespace
 
 GeoBounds::GeoBounds(const GeoPoint& first, const GeoPoint& second) {
     add(first);
@@ -42,16 +75,21 @@ bool GeoBounds::contains(const GeoPoint& point) const {
 
 bool GeoBounds::intersects(const GeoBounds& other) const {
     return other.m_max.getLatitude() >= m_min.getLatitude() && other.m_min.getLatitude() <= m_max.getLatitude() &&
-           other.m_max.getLongitude() >= m_min.getLongitude() && other.m_min.getLongitude() <= m_max.getLongitude();
+           longitudesMeet({m_min.getLongitude(), m_max.getLongitude()},
+                          {other.m_min.getLongitude(), other.m_max.getLongitude()});
 }
 
 void GeoBounds::recenter(const GeoPoint& center) {
     setAround(center, (m_max.getLatitude() - m_min.getLatitude()) / 2,
-              (m_max.getLongitude() - m_min.getLongitude()) / 2);
+              widthOf({m_min.getLongitude(), m_max.getLongitude()}) / 2);
 }
 
 GeoPoint GeoBounds::center() const {
-    return {(m_min.getLatitude() + m_max.getLatitude()) / 2, (m_min.getLongitude() + m_max.getLongitude()) / 2};
+    const double west = m_min.getLongitude();
+    const double east = m_max.getLongitude();
+    const double longitude =
+        west > east ? std::remainder(west + widthOf({west, east}) / 2, GeoMath::kFullCircleDegrees) : (west + east) / 2;
+    return {(m_min.getLatitude() + m_max.getLatitude()) / 2, longitude};
 }
 
 void GeoBounds::setAround(const GeoPoint& center, double halfLatitude, double halfLongitude) {

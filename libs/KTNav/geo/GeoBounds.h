@@ -4,7 +4,8 @@
 
 namespace KTNav {
 
-/// A box of latitudes and longitudes whose edges belong to it. It does not wrap at the 180th meridian.
+/// A box of latitudes and longitudes whose edges belong to it. It grows without wrapping at the 180th meridian, but a
+/// box given a least longitude east of its greatest, as a map across that meridian gives its own, crosses it.
 class GeoBounds {
 public:
     /// An empty box; its corners read as (0, 0).

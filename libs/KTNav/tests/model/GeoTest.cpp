@@ -80,6 +80,27 @@ TEST(GeoBounds, KeepsPointsOnTheEquatorAndThePrimeMeridian) {
     EXPECT_EQ(box.center(), GeoPoint(20, 20));
 }
 
+TEST(GeoBounds, OfAMapAcrossTheDateLineHoldBothItsSides) {
+    GeoBounds map;
+    map.setMin({43, 179.98});
+    map.setMax({44, -179.98});
+    for (const double longitude : {179.98, 179.99, -179.99, -179.98}) {
+        EXPECT_TRUE(map.contains({43.5, longitude})) << longitude;
+    }
+    for (const double longitude : {179.97, 0.0, -179.97}) {
+        EXPECT_FALSE(map.contains({43.5, longitude})) << longitude;
+    }
+    const GeoBounds eastOfTheLine({43.5, -179.995}, {43.6, -179.99});
+    EXPECT_TRUE(map.intersects(eastOfTheLine));
+    EXPECT_TRUE(eastOfTheLine.intersects(map));
+    EXPECT_FALSE(map.intersects({{43.5, 170}, {43.6, 171}}));
+    EXPECT_NEAR(std::abs(map.center().getLongitude()), 180, 1e-9);
+
+    map.recenter({10, 0});
+    EXPECT_NEAR(map.getMin().getLongitude(), -0.02, 1e-9);
+    EXPECT_NEAR(map.getMax().getLongitude(), 0.02, 1e-9);
+}
+
 TEST(Distance, ChangesToTheLargeUnitAboveATenthOfIt) {
     const struct {
         double metres;
