@@ -1,5 +1,6 @@
 #include "KTMap/flat/MapFit.h"
 
+#include "KTNav/geo/GeoMath.h"
 #include "KTNav/tiles/TiledMapView.h"
 
 #include <algorithm>
@@ -18,7 +19,11 @@ constexpr float kLargestScale = 4;
 constexpr float kRoundingSlack = 1;
 
 KTUI::Size extentAt(TiledMapView& tiles, const GeoBounds& area, int zoom) {
-    return KTUI::Size(tiles.convertLonToPixelX(area.getMax().getLongitude(), area.getMin().getLongitude(), zoom),
+    // Each side from the middle, which lies less than half the world from either: an area may be wider than that, or
+    // lie across the date line.
+    const double middle = area.center().getLongitude();
+    return KTUI::Size(tiles.convertLonToPixelX(area.getMax().getLongitude(), middle, zoom) -
+                          tiles.convertLonToPixelX(area.getMin().getLongitude(), middle, zoom),
                       tiles.convertLatToPixelY(area.getMin().getLatitude(), area.getMax().getLatitude(), zoom));
 }
 
@@ -51,7 +56,9 @@ GeoPoint centerWithMargins(TiledMapView& tiles, const GeoBounds& area, const KTU
     // Halved on the map: over a tall area the mean of the latitudes lies well south of its middle.
     const double middleY =
         (tiles.convertLatToY(northEast.getLatitude()) + tiles.convertLatToY(southWest.getLatitude())) / 2;
-    return {tiles.convertYToLat(middleY), GeoBounds(northEast, southWest).center().getLongitude()};
+    const double west = southWest.getLongitude();
+    const double east = west + std::remainder(northEast.getLongitude() - west, GeoMath::kFullCircleDegrees);
+    return {tiles.convertYToLat(middleY), std::remainder((west + east) / 2, GeoMath::kFullCircleDegrees)};
 }
 
 } // namespace

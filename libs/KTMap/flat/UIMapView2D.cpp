@@ -10,6 +10,7 @@
 #include "KTMap/flat/TileImages.h"
 #include "KTNav/Factories.h"
 #include "KTNav/KTNav.h"
+#include "KTNav/geo/GeoMath.h"
 #include "KTNav/tiles/TiledMapView.h"
 #include "KTPlatform/Allocator.h"
 #include "KTUI/Window.h"
@@ -315,9 +316,12 @@ int UIMapView2D::encompassPoints(const std::vector<GeoPoint>& points, const KTUI
     if (!m_tiles || points.empty() || size().isEmpty()) {
         return KTCore::ERROR_FAILED;
     }
+    // Each point is written beside the first, so that points on both sides of the date line lie together.
     GeoBounds area;
     for (const GeoPoint& point : points) {
-        area.add(point);
+        area.add(GeoPoint(point.getLatitude(), points.front().getLongitude() +
+                                                   std::remainder(point.getLongitude() - points.front().getLongitude(),
+                                                                  GeoMath::kFullCircleDegrees)));
     }
     const MapFit fit = fitArea(*m_tiles, area, size(), margins, getZoomMin(), getZoomMax());
     setZoom(fit.zoom);

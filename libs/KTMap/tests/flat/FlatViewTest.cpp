@@ -291,6 +291,18 @@ TEST_F(FlatView, FittedPointsFillTheRoomInsideTheMargins) {
     }
 }
 
+TEST_F(FlatView, PointsOnBothSidesOfTheDateLineAreFittedAsNeighbours) {
+    const GeoPoint west(43.73, 179.99);
+    const GeoPoint east(43.735, -179.995);
+    for (const Context::Type provider : {kBing, kDDS}) {
+        useProvider(provider);
+        ASSERT_EQ(map->encompassPoints({west, east}, {}), 0);
+        const Point span = placeOf(east) - placeOf(west);
+        EXPECT_NEAR(span.x / map->width(), 1, 0.05);
+        EXPECT_LE((placeOf(west) + span * 0.5F - kMiddle).length(), 5);
+    }
+}
+
 TEST_F(FlatView, FittingSurvivesDegenerateCases) {
     EXPECT_EQ(map->encompassPoints({}, {}), 1);
 
