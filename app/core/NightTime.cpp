@@ -77,11 +77,21 @@ int sunEvent(SunEvent event, double latitude, double longitude, int dayOfYear) {
 }
 
 bool isNightTime(double latitude, double longitude) {
-    const int dayOfYear = localNow().tm_yday + 1;
-    const int second = localSecondOfDay(double(now()));
-    const int sunrise = sunEvent(SunEvent::Sunrise, latitude, longitude, dayOfYear);
-    const int sunset = sunEvent(SunEvent::Sunset, latitude, longitude, dayOfYear);
-    // Far from the clock's own time zone, or far north, the sun sets after midnight.
+    const std::tm local = localNow();
+    const int dayOfYear = local.tm_yday + 1;
+    // On the clock of the place, by the sun: a day with only a sunrise or only a sunset has the missing one before or
+    // after the place's own day, not the machine's.
+    const double shift = longitude / kDegreesPerHour * kSecondsPerHour - double(local.tm_gmtoff);
+    const auto atThePlace = [shift](int second) {
+        if (second == kBeforeTheDay || second == kAfterTheDay) {
+            return second;
+        }
+        return static_cast<int>(wrap(second - 1 + shift, kSecondsPerDay)) + 1;
+    };
+    const int second = atThePlace(localSecondOfDay(double(now())));
+    const int sunrise = atThePlace(sunEvent(SunEvent::Sunrise, latitude, longitude, dayOfYear));
+    const int sunset = atThePlace(sunEvent(SunEvent::Sunset, latitude, longitude, dayOfYear));
+    // Far north the sun sets after midnight.
     return sunset < sunrise ? sunset < second && second < sunrise : second < sunrise || second > sunset;
 }
 

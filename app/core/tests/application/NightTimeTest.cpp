@@ -10,8 +10,9 @@ namespace Testing {
 namespace {
 
 constexpr int kHour = 3600;
-/// Midnight UTC of 2024-06-21 and of 2024-12-21.
+/// Midnight UTC of 2024-06-21 and of 2024-12-21, and of the first day on which the sun does not set at Tromsø.
 constexpr int kMidsummer = 1718928000;
+constexpr int kFirstMidnightSunAtTromso = kMidsummer - 35 * 24 * kHour;
 constexpr int kMidwinter = 1734739200;
 
 class NightTime : public CoreFixture {
@@ -46,6 +47,8 @@ TEST_F(NightTime, IsTheSameWhateverZoneTheMachineIsSetTo) {
         {"Sydney, midnight", -33.87, 151.21, kMidwinter + 13 * kHour, true},
         {"polar night, noon", 80, 0, kMidwinter + 12 * kHour, true},
         {"midnight sun", 80, 0, kMidsummer, false},
+        {"Tromsø, the afternoon of the first day without sunset", 69.65, 18.96, kFirstMidnightSunAtTromso + 12 * kHour,
+         false},
     };
     for (const char* zone : {"UTC", "PDT7", "AEDT-11"}) {
         useZone(zone);
