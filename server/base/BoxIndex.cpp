@@ -64,10 +64,21 @@ BoxIndex::BoxIndex(const std::vector<Box>& boxes) {
 
 std::vector<uint32_t> BoxIndex::touching(const Box& box) const {
     std::vector<uint32_t> found;
-    m_tree->entries.query(
-        geometry::index::intersects(m_tree->onPlane(box)),
-        boost::make_function_output_iterator([&](const Entry& entry) { found.push_back(entry.second); }));
+    const auto query = [&](const Box& part) {
+        m_tree->entries.query(
+            geometry::index::intersects(m_tree->onPlane(part)),
+            boost::make_function_output_iterator([&](const Entry& entry) { found.push_back(entry.second); }));
+    };
+    query(box);
+    // A box around a point near the date line reaches past it, where what lies beyond is written the other way round.
+    if (box.east > kHalfCircle) {
+        query({box.south, -kHalfCircle, box.north, box.east - kFullCircle});
+    }
+    if (box.west < -kHalfCircle) {
+        query({box.south, box.west + kFullCircle, box.north, kHalfCircle});
+    }
     std::sort(found.begin(), found.end());
+    found.erase(std::unique(found.begin(), found.end()), found.end());
     return found;
 }
 

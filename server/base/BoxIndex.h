@@ -25,7 +25,7 @@ public:
         return BoxIndex(boxes);
     }
 
-    /// In ascending order.
+    /// In ascending order. The box may reach past the date line, as one around a point near it does.
     std::vector<uint32_t> touching(const Box& box) const;
     std::optional<uint32_t> nearest(LatLon point) const;
 

@@ -89,6 +89,15 @@ TEST(Routing, CrossesTheDateLineAsAnyOtherStreet) {
     }
 }
 
+TEST(Routing, SetsOffForARoadAcrossTheDateLine) {
+    // a lies 20 m east of the date line, and the trip starts 10 m west of it.
+    const Drawn street("\n  a---b", {{"ab"}}, {0, 180 - 2 * 20 / kMetresPerDegree});
+    TripRequest trip;
+    trip.origin = {street.map['a'].lat, 180 - 10 / kMetresPerDegree};
+    trip.stops = {street.map['b']};
+    EXPECT_EQ(street.map.lettersAlong(lineOf(planItinerary(street.world.router, trip))), "ab");
+}
+
 TEST(Routing, ABollardStopsCarsButNotWalkers) {
     const Drawn town("x-a-m-b-y\n  c---d", {{"xamby"}, {"acdb"}, {"m", "barrier=bollard"}});
     EXPECT_EQ(town.route("xy"), "xacdby");
