@@ -36,6 +36,7 @@ constexpr int kMostReroutes = 10;
 /// How far into a new route the car may be when it gets it: the receiver's error, and a second's drive.
 constexpr double kJoiningMetres = 2 * kFastestMetresPerSecond;
 constexpr int kSecondsAtTheEnd = 10;
+constexpr int kSecondsAtAStop = 20;
 constexpr double kAtTheEndMetres = 0.1;
 /// An arrival that is announced farther from the destination is none.
 constexpr double kArrivedMetres = 100;
@@ -63,7 +64,7 @@ double sharedMetres(const Route& road, const Route& route, const Route::Position
 }
 
 /// Whether a road comes as near to a point as an arrival there, on its way from the route to far from it. A way past
-/// the destination is no detour: the car arrives on it.
+/// the destination or a stop is no detour: the car arrives on it.
 bool passesBy(const Route& road, double sharedMetres, const GeoPoint& point) {
     for (double metres = sharedMetres; metres <= sharedMetres + 2 * kDetourMetres; metres += kSameRoadMetres) {
         if (road.getPoint(road.getRelativePosition(kRouteStart, metres)).calcDistance(point) < kArrivedMetres) {
@@ -81,8 +82,8 @@ KTCore::ObjectRef<Route> calculate(RouteCalculator& request) {
 
 } // namespace
 
-Trips::Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres)
-    : m_server(map), m_random(seed), m_noiseMetres(noiseMetres) {
+Trips::Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres, int stops)
+    : m_server(map), m_random(seed), m_noiseMetres(noiseMetres), m_stops(stops) {
     for (const Services::Road& road : Services::Map::load(map).roads) {
         for (const Services::LatLon& point : road.points) {
             m_roadPoints.emplace_back(point.lat, point.lon);
@@ -166,24 +167,31 @@ GeoPoint Trips::randomRoadPoint() {
 void Trips::depart() {
     RouteCalculator& request = *Manager::getRouteCalculator();
     RouteRef planned;
-    while (!planned || planned->getTotalDistance() < kShortestTripMetres) {
+    while (!planned || planned->getTotalDistance() < kShortestTripMetres * (m_stops + 1)) {
         request.setOptions({});
         request.setOrigin(randomRoadPoint());
         request.clearWaypoints();
-        request.addWaypoint(randomRoadPoint());
+        for (int stop = 0; stop <= m_stops; ++stop) {
+            request.addWaypoint(randomRoadPoint());
+        }
         planned = calculate(request);
     }
-    // The points may lie on footpaths; the car starts and ends where the roads come nearest.
+    // The points may lie on footpaths; the car starts, stops and ends where the roads come nearest.
     m_position = planned->getFirstPoint();
     m_destination = planned->getLastPoint();
+    m_stopPoints.clear();
     request.setOrigin(m_position);
     request.clearWaypoints();
+    for (int stop = 0; stop + 1 < planned->getWaypointCount(); ++stop) {
+        m_stopPoints.push_back(planned->getWaypointManeuver(stop)->getPoint());
+        request.addWaypoint(m_stopPoints.back());
+    }
     request.addWaypoint(m_destination);
     // It was parked along the road. Without this fix, the heading at the end of the last trip would still count.
     m_headingDegrees = planned->getHeading(kRouteStart);
     receiver.report(m_position, 0, m_headingDegrees);
     receiver.standAt(m_position);
-    Manager::startGuidance(0);
+    Manager::startGuidance(m_stops > 0 ? Manager::FlagStopAtWaypoints : 0);
     settle();
     // The driver listens to the opening words before moving off.
     while (Manager::isVoicePlaying()) {
@@ -192,6 +200,25 @@ void Trips::depart() {
     }
     m_metresPerSecond = 0;
     m_arrival = Arrival::None;
+}
+
+/// Stands where guidance said that the stop is reached, and goes on once it has been said.
+void Trips::restAtStop() {
+    ++m_tally.stops;
+    const auto nearest = std::min_element(m_stopPoints.begin(), m_stopPoints.end(), [&](const auto& a, const auto& b) {
+        return a.calcDistance(m_position) < b.calcDistance(m_position);
+    });
+    if (nearest != m_stopPoints.end() && nearest->calcDistance(m_position) < kArrivedMetres) {
+        ++m_tally.stopsReached;
+    } else {
+        describeMiss("rested at a stop far from every stop");
+    }
+    m_metresPerSecond = 0;
+    for (int second = 0; second < kSecondsAtAStop || Manager::isVoicePlaying(); ++second) {
+        advance(kFixIntervalMs);
+        reportFix(m_position, 0, -1);
+    }
+    Manager::nextManeuver();
 }
 
 /// Whether the car is still being guided along the same route afterwards.
@@ -209,12 +236,35 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
         join(road, kJoiningMetres);
     }
     m_wasRerouted = false;
+    std::optional<double> metresToStop;
     while (road->distanceFromPositionToDestination(m_here) > metresToStopShort) {
+        if (!metresToStop && Manager::getState() == Manager::State::AtWaypoint) {
+            // Told that it has reached the stop, the car parks there; one that has passed it parks where it is.
+            const double metres = road->distanceFromPositionToWaypoint(m_here);
+            metresToStop = metres < kArrivedMetres ? metres : 0;
+        }
+        if (metresToStop && *metresToStop <= 0) {
+            restAtStop();
+            metresToStop.reset();
+            if (Manager::getRoute() != road && Manager::isGuidanceActive()) {
+                // The way on may come back past the stop, after a U-turn at the end of its street: where it starts
+                // by the car, the car is at its start.
+                road = Manager::getRoute();
+                const bool startsHere = road->getFirstPoint().calcDistance(m_position) <= kSameRoadMetres;
+                join(road, startsHere ? 0 : kJoiningMetres, m_headingDegrees);
+            }
+            continue;
+        }
         const double cruisingSpeed = std::clamp<double>(road->getSegmentManeuver(m_here.segment)->getAverageSpeed(),
                                                         kSlowestMetresPerSecond, kFastestMetresPerSecond);
         const double earlierMetresPerSecond = m_metresPerSecond;
         m_metresPerSecond = std::min(cruisingSpeed, m_metresPerSecond + kAcceleration);
-        m_here = road->getRelativePosition(m_here, m_metresPerSecond);
+        double metres = m_metresPerSecond;
+        if (metresToStop) {
+            metres = std::min(metres, *metresToStop);
+            *metresToStop -= metres;
+        }
+        m_here = road->getRelativePosition(m_here, metres);
         moveTo(road->getPoint(m_here), std::max(earlierMetresPerSecond, m_metresPerSecond));
         m_headingDegrees = road->getHeading(m_here);
         advance(kFixIntervalMs);
@@ -232,11 +282,11 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
 
 /// Puts the car on a new road where it comes nearest, within this reach from its start. A road that does not start
 /// where the car is, as a route from a fix far from it can, leaves it a jump away.
-void Trips::join(RouteRef road, double metresFromStart) {
+void Trips::join(RouteRef road, double metresFromStart, float headingDegrees) {
     m_road = road;
     m_maneuversPassed = 0;
     m_here = kRouteStart;
-    road->snapTo(m_position, &kRouteStart, kNoHeading, static_cast<float>(metresFromStart), &m_here);
+    road->snapTo(m_position, &kRouteStart, headingDegrees, static_cast<float>(metresFromStart), &m_here);
 }
 
 /// Whether the car left its route, and whether it was given a new one.
@@ -245,14 +295,15 @@ Trips::Detour::Outcome Trips::takeDetour() {
     if (!followRoute(planned->getTotalDistance() * kDetourShare)) {
         return Detour::Outcome::NotTaken;
     }
-    const double metresToGo = planned->distanceFromPositionToDestination(m_here);
+    // Going on from a stop takes up a new route of the same way on.
+    const double metresToGo = m_road->distanceFromPositionToDestination(m_here);
     const std::optional<Detour> detour = findDetour();
     // Stops a whole second short of the junction, which the car must not overshoot.
     if (!detour || !followRoute(metresToGo - detour->metresToJunction + kFastestMetresPerSecond)) {
         return Detour::Outcome::NotTaken;
     }
     ++m_tally.detours;
-    join(detour->road, metresToGo - planned->distanceFromPositionToDestination(m_here) + kSameRoadMetres);
+    join(detour->road, metresToGo - m_road->distanceFromPositionToDestination(m_here) + kSameRoadMetres);
     if (follow(detour->road, kAtTheEndMetres) == Outcome::Rerouted) {
         return Detour::Outcome::Rerouted;
     }
@@ -277,7 +328,10 @@ std::optional<Trips::Detour> Trips::findDetour() {
         const double shared = sharedMetres(*road, *m_road, m_here);
         if (m_road->distanceFromPositionToDestination(m_here) - shared > kDetourMetres &&
             isFarFrom(*m_road, road->getPoint(road->getRelativePosition(kRouteStart, shared + 2 * kDetourMetres))) &&
-            !passesBy(*road, shared, m_destination) && leadsBack(*road)) {
+            !passesBy(*road, shared, m_destination) &&
+            std::none_of(m_stopPoints.begin(), m_stopPoints.end(),
+                         [&](const GeoPoint& stop) { return passesBy(*road, shared, stop); }) &&
+            leadsBack(*road)) {
             return Detour{road, shared};
         }
     }

@@ -25,9 +25,13 @@ public:
         int unannounced = 0;
         /// Seconds in which the car moved farther than it could drive.
         int jumps = 0;
+        /// Stops on the way, and those at which guidance let the car rest near the stop.
+        int stops = 0;
+        int stopsReached = 0;
     };
 
-    Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres);
+    /// Each trip goes through `stops` stops on its way, resting at each until the driver goes on.
+    Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres, int stops = 0);
 
     static std::filesystem::path sampleTown();
 
@@ -53,10 +57,11 @@ private:
     void depart();
     bool followRoute(double metresToStopShort);
     Outcome follow(RouteRef road, double metresToStopShort);
-    void join(RouteRef road, double metresFromStart);
+    void join(RouteRef road, double metresFromStart, float headingDegrees = KTNav::kNoHeading);
     Detour::Outcome takeDetour();
     std::optional<Detour> findDetour();
     bool leadsBack(const KTNav::Route& road);
+    void restAtStop();
     void moveTo(const KTNav::GeoPoint& point, double fastestMetresPerSecond);
     void reportFix(const KTNav::GeoPoint& point, double metresPerSecond, double headingDegrees);
     void traceFix(const KTNav::GeoPoint& point) const;
@@ -69,6 +74,7 @@ private:
     std::vector<KTNav::GeoPoint> m_roadPoints;
     std::mt19937 m_random;
     double m_noiseMetres;
+    int m_stops;
     double m_errorNorthMetres = 0;
     double m_errorEastMetres = 0;
 
@@ -77,6 +83,7 @@ private:
     int m_maneuversPassed = 0;
     KTNav::GeoPoint m_position;
     KTNav::GeoPoint m_destination;
+    std::vector<KTNav::GeoPoint> m_stopPoints;
     /// Where the route that guidance follows ends, which is not the destination when the services had to move it.
     KTNav::GeoPoint m_routeEnd;
     float m_headingDegrees = 0;

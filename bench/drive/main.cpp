@@ -5,20 +5,26 @@
 
 int main(int argc, char** argv) {
     std::map<std::string, std::string> options{
-        {"--map", Trips::sampleTown()}, {"--trips", "200"}, {"--seed", "1"}, {"--noise", "5"}, {"--trace", "0"},
+        {"--map", Trips::sampleTown()},
+        {"--trips", "200"},
+        {"--seed", "1"},
+        {"--noise", "5"},
+        {"--trace", "0"},
+        {"--stops", "0"},
     };
     for (int index = 1; index < argc; index += 2) {
         if (!options.contains(argv[index]) || index + 1 == argc) {
-            std::fputs(
-                "usage: scripts/bench drive [--map FILE] [--trips N] [--seed S] [--noise METRES] [--trace TRIP]\n",
-                stderr);
+            std::fputs("usage: scripts/bench drive [--map FILE] [--trips N] [--seed S] [--noise METRES] [--trace TRIP] "
+                       "[--stops N]\n",
+                       stderr);
             return EXIT_FAILURE;
         }
         options[argv[index]] = argv[index + 1];
     }
     try {
         KTCore::Console::setFilter("KTAudio::Speech", false);
-        Trips trips(options["--map"], std::stoul(options["--seed"]), std::stod(options["--noise"]));
+        Trips trips(options["--map"], std::stoul(options["--seed"]), std::stod(options["--noise"]),
+                    std::stoi(options["--stops"]));
         trips.trace(std::stoi(options["--trace"]));
         trips.drive(std::stoi(options["--trips"]));
         const Trips::Tally& tally = trips.tally();
@@ -26,6 +32,9 @@ int main(int argc, char** argv) {
                     "jumps %d\nmaneuvers %d\nunannounced %d\n",
                     tally.trips, tally.arrived, tally.movedArrivals, tally.falseReroutes, tally.detours,
                     tally.detoursRecovered, tally.jumps, tally.maneuvers, tally.unannounced);
+        if (tally.stops > 0) {
+            std::printf("stops %d\nstops_reached %d\n", tally.stops, tally.stopsReached);
+        }
     } catch (const std::exception& error) {
         std::fprintf(stderr, "bench-drive: %s\n", error.what());
         return EXIT_FAILURE;

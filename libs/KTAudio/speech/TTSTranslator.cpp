@@ -93,8 +93,33 @@ String TTSTranslator::translate(String text, const std::vector<Translation>& rul
 }
 
 /// A mark between two names of a sign is a word of its own, also when it is written against one of them: "Town St-
-/// Rich St".
+/// Rich St". A dash or a semicolon never joins the parts of one name, so it stands apart wherever it is written:
+/// "Rich St–Town St"; a hyphen or a slash inside a word may ("Wilkes-Barre", "I-395").
 void TTSTranslator::splitOffMarks(std::string_view word, std::vector<String>& words) {
+    constexpr std::string_view kDividers[] = {"–", "—", ";"};
+    size_t at = std::string_view::npos;
+    size_t length = 0;
+    for (const std::string_view divider : kDividers) {
+        const size_t found = word.find(divider);
+        if (found < at) {
+            at = found;
+            length = divider.size();
+        }
+    }
+    if (at == std::string_view::npos) {
+        splitOffEndMarks(word, words);
+        return;
+    }
+    if (at > 0) {
+        splitOffEndMarks(word.substr(0, at), words);
+    }
+    words.emplace_back(word.substr(at, length));
+    if (at + length < word.size()) {
+        splitOffMarks(word.substr(at + length), words);
+    }
+}
+
+void TTSTranslator::splitOffEndMarks(std::string_view word, std::vector<String>& words) {
     constexpr std::string_view kMarks = "-/;";
     const size_t first = word.find_first_not_of(kMarks);
     if (first == std::string_view::npos) {

@@ -41,6 +41,7 @@ private:
 
     static KTCore::String translate(KTCore::String text, const std::vector<Translation>& rules);
     static void splitOffMarks(std::string_view word, std::vector<KTCore::String>& words);
+    static void splitOffEndMarks(std::string_view word, std::vector<KTCore::String>& words);
     std::optional<char> typeOf(const KTCore::String& word) const;
 
     std::vector<TokenType> m_tokenTypes;

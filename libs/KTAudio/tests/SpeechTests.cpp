@@ -161,6 +161,10 @@ TEST_F(Speech, TheStandardVoiceSpellsOutStreetNamesAndHasAPreview) {
         {"Broad St - E St NW", "Broad Street - E Street Northwest"},
         {"I-71 N - W 5th Ave", "Interstate 71 North - West 5th Avenue"},
         {"W Town St- W Rich St", "West Town Street - West Rich Street"},
+        {"Rich St–Town St", "Rich Street – Town Street"},
+        {"W Broad St—N High St", "West Broad Street — North High Street"},
+        {"Rich St –Town St", "Rich Street – Town Street"},
+        {"I-70 E;US-40 E", "Interstate 70 East ; U S 40 East"},
         // A dash inside a name is no mark.
         {"Boulevard Saint-Dévote", "Boulevard Saint-Dévote"},
         {"Rue Grimaldi-Bellando", "Rue Grimaldi-Bellando"},

@@ -11,6 +11,8 @@
 #include "KTNav/location/LocationManager.h"
 #include "KTNetwork/NetworkManager.h"
 
+#include <algorithm>
+
 namespace KTNav {
 
 namespace {
@@ -26,6 +28,10 @@ constexpr double kResumeLimitMetres = 80;
 constexpr int kFewestRoutePoints = 3;
 /// The departure and the destination.
 constexpr int kFewestManeuvers = 2;
+/// How far along the road a car that goes on from a stop may have gone since it rested there: the receiver's error,
+/// and a road that winds by half again its straight distance from the stop.
+constexpr double kRestingReachMetres = 50;
+constexpr double kWindingShare = 1.5;
 constexpr int kOnDemandLatencyMs = 1;
 
 bool canBeFollowed(const Route& route) {
@@ -310,13 +316,22 @@ int GuidanceEngine::stepManeuver(int steps) {
     return setManeuver(current ? m_info.m_route->getManeuverIndex(current) + steps : 0);
 }
 
+/// The car goes on from near where it rested. A route that comes back past the stop later, round a block to the next
+/// stop or after a U-turn, must not be taken up there: that would leave out what lies in between.
 void GuidanceEngine::continueFromWaypoint() {
     const Route* route = m_info.getRoute();
     const Maneuver* afterStop = m_info.m_maneuver->getNext();
     const Route::Position start = afterStop ? Route::Position(afterStop->getRouteSegment()) : m_info.m_routePosition;
     const Location& here = m_info.m_location;
+    float rangeMetres = Route::kWholeRoute;
+    if (afterStop) {
+        const double reachMetres =
+            kRestingReachMetres + kWindingShare * here.getPoint().calcDistance(route->getPoint(start));
+        rangeMetres =
+            static_cast<float>(std::min(reachMetres, std::max(0.0, route->distanceFromPositionToWaypoint(start))));
+    }
     Route::Position position = start;
-    route->snapTo(here.getPoint(), &start, here.getHeading(), Route::kWholeRoute, &position);
+    route->snapTo(here.getPoint(), &start, here.getHeading(), rangeMetres, &position);
 
     ObjectRef<Route> rest;
     if (const Maneuver* ahead = route->getSegmentManeuver(position.segment)) {

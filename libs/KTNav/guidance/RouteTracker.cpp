@@ -106,7 +106,7 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
     const Route& route = *m_info.m_route;
     const bool isNearby = limit == SnapLimit::Nearby;
     const Route::Position start = !isNearby ? kRouteStart : m_hasJoined ? m_info.m_snappedPosition : m_takenUpAt;
-    float range = getSearchRange(isNearby ? m_info.m_snappedPosition : kRouteStart, limit);
+    float range = getSearchRange(isNearby ? m_info.m_snappedPosition : kRouteStart, fix, limit);
     if (isNearby && !m_hasJoined) {
         range += route.distanceFromPositionToPosition(m_takenUpAt, m_info.m_snappedPosition);
     }
@@ -152,9 +152,15 @@ void RouteTracker::setRoutePosition(const Route::Position& position) {
     m_info.m_routeHeading = m_info.m_route->getHeading(position);
 }
 
-float RouteTracker::getSearchRange(const Route::Position& start, SnapLimit limit) const {
+/// A car that stands where it was placed has gone no farther than its fixes wander: the margin for a moving car would
+/// let a standing one be placed on a stretch of the route that comes back near it, past turns it has yet to make. A
+/// standing car whose fix is not where it was placed, as when the signal comes back after a tunnel in a queue, keeps
+/// the margin, or it would stay behind until it moved again.
+float RouteTracker::getSearchRange(const Route::Position& start, const Location& fix, SnapLimit limit) const {
     if (limit == SnapLimit::Nearby) {
-        return m_info.m_leadDistance + kSearchMarginMetres + m_info.m_fixStep;
+        const bool standsWherePlaced = fix.getSpeed() == 0 && getDistanceFromRoute(fix) < kOnRouteMetres;
+        const float margin = standsWherePlaced ? 0 : kSearchMarginMetres;
+        return m_info.m_leadDistance + margin + m_info.m_fixStep;
     }
     const Route& route = *m_info.m_route;
     if (route.getWaypointManeuver(m_info.m_maneuver->getWaypointIndex())->isWaypoint()) {

@@ -34,7 +34,7 @@ private:
     void updateRouteState(const Location& fix);
     void setRoutePosition(const Route::Position& position);
 
-    float getSearchRange(const Route::Position& start, SnapLimit limit) const;
+    float getSearchRange(const Route::Position& start, const Location& fix, SnapLimit limit) const;
     double getPositionError(const Location& fix) const;
     double getExcusedError(double error, const Location& fix) const;
     float getRecentTurning(float speed) const;

@@ -31,8 +31,10 @@ void TriggerList::buildTrigger_Turn(const Maneuver& maneuver, bool isPedestrian)
         m_triggers.push_back(makeRef<PedestrianTurnTrigger>());
         return;
     }
+    // Only the call of a turn before can have named this one: a departure and a stop have none, also when the
+    // maneuver that a route going on from a stop starts with keeps the stop's marks.
     const Maneuver* previous = maneuver.getPrev();
-    const bool wasJustNamed = previous && previous->isCompound() &&
+    const bool wasJustNamed = previous && previous->isCompound() && !previous->isDepart() && !previous->isStop() &&
                               maneuver.getTotalDistance() <= getMetric(Metric::CompoundDistanceImmediate);
     if (maneuver.isCompound() || !(maneuver.isNoGuidance() || wasJustNamed)) {
         m_triggers.push_back(makeRef<TurnTrigger>());

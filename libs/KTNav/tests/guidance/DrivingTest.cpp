@@ -55,6 +55,16 @@ protected:
         return corner.calcDistance(receiver.position());
     }
 
+    /// Drives to the stop that the route makes 600 m north, parks a little short of it, and goes on.
+    void restAtTheStopAndGoOn(const Stretches& stretches) {
+        depart(stretches, Manager::FlagStopAtWaypoints);
+        drive({north(580)}, kTownSpeed);
+        receiver.standAt(receiver.position());
+        finishSpeaking();
+        ASSERT_EQ(Manager::getState(), State::AtWaypoint);
+        ASSERT_EQ(Manager::nextManeuver(), 0);
+    }
+
     /// Fixes too poor to guide by, for that long, while standing still.
     void loseTheSky(int seconds) {
         receiver.setAccuracy(200);
@@ -183,6 +193,27 @@ TEST_F(Driving, RestsAtEachStopUntilToldToContinue) {
                             "Proceed to the highlighted route.", "In a quarter of a mile, arrive at your destination",
                             "You have arrived at your destination."));
     EXPECT_THAT(provider->requests(), SizeIs(1));
+}
+
+// Going on from a stop is going on from where the car rests, not from a later pass of the route by the same place.
+TEST_F(Driving, GoesOnFromAStopToTheNextOneRoundTheBlock) {
+    restAtTheStopAndGoOn(
+        {north(600).toStop("Bakery"), north(200), east(200).toStop("Bank"), south(400), west(200), north(1000)});
+    EXPECT_STREQ(Manager::getGuidanceInfo()->getWaypoint()->getAddress().getName(), "Bank");
+    EXPECT_NEAR(Manager::getRoute()->getTotalDistance(), 2000, 30);
+}
+
+TEST_F(Driving, GoesOnFromAStopTowardsAUTurnAfterWhichTheRouteComesBackPastIt) {
+    restAtTheStopAndGoOn({north(600).toStop("Bakery"), north(500), west(8), south(1100)});
+    EXPECT_NEAR(Manager::getRoute()->getTotalDistance(), 1608, 30);
+    EXPECT_LT(Manager::getRoute()->getFirstPoint().calcDistance(receiver.position()), 30);
+}
+
+TEST_F(Driving, CallsATurnJustAfterAStopWhenGoingOnFromIt) {
+    // The stop's arrival names nothing after it, so the turn 15 m on must be called when the car goes on.
+    restAtTheStopAndGoOn({north(600).toStop("Bakery"), north(15), east(600).on("Elm St")});
+    drive({north(35), east(100)}, kTownSpeed / 2);
+    EXPECT_THAT(takeWords(), Contains("Now turn right onto Elm Street"));
 }
 
 TEST_F(Driving, SaysNothingOfALostSignalAfterTheJourneyEndsAtAStop) {

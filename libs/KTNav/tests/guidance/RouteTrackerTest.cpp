@@ -112,4 +112,56 @@ TEST_F(Tracking, KeepsAResumedRouteFromWhereItWasTakenUp) {
     EXPECT_GE(Route::comparePositions(info.getRoutePosition(), resumed), 0);
 }
 
+TEST_F(Tracking, KeepsAStandingCarBeforeTheTurnsItHasYetToMake) {
+    // Parked at the start of a route that goes down the street, turns and comes back up beside it, 8 m away: the
+    // standing car's fixes wander nearer the way back, which is no reason to put it past the two turns.
+    const auto road = route({south(20), east(8), north(300)});
+    GuidanceInfo info;
+    RouteTracker tracker(info);
+    tracker.begin(road, kRouteStart, false);
+    info.m_location.setPoint(road->getFirstPoint());
+    const auto standAt = [&](double metresEast, float heading) {
+        Location fix;
+        fix.setPoint(endOf({east(metresEast)}));
+        fix.setSpeed(0);
+        fix.setHeading(heading);
+        fix.setAccuracy(5, 5);
+        tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
+        info.m_location = fix;
+    };
+    standAt(0, 180);
+    for (const double metresEast : {6.0, 5.0, 6.5, 6.0}) {
+        standAt(metresEast, -1);
+    }
+    ASSERT_TRUE(info.isOnRoute());
+    EXPECT_EQ(info.getRoutePosition().segment, kRouteStart.segment);
+}
+
+TEST_F(Tracking, CatchesUpWithACarThatStandsWhereTheSignalComesBack) {
+    // Driven up to a corner with no signal, as through a tunnel, the car stands in a queue 150 m round it. Its first
+    // fix cannot reach that far along the road; the next ones, standing, must still bring it there.
+    const auto road = route({north(200), east(300)});
+    GuidanceInfo info;
+    RouteTracker tracker(info);
+    tracker.begin(road, kRouteStart, false);
+    info.m_location.setPoint(road->getFirstPoint());
+    const auto fixAt = [&](const GeoPoint& point, float speed) {
+        Location fix;
+        fix.setPoint(point);
+        fix.setSpeed(speed);
+        fix.setHeading(speed > 0 ? 0 : -1);
+        fix.setAccuracy(5, 5);
+        tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
+        info.m_location = fix;
+    };
+    for (const double metresNorth : {0.0, 5.0, 10.0, 15.0, 20.0}) {
+        fixAt(endOf({north(metresNorth)}), 5);
+    }
+    for (int standing = 0; standing < 5; ++standing) {
+        fixAt(endOf({north(200), east(150)}), 0);
+    }
+    ASSERT_TRUE(info.isOnRoute());
+    EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), 350, 10);
+}
+
 } // namespace
