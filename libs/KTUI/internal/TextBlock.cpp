@@ -45,8 +45,10 @@ void appendBytes(std::string& key, Value value) {
 }
 
 std::string shapeKey(std::string_view text, const Font& font, Size limit, LineBreak lineBreak, int maxLines) {
+    constexpr size_t kFixedPart = sizeof(Font::size) + sizeof(Font::weight) + sizeof(Font::italic) +
+                                  2 * sizeof(Size::width) + sizeof(LineBreak) + sizeof(maxLines);
     std::string key;
-    key.reserve(text.size() + 32);
+    key.reserve(kFixedPart + text.size());
     appendBytes(key, font.size);
     appendBytes(key, font.weight);
     appendBytes(key, font.italic);

@@ -25,7 +25,7 @@ private:
         QString text;
         float width;
     };
-    /// What the font alone decides.
+    /// What the text, font, limit, line breaking and number of lines decide; every block of the same shares it.
     struct Shape {
         float lineHeight = 0;
         std::vector<Line> lines;

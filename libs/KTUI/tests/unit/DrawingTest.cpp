@@ -251,6 +251,12 @@ TEST_F(Drawing, TextMeasuredAgainTakesNothingFromAnotherLimitFontOrNumberOfLines
         EXPECT_EQ(label.sizeThatFits(narrow).height, line.height);
         label.setNumberOfLines(0);
         EXPECT_EQ(label.sizeThatFits(narrow).height, 2 * line.height);
+        // A word to a line: two lines allowed are measured as such, and not as the three found without a bound.
+        const Size wordWide{font.measure("Harbour").width + 1, kUnlimited};
+        label.setNumberOfLines(2);
+        EXPECT_EQ(label.sizeThatFits(wordWide).height, 2 * line.height);
+        label.setNumberOfLines(0);
+        EXPECT_EQ(label.sizeThatFits(wordWide).height, 3 * line.height);
     }
 }
 
