@@ -38,8 +38,9 @@ Answers, on this machine, every service that Quorvel GPS Velm uses.
   --port N     the port on 127.0.0.1; 0 picks a free one (default: 8740)
   --data DIR   where accounts and feedback are kept (default: ~/.local/share/velm-services)
   --body-budget MB
-               how many megabytes the bodies of the requests in hand may hold together; a request that would
-               pass it is asked to come again shortly (default: 256, four of the largest uploads)
+               how many megabytes the bodies of the requests in hand may hold together, a form's twice since
+               its fields are kept apart; a request that would pass it is asked to come again shortly (default:
+               256, two of the largest uploads as forms)
   --testing    let tests record requests and spoil answers
 )";
 

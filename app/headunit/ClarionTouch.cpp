@@ -1,5 +1,6 @@
 #include "app/headunit/ClarionTouch.h"
 
+#include "KTPlatform/Clock.h"
 #include "KTPlatform/desktop/Desktop.h"
 #include "KTUI/Alert.h"
 #include "app/core/AppDelegate.h"
@@ -34,6 +35,9 @@ const std::vector<std::uint8_t> kVoiceBegin{0xAB, 0x04, 0x0B, 0x02, 0x00, 0x00, 
 const std::vector<std::uint8_t> kVoiceEnd{0xAB, 0x04, 0x0B, 0x02, 0x00, 0x00, 0x03, 0x00, 0x02, 0x01, 0x00};
 
 const char* const kCompanionURL = "cl-appmgr://";
+/// Asking the desktop whether the companion is there holds up the application, so a unit that asks for it again and
+/// again is heard once in this time.
+constexpr std::int64_t kSmartAccessPauseMs = 1000;
 
 } // namespace
 
@@ -74,6 +78,11 @@ void ClarionTouch::processFrame(Bytes frame) {
 }
 
 void ClarionTouch::doSmartAccess() {
+    const std::int64_t nowMs = KTPlatform::Clock::monotonicMs();
+    if (m_smartAccessMs && nowMs - *m_smartAccessMs < kSmartAccessPauseMs) {
+        return;
+    }
+    m_smartAccessMs = nowMs;
     if (Desktop::current().canOpenURL(kCompanionURL)) {
         Desktop::current().openURL(kCompanionURL);
     } else if (m_offer.expired()) {

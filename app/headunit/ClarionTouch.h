@@ -2,6 +2,8 @@
 
 #include "app/headunit/HeadUnitLink.h"
 
+#include <optional>
+
 /// Clarion head units: frames that state their length, one touch, and a button that opens the maker's companion
 /// application. They are told when the voice speaks.
 class ClarionTouch : public HeadUnitLink {
@@ -19,4 +21,6 @@ private:
     void doSmartAccess();
 
     std::weak_ptr<KTUI::View> m_offer;
+    /// When the companion was last asked for.
+    std::optional<std::int64_t> m_smartAccessMs;
 };

@@ -1,6 +1,7 @@
 #include "app/headunit/HeadUnitLink.h"
 
 #include "KTCore/event/EventManager.h"
+#include "KTPlatform/Clock.h"
 #include "KTPlatform/RunLoop.h"
 #include "app/headunit/ClarionTouch.h"
 #include "app/headunit/JVCTouch.h"
@@ -17,6 +18,10 @@ namespace {
 
 /// Above the longest frame that any make can announce.
 constexpr size_t kMostBufferedBytes = 66 * 1024;
+/// A unit writes each frame at once, and the longest that any make sends, a touch of fewer than 40 bytes, takes a few
+/// milliseconds even over a serial adapter at 115,200 baud. A frame that has not ended by then began in noise, or
+/// announced more than it sent.
+constexpr std::int64_t kLongestFrameMs = 1000;
 
 template <class Link>
 void tryMake(const Accessory& accessory, std::shared_ptr<HeadUnitLink>& link) {
@@ -62,8 +67,10 @@ void HeadUnitLink::disconnect() {
 }
 
 void HeadUnitLink::becomeReady() {
-    m_authComplete = true;
-    KTCore::EventManager::broadcastEvent(EVENT_EXTERNAL_TOUCH_READY);
+    // A unit that says again that it is ready is announced only once: each announcement is logged with the account.
+    if (!std::exchange(m_authComplete, true)) {
+        KTCore::EventManager::broadcastEvent(EVENT_EXTERNAL_TOUCH_READY);
+    }
 }
 
 void HeadUnitLink::write(const Message& bytes) const {
@@ -73,16 +80,28 @@ void HeadUnitLink::write(const Message& bytes) const {
 }
 
 void HeadUnitLink::readInBuffer(Bytes arrived) {
+    const std::int64_t nowMs = KTPlatform::Clock::monotonicMs();
+    const bool wasEmpty = m_inBuffer.empty();
+    bool isFrontStale = !wasEmpty && nowMs - m_waitingSinceMs >= kLongestFrameMs;
     m_inBuffer.insert(m_inBuffer.end(), arrived.begin(), arrived.end());
     Bytes unread = m_inBuffer;
     while (m_accessory) {
         const Frame frame = findFrame(unread);
         unread = unread.subspan(frame.start);
-        if (frame.length == 0) {
+        if (frame.length != 0) {
+            processFrame(unread.first(frame.length));
+            unread = unread.subspan(frame.length);
+        } else if (isFrontStale && unread.data() == m_inBuffer.data() && !unread.empty()) {
+            // Only its first byte is given up, so that the frames it swallowed are still found.
+            unread = unread.subspan(1);
+            isFrontStale = false;
+        } else {
             break;
         }
-        processFrame(unread.first(frame.length));
-        unread = unread.subspan(frame.length);
+    }
+    // A frame that is now at the front waits from now on.
+    if (wasEmpty || unread.data() != m_inBuffer.data()) {
+        m_waitingSinceMs = nowMs;
     }
     const size_t kept = unread.size() > kMostBufferedBytes ? 0 : unread.size();
     m_inBuffer.erase(m_inBuffer.begin(), m_inBuffer.end() - static_cast<std::ptrdiff_t>(kept));
@@ -100,6 +119,7 @@ TouchPhase HeadUnitLink::PhaseCodes::touchPhaseMapping(std::uint8_t code) const 
 
 void HeadUnitLink::reportTouch(int id, TouchPhase phase, KTUI::Point point) {
     m_lastPoints[id] = point;
+    m_isTouching[id] = phase == TouchPhase::Began || (m_isTouching[id] && phase == TouchPhase::Moved);
     if (m_accessory) {
         m_router->updateTouchData({.phase = phase, .pt = point, .idNum = id});
     }

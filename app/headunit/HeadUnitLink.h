@@ -47,6 +47,7 @@ protected:
     virtual Frame findFrame(Bytes received) const = 0;
     virtual void processFrame(Bytes frame) = 0;
 
+    /// Announces the link when it was not ready before.
     void becomeReady();
     void setAuthComplete(bool isComplete) { m_authComplete = isComplete; }
     void write(const Message& bytes) const;
@@ -54,6 +55,8 @@ protected:
     /// Touches are numbered 0 and 1.
     void reportTouch(int id, KTUI::TouchPhase phase, KTUI::Point point);
     KTUI::Point lastPoint(int id) const { return m_lastPoints[id]; }
+    /// Whether the touch has begun and not yet ended.
+    bool isTouching(int id) const { return m_isTouching[id]; }
     /// The one touch of a unit whose panel is that wide. It lifts where it last was.
     void reportSingleTouch(KTUI::TouchPhase phase, Bytes x, Bytes y, double panelWidth);
 
@@ -66,6 +69,9 @@ private:
     std::shared_ptr<KTPlatform::Accessory> m_accessory;
     ExternalTouchManager* m_router = nullptr;
     Message m_inBuffer;
+    /// Since when the first of m_inBuffer's bytes has waited for the rest of its frame.
+    std::int64_t m_waitingSinceMs = 0;
     KTUI::Point m_lastPoints[2];
+    bool m_isTouching[2] = {};
     bool m_authComplete = false;
 };

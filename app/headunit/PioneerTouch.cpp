@@ -153,7 +153,8 @@ void PioneerTouch::handleAuthResponseData() {
 
 void PioneerTouch::handleTouchData(Bytes message) {
     constexpr PhaseCodes kPhases{.began = 1, .moved = 2, .ended = 0xFF};
-    if (message.size() < kFirstPointOffset + kPointLength || message[kFirstPointOffset] == 0) {
+    if (message.size() < kFirstPointOffset + kPointLength || message[kPointCountOffset] == 0 ||
+        message[kFirstPointOffset] == 0) {
         return;
     }
     const int count = std::min<int>(message[kPointCountOffset], kMostPoints);
@@ -168,6 +169,12 @@ void PioneerTouch::handleTouchData(Bytes message) {
     }
     const bool isPinchEnding =
         count == kMostPoints && (phases[0] == TouchPhase::Ended || phases[1] == TouchPhase::Ended);
+    // A finger that the unit no longer counts has lifted, even if the message that said so was lost.
+    for (int id = count; id < kMostPoints; ++id) {
+        if (isTouching(id)) {
+            reportTouch(id, TouchPhase::Cancelled, lastPoint(id));
+        }
+    }
     for (int id = 0; id < count; ++id) {
         reportTouch(id, phases[id], isPinchEnding ? lastPoint(id) : points[id]);
     }

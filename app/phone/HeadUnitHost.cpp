@@ -1,6 +1,7 @@
 #include "app/phone/HeadUnitHost.h"
 
 #include "KTCore/system/Console.h"
+#include "KTPlatform/Clock.h"
 #include "KTPlatform/Storage.h"
 #include "KTPlatform/desktop/Desktop.h"
 #include "KTUI/Alert.h"
@@ -16,13 +17,9 @@ namespace {
 constexpr long kHomeKey = 0;
 constexpr long kKeyPressed = 1;
 constexpr const char* kHomeKeyURL = "AppRadio://";
-
-void homeKeyWasPressed() {
-    KTPlatform::Desktop& desktop = KTPlatform::Desktop::current();
-    if (desktop.canOpenURL(kHomeKeyURL)) {
-        desktop.openURL(kHomeKeyURL);
-    }
-}
+/// Asking the desktop whether the companion is there holds up the application, so a key that a unit reports again and
+/// again is heard once in this time.
+constexpr std::int64_t kHomeKeyPauseMs = 1000;
 
 } // namespace
 
@@ -86,6 +83,8 @@ void HeadUnitHost::accessoryChanged(const AccessoryPtr& accessory, bool isConnec
         startSpecificAccessory(accessory);
     } else if (m_link && m_link->accessory() == accessory.get()) {
         dropLink();
+        // Another unit may have been waiting.
+        startAccessory();
     }
 }
 
@@ -116,5 +115,17 @@ void HeadUnitHost::onEvent(int event, long param1, long param2) {
         updateTouchMode();
     } else if (param1 == kHomeKey && param2 == kKeyPressed) {
         homeKeyWasPressed();
+    }
+}
+
+void HeadUnitHost::homeKeyWasPressed() {
+    const std::int64_t nowMs = KTPlatform::Clock::monotonicMs();
+    if (m_homeKeyMs && nowMs - *m_homeKeyMs < kHomeKeyPauseMs) {
+        return;
+    }
+    m_homeKeyMs = nowMs;
+    KTPlatform::Desktop& desktop = KTPlatform::Desktop::current();
+    if (desktop.canOpenURL(kHomeKeyURL)) {
+        desktop.openURL(kHomeKeyURL);
     }
 }

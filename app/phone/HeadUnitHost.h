@@ -4,6 +4,8 @@
 #include "KTUI/Owner.h"
 #include "app/core/ExternalTouchDeviceInterface.h"
 
+#include <optional>
+
 class ExternalTouchManager;
 class HeadUnitLink;
 
@@ -32,8 +34,11 @@ private:
     void startSpecificAccessory(const AccessoryPtr& accessory);
     void accessoryChanged(const AccessoryPtr& accessory, bool isConnected);
     void sendDisplayLog() const;
+    void homeKeyWasPressed();
 
     ExternalTouchManager& m_router;
     KTPlatform::AccessoryManager m_accessories;
     std::shared_ptr<HeadUnitLink> m_link;
+    /// When the home key last opened the companion.
+    std::optional<std::int64_t> m_homeKeyMs;
 };

@@ -91,7 +91,7 @@ const Endpoints::Endpoint* Endpoints::endpointFor(const Request& request) const 
     return nullptr;
 }
 
-Response Endpoints::answer(Request request) const {
+Response Endpoints::answer(const Request& request) const {
     if (std::optional<Response> refused = refusal(request)) {
         return std::move(*refused);
     }

@@ -54,8 +54,9 @@ struct Request {
     /// The path and the query, as they were sent.
     std::string target;
     std::string path;
-    /// For an endpoint whose path ends with a slash, what follows that.
-    std::string rest;
+    /// For an endpoint whose path ends with a slash, what follows that. The endpoints set it as they hand the request
+    /// on, so that a request, whose body may be an upload, is never copied for it.
+    mutable std::string rest;
     Fields query;
     Fields headers;
     /// Of a multipart form, each part as "name=value" and a line feed; `parts` has them one by one.
@@ -125,7 +126,7 @@ public:
               size_t largestBodyBytes = kLargestRequestBytes);
 
     /// Never throws: whatever goes wrong becomes the answer's status.
-    Response answer(Request request) const;
+    Response answer(const Request& request) const;
     /// Refuses a request that no handler takes, or that lacks its handler's login. Never throws.
     std::optional<Response> refusal(const Request& head) const;
     /// Of the handler that takes the request.

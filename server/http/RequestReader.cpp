@@ -130,7 +130,8 @@ void RequestReader::readBody(size_t largestBodyBytes) {
         return fail(kPayloadTooLarge, "the body is too large");
     }
     if (m_framing == Framing::Length && m_bytesLeft > 0) {
-        if (!takeFromBudget(m_bytesLeft)) {
+        // A form of known length holds its whole share from the start, so that it is refused before it is sent.
+        if (!takeFromBudget(isForm() ? 2 * m_bytesLeft : m_bytesLeft)) {
             return;
         }
         // Known and allowed: growing to it step by step would hold up to twice as much for a while.
@@ -345,10 +346,20 @@ bool RequestReader::takeFromBudget(size_t bytes) {
     return true;
 }
 
+bool RequestReader::isForm() const {
+    return lowerCase(m_request.headers["Content-Type"]).starts_with("multipart/form-data");
+}
+
 void RequestReader::complete() {
-    const std::string& type = m_request.headers["Content-Type"];
-    if (lowerCase(type).starts_with("multipart/form-data") && !readMultipart(m_request, type)) {
-        return fail(kBadRequest, "the body is unreadable");
+    if (isForm()) {
+        // A form's fields and their joined lines are kept until it is answered: about twice its body. Only a chunked
+        // body's length is known no sooner.
+        if (m_framing == Framing::Chunked && !takeFromBudget(m_request.body.size())) {
+            return;
+        }
+        if (!readMultipart(m_request, m_request.headers["Content-Type"])) {
+            return fail(kBadRequest, "the body is unreadable");
+        }
     }
     m_state = State::Complete;
 }
@@ -360,7 +371,7 @@ void RequestReader::fail(HttpStatus status, std::string reason) {
     m_keepsAlive = false;
     m_line.clear();
     // Nothing of a failed request is used.
-    m_request.body = {};
+    std::string().swap(m_request.body);
     m_share.giveBack();
 }
 
@@ -371,18 +382,13 @@ bool readMultipart(Request& request, std::string_view contentType) {
     }
     const std::string delimiter = "--" + boundary;
     const std::string_view body = request.body;
+    // Found first, copied once the form is known whole: an upload is held at most twice, never three times.
+    std::vector<std::pair<std::string, std::string_view>> found;
     size_t at = body.find(delimiter);
-    std::vector<std::pair<std::string, std::string>> parts;
     while (at != body.npos) {
         at += delimiter.size();
         if (body.substr(at, 2) == "--") {
-            std::string joined;
-            for (auto& part : parts) {
-                joined += part.first + '=' + part.second + '\n';
-                request.parts.set(part.first, std::move(part.second));
-            }
-            request.body = std::move(joined);
-            return true;
+            break;
         }
         const size_t headEnd = body.find("\r\n\r\n", at);
         if (headEnd == body.npos) {
@@ -401,10 +407,32 @@ bool readMultipart(Request& request, std::string_view contentType) {
         if (next == body.npos) {
             return false;
         }
-        parts.emplace_back(name, std::string(body.substr(contentStart, next - contentStart)));
+        found.emplace_back(std::move(name), body.substr(contentStart, next - contentStart));
         at = next + 2;
     }
-    return false;
+    if (at == body.npos) {
+        return false;
+    }
+    std::vector<std::pair<std::string, std::string>> parts;
+    parts.reserve(found.size());
+    for (auto& [name, content] : found) {
+        parts.emplace_back(std::move(name), std::string(content));
+    }
+    found.clear();
+    // The fields hold all that is used of the body; it goes before they are joined again.
+    std::string().swap(request.body);
+    size_t joinedBytes = 0;
+    for (const auto& part : parts) {
+        joinedBytes += part.first.size() + part.second.size() + 2;
+    }
+    std::string joined;
+    joined.reserve(joinedBytes);
+    for (auto& part : parts) {
+        joined.append(part.first).append(1, '=').append(part.second).append(1, '\n');
+        request.parts.set(part.first, std::move(part.second));
+    }
+    request.body = std::move(joined);
+    return true;
 }
 
 std::optional<ByteRange> rangeOf(std::string_view header, size_t bodyBytes) {

@@ -107,6 +107,8 @@ private:
     void appendBody(std::string_view bytes);
     /// Fails the request unless the budget has room for so many more bytes of its body.
     bool takeFromBudget(size_t bytes);
+    /// A multipart form, whose fields are kept apart from its body.
+    bool isForm() const;
     void complete();
     void fail(HttpStatus status, std::string reason);
 

@@ -1,4 +1,5 @@
 #include "server/map/OsmExtract.h"
+#include "server/map/Road.h"
 
 #include "server/base/Text.h"
 
@@ -25,6 +26,10 @@ constexpr int kDecodingThreads = 2;
 /// As large as the blocks that the allocator takes from the system and gives back whole, with room for most ways.
 constexpr size_t kNodeBlockIds = (1 << 20) / sizeof(NodeId);
 constexpr size_t kXmlChunkBytes = 1 << 16;
+/// No junction on the ground joins so many roads, and every two roads that meet make a turn that routing keeps: a node
+/// that so many roads share already is taken as missing from any further road, which keeps its longest piece as for
+/// any other missing node. Other ways (outlines, land cover, borders) make no turns and may share a node freely.
+constexpr uint8_t kMostRoadsAtNode = 64;
 
 using OsmId = int64_t;
 
@@ -145,6 +150,8 @@ public:
             resolve(way);
         }
         m_ways.clear();
+        m_roadsAtNode = {};
+        m_roadsAtNode.shrink_to_fit();
         m_wayIndexes.seal();
         for (PendingRelation& relation : m_relations) {
             resolve(relation);
@@ -154,6 +161,8 @@ public:
 
     OsmExtract extract;
     size_t unreadableNodes = 0;
+    /// At a node that too many roads shared already.
+    size_t cutWays = 0;
 
 private:
     /// Where each node or way lies in the extract's list: a sorted array, since a map has many. While the file lists
@@ -224,22 +233,45 @@ private:
         std::vector<NodeId>& run = m_run;
         longest.clear();
         run.clear();
+        m_roadsAtNode.resize(extract.nodes.size());
+        // Each node of a road's run counts as shared once more until the run turns out not to be kept.
+        const bool isCounted = Road::isRoad(way.tags);
+        const auto letGo = [&](const std::vector<NodeId>& nodes) {
+            if (!isCounted) {
+                return;
+            }
+            for (const NodeId node : nodes) {
+                --m_roadsAtNode[node];
+            }
+        };
         const auto endRun = [&] {
             if (run.size() > longest.size()) {
+                letGo(longest);
                 longest.swap(run);
+            } else {
+                letGo(run);
             }
             run.clear();
         };
+        bool isCut = false;
         for (const OsmId reference : way.nodes) {
             const std::optional<NodeId> node = m_nodes.find(reference);
-            if (!node) {
+            const bool isCrowded = isCounted && node && m_roadsAtNode[*node] == kMostRoadsAtNode;
+            isCut = isCut || isCrowded;
+            if (!node || isCrowded) {
                 endRun();
             } else if (run.empty() || run.back() != *node) {
+                if (isCounted) {
+                    ++m_roadsAtNode[*node];
+                }
                 run.push_back(*node);
             }
         }
         endRun();
-        if (longest.size() >= 2) {
+        cutWays += isCut ? 1 : 0;
+        if (longest.size() < 2) {
+            letGo(longest);
+        } else {
             const auto index = static_cast<uint32_t>(extract.ways.size());
             m_wayIndexes.add(way.id, index);
             extract.ways.push_back({extract.keptNodes(longest), std::move(way.tags)});
@@ -274,6 +306,8 @@ private:
     bool m_hasWays = false;
     Positions m_nodes;
     Positions m_wayIndexes;
+    /// By node, how many of the roads kept so far share it, up to the most allowed.
+    std::vector<uint8_t> m_roadsAtNode;
     /// Reused from way to way.
     std::vector<NodeId> m_run;
     std::vector<NodeId> m_longestRun;
@@ -539,6 +573,10 @@ OsmExtract collected(const std::filesystem::path& file, bool isUnsorted, OsmExtr
     if (collector.unreadableNodes > 0) {
         std::fprintf(stderr, "velm-services: %s: skipped %zu nodes without a readable position\n",
                      file.filename().c_str(), collector.unreadableNodes);
+    }
+    if (collector.cutWays > 0) {
+        std::fprintf(stderr, "velm-services: %s: cut %zu roads at nodes that %d roads share already\n",
+                     file.filename().c_str(), collector.cutWays, kMostRoadsAtNode);
     }
     return std::move(collector.extract);
 }

@@ -108,6 +108,11 @@ void readExit(Road& road, const Tags& tags, const Tags& firstNode) {
     }
 }
 
+/// Of a road's highway tag, the class that it names, a link or not.
+std::string_view classNameOf(std::string_view highway) {
+    return highway.ends_with(kLinkSuffix) ? highway.substr(0, highway.size() - kLinkSuffix.size()) : highway;
+}
+
 } // namespace
 
 const Signs& Carriageway::signs() const {
@@ -141,17 +146,18 @@ std::string RouteNumber::directionFrom(std::string_view word) {
     return isOneOf(lowerCase(word), {"north", "south", "east", "west"}) ? upperCase(word.substr(0, 1)) : "";
 }
 
+bool Road::isRoad(const Tags& wayTags) {
+    return kClasses.contains(classNameOf(wayTags["highway"])) && !wayTags.isSet("area");
+}
+
 std::optional<Road> Road::from(const OsmExtract::Way& way, const OsmExtract& extract) {
     const Tags& tags = way.tags;
-    std::string_view highway = tags["highway"];
-    Road road;
-    road.isLink = highway.ends_with(kLinkSuffix);
-    highway.remove_suffix(road.isLink ? kLinkSuffix.size() : 0);
-    const auto roadClass = kClasses.find(highway);
-    if (roadClass == kClasses.end() || tags.isSet("area")) {
+    if (!isRoad(tags)) {
         return std::nullopt;
     }
-    road.roadClass = roadClass->second;
+    Road road;
+    road.isLink = tags["highway"].ends_with(kLinkSuffix);
+    road.roadClass = kClasses.at(classNameOf(tags["highway"]));
     road.name = firstItem(tags["name"]);
     road.routes = RouteNumber::listFrom(tags["ref"]);
     road.isRoundabout = isOneOf(tags["junction"], {"roundabout", "circular"});

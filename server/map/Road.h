@@ -86,6 +86,8 @@ struct Road {
     std::vector<NodeId> nodes;
     Line points;
 
+    /// Whether a way with these tags is a road, which routing joins to every other road at each node they share.
+    static bool isRoad(const Tags& wayTags);
     /// Nothing for a way that is no road.
     static std::optional<Road> from(const OsmExtract::Way& way, const OsmExtract& extract);
 

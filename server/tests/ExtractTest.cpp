@@ -10,6 +10,7 @@
 #include <osmium/io/writer.hpp>
 #include <osmium/io/xml_input.hpp>
 
+#include <cmath>
 #include <fstream>
 #include <numeric>
 #include <span>
@@ -175,6 +176,57 @@ TEST(Extract, ANodeWithoutAReadablePositionIsSkippedAndCounted) {
     EXPECT_THAT(testing::internal::GetCapturedStderr(), testing::HasSubstr("skipped 2 nodes"));
     ASSERT_EQ(map.roads.size(), 1);
     EXPECT_EQ(map.roads[0].points.size(), 3) << "the longest readable piece of the way";
+}
+
+TEST(Extract, ANodeThatTooManyRoadsShareIsLeftOutOfTheRoadsBeyondThem) {
+    // Every two roads that meet at a node make a turn: two hundred roads at one node, or a road that runs back and
+    // forth between two nodes a thousand times, would make the turns of a whole town. Outlines make no turns, and
+    // cutting one would draw it wrong.
+    const TemporaryFile file(".osm");
+    {
+        std::ofstream xml(file.path);
+        xml << "<osm version='0.6'>\n<node id='1' lat='40' lon='-80'/>\n";
+        for (int spoke = 0; spoke < 202; ++spoke) {
+            xml << format("<node id='%d' lat='%.6f' lon='%.6f'/>\n", 100 + spoke, 40 + 0.001 * std::sin(spoke * 0.031),
+                          -80 + 0.001 * std::cos(spoke * 0.031));
+        }
+        for (int spoke = 0; spoke < 200; ++spoke) {
+            xml << format("<way id='%d'><nd ref='1'/><nd ref='%d'/><tag k='highway' v='service'/></way>\n",
+                          1000 + spoke, 100 + spoke);
+        }
+        // Beyond the hub, a way keeps its longest piece, as where a node is missing.
+        xml << "<way id='2000'><nd ref='100'/><nd ref='1'/><nd ref='300'/><nd ref='301'/>"
+               "<tag k='highway' v='residential'/></way>\n<way id='2001'>";
+        for (int turn = 0; turn < 1000; ++turn) {
+            xml << "<nd ref='300'/><nd ref='301'/>";
+        }
+        xml << "<tag k='highway' v='residential'/></way>\n";
+        for (int outline = 0; outline < 100; ++outline) {
+            xml << format("<way id='%d'><nd ref='1'/><nd ref='%d'/><nd ref='%d'/><nd ref='1'/>"
+                          "<tag k='building' v='yes'/></way>\n",
+                          3000 + outline, 100 + outline, 101 + outline);
+        }
+        xml << "</osm>\n";
+    }
+    testing::internal::CaptureStderr();
+    const OsmExtract extract = OsmExtract::read(file.path);
+    EXPECT_THAT(testing::internal::GetCapturedStderr(),
+                testing::HasSubstr("cut 138 roads at nodes that 64 roads share"));
+    const NodeId hub = 0;
+    ASSERT_EQ(extract.nodes[hub].point, (LatLon{40, -80}));
+    ASSERT_EQ(extract.ways.size(), 166);
+    const auto atHub = std::ranges::count_if(extract.ways, [&](const auto& way) {
+        return way.tags.isSet("highway") && std::ranges::find(way.nodes, hub) != way.nodes.end();
+    });
+    EXPECT_EQ(atHub, 64) << "the first roads that come keep it";
+    EXPECT_THAT(extract.ways[63].nodes, testing::ElementsAre(hub, 64));
+    for (size_t outline = 66; outline < extract.ways.size(); ++outline) {
+        EXPECT_EQ(extract.ways[outline].nodes.size(), 4) << "outline " << outline;
+        EXPECT_EQ(extract.ways[outline].nodes.back(), hub) << "outline " << outline;
+    }
+    EXPECT_EQ(extract.pointsOf(extract.ways[64].nodes), extract.pointsOf(std::vector<NodeId>{201, 202}));
+    // The way before took one share of each of its two nodes.
+    EXPECT_EQ(extract.ways[65].nodes.size(), 2 * 63);
 }
 
 TEST(Extract, AnObjectWithTensOfThousandsOfTagsIsReadAsAnyOther) {

@@ -1,6 +1,7 @@
 #include "server/base/Digests.h"
 #include "server/base/Text.h"
 #include "server/http/HttpServer.h"
+#include "server/http/RequestReader.h"
 #include "server/tests/Client.h"
 
 #include <arpa/inet.h>
@@ -328,6 +329,64 @@ TEST(HttpServer, HoldsNoMoreBodiesAtOnceThanItsBudgetAndTakesThemAgainOnceTheyEn
         std::this_thread::sleep_for(100ms);
         EXPECT_EQ(answerOf(post("/", 900) + std::string(900, 'd')), "HTTP/1.1 200 OK") << ending.request.substr(0, 60);
     }
+}
+
+TEST(Endpoints, HandARequestToItsHandlerWithoutCopyingItsBody) {
+    Endpoints endpoints;
+    Request upload;
+    upload.method = "POST";
+    upload.path = "/log-reports/device";
+    upload.body = std::string(1000, 'L');
+    endpoints.post(
+        "/log-reports/",
+        [&upload](const Request& given) {
+            return Response::text(given.rest + (given.body.data() == upload.body.data() ? ", the same" : ", a copy"));
+        },
+        std::nullopt, kLargestUploadBytes);
+    EXPECT_EQ(endpoints.answer(upload).body, "device, the same");
+}
+
+TEST(RequestReader, AFormHoldsTheBudgetForItsFieldsAsWellAsItsBody) {
+    const auto form = [](size_t logBytes) {
+        const std::string body = "--b\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\nLost\r\n"
+                                 "--b\r\nContent-Disposition: form-data; name=\"./*\"\r\n\r\n" +
+                                 std::string(logBytes, 'L') + "\r\n--b--\r\n";
+        return std::pair(format("POST /log-reports/ HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\n"
+                                "Content-Length: %zu\r\n\r\n",
+                                body.size()),
+                         body);
+    };
+    BodyBudget budget(1000);
+    const auto begin = [&budget](const std::pair<std::string, std::string>& request) {
+        auto reader = std::make_unique<RequestReader>(1000, &budget);
+        reader->feed(request.first);
+        reader->readBody(1000);
+        return reader;
+    };
+    const auto read = [&begin](const std::pair<std::string, std::string>& request) {
+        auto reader = begin(request);
+        reader->feed(request.second);
+        return reader;
+    };
+
+    // A form that the budget could hold once but never twice is too large, and is refused before it is sent.
+    const std::unique_ptr<RequestReader> large = begin(form(450));
+    EXPECT_EQ(large->failure(), kPayloadTooLarge);
+    EXPECT_EQ(budget.left(), 1000U);
+
+    // The fields are copied out of the body, which is then given up for their joined lines: twice the body in all.
+    const auto small = form(200);
+    const std::unique_ptr<RequestReader> reader = read(small);
+    ASSERT_EQ(reader->state(), RequestReader::State::Complete);
+    EXPECT_EQ(budget.left(), 1000 - 2 * small.second.size());
+    EXPECT_EQ(reader->request().parts["./*"], std::string(200, 'L'));
+    EXPECT_EQ(reader->request().body, "message=Lost\n./*=" + std::string(200, 'L') + '\n');
+
+    // While it is held, another form that the budget could hold once but not twice must wait.
+    const std::unique_ptr<RequestReader> waiting = begin(form(300));
+    EXPECT_EQ(waiting->state(), RequestReader::State::Failed);
+    EXPECT_EQ(waiting->failure(), kUnavailable);
+    EXPECT_EQ(budget.left(), 1000 - 2 * small.second.size());
 }
 
 } // namespace

@@ -137,6 +137,30 @@ TEST_P(EveryMake, AFrameThatNeverEndsIsGivenUpAndUnpluggingCancelsTheTouch) {
     EXPECT_THAT(heard(), ElementsAre("down 400,200", "cancel 400,200"));
 }
 
+TEST_F(Link, AClarionsFrameThatNeverEndsIsGivenUpASecondOnButAFrameSentSlowlyIsNot) {
+    const Peer peer(Make::Clarion);
+    // Noise as a serial adapter wakes, with a start byte that announces 39,679 bytes: the drag behind it waits.
+    peer.send(Bytes{0x13, 0xA8, 0x55, 0xFF, 0x07, 0x9A, 0xFF, 0xF0} + peer.touchFrame(Phase::Down, 100, 100));
+    advance(250);
+    peer.touch(Phase::Move, 150, 100);
+    advance(250);
+    peer.touch(Phase::Move, 200, 100);
+    advance(250);
+    peer.touch(Phase::Up, 200, 100);
+    EXPECT_THAT(heard(), IsEmpty());
+    // Only the false start is given up; the drag comes through, late, and then the tap that ended the wait.
+    advance(250);
+    peer.tap(400, 200);
+    EXPECT_THAT(heard(), ElementsAre("down 100,100", "move 150,100", "move 200,100", "up 200,100", "down 400,200",
+                                     "up 400,200"));
+
+    const Bytes down = peer.touchFrame(Phase::Down, 200, 300);
+    peer.send(Bytes(down.begin(), down.begin() + 3));
+    advance(900);
+    peer.send(Bytes(down.begin() + 3, down.end()));
+    EXPECT_THAT(heard(), ElementsAre("down 200,300"));
+}
+
 TEST_F(Link, OnlyTheOwnerCanOpenTheSocket) {
     using std::filesystem::perms;
     EXPECT_EQ(std::filesystem::status(accessories.socketPath()).permissions(), perms::owner_read | perms::owner_write);
@@ -186,7 +210,11 @@ TEST_F(Link, AcceptingWaitsWhileNoDescriptorIsLeftAndThenGoesOn) {
 TEST_F(Link, APioneerIsAskedSixTimesAndHeardOnlyOnceItHasAnswered) {
     std::vector<long> keys;
     events.on(EVENT_EXTERNAL_KEY, [&](long, long isPressed) { keys.push_back(isPressed); });
-    events.on(EVENT_EXTERNAL_TOUCH_READY, [&] { EXPECT_TRUE(link->authComplete()); });
+    int readies = 0;
+    events.on(EVENT_EXTERNAL_TOUCH_READY, [&] {
+        EXPECT_TRUE(link->authComplete());
+        ++readies;
+    });
     const Bytes press{0x9F, 0x02, 0x41, 0x9F, 0x9F, 0x01, 0xDF, 0x9F, 0x03};
     const Peer peer(Make::Pioneer);
     peer.send(press);
@@ -196,12 +224,22 @@ TEST_F(Link, APioneerIsAskedSixTimesAndHeardOnlyOnceItHasAnswered) {
     EXPECT_EQ(peer.receive(), ask + ask + ask + ask + ask + ask);
     EXPECT_THAT(heard(), IsEmpty());
 
+    // Each answer is acknowledged, but the unit is announced once.
     peer.authenticate();
-    EXPECT_EQ(peer.receive(), (Bytes{0x9F, 2, 0x00, 0x02, 0x00, 0x02, 0x9F, 3, 0x9F, 2, 0x60, 0x10, 0x70, 0x9F, 3}));
+    peer.authenticate();
+    const Bytes welcome{0x9F, 2, 0x00, 0x02, 0x00, 0x02, 0x9F, 3, 0x9F, 2, 0x60, 0x10, 0x70, 0x9F, 3};
+    EXPECT_EQ(peer.receive(), welcome + welcome);
+    EXPECT_EQ(readies, 1);
     const Bytes wrongCheck{0x9F, 0x02, 0x41, 0x00, 0x01, 0x00, 0x9F, 0x03};
     peer.send(press + wrongCheck + Peer::pioneerFrame({0x41, 0, 2}) + Peer::pioneerFrame({0x62}));
     EXPECT_THAT(keys, ElementsAre(1, 0));
     EXPECT_EQ(peer.receive(), (Bytes{0x9F, 0x02, 0x63, 0x01, 0x05, 0x67, 0x9F, 0x03}));
+
+    // Joined again once its link was dropped, the unit is announced again.
+    link->disconnect();
+    const Peer again(Make::Pioneer);
+    again.authenticate();
+    EXPECT_EQ(readies, 2);
 }
 
 TEST_F(Link, APioneersPinchEndsWhereItWasAndItsGoodbyeMayDropTheLink) {
@@ -215,6 +253,17 @@ TEST_F(Link, APioneersPinchEndsWhereItWasAndItsGoodbyeMayDropTheLink) {
               peer.touchFrame(Phase::Down, 100, 100));
     EXPECT_THAT(heard(), ElementsAre("move 430,60", "cancel 430,60"));
     EXPECT_FALSE(link);
+}
+
+TEST_F(Link, APioneersSecondFingerHasLiftedOnceTheUnitCountsOne) {
+    const Peer peer(Make::Pioneer);
+    peer.authenticate();
+    peer.send(Peer::pioneerFrame({0x43, 0, 0, 0, 2, 1, 0x40, 0, 0x40, 0, 1, 0x20, 0, 0x60, 0}));
+    EXPECT_THAT(heard(), ElementsAre("down 430,240", "down 430,240 210,360"));
+    // The message in which the second finger lifted was lost.
+    peer.send(Peer::pioneerFrame({0x43, 0, 0, 0, 1, 2, 0x30, 0, 0x40, 0}) +
+              Peer::pioneerFrame({0x43, 0, 0, 0, 0, 2, 0x20, 0, 0x40, 0}) + peer.touchFrame(Phase::Up, 200, 240));
+    EXPECT_THAT(heard(), ElementsAre("cancel 430,240 210,360", "move 320,240", "up 200,240"));
 }
 
 TEST_F(Link, AJVCHasGoodTouchesAcknowledgedAndHearsOfTheVoice) {
@@ -267,8 +316,17 @@ TEST_F(Link, AClarionIsSwitchedOnHearsOfTheVoiceAndOpensItsCompanion) {
     EXPECT_EQ(peer.receive(), (Bytes{0xA8, 4, 0x0A, 2, 0, 0, 0, 0} + Bytes{0xAB, 4, 0x0B, 2, 0, 0, 3, 0, 1, 1, 0} +
                                Bytes{0xAB, 4, 0x0B, 2, 0, 0, 3, 0, 2, 1, 0}));
 
-    peer.send(Bytes{0xA8, 4, 0x09, 2, 0, 0, 5, 0, 0, 0, 0, 3, 0} + Bytes{0xA8, 4, 0x09, 2, 0, 0, 5, 0, 0, 0, 0, 4, 0} +
-              Bytes{0xA8, 4, 0x20, 2, 0, 0, 0, 0});
+    const Bytes launch{0xA8, 4, 0x20, 2, 0, 0, 0, 0};
+    peer.send(Bytes{0xA8, 4, 0x09, 2, 0, 0, 5, 0, 0, 0, 0, 3, 0} + Bytes{0xA8, 4, 0x09, 2, 0, 0, 5, 0, 0, 0, 0, 4, 0});
+    // Asked again and again, the desktop would hold the application up each time.
+    Bytes flood;
+    for (int launches = 0; launches < 50; ++launches) {
+        flood = flood + launch;
+    }
+    advance(999);
+    peer.send(flood);
+    advance(1);
+    peer.send(launch);
     EXPECT_THAT(desktop.openedURLs, ElementsAre("cl-appmgr://", "cl-appmgr://"));
 }
 

@@ -1,6 +1,7 @@
 #include "KTCore/stream/MemoryStream.h"
 #include "KTCore/xml/XMLWriter.h"
 #include "KTExtras/advertisement/AdvertisementParser.h"
+#include "KTPlatform/Clock.h"
 #include "KTPlatform/RunLoop.h"
 #include "KTPlatform/accessory/AccessoryManager.h"
 #include "KTUI/Application.h"
@@ -132,10 +133,18 @@ void receiveFrames(Bytes bytes) {
     router.setWindow(app().window());
     const auto link = HeadUnitLink::create(unit, router);
     KTPlatform::RunLoop::runPending();
+    // In three parts, the last long after the others, so that a frame may be split and one may be given up. The cuts
+    // fall at a half and three quarters, where the seeds' frames of equal length do not all end.
+    namespace Clock = KTPlatform::Clock;
+    Clock::freeze(Clock::calendarSeconds());
     const size_t half = bytes.size() / 2;
+    const size_t threeQuarters = bytes.size() - bytes.size() / 4;
     unit->send(bytes.substr(0, half));
-    unit->send(bytes.substr(half));
+    unit->send(bytes.substr(half, threeQuarters - half));
+    Clock::advance(60'000);
+    unit->send(bytes.substr(threeQuarters));
     link->disconnect();
+    Clock::resume();
 }
 
 /// The bytes as a device sends them over the real accessory socket: its greeting line, then its frames for the link

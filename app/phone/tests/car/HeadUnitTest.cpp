@@ -242,6 +242,27 @@ TEST_F(Car, PagesThroughTheIncidentsOfASign) {
     EXPECT_EQ(dots->currentPage(), 1);
 }
 
+TEST_F(Car, AUnitThatWaitedIsTakenOnceTheFirstIsUnplugged) {
+    getIn();
+    plugIn(Make::JVC);
+    const HeadUnitPeer second(Make::Clarion);
+    second.send({});
+    EXPECT_THAT(second.receive(), testing::IsEmpty());
+
+    peer.reset();
+    ASSERT_TRUE(ui.waitUntil([] {
+        const ExternalTouchDeviceInterface* link = flow().externalTouchInterface();
+        return link && link->authComplete() && link->accessory()->manufacturer() == "Clarion";
+    }));
+    ui.settle();
+    EXPECT_EQ(second.receive(), (HeadUnitPeer::Bytes{0xA8, 0x04, 0x0A, 0x02, 0, 0, 0, 0}));
+    const int zoom = carMap().zoom();
+    const KTUI::Point button = middleOf(ui.find("zoomOutButton"));
+    second.tap(button.x, button.y);
+    ui.settle();
+    EXPECT_EQ(carMap().zoom(), zoom - 1);
+}
+
 TEST_F(Car, TheLinkRestsInTheBackgroundAndOutlastsOtherAccessories) {
     getIn();
     plugIn(Make::JVC);
@@ -261,9 +282,14 @@ TEST_F(Car, TheLinkRestsInTheBackgroundAndOutlastsOtherAccessories) {
     tap("zoomOutButton");
     EXPECT_EQ(carMap().zoom(), zoom - 1);
 
+    // A key reported again and again opens the companion once a second.
     desktop.schemes = {"AppRadio"};
+    for (int presses = 0; presses < 3; ++presses) {
+        KTCore::EventManager::broadcastEvent(EVENT_EXTERNAL_KEY, 0, 1);
+    }
+    advance(1000);
     KTCore::EventManager::broadcastEvent(EVENT_EXTERNAL_KEY, 0, 1);
-    EXPECT_THAT(desktop.openedURLs, testing::ElementsAre("AppRadio://"));
+    EXPECT_THAT(desktop.openedURLs, testing::ElementsAre("AppRadio://", "AppRadio://"));
 }
 
 } // namespace
