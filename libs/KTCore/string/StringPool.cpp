@@ -1,11 +1,8 @@
 #include "KTCore/string/StringPool.h"
 
+#include <algorithm>
+
 namespace KTCore {
-namespace {
-
-constexpr int kPurgeStepBytes = 4096;
-
-} // namespace
 
 String StringPool::getString(const char* text) {
     const AutoMutex lock(m_mutex);
@@ -19,9 +16,8 @@ String StringPool::getString(const char* text) {
 
 void StringPool::updateSize(int size) {
     const AutoMutex lock(m_mutex);
-    if (size / kPurgeStepBytes == m_size / kPurgeStepBytes) {
-        m_size = size;
-    } else {
+    m_size = size;
+    if (m_size >= m_purgeAtSize) {
         purge();
     }
 }
@@ -37,6 +33,9 @@ void StringPool::purge() {
             entry.remove();
         }
     }
+    // A pool whose texts are all held would otherwise be walked whole for every few new ones: it waits until it
+    // has grown by a step, or by as much again as it holds.
+    m_purgeAtSize = m_size + std::max(m_size, kPurgeStepBytes);
 }
 
 int StringPool::getCount() const {

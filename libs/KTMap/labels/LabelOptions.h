@@ -25,6 +25,10 @@ struct LabelOptions {
     TextureRef m_exitRight;
     /// Stretched with its padding, so its sides should be powers of two.
     TextureRef m_exitFill;
+
+    /// The surface's pixels for each pixel of the art and of the measures above: the screen's own scale over the one
+    /// the art was made for. Texts are drawn at it already.
+    float m_scale = 1;
 };
 
 } // namespace KTNav

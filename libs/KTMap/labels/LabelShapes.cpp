@@ -14,21 +14,41 @@ constexpr int kShieldSprites = 2;
 constexpr int kExitPlateSprites = 4;
 constexpr int kNameSignSprites = 6;
 
+/// A length of the art at the surface's scale, in whole pixels: sprites stand at whole pixels, so pieces of other
+/// lengths would leave a gap between them.
+float shownLength(float length, const LabelOptions& options) {
+    return std::round(length * options.m_scale);
+}
+
+/// Art is drawn at the surface's scale; texts come drawn at it.
+Vector2f shownSize(const Texture& texture, const LabelOptions& options) {
+    const Vector2f size = sizeOf(texture);
+    return {shownLength(size.x, options), shownLength(size.y, options)};
+}
+
 float widthOf(const Texture* texture) {
     return texture ? sizeOf(*texture).x : 0;
 }
 
+float widthOf(const Texture* texture, const LabelOptions& options) {
+    return texture ? shownSize(*texture, options).x : 0;
+}
+
+Bounds2f centredOn(const Vector2f& centre, const Vector2f& size) {
+    return {centre - size / 2, centre + size / 2};
+}
+
 Bounds2f centredOn(const Vector2f& centre, const Texture& texture) {
-    return {centre - sizeOf(texture) / 2, centre + sizeOf(texture) / 2};
+    return centredOn(centre, sizeOf(texture));
 }
 
 /// Lies to the side of its anchor that faces away from the reference point.
 Bounds2f exitPlateRect(const Label& label, const Vector2f& anchor, const LabelOptions& options,
                        const Bounds2f& viewBounds) {
-    const float capsWidth = widthOf(options.m_exitLeft) + widthOf(options.m_exitRight);
-    const float width =
-        std::max(widthOf(label.pictures.text), capsWidth) + 2 * static_cast<float>(options.m_exitBorder);
-    const Vector2f size(width, sizeOf(*options.m_exitFill).y);
+    const float capsWidth = widthOf(options.m_exitLeft, options) + widthOf(options.m_exitRight, options);
+    const float width = std::max(widthOf(label.pictures.text), capsWidth) +
+                        2 * shownLength(static_cast<float>(options.m_exitBorder), options);
+    const Vector2f size(width, shownSize(*options.m_exitFill, options).y);
     const Vector2f normal = (label.refViewPoint - viewBounds.max).perpendicular();
     const bool extendsLeft = normal * (anchor - label.refViewPoint) >= 0;
     const Vector2f corner(extendsLeft ? anchor.x - width : anchor.x, anchor.y - size.y / 2);
@@ -44,11 +64,12 @@ Bounds2f nameSignRect(const Label& label, const Vector2f& anchor, const LabelOpt
     const float halfRange = (rangeEnd - rangeStart) / 2;
     const float lean = halfRange == 0 ? 0 : (anchor.x - rangeStart - halfRange) / halfRange;
 
-    const auto border = static_cast<float>(options.m_signBorder);
+    const float border = shownLength(static_cast<float>(options.m_signBorder), options);
     const float halfText = widthOf(label.pictures.text) / 2;
     const float middle = anchor.x - lean * (halfText - 2 * border);
-    const float height = options.m_signHeight == LabelOptions::kAnchorHeight ? sizeOf(*options.m_signAnchor).y
-                                                                             : static_cast<float>(options.m_signHeight);
+    const float height = options.m_signHeight == LabelOptions::kAnchorHeight
+                             ? shownSize(*options.m_signAnchor, options).y
+                             : shownLength(static_cast<float>(options.m_signHeight), options);
     return {{middle - halfText - border, anchor.y - height}, {middle + halfText + border, anchor.y}};
 }
 
@@ -56,23 +77,29 @@ Bounds2f pictureBox(const Texture& texture) {
     return {{}, {KTX_XTOF(texture.getSizeRatio().x), KTX_XTOF(texture.getSizeRatio().y)}};
 }
 
-void drawPiece(LabelSurface& surface, Texture* texture, const Vector2f& corner) {
-    surface.drawSprite(texture, corner, sizeOf(*texture), pictureBox(*texture));
+void drawPicture(LabelSurface& surface, Texture* texture, const Vector2f& corner, const Vector2f& size) {
+    surface.drawSprite(texture, corner, size, pictureBox(*texture));
 }
 
-void drawCentred(LabelSurface& surface, Texture* texture, const Vector2f& centre) {
-    drawPiece(surface, texture, centredOn(centre, *texture).min);
+void drawPiece(LabelSurface& surface, Texture* texture, const Vector2f& corner, const LabelOptions& options) {
+    drawPicture(surface, texture, corner, shownSize(*texture, options));
 }
 
-void drawFill(LabelSurface& surface, Texture* texture, const Vector2f& corner, float right, const Bounds2f& box) {
+void drawText(LabelSurface& surface, Texture* text, const Vector2f& centre) {
+    drawPicture(surface, text, centredOn(centre, *text).min, sizeOf(*text));
+}
+
+void drawFill(LabelSurface& surface, Texture* texture, const Vector2f& corner, float right, const Bounds2f& box,
+              const LabelOptions& options) {
     if (right > corner.x) {
-        surface.drawSprite(texture, corner, {right - corner.x, sizeOf(*texture).y}, box);
+        surface.drawSprite(texture, corner, {right - corner.x, shownSize(*texture, options).y}, box);
     }
 }
 
-void drawShield(const Label& label, const LabelOptions&, LabelSurface& surface) {
-    drawCentred(surface, label.pictures.shield, label.viewPoint);
-    drawCentred(surface, label.pictures.text, label.viewPoint);
+void drawShield(const Label& label, const LabelOptions& options, LabelSurface& surface) {
+    const Vector2f size = shownSize(*label.pictures.shield, options);
+    drawPicture(surface, label.pictures.shield, centredOn(label.viewPoint, size).min, size);
+    drawText(surface, label.pictures.text, label.viewPoint);
 }
 
 void drawExitPlate(const Label& label, const LabelOptions& options, LabelSurface& surface) {
@@ -80,12 +107,12 @@ void drawExitPlate(const Label& label, const LabelOptions& options, LabelSurface
         return;
     }
     const Bounds2f& rect = label.signRect;
-    const Vector2f rightCap(rect.max.x - widthOf(options.m_exitRight), rect.min.y);
-    drawFill(surface, options.m_exitFill, {rect.min.x + widthOf(options.m_exitLeft), rect.min.y}, rightCap.x,
-             kWholeTexture);
-    drawPiece(surface, options.m_exitLeft, rect.min);
-    drawPiece(surface, options.m_exitRight, rightCap);
-    drawCentred(surface, label.pictures.text, rect.center());
+    const Vector2f rightCap(rect.max.x - widthOf(options.m_exitRight, options), rect.min.y);
+    drawFill(surface, options.m_exitFill, {rect.min.x + widthOf(options.m_exitLeft, options), rect.min.y}, rightCap.x,
+             kWholeTexture, options);
+    drawPiece(surface, options.m_exitLeft, rect.min, options);
+    drawPiece(surface, options.m_exitRight, rightCap, options);
+    drawText(surface, label.pictures.text, rect.center());
 }
 
 void drawNameSign(const Label& label, const LabelOptions& options, LabelSurface& surface) {
@@ -95,18 +122,19 @@ void drawNameSign(const Label& label, const LabelOptions& options, LabelSurface&
     const float left = std::floor(label.signRect.min.x);
     const float right = std::floor(label.signRect.max.x);
     const float bottom = std::floor(label.signRect.max.y);
-    const Vector2f anchorSize = sizeOf(*options.m_signAnchor);
+    const Vector2f anchorSize = shownSize(*options.m_signAnchor, options);
     const float top = bottom - anchorSize.y;
     const float anchorLeft = std::floor(label.viewPoint.x) - std::floor(anchorSize.x / 2);
-    const float rightCap = right - widthOf(options.m_signRight);
+    const float rightCap = right - widthOf(options.m_signRight, options);
 
     const Bounds2f fillBox = pictureBox(*options.m_signFill);
-    drawFill(surface, options.m_signFill, {left + widthOf(options.m_signLeft), top}, anchorLeft, fillBox);
-    drawFill(surface, options.m_signFill, {anchorLeft + anchorSize.x, top}, rightCap, fillBox);
-    drawPiece(surface, options.m_signLeft, {left, top});
-    drawPiece(surface, options.m_signRight, {rightCap, top});
-    drawPiece(surface, options.m_signAnchor, {anchorLeft, top});
-    drawCentred(surface, label.pictures.text, {(left + right) / 2, std::lerp(top, bottom, options.m_signCenter)});
+    drawFill(surface, options.m_signFill, {left + widthOf(options.m_signLeft, options), top}, anchorLeft, fillBox,
+             options);
+    drawFill(surface, options.m_signFill, {anchorLeft + anchorSize.x, top}, rightCap, fillBox, options);
+    drawPiece(surface, options.m_signLeft, {left, top}, options);
+    drawPiece(surface, options.m_signRight, {rightCap, top}, options);
+    drawPiece(surface, options.m_signAnchor, {anchorLeft, top}, options);
+    drawText(surface, label.pictures.text, {(left + right) / 2, std::lerp(top, bottom, options.m_signCenter)});
 }
 
 struct Painter {
@@ -123,7 +151,8 @@ constexpr Painter kPainters[] = {
 std::optional<Rects> calcLabelRect(const Label& label, const Vector2f& anchor, const LabelOptions& options,
                                    const Bounds2f& viewBounds) {
     if (label.isShield()) {
-        return Rects{centredOn(anchor, *label.pictures.shield), centredOn(anchor, *label.pictures.text)};
+        return Rects{centredOn(anchor, shownSize(*label.pictures.shield, options)),
+                     centredOn(anchor, *label.pictures.text)};
     }
     const bool isExitPlate = label.kind() == Label::Kind::ExitPlate;
     if (!(isExitPlate ? options.m_exitFill : options.m_signAnchor)) {

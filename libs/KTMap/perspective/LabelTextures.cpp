@@ -3,6 +3,7 @@
 #include "KTUI/Canvas.h"
 
 #include <cmath>
+#include <utility>
 
 namespace KTNav {
 namespace {
@@ -28,6 +29,12 @@ TextureRef drawText(const char* text, const KTUI::Font& font, const ShieldInfo& 
 
 } // namespace
 
+void LabelTextures::setScale(float scale) {
+    if (std::exchange(m_scale, scale) != scale) {
+        m_cache.clear();
+    }
+}
+
 std::optional<LabelPictures> LabelTextures::createLabel(const Street::Name& name) {
     const ShieldInfo& shield = m_style.shield(name.shield);
     const char* text = name.name.c_str();
@@ -43,7 +50,7 @@ std::optional<LabelPictures> LabelTextures::createLabel(const Street::Name& name
         KTCore::String::formatted("%03d%d%s", static_cast<int>(name.shield), name.isExitNumber(), text).c_str());
     TextureRef texture = m_cache.find(key);
     if (!texture) {
-        texture = drawText(text, *font, shield);
+        texture = drawText(text, m_scale == 1 ? *font : font->withSize(font->size * m_scale), shield);
         if (!texture) {
             return std::nullopt;
         }

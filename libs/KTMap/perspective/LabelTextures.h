@@ -16,6 +16,10 @@ public:
     /// Nothing for a name whose text takes no room.
     std::optional<LabelPictures> createLabel(const Street::Name& name);
 
+    /// Texts are drawn that many times their fonts' size; a new scale forgets the pictures drawn at the last one.
+    void setScale(float scale);
+    float scale() const { return m_scale; }
+
     /// Ends a frame. Labels keep the pictures that they were given.
     void purge() { m_cache.purge(); }
     void clear() { m_cache.clear(); }
@@ -23,6 +27,7 @@ public:
 private:
     const PerspectiveStyle& m_style;
     KTCore::AssetCache<KTCore::StringIgnoreCase, KTRender3D::Texture> m_cache;
+    float m_scale = 1;
 };
 
 } // namespace KTNav

@@ -139,6 +139,8 @@ void UIMapView3D::setConfig(KTCore::Dictionary* config) {
         return;
     }
     m_style.load(*config, m_renderer->getRenderContext()->assets());
+    // The art of a window that fills another screen is made for that screen at its plain scale.
+    m_artScale = m_externalDisplay ? 1.0F : static_cast<float>(KTPlatform::Device::screenScale());
     m_labelTextures.clear();
     m_renderer->clearLabels();
     m_renderer->showRMDLabels(!m_style.showManeuverLabels);
@@ -248,6 +250,7 @@ void UIMapView3D::drawView() {
         m_renderer->addLabelExclusion({Vector2f(area.x, area.y) * scale, Vector2f(area.right(), area.bottom()) * scale},
                                       EXCLUDE_SIGNS);
     }
+    fitLabelsTo(scale / m_artScale);
     drawScene();
     // A frame that would look as the last one is neither drawn nor shown again: a car standing still costs little.
     const bool isNewFrame = m_renderer->endFrame();
@@ -260,6 +263,15 @@ void UIMapView3D::drawView() {
         setNeedsDisplay();
     }
     m_host.positionOverlays({}, 0, {});
+}
+
+/// Labels take the window's scale as everything else on the map does, not only the steps that the art is made for.
+void UIMapView3D::fitLabelsTo(float scale) {
+    m_style.labelOptions.m_scale = scale;
+    if (m_labelTextures.scale() != scale) {
+        m_labelTextures.setScale(scale);
+        m_renderer->clearLabels();
+    }
 }
 
 /// False when there is nothing to draw on; the next frame tries again.

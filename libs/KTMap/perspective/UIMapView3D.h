@@ -83,6 +83,7 @@ private:
     void drawView();
     bool fitSurface();
     KTUI::Size projectionSize() const;
+    void fitLabelsTo(float scale);
     void drawScene();
     void drawManeuverArrows(const Route* route);
     void drawMarkers(const Route& route);
@@ -106,6 +107,8 @@ private:
     KTCore::ObjectRef<KTCore::Dictionary> m_config;
     PerspectiveStyle m_style;
     LabelTextures m_labelTextures{m_style};
+    /// That of the screen which the style's art and fonts were measured for.
+    float m_artScale = 1;
     /// The style's, for the workers.
     std::atomic<NightMode> m_nightMode = NightMode::None;
 

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "KTCore/Errors.h"
 #include "KTNav/geo/GeoMath.h"
@@ -197,52 +199,92 @@ std::span<Route::Segment> RouteOptimizer::segmentsOf(const Maneuver& maneuver) {
 }
 
 void RouteOptimizer::markCompounds(const CompoundRules& rules) {
-    for (int index = 1; index < m_route.getManeuverCount() - 1; ++index) {
-        Maneuver& maneuver = *m_route.getManeuver(index);
-        const Maneuver& next = *maneuver.getNext();
-        const float reach = maneuver.isHighway() ? rules.highwayDistanceMetres : rules.distanceMetres;
-        const bool followedClosely = !next.isContinue() && next.m_totalDistance <= reach;
-        // Two maneuvers that share a leg cannot hand it to one another.
-        const bool removable = rules.removeContinues && maneuver.isContinue() && !maneuver.entersRoundabout() &&
-                               !maneuver.isImmediateCompound() && !next.isImmediateCompound();
-        if (followedClosely && removable) {
-            removeManeuver(maneuver);
-            // The maneuver before it has a new successor, and is judged again.
-            index = std::max(0, index - 2);
-        } else {
-            const bool compound = followedClosely || maneuver.entersRoundabout();
-            maneuver.setFlags(Maneuver::kFlagCompound, compound ? Maneuver::kFlagCompound : 0);
+    const int count = m_route.getManeuverCount();
+    if (count < 3) {
+        return;
+    }
+    // The maneuvers that stay, in order. A continue that is dropped hands its leg to the maneuver after it, and the
+    // one before it, which now has a new successor, is judged again; the indices are put right once at the end, so
+    // that a long route is worked in one pass.
+    std::vector<Maneuver*> kept{m_route.getManeuver(0)};
+    kept.reserve(static_cast<std::size_t>(count));
+    std::vector<bool> removed(static_cast<std::size_t>(count), false);
+    for (int nextIndex = 2; nextIndex < count; ++nextIndex) {
+        Maneuver* maneuver = m_route.getManeuver(nextIndex - 1);
+        Maneuver& next = *m_route.getManeuver(nextIndex);
+        while (maneuver) {
+            const Maneuver& previous = *kept.back();
+            const bool entersRoundabout = maneuver->isRoundabout() && !previous.isRoundabout();
+            const float reach = maneuver->isHighway() ? rules.highwayDistanceMetres : rules.distanceMetres;
+            const bool followedClosely = !next.isContinue() && next.m_totalDistance <= reach;
+            // Two maneuvers that share a leg cannot hand it to one another.
+            const bool removable = rules.removeContinues && maneuver->isContinue() && !entersRoundabout &&
+                                   !maneuver->isImmediateCompound() && !next.isImmediateCompound();
+            if (followedClosely && removable) {
+                handLegOn(*maneuver, next);
+                removed[static_cast<std::size_t>(maneuver->m_index)] = true;
+                maneuver = nullptr;
+                if (kept.size() > 1) {
+                    maneuver = kept.back();
+                    kept.pop_back();
+                }
+            } else {
+                const bool compound = followedClosely || entersRoundabout;
+                maneuver->setFlags(Maneuver::kFlagCompound, compound ? Maneuver::kFlagCompound : 0);
+                kept.push_back(maneuver);
+                maneuver = nullptr;
+            }
         }
+    }
+    kept.push_back(m_route.getManeuver(count - 1));
+    if (static_cast<int>(kept.size()) < count) {
+        renumber(kept, removed);
     }
 }
 
-void RouteOptimizer::removeManeuver(Maneuver& maneuver) {
-    Maneuver& heir = *maneuver.getNext();
+void RouteOptimizer::handLegOn(Maneuver& maneuver, Maneuver& heir) {
     takeOverLeg(segmentsOf(maneuver), heir);
-    for (Route::Segment& segment : std::span(m_route.m_segments).subspan(heir.m_routeSegment)) {
-        --segment.maneuverIndex;
-    }
     heir.m_totalDistance += maneuver.m_totalDistance;
     heir.m_totalTime += maneuver.m_totalTime;
     heir.updateAverageSpeed();
     heir.m_routeSegmentCount += maneuver.m_routeSegmentCount;
     heir.m_routeSegment = maneuver.m_routeSegment;
+    maneuver.m_route = nullptr;
+}
 
-    const int removed = maneuver.m_index;
-    for (int index = removed + 1; index < m_route.getManeuverCount(); ++index) {
-        Maneuver& later = *m_route.getManeuver(index);
-        --later.m_index;
-        if (later.isImmediateCompound()) {
-            const Maneuver& partner = *m_route.getManeuver(index - 1);
-            later.m_routeSegment = partner.m_routeSegment;
-            later.m_routeSegmentCount = partner.m_routeSegmentCount;
-        }
+void RouteOptimizer::renumber(const std::vector<Maneuver*>& kept, const std::vector<bool>& removed) {
+    // A maneuver's new index is its old one less the maneuvers dropped before it; what pointed at a dropped one
+    // points at the maneuver that took its leg.
+    const int count = static_cast<int>(removed.size());
+    std::vector<int> newIndex(static_cast<std::size_t>(count));
+    int dropped = 0;
+    for (int index = 0; index < count; ++index) {
+        newIndex[static_cast<std::size_t>(index)] = index - dropped;
+        dropped += removed[static_cast<std::size_t>(index)];
+    }
+    const auto moved = [&newIndex, count](int index) {
+        return index >= 0 && index < count ? newIndex[static_cast<std::size_t>(index)] : index;
+    };
+    for (Route::Segment& segment : m_route.m_segments) {
+        segment.maneuverIndex = moved(segment.maneuverIndex);
     }
     for (Waypoint& stop : m_route.m_waypoints) {
-        stop.m_maneuverIndex -= stop.m_maneuverIndex > removed;
+        stop.m_maneuverIndex = moved(stop.m_maneuverIndex);
     }
-    maneuver.m_route = nullptr;
-    m_route.m_maneuvers.removeAt(removed);
+
+    Route::ManeuverList maneuvers;
+    maneuvers.grow(static_cast<int>(kept.size()));
+    for (Maneuver* maneuver : kept) {
+        maneuver->m_index = maneuvers.add(KTCore::ObjectRef<Maneuver>(maneuver));
+        // One that shares its leg shares it with the maneuver before it, whose leg may have grown.
+        if (maneuver->isImmediateCompound() && maneuver->m_index > 0) {
+            const Maneuver& partner = *kept[static_cast<std::size_t>(maneuver->m_index - 1)];
+            maneuver->m_routeSegment = partner.m_routeSegment;
+            maneuver->m_routeSegmentCount = partner.m_routeSegmentCount;
+        }
+    }
+    // The dropped maneuvers go only once the route's list is whole again.
+    std::swap(m_route.m_maneuvers, maneuvers);
 }
 
 void RouteOptimizer::assignSpeedLimits() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <span>
+#include <vector>
 
 #include "KTNav/route/Route.h"
 
@@ -34,7 +35,8 @@ private:
     void fillLeg(const Maneuver& maneuver, Route::Segment& remaining);
     std::span<Route::Segment> segmentsOf(const Maneuver& maneuver);
     void markCompounds(const CompoundRules& rules);
-    void removeManeuver(Maneuver& maneuver);
+    void handLegOn(Maneuver& maneuver, Maneuver& heir);
+    void renumber(const std::vector<Maneuver*>& kept, const std::vector<bool>& removed);
     void assignSpeedLimits();
 
     Route& m_route;

@@ -8,6 +8,8 @@
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -96,6 +98,17 @@ TEST(StringPool, SharesTextsAndDropsUnheldOnesAsItGrows) {
     const String crossing = pool.getString(std::string(100, 'b').c_str());
     EXPECT_EQ(pool.getCount(), 2);
     EXPECT_TRUE(crossing.isShared());
+
+    // A large pool whose texts are held still lets go of the others as it grows.
+    std::vector<String> streets;
+    for (int street = 0; street < 200; ++street) {
+        streets.push_back(pool.getString(("Street " + std::to_string(street) + std::string(100, 'c')).c_str()));
+    }
+    for (int passing = 0; passing < 400; ++passing) {
+        pool.getString(("Passing " + std::to_string(passing) + std::string(100, 'd')).c_str());
+    }
+    EXPECT_LT(pool.getCount(), 2 + 200 + 400 / 2);
+    EXPECT_EQ(pool.getString(streets.front().c_str()).c_str(), streets.front().c_str());
 }
 
 template <class Value, class Function>

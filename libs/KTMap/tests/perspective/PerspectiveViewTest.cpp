@@ -5,7 +5,10 @@
 #include "KTMap/style/StyleDictionaries.h"
 #include "KTNav/tiles/TiledMapManager.h"
 #include "KTPlatform/Device.h"
+#include "KTUI/Canvas.h"
 #include "tests/support/nav/RouteBuilder.h"
+
+#include <map>
 
 namespace Testing {
 namespace {
@@ -283,6 +286,90 @@ TEST_F(PerspectiveView, APanelKeepsSignsOffAtEveryScreenScale) {
         for (const Label& label : drawnLabels()) {
             EXPECT_TRUE(label.isShield() || !label.signRect.intersects(covered)) << label.name.name.c_str();
         }
+    }
+}
+
+TEST_F(PerspectiveView, SignsTakeTheWindowsScaleAsTheRestOfTheMap) {
+    const auto crossing = SampleTown::kCrossing.as<GeoPoint>();
+    // The sizes of the labels, by name, in the pixels of the surface.
+    const auto measure = [&](float windowScale, int artScale) {
+        map.reset();
+        ui.restart({.edition = KTUI::Edition::Tablet, .landscape = true});
+        KTPlatform::Device::configure(KTUI::Edition::Tablet, artScale);
+        ui.window().setScale(windowScale);
+        showMap();
+        standAt(travel(crossing, 90, 120), kWest);
+        std::map<std::string, KTCore::Vector2f> sizes;
+        for (const Label& label : drawnLabels()) {
+            const KTCore::Bounds2f& rect = label.isShield() ? label.rect : label.signRect;
+            const char* name = label.isShield() ? label.name.shieldText.c_str() : label.name.name.c_str();
+            sizes[name] = {rect.width(), rect.height()};
+        }
+        return sizes;
+    };
+    // Glyphs hinted at another size do not grow exactly in step, and a text's measure is cut to whole pixels.
+    constexpr float kHintingShare = 0.04F;
+    constexpr float kWholePixels = 2;
+    const auto slack = [](float length) { return kHintingShare * length + kWholePixels; };
+    const std::map<std::string, KTCore::Vector2f> plain = measure(1, 1);
+    ASSERT_FALSE(plain.empty());
+    struct Screen {
+        float windowScale;
+        int artScale;
+    };
+    // A window smaller than the edition's screen, one between the art's steps, and a large one with the finer art.
+    for (const Screen screen : {Screen{0.52F, 1}, Screen{1.4F, 1}, Screen{1.875F, 2}}) {
+        SCOPED_TRACE(testing::Message() << "window at " << screen.windowScale);
+        const std::map<std::string, KTCore::Vector2f> scaled = measure(screen.windowScale, screen.artScale);
+        int compared = 0;
+        for (const auto& [name, size] : plain) {
+            const auto found = scaled.find(name);
+            if (found == scaled.end()) {
+                continue;
+            }
+            ++compared;
+            const KTCore::Vector2f expected = size * screen.windowScale;
+            EXPECT_NEAR(found->second.x, expected.x, slack(expected.x)) << name;
+            EXPECT_NEAR(found->second.y, expected.y, slack(expected.y)) << name;
+        }
+        EXPECT_GT(compared, 0);
+    }
+}
+
+TEST_F(PerspectiveView, ASignAtAScaleBetweenTheArtsStepsIsOfOnePiece) {
+    const auto crossing = SampleTown::kCrossing.as<GeoPoint>();
+    // Below the sign's top edge and above its text.
+    constexpr float kBodyRow = 0.15F;
+    // Clear of the rounded ends.
+    constexpr float kEndShare = 0.25F;
+    for (const float windowScale : {0.52F, 1.4F}) {
+        SCOPED_TRACE(testing::Message() << "window at " << windowScale);
+        map.reset();
+        ui.restart({.edition = KTUI::Edition::Tablet, .landscape = true});
+        ui.window().setScale(windowScale);
+        showMap();
+        standAt(travel(crossing, 90, 120), kWest);
+        KTUI::Canvas canvas(ui.window().size(), windowScale);
+        ui.window().paint(canvas, ui.window().bounds());
+        const KTUI::Bitmap picture = canvas.bitmap();
+        int signs = 0;
+        for (const Label& label : drawnLabels()) {
+            if (label.kind() != Label::Kind::NameSign) {
+                continue;
+            }
+            ++signs;
+            const KTCore::Bounds2f& sign = label.signRect;
+            const int row = static_cast<int>(sign.min.y + kBodyRow * sign.height());
+            const int first = std::max(0, static_cast<int>(sign.min.x + kEndShare * sign.height()));
+            const int last = std::min(picture.width - 1, static_cast<int>(sign.max.x - kEndShare * sign.height()));
+            const Color body = picture.colorAt(static_cast<int>(sign.center().x), row);
+            for (int column = first; column <= last; ++column) {
+                const Color found = picture.colorAt(column, row);
+                EXPECT_NEAR(found.red, body.red, kSameColor) << label.name.name.c_str() << " at " << column;
+                EXPECT_NEAR(found.blue, body.blue, kSameColor) << label.name.name.c_str() << " at " << column;
+            }
+        }
+        EXPECT_GT(signs, 0);
     }
 }
 

@@ -37,6 +37,11 @@ std::vector<bool> compoundFlags(const Route& trip) {
 
 KTCore::ObjectRef<Route> withoutContinues(const Stretches& stretches) {
     auto trip = providerRoute(stretches);
+    for (auto stretch = stretches.begin(); stretch != stretches.end(); ++stretch) {
+        if (stretch->endsAtStop) {
+            trip->addWaypoint(Address(endOf(Stretches(stretches.begin(), stretch + 1))));
+        }
+    }
     trip->addWaypoint(Address(endOf(stretches)));
     const RouteOptimizer::CompoundRules rules{240, 2413, true};
     EXPECT_EQ(RouteOptimizer(*trip).optimize(&rules), 0);
@@ -132,6 +137,41 @@ TEST_F(Routes, HandTheLegOfANeedlessContinueToTheNextTurn) {
     EXPECT_EQ(trip->getNextManeuver(turn), trip->getWaypointManeuver(0));
     // With the continue gone, the first turn is followed closely by the second.
     EXPECT_THAT(compoundFlags(*trip), ElementsAre(false, true, false, false));
+}
+
+TEST_F(Routes, HandARunOfNeedlessContinuesToTheTurnWhileItStaysClose) {
+    // The last two continues go, one after the other, into the turn; the first is 300 m from it and stays.
+    const auto trip = withoutContinues({north(400), north(100), north(100), north(100), east(0),
+                                        south(300).with(immediately).toStop("Bakery"), east(200)});
+    ASSERT_EQ(trip->getManeuverCount(), 6);
+    const Maneuver* turn = trip->getManeuver(2);
+    const Maneuver* sharing = trip->getManeuver(3);
+    EXPECT_EQ(trip->getManeuver(1)->getType(), Type::Continue);
+    EXPECT_EQ(turn->getType(), Type::TurnRight);
+    EXPECT_NEAR(turn->getTotalDistance(), 300, kCloseMetres);
+    EXPECT_EQ(sharing->getRouteSegment(), turn->getRouteSegment());
+    EXPECT_EQ(sharing->getRouteSegmentCount(), turn->getRouteSegmentCount());
+    EXPECT_EQ(trip->getSegmentManeuver(at(*trip, 350).segment), trip->getManeuver(1));
+    EXPECT_EQ(trip->getSegmentManeuver(at(*trip, 450).segment), turn);
+    EXPECT_NEAR(trip->distanceFromPositionToManeuver(at(*trip, 550)), 150, kCloseMetres);
+    EXPECT_EQ(trip->getWaypointManeuver(0), trip->getManeuver(4));
+    EXPECT_EQ(trip->getWaypointManeuver(1), trip->getManeuver(5));
+    EXPECT_EQ(trip->getNextManeuver(trip->getManeuver(1)), turn);
+    for (int index = 0; index < trip->getManeuverCount(); ++index) {
+        EXPECT_EQ(trip->getManeuverIndex(trip->getManeuver(index)), index);
+        EXPECT_EQ(trip->getManeuver(index)->getRoute(), trip.get());
+    }
+    EXPECT_THAT(compoundFlags(*trip), ElementsAre(false, false, true, true, true, false));
+}
+
+TEST_F(Routes, JudgeARoundaboutByTheManeuverLeftBeforeItOnceAContinueIsGone) {
+    // The short link between two roundabouts is handed to the second, which then follows the first and does not
+    // enter a roundabout of its own.
+    using enum Street::Type;
+    const auto trip = withoutContinues(
+        {north(400), east(200).on("", Rotary), east(100).on("Link"), north(1000).on("", Rotary), east(1000)});
+    ASSERT_EQ(trip->getManeuverCount(), 5);
+    EXPECT_THAT(compoundFlags(*trip), ElementsAre(false, true, false, false, false));
 }
 
 TEST_F(Routes, KeepAContinueThatSharesItsLeg) {
