@@ -664,11 +664,14 @@ struct TurnGraph::Turns {
         return cellsMetrics.get(
             keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
             [this](std::vector<double> edgeCosts, std::stop_token ended) {
-                return ownCells->customise(std::move(edgeCosts), preparingThreads(), std::move(ended));
+                return ownCells->customise(std::move(edgeCosts), cellThreads(), std::move(ended));
             },
             stop);
     }
+    /// For the hierarchy, whose making takes memory on each thread.
     static unsigned preparingThreads();
+    /// For the cells, whose threads take little memory of their own: every core.
+    static unsigned cellThreads();
     /// By turn, in the graph's order.
     std::vector<double> edgeCostsOf(const Costs& costs) const {
         std::vector<double> edgeCosts;
@@ -1078,6 +1081,10 @@ unsigned TurnGraph::Turns::preparingThreads() {
     return std::clamp(std::thread::hardware_concurrency(), 1U, kMostPreparingThreads);
 }
 
+unsigned TurnGraph::Turns::cellThreads() {
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
+
 TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared, Speedup speedup)
     : TurnGraph(network, mode, Later{}, speedup, prepared) {
     prepareAfterTurns(prepared, {});
@@ -1220,7 +1227,7 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
         if (!cells) {
             cells = TurnCells::make(layout->ways, layout->junctions, edges,
                                     turns.speedup == Speedup::FineCells ? kFineCellLayout : kCellLayout,
-                                    Turns::preparingThreads(), stop);
+                                    Turns::cellThreads(), stop);
         }
     }
     if (!cells || stop.stop_requested()) {
