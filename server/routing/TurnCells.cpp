@@ -232,7 +232,7 @@ public:
             if (stop.stop_requested()) {
                 return std::nullopt;
             }
-            number(bounds);
+            number(bounds, threads);
             const size_t parts = bounds.size() - 1;
             std::vector<size_t> middles(parts);
             if (parts < threads) {
@@ -261,7 +261,7 @@ public:
             finer.push_back(m_order.size());
             bounds = std::move(finer);
         }
-        number(bounds);
+        number(bounds, threads);
         return std::move(m_partOf);
     }
 
@@ -276,13 +276,21 @@ private:
         std::array<size_t, kCutPlaces.size()> places{};
     };
 
-    void number(const std::vector<size_t>& bounds) {
-        for (size_t part = 0; part + 1 < bounds.size(); ++part) {
-            for (size_t place = bounds[part]; place < bounds[part + 1]; ++place) {
+    /// A run of places at a time on each thread, each junction being in one place alone.
+    void number(const std::vector<size_t>& bounds, unsigned threads) {
+        static constexpr size_t kPlacesPerRun = size_t(1) << 16;
+        runOnThreads(threads, (m_order.size() + kPlacesPerRun - 1) / kPlacesPerRun, [&](size_t run) {
+            const size_t first = run * kPlacesPerRun;
+            const size_t end = std::min(m_order.size(), first + kPlacesPerRun);
+            auto part = static_cast<size_t>(std::upper_bound(bounds.begin(), bounds.end(), first) - bounds.begin() - 1);
+            for (size_t place = first; place < end; ++place) {
+                while (place >= bounds[part + 1]) {
+                    ++part;
+                }
                 m_partOf[m_order[place]] = static_cast<Cell>(part);
                 m_placeOf[m_order[place]] = static_cast<uint32_t>(place - bounds[part]);
             }
-        }
+        });
     }
 
     /// Orders the part's junctions so that those before the returned place are one side of the cut.
@@ -496,11 +504,13 @@ struct TurnCells::Shape {
     std::vector<Vertex> landmarks() const;
 
     /// What follows from the ways, the edges and the cells of the junctions.
-    bool complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges, unsigned mostLevels);
+    /// Up to threads threads work it out.
+    bool complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges, unsigned mostLevels,
+                  unsigned threads);
 };
 
 bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges,
-                                unsigned mostLevels) {
+                                unsigned mostLevels, unsigned threads) {
     if (points.size() != cellOfJunction.size() || edges.firstOut.size() != allWays.size() + 1 ||
         edges.firstOut.front() != 0 || edges.firstOut.back() != edges.size() ||
         !std::is_sorted(edges.firstOut.begin(), edges.firstOut.end())) {
@@ -511,12 +521,20 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
     edgeCount = edges.size();
     firstOut = edges.firstOut;
     edgeTo = edges.to;
-    for (Vertex from = 0; from < ways.size(); ++from) {
-        for (uint32_t edge = firstOut[from]; edge < firstOut[from + 1]; ++edge) {
-            if (edgeTo[edge] >= ways.size() || ways[from].to != ways[edgeTo[edge]].from) {
-                return false;
+    static constexpr size_t kVerticesPerRun = size_t(1) << 16;
+    std::atomic<bool> isSound = true;
+    runOnThreads(threads, (ways.size() + kVerticesPerRun - 1) / kVerticesPerRun, [&](size_t run) {
+        const size_t end = std::min(ways.size(), (run + 1) * kVerticesPerRun);
+        for (size_t from = run * kVerticesPerRun; from < end && isSound; ++from) {
+            for (uint32_t edge = firstOut[from]; edge < firstOut[from + 1]; ++edge) {
+                if (edgeTo[edge] >= ways.size() || ways[from].to != ways[edgeTo[edge]].from) {
+                    isSound = false;
+                }
             }
         }
+    });
+    if (!isSound) {
+        return false;
     }
     for (const Way& way : ways) {
         if (way.from >= cellOfJunction.size() || way.to >= cellOfJunction.size()) {
@@ -528,13 +546,22 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
                     [&](const Cell cell) { return cell >= lowestCells; })) {
         return false;
     }
-    members = ByCell::of(lowestCells, ways.size(),
-                         [&](Vertex vertex) { return std::optional<Cell>(cellOfJunction[ways[vertex].from]); });
-    levels.clear();
     // A level of fewer cells than one cell of it holds of the level below would save searches little: its few,
     // large cells have the longest borders, whose costs take the most memory and time.
-    for (unsigned shift = 0; shift + cutsPerLevel <= depth && levels.size() < mostLevels; shift += cutsPerLevel) {
-        Level& level = levels.emplace_back();
+    size_t levelCount = 0;
+    for (unsigned shift = 0; shift + cutsPerLevel <= depth && levelCount < mostLevels; shift += cutsPerLevel) {
+        ++levelCount;
+    }
+    levels.assign(levelCount, Level{});
+    // The members, and each level's ways in and out, each on a thread of its own.
+    runOnThreads(threads, levelCount + 1, [&](size_t task) {
+        if (task == levelCount) {
+            members = ByCell::of(lowestCells, ways.size(),
+                                 [&](Vertex vertex) { return std::optional<Cell>(cellOfJunction[ways[vertex].from]); });
+            return;
+        }
+        Level& level = levels[task];
+        const unsigned shift = static_cast<unsigned>(task) * cutsPerLevel;
         level.shift = shift;
         level.cellCount = size_t(1) << (depth - shift);
         const auto crossing = [&](Vertex vertex, bool isEntry) -> std::optional<Cell> {
@@ -547,11 +574,6 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
         };
         level.entries = ByCell::of(level.cellCount, ways.size(), [&](Vertex vertex) { return crossing(vertex, true); });
         level.exits = ByCell::of(level.cellCount, ways.size(), [&](Vertex vertex) { return crossing(vertex, false); });
-        level.crossingOfExit.reserve(level.exits.items.size());
-        for (const Vertex vertex : level.exits.items) {
-            // A way out of a cell of any level crosses from one cell of the lowest level to another.
-            level.crossingOfExit.push_back(*crossingOf(vertex));
-        }
         level.exitFrom.reserve(level.exits.items.size());
         level.exitInto.reserve(level.exits.items.size());
         for (const Vertex vertex : level.exits.items) {
@@ -563,7 +585,16 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
             level.firstCost[cell + 1] =
                 level.firstCost[cell] + uint64_t(level.entries.of(cell).size()) * level.exits.of(cell).size();
         }
-    }
+    });
+    // Once the lowest level's ways in are known.
+    runOnThreads(threads, levelCount, [&](size_t task) {
+        Level& level = levels[task];
+        level.crossingOfExit.reserve(level.exits.items.size());
+        for (const Vertex vertex : level.exits.items) {
+            // A way out of a cell of any level crosses from one cell of the lowest level to another.
+            level.crossingOfExit.push_back(*crossingOf(vertex));
+        }
+    });
     return true;
 }
 
@@ -1429,7 +1460,7 @@ std::optional<TurnCells> TurnCells::make(std::span<const Way> ways, std::span<co
         }
         shape.cellOfJunction = std::move(*cellOf);
     }
-    if (!shape.complete(ways, junctions, edges, layout.mostLevels)) {
+    if (!shape.complete(ways, junctions, edges, layout.mostLevels, std::max(threads, 1U))) {
         return std::nullopt;
     }
     return cells;
@@ -1474,7 +1505,8 @@ std::optional<TurnCells> TurnCells::load(std::istream& in, std::span<const Way> 
     shape.cutsPerLevel = cuts;
     uint64_t digest = 0;
     if (!readAll(in, shape.cellOfJunction, junctionCount) || !read(in, digest) ||
-        digest != digestOfAll(std::as_const(shape.cellOfJunction)) || !shape.complete(ways, junctions, edges, levels) ||
+        digest != digestOfAll(std::as_const(shape.cellOfJunction)) ||
+        !shape.complete(ways, junctions, edges, levels, std::max(std::thread::hardware_concurrency(), 1U)) ||
         shape.levels.size() != levels) {
         return std::nullopt;
     }
