@@ -772,6 +772,10 @@ public:
         } else {
             makeAbove(shape, metric, level, cell, entries, exits);
         }
+        m_isExit.assign(m_vertexOf.size(), 0);
+        for (const Node exit : m_exitNodes) {
+            m_isExit[exit] = 1;
+        }
     }
 
     /// What one search inside the cell found: the cost of each node from where it began. Each thread that searches
@@ -781,7 +785,7 @@ public:
         std::vector<uint32_t> placeInQueue;
     };
 
-    /// Costs from the node to every other.
+    /// Costs from the node to every way out of the cell; those of other nodes may be left unfinished.
     void search(Node from, Reached& reached) const {
         std::vector<double>& costOf = reached.costOf;
         costOf.assign(m_vertexOf.size(), kUnreached);
@@ -795,9 +799,16 @@ public:
         };
         costOf[from] = 0;
         queue.offer(from, 0);
-        while (!queue.empty()) {
+        // Only the ways out are asked for, and they lead nowhere within the cell: once the last is taken from the
+        // queue, nothing left in it could change what they cost.
+        size_t exitsLeft = m_exitNodes.size();
+        while (!queue.empty() && exitsLeft > 0) {
             const auto [cost, node] = queue.top();
             queue.pop();
+            if (m_isExit[node] != 0) {
+                --exitsLeft;
+                continue;
+            }
             if (m_partCosts == nullptr) {
                 for (uint32_t edge = m_first[node]; edge < m_first[node + 1]; ++edge) {
                     relax(cost + m_cost[edge], m_to[edge]);
@@ -933,6 +944,8 @@ private:
     std::vector<Node> m_to;
     std::vector<double> m_cost;
     std::vector<Node> m_exitNodes;
+    /// By node, whether it is a way out of the cell.
+    std::vector<uint8_t> m_isExit;
     size_t m_entryCount = 0;
     /// Above the lowest level: for each node, where its row of its part's table begins, or kNoRow for a way out of
     /// the cell; the part, among the cell's; and by part, the nodes that its ways out lead to.
