@@ -5,6 +5,11 @@
 
 #include <QFontMetricsF>
 
+#include <cmath>
+#include <map>
+#include <mutex>
+#include <tuple>
+
 namespace KTUI {
 
 Font Font::named(std::string_view typeface, float size) {
@@ -14,12 +19,38 @@ Font Font::named(std::string_view typeface, float size) {
     return {size, weight, has("italic") || has("oblique")};
 }
 
+namespace {
+
+struct Metrics {
+    float lineHeight;
+    float ascent;
+};
+
+/// Each is asked for many times while screens are laid out, at the few sizes that text is drawn at.
+Metrics metricsOf(const Font& font) {
+    static std::mutex mutex;
+    static std::map<std::tuple<long, Font::Weight, bool>, Metrics> known;
+    const auto key = std::tuple(std::lround(font.size), font.weight, font.italic);
+    std::unique_lock lock(mutex);
+    if (const auto found = known.find(key); found != known.end()) {
+        return found->second;
+    }
+    lock.unlock();
+    const QFontMetricsF measured(toQt(font));
+    const Metrics metrics{std::ceil(static_cast<float>(measured.height())), static_cast<float>(measured.ascent())};
+    lock.lock();
+    known.emplace(key, metrics);
+    return metrics;
+}
+
+} // namespace
+
 float Font::lineHeight() const {
-    return std::ceil(static_cast<float>(QFontMetricsF(toQt(*this)).height()));
+    return metricsOf(*this).lineHeight;
 }
 
 float Font::ascent() const {
-    return static_cast<float>(QFontMetricsF(toQt(*this)).ascent());
+    return metricsOf(*this).ascent;
 }
 
 Size Font::measure(std::string_view text) const {

@@ -44,6 +44,7 @@ constexpr unsigned kMostCuts = 30;
 /// Where along a part, in its order along a line, a cut may fall: near the middle, but off a street that runs along
 /// the line, where a cut in the very middle would part the street's own ways.
 constexpr std::array<double, 5> kCutPlaces{0.5, 0.45, 0.55, 0.4, 0.6};
+static_assert(kCutPlaces.size() <= 8, "a byte holds a bit for each place");
 
 template <typename Value>
 void runOnThreads(unsigned threads, size_t count, const Value& work) {
@@ -231,11 +232,27 @@ public:
             if (stop.stop_requested()) {
                 return std::nullopt;
             }
-            number(bounds);
-            std::vector<size_t> middles(bounds.size() - 1);
-            runOnThreads(threads, middles.size(), [&](size_t part) {
-                middles[part] = split(static_cast<Cell>(part), bounds[part], bounds[part + 1]);
-            });
+            number(bounds, threads);
+            const size_t parts = bounds.size() - 1;
+            std::vector<size_t> middles(parts);
+            if (parts < threads) {
+                // The first cuts, of few large parts, would keep most threads waiting: each line of each part is
+                // tried on a thread of its own.
+                std::vector<Line> lines(parts * kDirections.size());
+                runOnThreads(threads, lines.size(), [&](size_t index) {
+                    const size_t part = index / kDirections.size();
+                    lines[index] = line(static_cast<Cell>(part), bounds[part], bounds[part + 1],
+                                        kDirections[index % kDirections.size()]);
+                });
+                runOnThreads(threads, parts, [&](size_t part) {
+                    middles[part] = cutAlong(bounds[part], bounds[part + 1],
+                                             std::span(lines).subspan(part * kDirections.size(), kDirections.size()));
+                });
+            } else {
+                runOnThreads(threads, parts, [&](size_t part) {
+                    middles[part] = split(static_cast<Cell>(part), bounds[part], bounds[part + 1]);
+                });
+            }
             std::vector<size_t> finer;
             for (size_t part = 0; part + 1 < bounds.size(); ++part) {
                 finer.push_back(bounds[part]);
@@ -244,72 +261,133 @@ public:
             finer.push_back(m_order.size());
             bounds = std::move(finer);
         }
-        number(bounds);
+        number(bounds, threads);
         return std::move(m_partOf);
     }
 
 private:
-    void number(const std::vector<size_t>& bounds) {
-        for (size_t part = 0; part + 1 < bounds.size(); ++part) {
-            for (size_t place = bounds[part]; place < bounds[part + 1]; ++place) {
+    static constexpr std::array<std::array<double, 2>, 4> kDirections{{{1, 0}, {0, 1}, {1, 1}, {1, -1}}};
+
+    /// A part's junctions along a line, those before each place where a cut may fall ahead of the others, and how many
+    /// ways cross the line at each of those places.
+    struct Line {
+        std::vector<std::pair<double, Junction>> along;
+        std::array<size_t, kCutPlaces.size()> crossings{};
+        std::array<size_t, kCutPlaces.size()> places{};
+    };
+
+    /// A run of places at a time on each thread, each junction being in one place alone.
+    void number(const std::vector<size_t>& bounds, unsigned threads) {
+        static constexpr size_t kPlacesPerRun = size_t(1) << 16;
+        runOnThreads(threads, (m_order.size() + kPlacesPerRun - 1) / kPlacesPerRun, [&](size_t run) {
+            const size_t first = run * kPlacesPerRun;
+            const size_t end = std::min(m_order.size(), first + kPlacesPerRun);
+            auto part = static_cast<size_t>(std::upper_bound(bounds.begin(), bounds.end(), first) - bounds.begin() - 1);
+            for (size_t place = first; place < end; ++place) {
+                while (place >= bounds[part + 1]) {
+                    ++part;
+                }
                 m_partOf[m_order[place]] = static_cast<Cell>(part);
                 m_placeOf[m_order[place]] = static_cast<uint32_t>(place - bounds[part]);
             }
-        }
+        });
     }
 
     /// Orders the part's junctions so that those before the returned place are one side of the cut.
     size_t split(Cell part, size_t begin, size_t end) {
+        if (end - begin < 2) {
+            return begin + (end - begin) / 2;
+        }
+        // One line at a time, keeping the best so far, so that a thread holds no more than two orders at once.
+        std::array<Line, 1> best;
+        size_t bestCrossings = std::numeric_limits<size_t>::max();
+        for (const auto& direction : kDirections) {
+            Line tried = line(part, begin, end, direction);
+            const size_t least = *std::min_element(tried.crossings.begin(), tried.crossings.end());
+            if (least < bestCrossings) {
+                bestCrossings = least;
+                best[0] = std::move(tried);
+            }
+        }
+        return cutAlong(begin, end, best);
+    }
+
+    Line line(Cell part, size_t begin, size_t end, const std::array<double, 2>& direction) const {
+        const size_t count = end - begin;
+        Line line;
+        if (count < 2) {
+            return line;
+        }
+        std::vector<std::pair<double, Junction>>& along = line.along;
+        along.resize(count);
+        for (size_t place = 0; place < count; ++place) {
+            const Junction junction = m_order[begin + place];
+            const TurnCells::Point& point = m_points[junction];
+            along[place] = {point.x * direction[0] + point.y * direction[1], junction};
+        }
+        for (size_t index = 0; index < kCutPlaces.size(); ++index) {
+            const auto place = static_cast<size_t>(std::lround(kCutPlaces[index] * double(count)));
+            line.places[index] = std::clamp<size_t>(place, 1, count - 1);
+        }
+        // Only which side of each place a junction falls matters, not its order among those on the same side: the
+        // junctions are put in order no further than that, from the nearest place to the farthest.
+        std::array<size_t, kCutPlaces.size()> rising = line.places;
+        std::sort(rising.begin(), rising.end());
+        auto sorted = along.begin();
+        for (const size_t place : rising) {
+            const auto at = along.begin() + static_cast<std::ptrdiff_t>(place);
+            if (at > sorted) {
+                std::nth_element(sorted, at, along.end());
+                sorted = at;
+            }
+        }
+        // For each junction, by its place in the part, a bit for each place that it lies before.
+        std::vector<uint8_t> beforeOf(count);
+        for (size_t rank = 0; rank < count; ++rank) {
+            uint8_t before = 0;
+            for (size_t index = 0; index < kCutPlaces.size(); ++index) {
+                before |= static_cast<uint8_t>(rank < line.places[index] ? 1U << index : 0U);
+            }
+            beforeOf[m_placeOf[along[rank].second]] = before;
+        }
+        for (size_t place = 0; place < count; ++place) {
+            const Junction junction = m_order[begin + place];
+            for (const Junction neighbour : m_neighbours.around(junction)) {
+                if (m_partOf[neighbour] != part) {
+                    continue;
+                }
+                // A way crosses a place when one of its ends lies before it and the other not.
+                const unsigned crossed = beforeOf[place] ^ beforeOf[m_placeOf[neighbour]];
+                for (size_t index = 0; index < kCutPlaces.size(); ++index) {
+                    line.crossings[index] += (crossed >> index) & 1U;
+                }
+            }
+        }
+        return line;
+    }
+
+    /// Of the lines tried, in their order, the first place where the fewest ways cross; the part's junctions are
+    /// put in that line's order.
+    size_t cutAlong(size_t begin, size_t end, std::span<const Line> lines) {
         const size_t count = end - begin;
         if (count < 2) {
             return begin + count / 2;
         }
-        static constexpr std::array<std::array<double, 2>, 4> kDirections{{{1, 0}, {0, 1}, {1, 1}, {1, -1}}};
-        std::vector<std::pair<double, Junction>> along(count);
-        std::vector<uint32_t> rankOf(count);
         size_t bestCrossings = std::numeric_limits<size_t>::max();
-        std::vector<Junction> bestOrder;
+        const Line* bestLine = nullptr;
         size_t bestPlace = count / 2;
-        for (const auto& direction : kDirections) {
-            for (size_t place = 0; place < count; ++place) {
-                const Junction junction = m_order[begin + place];
-                const TurnCells::Point& point = m_points[junction];
-                along[place] = {point.x * direction[0] + point.y * direction[1], junction};
-            }
-            std::sort(along.begin(), along.end());
-            for (size_t rank = 0; rank < count; ++rank) {
-                rankOf[m_placeOf[along[rank].second]] = static_cast<uint32_t>(rank);
-            }
-            std::array<size_t, kCutPlaces.size()> crossings{};
-            std::array<size_t, kCutPlaces.size()> places{};
-            for (size_t index = 0; index < kCutPlaces.size(); ++index) {
-                const auto place = static_cast<size_t>(std::lround(kCutPlaces[index] * double(count)));
-                places[index] = std::clamp<size_t>(place, 1, count - 1);
-            }
-            for (size_t place = 0; place < count; ++place) {
-                const Junction junction = m_order[begin + place];
-                for (const Junction neighbour : m_neighbours.around(junction)) {
-                    if (m_partOf[neighbour] != part) {
-                        continue;
-                    }
-                    const auto [low, high] = std::minmax(rankOf[place], rankOf[m_placeOf[neighbour]]);
-                    for (size_t index = 0; index < places.size(); ++index) {
-                        crossings[index] += low < places[index] && places[index] <= high ? 1 : 0;
-                    }
-                }
-            }
-            for (size_t index = 0; index < places.size(); ++index) {
-                if (crossings[index] < bestCrossings) {
-                    bestCrossings = crossings[index];
-                    bestPlace = places[index];
-                    bestOrder.resize(count);
-                    for (size_t rank = 0; rank < count; ++rank) {
-                        bestOrder[rank] = along[rank].second;
-                    }
+        for (const Line& tried : lines) {
+            for (size_t index = 0; index < tried.places.size(); ++index) {
+                if (tried.crossings[index] < bestCrossings) {
+                    bestCrossings = tried.crossings[index];
+                    bestPlace = tried.places[index];
+                    bestLine = &tried;
                 }
             }
         }
-        std::copy(bestOrder.begin(), bestOrder.end(), m_order.begin() + static_cast<std::ptrdiff_t>(begin));
+        for (size_t rank = 0; rank < count; ++rank) {
+            m_order[begin + rank] = bestLine->along[rank].second;
+        }
         return begin + bestPlace;
     }
 
@@ -426,11 +504,13 @@ struct TurnCells::Shape {
     std::vector<Vertex> landmarks() const;
 
     /// What follows from the ways, the edges and the cells of the junctions.
-    bool complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges, unsigned mostLevels);
+    /// Up to threads threads work it out.
+    bool complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges, unsigned mostLevels,
+                  unsigned threads);
 };
 
 bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Point> points, VertexEdges edges,
-                                unsigned mostLevels) {
+                                unsigned mostLevels, unsigned threads) {
     if (points.size() != cellOfJunction.size() || edges.firstOut.size() != allWays.size() + 1 ||
         edges.firstOut.front() != 0 || edges.firstOut.back() != edges.size() ||
         !std::is_sorted(edges.firstOut.begin(), edges.firstOut.end())) {
@@ -441,12 +521,20 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
     edgeCount = edges.size();
     firstOut = edges.firstOut;
     edgeTo = edges.to;
-    for (Vertex from = 0; from < ways.size(); ++from) {
-        for (uint32_t edge = firstOut[from]; edge < firstOut[from + 1]; ++edge) {
-            if (edgeTo[edge] >= ways.size() || ways[from].to != ways[edgeTo[edge]].from) {
-                return false;
+    static constexpr size_t kVerticesPerRun = size_t(1) << 16;
+    std::atomic<bool> isSound = true;
+    runOnThreads(threads, (ways.size() + kVerticesPerRun - 1) / kVerticesPerRun, [&](size_t run) {
+        const size_t end = std::min(ways.size(), (run + 1) * kVerticesPerRun);
+        for (size_t from = run * kVerticesPerRun; from < end && isSound; ++from) {
+            for (uint32_t edge = firstOut[from]; edge < firstOut[from + 1]; ++edge) {
+                if (edgeTo[edge] >= ways.size() || ways[from].to != ways[edgeTo[edge]].from) {
+                    isSound = false;
+                }
             }
         }
+    });
+    if (!isSound) {
+        return false;
     }
     for (const Way& way : ways) {
         if (way.from >= cellOfJunction.size() || way.to >= cellOfJunction.size()) {
@@ -458,13 +546,22 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
                     [&](const Cell cell) { return cell >= lowestCells; })) {
         return false;
     }
-    members = ByCell::of(lowestCells, ways.size(),
-                         [&](Vertex vertex) { return std::optional<Cell>(cellOfJunction[ways[vertex].from]); });
-    levels.clear();
     // A level of fewer cells than one cell of it holds of the level below would save searches little: its few,
     // large cells have the longest borders, whose costs take the most memory and time.
-    for (unsigned shift = 0; shift + cutsPerLevel <= depth && levels.size() < mostLevels; shift += cutsPerLevel) {
-        Level& level = levels.emplace_back();
+    size_t levelCount = 0;
+    for (unsigned shift = 0; shift + cutsPerLevel <= depth && levelCount < mostLevels; shift += cutsPerLevel) {
+        ++levelCount;
+    }
+    levels.assign(levelCount, Level{});
+    // The members, and each level's ways in and out, each on a thread of its own.
+    runOnThreads(threads, levelCount + 1, [&](size_t task) {
+        if (task == levelCount) {
+            members = ByCell::of(lowestCells, ways.size(),
+                                 [&](Vertex vertex) { return std::optional<Cell>(cellOfJunction[ways[vertex].from]); });
+            return;
+        }
+        Level& level = levels[task];
+        const unsigned shift = static_cast<unsigned>(task) * cutsPerLevel;
         level.shift = shift;
         level.cellCount = size_t(1) << (depth - shift);
         const auto crossing = [&](Vertex vertex, bool isEntry) -> std::optional<Cell> {
@@ -477,11 +574,6 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
         };
         level.entries = ByCell::of(level.cellCount, ways.size(), [&](Vertex vertex) { return crossing(vertex, true); });
         level.exits = ByCell::of(level.cellCount, ways.size(), [&](Vertex vertex) { return crossing(vertex, false); });
-        level.crossingOfExit.reserve(level.exits.items.size());
-        for (const Vertex vertex : level.exits.items) {
-            // A way out of a cell of any level crosses from one cell of the lowest level to another.
-            level.crossingOfExit.push_back(*crossingOf(vertex));
-        }
         level.exitFrom.reserve(level.exits.items.size());
         level.exitInto.reserve(level.exits.items.size());
         for (const Vertex vertex : level.exits.items) {
@@ -493,7 +585,16 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
             level.firstCost[cell + 1] =
                 level.firstCost[cell] + uint64_t(level.entries.of(cell).size()) * level.exits.of(cell).size();
         }
-    }
+    });
+    // Once the lowest level's ways in are known.
+    runOnThreads(threads, levelCount, [&](size_t task) {
+        Level& level = levels[task];
+        level.crossingOfExit.reserve(level.exits.items.size());
+        for (const Vertex vertex : level.exits.items) {
+            // A way out of a cell of any level crosses from one cell of the lowest level to another.
+            level.crossingOfExit.push_back(*crossingOf(vertex));
+        }
+    });
     return true;
 }
 
@@ -549,13 +650,12 @@ public:
                            const std::stop_token& stop) {
         landmarks = shape.landmarks();
         fromLandmarks.assign(shape.crossingCount() * landmarks.size(), 0);
-        // Each thread keeps its arrays for all the landmarks that it takes.
+        // Each thread keeps its array for all the landmarks that it takes.
         std::atomic<size_t> next{0};
         const auto work = [&] {
             PageArray<double> costOf(shape.vertexCount());
-            PageArray<uint32_t> placeInQueue(shape.vertexCount());
             for (size_t landmark = next++; landmark < landmarks.size() && !stop.stop_requested(); landmark = next++) {
-                costsFrom(shape, edgeCosts, landmarks[landmark], costOf, placeInQueue);
+                costsFrom(shape, edgeCosts, landmarks[landmark], costOf);
                 const std::span<const Vertex> crossing = shape.levels.front().entries.items;
                 for (size_t place = 0; place < crossing.size(); ++place) {
                     fromLandmarks[place * landmarks.size() + landmark] = static_cast<float>(costOf[crossing[place]]);
@@ -572,24 +672,28 @@ public:
 private:
     static constexpr double kFloatMargin = 1.0 / (1 << 21);
 
-    /// The cheapest cost from the vertex to every other over the whole graph.
-    static void costsFrom(const Shape& shape, std::span<const double> edgeCosts, Vertex from, PageArray<double>& costOf,
-                          PageArray<uint32_t>& placeInQueue) {
+    /// The cheapest cost from the vertex to every other over the whole graph. A vertex found cheaper is queued again
+    /// rather than moved up: the queue stays as small as the search's frontier, where knowing each vertex's place in
+    /// it would take an array as large as the graph, read and written at random.
+    static void costsFrom(const Shape& shape, std::span<const double> edgeCosts, Vertex from,
+                          PageArray<double>& costOf) {
         std::fill(costOf.begin(), costOf.end(), kUnreached);
-        std::fill(placeInQueue.begin(), placeInQueue.end(), std::numeric_limits<uint32_t>::max());
-        const auto placeOf = [&placeInQueue](uint32_t vertex) -> uint32_t& { return placeInQueue[vertex]; };
-        CostHeap<decltype(placeOf)> queue{placeOf};
+        using Queued = std::pair<double, Vertex>;
+        std::priority_queue<Queued, std::vector<Queued>, std::greater<>> queue;
         costOf[from] = 0;
-        queue.offer(from, 0);
+        queue.emplace(0, from);
         while (!queue.empty()) {
             const auto [cost, vertex] = queue.top();
             queue.pop();
+            if (cost > costOf[vertex]) {
+                continue;
+            }
             for (uint32_t edge = shape.firstOut[vertex]; edge < shape.firstOut[vertex + 1]; ++edge) {
                 const double next = cost + edgeCosts[edge];
                 const Vertex to = shape.edgeTo[edge];
                 if (next < costOf[to]) {
                     costOf[to] = next;
-                    queue.offer(to, next);
+                    queue.emplace(next, to);
                 }
             }
         }
@@ -622,6 +726,11 @@ public:
 };
 
 namespace {
+
+/// A level with at least this many cells for each thread works a cell on each thread; one with fewer shares the ways in
+/// of each cell among the threads, a run of this many at a time.
+constexpr size_t kCellsPerWorker = 8;
+constexpr size_t kEntriesPerRun = 4;
 
 /// Edge costs are digested a run of this many at a time, each run going on from the digest of those before, so that
 /// costs made a run at a time never need to be all in memory at once to be checked.
@@ -663,21 +772,46 @@ public:
         } else {
             makeAbove(shape, metric, level, cell, entries, exits);
         }
+        m_isExit.assign(m_vertexOf.size(), 0);
+        for (const Node exit : m_exitNodes) {
+            m_isExit[exit] = 1;
+        }
     }
 
-    /// Costs from the node to every other, and the node before each on its way.
-    void search(Node from) {
-        m_costOf.assign(m_vertexOf.size(), kUnreached);
-        m_placeInQueue.assign(m_vertexOf.size(), Queue::kAbsent);
-        Queue queue{PlaceOf{&m_placeInQueue}};
-        m_costOf[from] = 0;
+    /// What one search inside the cell found: the cost of each node from where it began. Each thread that searches
+    /// the cell keeps its own.
+    struct Reached {
+        std::vector<double> costOf;
+        std::vector<uint32_t> placeInQueue;
+    };
+
+    /// Costs from the node to every way out of the cell; those of other nodes may be left unfinished.
+    void search(Node from, Reached& reached) const {
+        std::vector<double>& costOf = reached.costOf;
+        costOf.assign(m_vertexOf.size(), kUnreached);
+        reached.placeInQueue.assign(m_vertexOf.size(), Queue::kAbsent);
+        Queue queue{PlaceOf{&reached.placeInQueue}};
+        const auto relax = [&queue, &costOf](double next, Node to) {
+            if (next < costOf[to]) {
+                costOf[to] = next;
+                queue.offer(to, next);
+            }
+        };
+        costOf[from] = 0;
         queue.offer(from, 0);
-        while (!queue.empty()) {
+        // Only the ways out are asked for, and they lead nowhere within the cell: once the last is taken from the
+        // queue, nothing left in it could change what they cost.
+        size_t exitsLeft = m_exitNodes.size();
+        while (!queue.empty() && exitsLeft > 0) {
             const auto [cost, node] = queue.top();
             queue.pop();
+            if (m_isExit[node] != 0) {
+                --exitsLeft;
+                continue;
+            }
             if (m_partCosts == nullptr) {
                 for (uint32_t edge = m_first[node]; edge < m_first[node + 1]; ++edge) {
-                    relax(queue, cost + m_cost[edge], m_to[edge]);
+                    relax(cost + m_cost[edge], m_to[edge]);
                 }
             } else if (m_rowOf[node] != kNoRow) {
                 // The row of the part's table: its costs are read where the metric keeps them.
@@ -686,7 +820,7 @@ public:
                 const Node* to = m_targets.data() + m_firstTarget[part];
                 const uint32_t count = m_firstTarget[part + 1] - m_firstTarget[part];
                 for (uint32_t exit = 0; exit < count; ++exit) {
-                    relax(queue, cost + costs[exit], to[exit]);
+                    relax(cost + costs[exit], to[exit]);
                 }
             }
         }
@@ -694,7 +828,6 @@ public:
 
     size_t entryCount() const { return m_entryCount; }
     std::span<const Node> exitNodes() const { return m_exitNodes; }
-    double costOf(Node node) const { return m_costOf[node]; }
 
 private:
     struct PlaceOf {
@@ -703,13 +836,6 @@ private:
     };
     using Queue = CostHeap<PlaceOf>;
     static constexpr uint64_t kNoRow = std::numeric_limits<uint64_t>::max();
-
-    void relax(Queue& queue, double next, Node to) {
-        if (next < m_costOf[to]) {
-            m_costOf[to] = next;
-            queue.offer(to, next);
-        }
-    }
 
     void makeLowest(const TurnCells::Shape& shape, std::span<const double> edgeCosts, Cell cell,
                     std::span<const Vertex> entries, std::span<const Vertex> exits) {
@@ -818,6 +944,8 @@ private:
     std::vector<Node> m_to;
     std::vector<double> m_cost;
     std::vector<Node> m_exitNodes;
+    /// By node, whether it is a way out of the cell.
+    std::vector<uint8_t> m_isExit;
     size_t m_entryCount = 0;
     /// Above the lowest level: for each node, where its row of its part's table begins, or kNoRow for a way out of
     /// the cell; the part, among the cell's; and by part, the nodes that its ways out lead to.
@@ -828,8 +956,6 @@ private:
     const double* m_partCosts = nullptr;
     std::vector<Node> m_firstOfPart;
     std::vector<Node> m_order;
-    std::vector<double> m_costOf;
-    std::vector<uint32_t> m_placeInQueue;
 };
 
 /// Labels of the vertices that one query has met, found by hashing: a query costs what it meets.
@@ -1347,7 +1473,7 @@ std::optional<TurnCells> TurnCells::make(std::span<const Way> ways, std::span<co
         }
         shape.cellOfJunction = std::move(*cellOf);
     }
-    if (!shape.complete(ways, junctions, edges, layout.mostLevels)) {
+    if (!shape.complete(ways, junctions, edges, layout.mostLevels, std::max(threads, 1U))) {
         return std::nullopt;
     }
     return cells;
@@ -1392,7 +1518,8 @@ std::optional<TurnCells> TurnCells::load(std::istream& in, std::span<const Way> 
     shape.cutsPerLevel = cuts;
     uint64_t digest = 0;
     if (!readAll(in, shape.cellOfJunction, junctionCount) || !read(in, digest) ||
-        digest != digestOfAll(std::as_const(shape.cellOfJunction)) || !shape.complete(ways, junctions, edges, levels) ||
+        digest != digestOfAll(std::as_const(shape.cellOfJunction)) ||
+        !shape.complete(ways, junctions, edges, levels, std::max(std::thread::hardware_concurrency(), 1U)) ||
         shape.levels.size() != levels) {
         return std::nullopt;
     }
@@ -1426,21 +1553,40 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::vector<double
     for (size_t level = 0; level < shape.levels.size(); ++level) {
         const Shape::Level& cells = shape.levels[level];
         metric->costs[level].assign(cells.firstCost.back(), kUnreached);
-        runOnThreads(std::max(threads, 1U), cells.cellCount, [&](size_t cell) {
-            if (stop.stop_requested()) {
-                return;
-            }
-            CellGraph graph;
-            graph.make(shape, *metric, edgeCosts, level, static_cast<Cell>(cell));
-            const size_t exitCount = cells.exits.of(static_cast<Cell>(cell)).size();
-            double* row = metric->costs[level].data() + cells.firstCost[cell];
-            for (Node entry = 0; entry < graph.entryCount(); ++entry, row += exitCount) {
-                graph.search(entry);
+        const unsigned workers = std::max(threads, 1U);
+        const auto fill = [&](const CellGraph& graph, Cell cell, Node firstEntry, Node endEntry,
+                              CellGraph::Reached& reached) {
+            const size_t exitCount = cells.exits.of(cell).size();
+            double* row = metric->costs[level].data() + cells.firstCost[cell] + firstEntry * exitCount;
+            for (Node entry = firstEntry; entry < endEntry && !stop.stop_requested(); ++entry, row += exitCount) {
+                graph.search(entry, reached);
                 for (size_t exit = 0; exit < exitCount; ++exit) {
-                    row[exit] = graph.costOf(graph.exitNodes()[exit]);
+                    row[exit] = reached.costOf[graph.exitNodes()[exit]];
                 }
             }
-        });
+        };
+        if (cells.cellCount >= kCellsPerWorker * workers) {
+            runOnThreads(workers, cells.cellCount, [&](size_t cell) {
+                CellGraph graph;
+                graph.make(shape, *metric, edgeCosts, level, static_cast<Cell>(cell));
+                CellGraph::Reached reached;
+                fill(graph, static_cast<Cell>(cell), 0, static_cast<Node>(graph.entryCount()), reached);
+            });
+        } else {
+            // So few cells would keep most threads waiting for the last of them, the largest of the map: each is
+            // made once and its ways in are shared among the threads instead.
+            for (Cell cell = 0; cell < cells.cellCount && !stop.stop_requested(); ++cell) {
+                CellGraph graph;
+                graph.make(shape, *metric, edgeCosts, level, cell);
+                const size_t entries = graph.entryCount();
+                const size_t runs = (entries + kEntriesPerRun - 1) / kEntriesPerRun;
+                runOnThreads(workers, runs, [&](size_t run) {
+                    CellGraph::Reached reached;
+                    fill(graph, cell, static_cast<Node>(run * kEntriesPerRun),
+                         static_cast<Node>(std::min(entries, (run + 1) * kEntriesPerRun)), reached);
+                });
+            }
+        }
         if (stop.stop_requested()) {
             return nullptr;
         }

@@ -28,6 +28,7 @@
 #include <mutex>
 #include <numeric>
 #include <stdexcept>
+#include <system_error>
 #include <thread>
 
 namespace Services {
@@ -664,24 +665,55 @@ struct TurnGraph::Turns {
         return cellsMetrics.get(
             keyOf(costs.preferences()), isInBackground(costs), [&] { return edgeCostsOf(costs); },
             [this](std::vector<double> edgeCosts, std::stop_token ended) {
-                return ownCells->customise(std::move(edgeCosts), preparingThreads(), std::move(ended));
+                return ownCells->customise(std::move(edgeCosts), cellThreads(), std::move(ended));
             },
             stop);
     }
+    /// For the hierarchy, whose making takes memory on each thread.
     static unsigned preparingThreads();
+    /// For the cells, whose threads take little memory of their own: every core.
+    static unsigned cellThreads();
     /// By turn, in the graph's order.
     std::vector<double> edgeCostsOf(const Costs& costs) const {
-        std::vector<double> edgeCosts;
-        edgeCosts.reserve(num_edges(graph));
-        appendEdgeCosts(costs, 0, static_cast<State>(arcOfState.size()), edgeCosts);
+        std::vector<double> edgeCosts(num_edges(graph));
+        // A run of states at a time on each thread: each turn's cost is its own, worked out wherever it lies.
+        static constexpr size_t kRun = size_t(1) << 16;
+        const size_t states = arcOfState.size();
+        std::atomic<size_t> next{0};
+        const auto work = [&] {
+            for (size_t first = next.fetch_add(kRun); first < states; first = next.fetch_add(kRun)) {
+                writeEdgeCosts(costs, static_cast<State>(first), static_cast<State>(std::min(states, first + kRun)),
+                               edgeCosts.data() + graph.m_forward.m_rowstart[first]);
+            }
+        };
+        {
+            std::vector<std::jthread> others;
+            const size_t runs = (states + kRun - 1) / kRun;
+            for (size_t other = 1; other < std::min<size_t>(cellThreads(), runs); ++other) {
+                try {
+                    others.emplace_back(work);
+                } catch (const std::system_error&) {
+                    // Out of threads for now: those running do all the runs.
+                    break;
+                }
+            }
+            work();
+        }
         return edgeCosts;
     }
     /// Those of the turns from the states first to end.
     void appendEdgeCosts(const Costs& costs, State first, State end, std::vector<double>& edgeCosts) const {
+        const size_t from = edgeCosts.size();
+        edgeCosts.resize(from + graph.m_forward.m_rowstart[end] - graph.m_forward.m_rowstart[first]);
+        writeEdgeCosts(costs, first, end, edgeCosts.data() + from);
+    }
+    /// Writes the costs of the turns from the states first to end, in the graph's order, from out on.
+    void writeEdgeCosts(const Costs& costs, State first, State end, double* out) const {
+        double* cost = out;
         for (State state = first; state < end; ++state) {
             const double costOfArc = costs.ofArc(arcOfState[state]);
             for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
-                edgeCosts.push_back(costOfArc + costs.ofTurn(secondsOf(turn)));
+                *cost++ = costOfArc + costs.ofTurn(secondsOf(turn));
             }
         }
     }
@@ -1078,6 +1110,10 @@ unsigned TurnGraph::Turns::preparingThreads() {
     return std::clamp(std::thread::hardware_concurrency(), 1U, kMostPreparingThreads);
 }
 
+unsigned TurnGraph::Turns::cellThreads() {
+    return std::max(std::thread::hardware_concurrency(), 1U);
+}
+
 TurnGraph::TurnGraph(const RoadNetwork& network, Mode mode, std::istream* prepared, Speedup speedup)
     : TurnGraph(network, mode, Later{}, speedup, prepared) {
     prepareAfterTurns(prepared, {});
@@ -1220,7 +1256,7 @@ void TurnGraph::prepareCells(std::istream* prepared, const std::stop_token& stop
         if (!cells) {
             cells = TurnCells::make(layout->ways, layout->junctions, edges,
                                     turns.speedup == Speedup::FineCells ? kFineCellLayout : kCellLayout,
-                                    Turns::preparingThreads(), stop);
+                                    Turns::cellThreads(), stop);
         }
     }
     if (!cells || stop.stop_requested()) {

@@ -1,6 +1,7 @@
 #include "server/World.h"
 #include "server/routing/Itinerary.h"
 #include "server/routing/StoredBytes.h"
+#include "server/routing/TurnCells.h"
 #include "server/tests/DrawnMap.h"
 
 #include <gmock/gmock.h>
@@ -454,6 +455,62 @@ TEST(Routing, KeptCellsOfAMapOfManyStreetsAreTakenBackWhole) {
         ASSERT_TRUE(plain && across);
         EXPECT_NEAR(across->cost, plain->cost, plain->cost * 1e-12);
     }
+}
+
+TEST(Routing, CellsAreCutAndCostedAlikeOnOneThreadAndOnMany) {
+    // A square of junctions, a way each way between neighbours, every turn but back; the costs uneven, so that few
+    // ways tie. Cells of four junctions, two cuts a level: the first cuts have fewer parts, and the top level fewer
+    // cells, than eight threads, which then share each part's lines and each cell's ways in.
+    static constexpr uint32_t kSide = 60;
+    std::vector<TurnCells::Point> junctions;
+    for (uint32_t row = 0; row < kSide; ++row) {
+        for (uint32_t column = 0; column < kSide; ++column) {
+            junctions.push_back({double(column) * 100 + double(row % 3), double(row) * 100 + double(column % 5)});
+        }
+    }
+    std::vector<TurnCells::Way> ways;
+    for (uint32_t junction = 0; junction < kSide * kSide; ++junction) {
+        const uint32_t row = junction / kSide;
+        const uint32_t column = junction % kSide;
+        for (const auto& [isNear, other] : {std::pair{column + 1 < kSide, junction + 1},
+                                            {column > 0, junction - 1},
+                                            {row + 1 < kSide, junction + kSide},
+                                            {row > 0, junction - kSide}}) {
+            if (isNear) {
+                ways.push_back({junction, other});
+            }
+        }
+    }
+    std::vector<std::vector<uint32_t>> leaving(junctions.size());
+    for (uint32_t way = 0; way < ways.size(); ++way) {
+        leaving[ways[way].from].push_back(way);
+    }
+    std::vector<uint32_t> firstOut{0};
+    std::vector<uint32_t> to;
+    std::vector<double> costs;
+    for (uint32_t way = 0; way < ways.size(); ++way) {
+        for (const uint32_t next : leaving[ways[way].to]) {
+            if (ways[next].to != ways[way].from) {
+                to.push_back(next);
+                costs.push_back(10 + double((way * 7919U + next * 104729U) % 97) / 8);
+            }
+        }
+        firstOut.push_back(static_cast<uint32_t>(to.size()));
+    }
+    const VertexEdges edges{firstOut, to};
+    const TurnCells::Layout layout{.junctionsPerCell = 4, .cutsPerLevel = 2, .mostLevels = 4};
+
+    const auto bytesOf = [&](unsigned threads) {
+        const std::optional<TurnCells> cells = TurnCells::make(ways, junctions, edges, layout, threads);
+        EXPECT_TRUE(cells);
+        std::ostringstream out;
+        cells->save(out);
+        cells->save(out, *cells->customise(costs, threads));
+        return out.str();
+    };
+    const std::string alone = bytesOf(1);
+    EXPECT_EQ(bytesOf(8), alone);
+    EXPECT_EQ(bytesOf(3), alone);
 }
 
 TEST(Routing, AKeptArrayTellsAByteChangedAnywhereInIt) {

@@ -1,13 +1,18 @@
 #include "KTCore/string/StringPool.h"
 
 #include <algorithm>
+#include <functional>
 
 namespace KTCore {
+
+PooledText::operator unsigned int() const {
+    return static_cast<unsigned int>(std::hash<String>()(m_text));
+}
 
 String StringPool::getString(const char* text) {
     const AutoMutex lock(m_mutex);
     bool added = false;
-    String pooled = m_strings.set(text, &added)->value;
+    String pooled = m_strings.set(PooledText(text), &added)->value.getText();
     if (added) {
         updateSize(m_size + pooled.getLength());
     }
@@ -26,8 +31,8 @@ void StringPool::purge() {
     const AutoMutex lock(m_mutex);
     m_size = 0;
     for (auto entry = m_strings.begin(); !entry.isDone();) {
-        if (entry.getValue().isShared()) {
-            m_size += entry.getValue().getLength();
+        if (const String& text = entry.getValue().getText(); text.isShared()) {
+            m_size += text.getLength();
             entry.next();
         } else {
             entry.remove();

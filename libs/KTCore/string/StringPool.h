@@ -6,6 +6,21 @@
 
 namespace KTCore {
 
+/// A text as the pool keeps it, hashed on all its bytes. The string hash sums the letters weighted by their place, so
+/// a hundred thousand street names that differ only in a number share a few thousand values and pile into the same
+/// buckets. Equality is the string's own, case and all.
+class PooledText {
+public:
+    explicit PooledText(const char* text) : m_text(text) {}
+    const String& getText() const { return m_text; }
+    /// The key's hash, for the set.
+    explicit operator unsigned int() const;
+    bool operator==(const PooledText& other) const { return m_text == other.m_text; }
+
+private:
+    String m_text;
+};
+
 /// Lets repeated texts, such as street names, share one buffer. Safe from any thread.
 class StringPool : public Object {
 public:
@@ -21,7 +36,7 @@ public:
 private:
     static constexpr int kPurgeStepBytes = 4096;
 
-    HashSet<String> m_strings;
+    HashSet<PooledText> m_strings;
     int m_size = 0;
     int m_purgeAtSize = kPurgeStepBytes;
     mutable Mutex m_mutex;

@@ -7,6 +7,10 @@
 #include <QPainter>
 #include <QTextLayout>
 
+#include <cstring>
+#include <mutex>
+#include <unordered_map>
+
 namespace KTUI {
 
 namespace {
@@ -29,6 +33,32 @@ Qt::TextElideMode elideMode(LineBreak lineBreak) {
     }
 }
 
+/// Screens measure the same few texts over and over while they are laid out; so many shaped texts are kept before they
+/// are all let go.
+constexpr size_t kMostKeptShapes = 512;
+
+template <class Value>
+void appendBytes(std::string& key, Value value) {
+    char bytes[sizeof(Value)];
+    std::memcpy(bytes, &value, sizeof(Value));
+    key.append(bytes, sizeof(Value));
+}
+
+std::string shapeKey(std::string_view text, const Font& font, Size limit, LineBreak lineBreak, int maxLines) {
+    constexpr size_t kFixedPart = sizeof(Font::size) + sizeof(Font::weight) + sizeof(Font::italic) +
+                                  2 * sizeof(Size::width) + sizeof(LineBreak) + sizeof(maxLines);
+    std::string key;
+    key.reserve(kFixedPart + text.size());
+    appendBytes(key, font.size);
+    appendBytes(key, font.weight);
+    appendBytes(key, font.italic);
+    appendBytes(key, limit.width);
+    appendBytes(key, limit.height);
+    appendBytes(key, lineBreak);
+    appendBytes(key, maxLines);
+    return key.append(text);
+}
+
 QString withoutTrailingSpace(QString text) {
     while (!text.isEmpty() && text.back().isSpace()) {
         text.chop(1);
@@ -39,12 +69,32 @@ QString withoutTrailingSpace(QString text) {
 } // namespace
 
 TextBlock::TextBlock(std::string_view text, const Font& font, Size limit, LineBreak lineBreak, int maxLines)
-    : m_font(toQt(font)), m_lineHeight(font.lineHeight()) {
+    : m_font(toQt(font)) {
+    // Texts are shared between threads, fonts are not: a font stays with the thread that made it.
+    static std::mutex mutex;
+    static std::unordered_map<std::string, Shape> shapes;
+    std::string key = shapeKey(text, font, limit, lineBreak, maxLines);
+    std::unique_lock lock(mutex);
+    if (const auto found = shapes.find(key); found != shapes.end()) {
+        m_shape = found->second;
+        return;
+    }
+    lock.unlock();
+    shape(text, font, limit, lineBreak, maxLines);
+    lock.lock();
+    if (shapes.size() >= kMostKeptShapes) {
+        shapes.clear();
+    }
+    shapes.emplace(std::move(key), m_shape);
+}
+
+void TextBlock::shape(std::string_view text, const Font& font, Size limit, LineBreak lineBreak, int maxLines) {
+    m_shape.lineHeight = font.lineHeight();
     if (text.empty()) {
         return;
     }
-    const float room = std::clamp(limit.height, m_lineHeight, kUnlimited);
-    const int fitting = static_cast<int>(room / m_lineHeight + kLineSlack);
+    const float room = std::clamp(limit.height, m_shape.lineHeight, kUnlimited);
+    const int fitting = static_cast<int>(room / m_shape.lineHeight + kLineSlack);
     const int lines = maxLines > 0 ? std::min(maxLines, fitting) : fitting;
     wrap(toQt(text), std::clamp(limit.width, 0.0F, kUnlimited) + kWidthSlack, lines, lineBreak);
 }
@@ -63,7 +113,7 @@ void TextBlock::wrap(QString text, float width, size_t maxLines, LineBreak lineB
     layout.setTextOption(option);
     layout.beginLayout();
     for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
-        if (m_lines.size() + 1 == maxLines) {
+        if (m_shape.lines.size() + 1 == maxLines) {
             addLastLine(text.mid(line.textStart()), width, lineBreak);
             break;
         }
@@ -76,24 +126,24 @@ void TextBlock::wrap(QString text, float width, size_t maxLines, LineBreak lineB
 void TextBlock::addLastLine(QString text, float width, LineBreak lineBreak) {
     text.replace(QChar::LineFeed, QChar::Space).replace(QChar::LineSeparator, QChar::Space);
     addLine(text);
-    m_truncated = m_lines.back().width > width;
-    if (m_truncated) {
-        m_lines.pop_back();
+    m_shape.truncated = m_shape.lines.back().width > width;
+    if (m_shape.truncated) {
+        m_shape.lines.pop_back();
         addLine(QFontMetricsF(m_font).elidedText(text, elideMode(lineBreak), width));
-        m_lines.back().width = std::min(m_lines.back().width, width - kWidthSlack);
+        m_shape.lines.back().width = std::min(m_shape.lines.back().width, width - kWidthSlack);
     }
 }
 
 void TextBlock::addLine(const QString& text) {
-    m_lines.push_back({text, static_cast<float>(QFontMetricsF(m_font).horizontalAdvance(text))});
+    m_shape.lines.push_back({text, static_cast<float>(QFontMetricsF(m_font).horizontalAdvance(text))});
 }
 
 Size TextBlock::size() const {
     float width = 0;
-    for (const Line& line : m_lines) {
+    for (const Line& line : m_shape.lines) {
         width = std::max(width, line.width);
     }
-    return {std::ceil(width), m_lineHeight * static_cast<float>(m_lines.size())};
+    return {std::ceil(width), m_shape.lineHeight * static_cast<float>(m_shape.lines.size())};
 }
 
 void TextBlock::draw(Canvas& canvas, const Rect& rect, TextAlignment alignment, Color color) const {
@@ -101,11 +151,11 @@ void TextBlock::draw(Canvas& canvas, const Rect& rect, TextAlignment alignment, 
     painter.setFont(m_font);
     painter.setPen(toQt(color));
     const QFontMetricsF metrics(m_font);
-    qreal baseline = rect.y + (m_lineHeight - metrics.height()) / 2 + metrics.ascent();
-    for (const Line& line : m_lines) {
+    qreal baseline = rect.y + (m_shape.lineHeight - metrics.height()) / 2 + metrics.ascent();
+    for (const Line& line : m_shape.lines) {
         const float indent = (rect.width - line.width) * shareBefore(alignment);
         painter.drawText(QPointF(rect.x + indent, baseline), line.text);
-        baseline += m_lineHeight;
+        baseline += m_shape.lineHeight;
     }
 }
 

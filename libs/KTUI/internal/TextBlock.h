@@ -16,7 +16,7 @@ public:
     TextBlock(std::string_view text, const Font& font, Size limit, LineBreak lineBreak, int maxLines = 0);
 
     Size size() const;
-    bool isTruncated() const { return m_truncated; }
+    bool isTruncated() const { return m_shape.truncated; }
     /// Draws from the top of the rectangle.
     void draw(Canvas& canvas, const Rect& rect, TextAlignment alignment, Color color) const;
 
@@ -25,15 +25,21 @@ private:
         QString text;
         float width;
     };
+    /// What the text, font, limit, line breaking and number of lines decide; every block of the same shares it.
+    struct Shape {
+        float lineHeight = 0;
+        std::vector<Line> lines;
+        bool truncated = false;
+    };
+
+    void shape(std::string_view text, const Font& font, Size limit, LineBreak lineBreak, int maxLines);
 
     void wrap(QString text, float width, size_t maxLines, LineBreak lineBreak);
     void addLastLine(QString text, float width, LineBreak lineBreak);
     void addLine(const QString& text);
 
     QFont m_font;
-    float m_lineHeight;
-    std::vector<Line> m_lines;
-    bool m_truncated = false;
+    Shape m_shape;
 };
 
 } // namespace KTUI

@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <climits>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -109,6 +110,17 @@ TEST(StringPool, SharesTextsAndDropsUnheldOnesAsItGrows) {
     }
     EXPECT_LT(pool.getCount(), 2 + 200 + 400 / 2);
     EXPECT_EQ(pool.getString(streets.front().c_str()).c_str(), streets.front().c_str());
+}
+
+TEST(StringPool, SpreadsNamesThatDifferOnlyInTheirNumber) {
+    constexpr unsigned int kNames = 4096;
+    std::set<unsigned int> buckets;
+    for (unsigned int street = 0; street < kNames; ++street) {
+        const std::string name = "Street 1-" + std::to_string(street);
+        buckets.insert(static_cast<unsigned int>(PooledText(name.c_str())) % kNames);
+    }
+    // Well-spread keys leave about a third of the buckets empty; the string hash fills a fifth of them.
+    EXPECT_GT(buckets.size(), kNames / 2) << buckets.size();
 }
 
 template <class Value, class Function>

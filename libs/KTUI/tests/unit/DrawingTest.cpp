@@ -232,6 +232,34 @@ TEST_F(Drawing, TextIsMeasuredWrappedAndShrunk) {
     EXPECT_FALSE(label.isTruncated());
 }
 
+TEST_F(Drawing, TextMeasuredAgainTakesNothingFromAnotherLimitFontOrNumberOfLines) {
+    const std::string text = "North Harbour Road";
+    const Font font = Font::bold(20);
+    const Size line = font.measure(text);
+    const Size narrow{line.width - 2, kUnlimited};
+    for (int pass = 0; pass < 2; ++pass) {
+        SCOPED_TRACE(pass);
+        EXPECT_EQ(font.measure(text, narrow).height, 2 * line.height);
+        EXPECT_EQ(font.measure(text, {line.width, kUnlimited}), line);
+        EXPECT_EQ(Font::regular(20).measure(text, narrow).height, line.height);
+        EXPECT_LT(font.withSize(14).measure(text, narrow).height, 2 * line.height);
+
+        Label label;
+        label.setFont(font);
+        label.setText(text);
+        label.setNumberOfLines(1);
+        EXPECT_EQ(label.sizeThatFits(narrow).height, line.height);
+        label.setNumberOfLines(0);
+        EXPECT_EQ(label.sizeThatFits(narrow).height, 2 * line.height);
+        // A word to a line: two lines allowed are measured as such, and not as the three found without a bound.
+        const Size wordWide{font.measure("Harbour").width + 1, kUnlimited};
+        label.setNumberOfLines(2);
+        EXPECT_EQ(label.sizeThatFits(wordWide).height, 2 * line.height);
+        label.setNumberOfLines(0);
+        EXPECT_EQ(label.sizeThatFits(wordWide).height, 3 * line.height);
+    }
+}
+
 TEST_F(Drawing, AWorkerDrawsTheSameAsTheMainThread) {
     const auto sign = [] {
         Canvas canvas({80, 30});
