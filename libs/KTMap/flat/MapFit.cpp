@@ -57,7 +57,7 @@ GeoPoint centerWithMargins(TiledMapView& tiles, const GeoBounds& area, const KTU
     const double middleY =
         (tiles.convertLatToY(northEast.getLatitude()) + tiles.convertLatToY(southWest.getLatitude())) / 2;
     const double west = southWest.getLongitude();
-    const double east = west + std::remainder(northEast.getLongitude() - west, GeoMath::kFullCircleDegrees);
+    const double east = GeoMath::longitudeBeside(northEast.getLongitude(), west);
     return {tiles.convertYToLat(middleY), std::remainder((west + east) / 2, GeoMath::kFullCircleDegrees)};
 }
 

@@ -319,9 +319,8 @@ int UIMapView2D::encompassPoints(const std::vector<GeoPoint>& points, const KTUI
     // Each point is written beside the first, so that points on both sides of the date line lie together.
     GeoBounds area;
     for (const GeoPoint& point : points) {
-        area.add(GeoPoint(point.getLatitude(), points.front().getLongitude() +
-                                                   std::remainder(point.getLongitude() - points.front().getLongitude(),
-                                                                  GeoMath::kFullCircleDegrees)));
+        area.add(GeoPoint(point.getLatitude(),
+                          GeoMath::longitudeBeside(point.getLongitude(), points.front().getLongitude())));
     }
     const MapFit fit = fitArea(*m_tiles, area, size(), margins, getZoomMin(), getZoomMax());
     setZoom(fit.zoom);

@@ -9,8 +9,6 @@ namespace KTNav {
 
 namespace {
 
-constexpr double kHalfTurnDegrees = GeoMath::kFullCircleDegrees / 2;
-
 struct Range {
     double west;
     double east;
@@ -24,8 +22,8 @@ bool meet(Range first, Range second) {
 /// the longitudes from the first to 180 and from -180 to the second.
 bool longitudesMeet(Range first, Range second) {
     if (first.west > first.east) {
-        return longitudesMeet({first.west, kHalfTurnDegrees}, second) ||
-               longitudesMeet({-kHalfTurnDegrees, first.east}, second);
+        return longitudesMeet({first.west, GeoMath::kHalfCircleDegrees}, second) ||
+               longitudesMeet({-GeoMath::kHalfCircleDegrees, first.east}, second);
     }
     if (second.west > second.east) {
         return longitudesMeet(second, first);

@@ -14,6 +14,7 @@ inline constexpr double kEarthCircumferenceMetres = 40076500.0;
 inline constexpr double kMetresPerMile = 1609.344;
 inline constexpr double kSecondsPerHour = 3600.0;
 inline constexpr double kFullCircleDegrees = 360.0;
+inline constexpr double kHalfCircleDegrees = kFullCircleDegrees / 2;
 
 /// By UnitType: the value above which a distance is shown in the next larger unit.
 inline constexpr double UnitTypeThresholds[] = {528.0, 0.0, 100.0, 0.0};
@@ -42,6 +43,15 @@ UnitSystem stringToUnitSystem(const char* text);
 /// Degrees × 100000, or × 1000000 for micro-degrees, truncated toward zero.
 int deg2int(double degrees, bool microDegrees = false);
 double int2deg(int value, bool microDegrees = false);
+
+/// The same meridian, written less than half a circle from the reference: across the 180th meridian a point a few
+/// metres away is written a few metres away, not most of the way round the earth.
+constexpr double longitudeBeside(double longitude, double reference) {
+    if (longitude - reference > kHalfCircleDegrees) {
+        return longitude - kFullCircleDegrees;
+    }
+    return longitude - reference < -kHalfCircleDegrees ? longitude + kFullCircleDegrees : longitude;
+}
 
 constexpr double degreesToRadians(double degrees) {
     return degrees * 0.017453292519943295;

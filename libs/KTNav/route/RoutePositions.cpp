@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "KTCore/math/Math.h"
+#include "KTNav/geo/GeoMath.h"
 #include "KTNav/route/Route.h"
 
 namespace KTNav {
@@ -14,23 +15,11 @@ constexpr double kOppositeHeadingDegrees = 180.0;
 /// Segment 0 only joins the first point to itself.
 constexpr Route::Position kStartOfRoad(1);
 
-constexpr double kHalfCircleDegrees = 180.0;
-constexpr double kFullCircleDegrees = 2 * kHalfCircleDegrees;
-
-/// The same meridian, written less than half a circle from another: across the 180th meridian a road is a few metres
-/// long, not most of the way round the earth.
-double longitudeBeside(double longitude, double reference) {
-    if (longitude - reference > kHalfCircleDegrees) {
-        return longitude - kFullCircleDegrees;
-    }
-    return longitude - reference < -kHalfCircleDegrees ? longitude + kFullCircleDegrees : longitude;
-}
-
 GeoPoint interpolate(const GeoPoint& start, const GeoPoint& end, double fraction) {
-    const double endLongitude = longitudeBeside(end.getLongitude(), start.getLongitude());
+    const double endLongitude = GeoMath::longitudeBeside(end.getLongitude(), start.getLongitude());
     // Back between -180 and 180 once past the 180th meridian.
     return {std::lerp(start.getLatitude(), end.getLatitude(), fraction),
-            longitudeBeside(std::lerp(start.getLongitude(), endLongitude, fraction), 0)};
+            GeoMath::longitudeBeside(std::lerp(start.getLongitude(), endLongitude, fraction), 0)};
 }
 
 float fractionOf(double metres, const Route::Segment& segment) {
@@ -162,14 +151,15 @@ int Route::timeFromPositionToDestination(const Position& position) const {
 float Route::projectPointOnToSegment(int segment, const GeoPoint& point) const {
     const GeoPoint& start = getSegmentStartPoint(segment);
     const GeoPoint& end = getSegmentEndPoint(segment);
-    const double east = longitudeBeside(end.getLongitude(), start.getLongitude()) - start.getLongitude();
+    const double east = GeoMath::longitudeBeside(end.getLongitude(), start.getLongitude()) - start.getLongitude();
     const double north = end.getLatitude() - start.getLatitude();
     const double lengthSquared = east * east + north * north;
     if (lengthSquared == 0.0) {
         return 0.0f;
     }
-    const double along = (longitudeBeside(point.getLongitude(), start.getLongitude()) - start.getLongitude()) * east +
-                         (point.getLatitude() - start.getLatitude()) * north;
+    const double along =
+        (GeoMath::longitudeBeside(point.getLongitude(), start.getLongitude()) - start.getLongitude()) * east +
+        (point.getLatitude() - start.getLatitude()) * north;
     return static_cast<float>(along / lengthSquared);
 }
 

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "KTNav/geo/GeoMath.h"
+
 namespace KTNav {
 
 using KTCore::Vector2d;
@@ -21,18 +23,6 @@ constexpr double kFarthestLatitude = 85.05112878;
 
 double placeableLatitude(double latitude) {
     return std::clamp(latitude, -kFarthestLatitude, kFarthestLatitude);
-}
-
-constexpr double kHalfTurnDegrees = 180;
-constexpr double kFullTurnDegrees = 2 * kHalfTurnDegrees;
-
-/// The same meridian, written less than half the world from the reference: a point across the date line lies a few
-/// pixels from one on this side of it, not a whole map away.
-double longitudeBeside(double longitude, double referenceLongitude) {
-    if (longitude - referenceLongitude > kHalfTurnDegrees) {
-        return longitude - kFullTurnDegrees;
-    }
-    return longitude - referenceLongitude < -kHalfTurnDegrees ? longitude + kFullTurnDegrees : longitude;
 }
 
 int nearestPixel(double pixels) {
@@ -76,7 +66,7 @@ Vector2d TiledMapView::tileExtent(int zoom) const {
 
 int TiledMapView::convertLonToPixelX(double longitude, double referenceLongitude, int zoom) {
     return nearestPixel(
-        (convertLonToX(longitudeBeside(longitude, referenceLongitude)) - convertLonToX(referenceLongitude)) /
+        (convertLonToX(GeoMath::longitudeBeside(longitude, referenceLongitude)) - convertLonToX(referenceLongitude)) /
         tileExtent(zoom).x * m_tilePixels);
 }
 
