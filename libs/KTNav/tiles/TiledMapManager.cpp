@@ -172,7 +172,8 @@ int TiledMapManager::fetchTile(TiledMapView* view, int x, int y, int zoom, bool 
     }
 
     KTCore::Stream* download = nullptr;
-    if (const int error = view->fetchTile(x, y, zoom, &download)) {
+    // The grid may run on across the 180th meridian; the provider knows only its own columns.
+    if (const int error = view->fetchTile(view->wrapTileX(x, zoom), y, zoom, &download)) {
         return error;
     }
     if (!download) {
@@ -195,7 +196,7 @@ int TiledMapManager::fetchTile(TiledMapView* view, int x, int y, int zoom, bool 
 
 int TiledMapManager::fetchTileLayer(TiledMapView* view, int x, int y, int zoom, MapLayer layer,
                                     KTCore::Stream** image) {
-    return view->fetchTileLayer(x, y, zoom, layer, image);
+    return view->fetchTileLayer(view->wrapTileX(x, zoom), y, zoom, layer, image);
 }
 
 void TiledMapManager::removeFromCache(TiledMapView* view, int x, int y, int zoom) {
@@ -204,8 +205,9 @@ void TiledMapManager::removeFromCache(TiledMapView* view, int x, int y, int zoom
     }
 }
 
-KTCore::String TiledMapManager::buildCacheFilename(const TiledMapView* view, int x, int y, int zoom) {
-    return KTCore::String::formatted("map_%s_X%dY%dZ%d_S%c", Context::typeToString(view->getContext()), x, y, zoom,
+KTCore::String TiledMapManager::buildCacheFilename(TiledMapView* view, int x, int y, int zoom) {
+    return KTCore::String::formatted("map_%s_X%dY%dZ%d_S%c", Context::typeToString(view->getContext()),
+                                     view->wrapTileX(x, zoom), y, zoom,
                                      kStyleLetters[static_cast<int>(view->getStyle())]);
 }
 

@@ -48,7 +48,8 @@ public:
     /// Further layers are never cached.
     static int fetchTileLayer(TiledMapView* view, int x, int y, int zoom, MapLayer layer, KTCore::Stream** image);
     static void removeFromCache(TiledMapView* view, int x, int y, int zoom);
-    static KTCore::String buildCacheFilename(const TiledMapView* view, int x, int y, int zoom);
+    /// A column beyond the grid's edge is named as the column it stands for across the 180th meridian.
+    static KTCore::String buildCacheFilename(TiledMapView* view, int x, int y, int zoom);
 
 private:
     void queueRequest(TiledMapView* view, int x, int y, int zoom, bool useCache, unsigned flags);

@@ -161,6 +161,14 @@ public:
     float getRadius();
     /// The tile of the provider's grid that holds a point.
     KTCore::Vector2i tileAt(const GeoPoint& point, int zoom);
+    /// The column that holds the 180th meridian's west side, and how many columns go round the world.
+    int westmostTileX(int zoom);
+    int tileColumnCount(int zoom);
+    /// The column of the provider's grid that a column of a grid running on across the 180th meridian stands for.
+    int wrapTileX(int tileX, int zoom);
+    /// The column that stands for the same tiles as tileX and lies nearest the reference, perhaps beyond the grid's
+    /// edge: a walk or a range from the reference to it takes the short way across the 180th meridian.
+    int tileXBeside(int tileX, int referenceX, int zoom);
 
     // The provider's projection. Safe on any thread.
 

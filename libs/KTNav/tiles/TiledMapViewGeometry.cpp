@@ -37,6 +37,33 @@ Vector2i TiledMapView::tileAt(const GeoPoint& point, int zoom) {
                     convertYToTileY(convertLatToY(placeableLatitude(point.getLatitude())), zoom));
 }
 
+int TiledMapView::westmostTileX(int zoom) {
+    return convertXToTileX(convertLonToX(-GeoMath::kHalfCircleDegrees), zoom);
+}
+
+int TiledMapView::tileColumnCount(int zoom) {
+    return convertXToTileX(convertLonToX(GeoMath::kHalfCircleDegrees), zoom) - westmostTileX(zoom);
+}
+
+int TiledMapView::wrapTileX(int tileX, int zoom) {
+    const int columns = tileColumnCount(zoom);
+    if (columns <= 0) {
+        return tileX;
+    }
+    const int west = westmostTileX(zoom);
+    const int fromWest = (tileX - west) % columns;
+    return west + (fromWest < 0 ? fromWest + columns : fromWest);
+}
+
+int TiledMapView::tileXBeside(int tileX, int referenceX, int zoom) {
+    const int wrapped = wrapTileX(tileX, zoom);
+    const int columns = tileColumnCount(zoom);
+    if (columns <= 0) {
+        return wrapped;
+    }
+    return wrapped + static_cast<int>(std::lround(static_cast<double>(referenceX - wrapped) / columns)) * columns;
+}
+
 void TiledMapView::placeGrid() {
     const auto cornerOf = [this](int tileX, int tileY) {
         return GeoPoint(convertYToLat(convertTileYToY(tileY, m_zoom)), convertXToLon(convertTileXToX(tileX, m_zoom)));

@@ -127,6 +127,35 @@ TEST_F(MapGeometry, APointAcrossTheDateLineLiesBesideTheCentre) {
     }
 }
 
+TEST_F(MapGeometry, ColumnsBeyondTheDateLineStandForThoseOnItsOtherSide) {
+    const struct {
+        Context::Type provider;
+        int zoom;
+        int column;
+        int reference;
+        int wrapped;
+        int beside;
+    } cases[] = {
+        {kBing, 16, -1, 0, 65535, -1},
+        {kBing, 16, 65536, 65535, 0, 65536},
+        {kBing, 16, 65537, 3, 1, 1},
+        {kBing, 16, 5, 65530, 5, 65541},
+        {kBing, 16, 1000, 2000, 1000, 1000},
+        {kBing, 16, 65535, 0, 65535, -1},
+        {kDDS, 12, 2048, 2047, -2048, 2048},
+        {kDDS, 12, -2049, -2048, 2047, -2049},
+        {kDDS, 12, -2048, 2047, -2048, 2048},
+        {kDDS, 12, 100, 0, 100, 100},
+        {kDDS, 12, -2048 - 4096, -100, -2048, -2048},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(testing::Message() << Context::typeToString(row.provider) << " column " << row.column);
+        TestRenderer map(row.provider);
+        EXPECT_EQ(map->wrapTileX(row.column, row.zoom), row.wrapped);
+        EXPECT_EQ(map->tileXBeside(row.column, row.reference, row.zoom), row.beside);
+    }
+}
+
 TEST_F(MapGeometry, OnlyRoadMapsAreKeptForGood) {
     EXPECT_EQ(TestRenderer(kBing)->getCacheType(), CacheType::Persistent);
     EXPECT_EQ(TestRenderer(kBing, MapStyle::Hybrid)->getCacheType(), CacheType::Session);

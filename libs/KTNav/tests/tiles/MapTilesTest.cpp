@@ -63,6 +63,23 @@ TEST_P(MapTilesOf, ArriveFromTheServerAndThenFromTheCacheAlone) {
     EXPECT_TRUE(offline.awaitTiles());
 }
 
+TEST_P(MapTilesOf, AViewBesideTheDateLineFillsItsSlotsWithTheTilesAcrossIt) {
+    TestRenderer map(GetParam().type);
+    const int zoom = map->getZoom();
+    const int west = map->westmostTileX(zoom);
+    const int columns = map->tileColumnCount(zoom);
+    // The centre's column is the last before the line, so the grid runs on beyond the provider's edge.
+    map.show(GeoPoint(43.73, 179.999));
+    ASSERT_TRUE(map.awaitTiles());
+    EXPECT_GT(map->getCenterTile().x + 1, west + columns - 1);
+    EXPECT_EQ(map.livePictures, kSlots);
+    for (const std::string& entry : cacheEntries()) {
+        const int column = std::stoi(entry.substr(entry.find("_X") + 2));
+        EXPECT_TRUE(column >= west && column < west + columns) << entry;
+    }
+    EXPECT_THAT(cacheEntries(), Contains(HasSubstr(KTCore::String::formatted("_X%dY", west).str())));
+}
+
 /// A picture that is no tile: a hundred thousand pixels wide.
 std::string endlessStrip() {
     KTPlatform::ImageCodec::Pixels strip{.width = 100'000, .height = 1};
