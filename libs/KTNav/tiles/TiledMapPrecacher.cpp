@@ -144,7 +144,7 @@ bool TiledMapPrecacher::beginNextLine() {
         return false;
     }
     for (; !hasWalkedWholeRoute(); ++m_point) {
-        if (const Vector2i tile = tileOfPoint(*m_route, m_point); tile != m_walk.current()) {
+        if (const Vector2i tile = besideWalk(tileOfPoint(*m_route, m_point)); tile != m_walk.current()) {
             m_walk.headFor(tile);
             return true;
         }
@@ -153,7 +153,7 @@ bool TiledMapPrecacher::beginNextLine() {
 }
 
 bool TiledMapPrecacher::isTooFarAhead() const {
-    return followsGuidance() && (m_walk.current() - m_anchor).lengthSquared() >= *m_squaredTileLimit;
+    return followsGuidance() && (m_walk.current() - besideWalk(m_anchor)).lengthSquared() >= *m_squaredTileLimit;
 }
 
 bool TiledMapPrecacher::hasWalkedWholeRoute() const {
@@ -172,6 +172,10 @@ int TiledMapPrecacher::percentWalked() const {
 
 Vector2i TiledMapPrecacher::tileOfPoint(const Route& route, int point) const {
     return m_view->tileAt(route.getGeometry()[point], m_zoom);
+}
+
+Vector2i TiledMapPrecacher::besideWalk(const Vector2i& tile) const {
+    return Vector2i(m_view->tileXBeside(tile.x, m_walk.current().x, m_zoom), tile.y);
 }
 
 void TiledMapPrecacher::onTaskComplete(KTCore::TaskQueue* queue, KTCore::Task* task) {

@@ -59,6 +59,9 @@ private:
     bool hasWalkedWholeRoute() const;
     int percentWalked() const;
     KTCore::Vector2i tileOfPoint(const Route& route, int point) const;
+    /// The same tile, in the column nearest the walk's: a route across the 180th meridian is walked the short way,
+    /// not round the world, and the columns beyond the grid's edge are fetched as those they stand for.
+    KTCore::Vector2i besideWalk(const KTCore::Vector2i& tile) const;
     void onTaskComplete(KTCore::TaskQueue* queue, KTCore::Task* task);
 
     TiledMapView* m_view;

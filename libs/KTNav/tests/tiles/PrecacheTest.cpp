@@ -82,6 +82,29 @@ TEST_F(Precache, ARouteLoadedOnceIsCoveredWithoutTheNetwork) {
     EXPECT_EQ(map.livePictures, TestRenderer::kPhoneSlots);
 }
 
+TEST_F(Precache, ARouteAcrossTheDateLineIsWalkedTheShortWay) {
+    constexpr int kZoom = 12;
+    const int columns = map->tileColumnCount(kZoom);
+    const int west = map->westmostTileX(kZoom);
+    for (const double side : {1.0, -1.0}) {
+        SCOPED_TRACE(side);
+        const auto trip = route({toward(side > 0 ? 90 : 270, 2000)}, GeoPoint(43.73, side * 179.995));
+        TiledMapPrecacher precacher(map.view, trip, kZoom);
+        ASSERT_TRUE(runUntil([&] { return precacher.isDone(); }));
+
+        // Three rows of the two columns beside the line on either side, each under the name of its own column.
+        std::set<int> named;
+        for (const std::string& entry : cacheEntries()) {
+            const std::size_t column = entry.find("_X");
+            ASSERT_NE(column, std::string::npos) << entry;
+            named.insert(std::stoi(entry.substr(column + 2)));
+        }
+        EXPECT_THAT(cacheEntries(), SizeIs(Le(12)));
+        EXPECT_THAT(named, Each(AllOf(Ge(west), Lt(west + columns))));
+        EXPECT_THAT(named, AllOf(Contains(west), Contains(west + columns - 1)));
+    }
+}
+
 TEST_F(Precache, IsCompleteOnlyWhenTheLastTileHasSucceeded) {
     services.inject(Service::DdsTiles, Fault::httpError(500));
     auto precacher = std::make_unique<TiledMapPrecacher>(map.view, route({north(20)}, kTownCentre), 10);
