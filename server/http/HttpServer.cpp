@@ -152,6 +152,7 @@ struct HttpServer::Loop {
     struct Job {
         std::shared_ptr<Connection> connection;
         Request request;
+        BudgetShare share;
         bool keepsAlive;
     };
 
@@ -328,7 +329,8 @@ struct HttpServer::Loop {
     void dispatch(const std::shared_ptr<Connection>& connection) {
         connection->phase = Phase::Answering;
         connection->abandoned = std::stop_source();
-        Job job{connection, connection->reader.takeRequest(), connection->reader.keepsAlive()};
+        Job job{connection, connection->reader.takeRequest(), connection->reader.takeShare(),
+                connection->reader.keepsAlive()};
         job.request.origin = server.m_origin;
         job.request.abandoned = connection->abandoned.get_token();
         watch(connection->socket, EPOLLRDHUP | EPOLLONESHOT);
@@ -351,9 +353,10 @@ struct HttpServer::Loop {
             Response response = answerOf(job.request);
             const bool keepsAlive = job.keepsAlive && !response.isCutShort;
             const std::string answer = answerFor(std::move(response), job.request, keepsAlive);
-            const bool isSent = sendAll(job.connection->socket, answer, Clock::now() + kWriteTimeout);
-            // Freed before the budget that it held is given back.
+            // Freed, and its share given back, before its client can hear the answer and send the next request.
             job.request = {};
+            job.share.giveBack();
+            const bool isSent = sendAll(job.connection->socket, answer, Clock::now() + kWriteTimeout);
             {
                 const std::lock_guard lock(mutex);
                 answered.emplace_back(std::move(job.connection), isSent && keepsAlive);

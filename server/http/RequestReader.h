@@ -84,6 +84,8 @@ public:
     /// Complete once the state is; before that, what the head holds.
     const Request& request() const { return m_request; }
     Request takeRequest() { return std::move(m_request); }
+    /// What the request in hand holds of the budget, to go with it once taken; the reader keeps nothing of it.
+    BudgetShare takeShare() { return std::move(m_share); }
     HttpStatus failure() const { return m_failure; }
     const std::string& reason() const { return m_reason; }
     /// Whether the connection may carry another request after this one.

@@ -309,6 +309,20 @@ TEST(HttpServer, HoldsNoMoreBodiesAtOnceThanItsBudgetAndTakesThemAgainOnceTheyEn
     server.release();
     EXPECT_EQ(statusLine(answering.answer()), "HTTP/1.1 200 OK");
 
+    // Once a client hears its answer, the share is back: a request from another connection, sent at once, may take
+    // nearly all of the budget. Both connections stay open, so only the answer can have given the share back.
+    {
+        constexpr int kRounds = 200;
+        RawClient clients[] = {RawClient(server.port()), RawClient(server.port())};
+        int refused = 0;
+        for (int round = 0; round < kRounds; ++round) {
+            RawClient& client = clients[round % 2];
+            client.send(post("/", 900) + std::string(900, 'r'));
+            refused += statusLine(client.answer()) != "HTTP/1.1 200 OK";
+        }
+        EXPECT_EQ(refused, 0);
+    }
+
     // However a request ends, answered, refused, broken off or hung up, its share comes back, even while its client
     // keeps the connection open for another request or to hear the refusal.
     const struct {
