@@ -336,13 +336,19 @@ void FileCache::saveState() {
 }
 
 void FileCache::purge() {
-    if (!m_clearPending && !m_purgePending && m_size >= m_maxSize) {
+    if (m_clearPending || m_size < m_maxSize) {
+        return;
+    }
+    // A purge under way may have listed the entries before this one came, and must then be followed by another.
+    m_purgeAgain = true;
+    if (!m_purgePending) {
         runOnMainThread(&FileCache::purgeCallback);
     }
 }
 
 void FileCache::purgeCallback() {
     if (m_ownsDirectory && !m_purgePending.exchange(true)) {
+        m_purgeAgain = false;
         enqueue(&FileCache::evictEntries, &FileCache::onTaskComplete_purge);
     }
 }
@@ -419,6 +425,9 @@ void FileCache::onTaskComplete(TaskQueue*, Task*) {
 
 void FileCache::onTaskComplete_purge(TaskQueue* queue, Task* task) {
     m_purgePending = false;
+    if (m_purgeAgain.exchange(false)) {
+        purge();
+    }
     onTaskComplete(queue, task);
 }
 

@@ -111,6 +111,8 @@ private:
     /// From open() to close(), also while a limit of 0 keeps the cache closed: only then may files be deleted.
     bool m_ownsDirectory = false;
     std::atomic<bool> m_purgePending = false;
+    /// Set by an addition that reached the limit after the pending purge was asked for.
+    std::atomic<bool> m_purgeAgain = false;
     std::atomic<bool> m_clearPending = false;
     std::recursive_mutex m_mutex;
     std::unique_ptr<TaskQueue> m_queue;

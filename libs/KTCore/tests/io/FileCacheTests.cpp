@@ -124,6 +124,23 @@ TEST_F(Cache, EvictsTheLeastRecentlyUsedDownToNineTenths) {
     EXPECT_TRUE(fs::is_empty(home() / "tiles"));
 }
 
+TEST_F(Cache, WhatIsAddedWhileAPurgeRunsIsPurgedOnceItEnds) {
+    open();
+    for (const char* name : {"a", "b", "c", "d"}) {
+        add(name, 300);
+    }
+    // The purge has counted what it kept, but the main thread has not yet heard that it ended.
+    constexpr auto kPatience = std::chrono::seconds(60);
+    const auto giveUp = std::chrono::steady_clock::now() + kPatience;
+    while (cache.getCount() != 3 && std::chrono::steady_clock::now() < giveUp) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    ASSERT_EQ(cache.getCount(), 3);
+    add("e", 300);
+    settle();
+    EXPECT_THAT(sizeAndCount(), testing::Pair(900, 3));
+}
+
 TEST_F(Cache, IsPurgedBeyondTwoGigabytes) {
     for (const char* name : {"a", "b", "c"}) {
         fs::resize_file(writeFile("tiles/"s + name, ""), 1'000'000'000);
