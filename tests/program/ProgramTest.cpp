@@ -5,6 +5,7 @@
 #include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/Isolation.h"
 #include "tests/support/core/FullDisk.h"
 #include "tests/support/wholeapp/WholeAppFixture.h"
 
@@ -217,9 +218,9 @@ private:
 
 /// The built program, in a home that the fixture's own application has prepared. Its notes come to its terminal, where
 /// the tests wait for them.
-class Program : public WholeAppFixture {
+class Program : private EnvironmentSetting, public WholeAppFixture {
 protected:
-    Program() { setenv("VELM_LOG", "-", 1); }
+    Program() : EnvironmentSetting({{"VELM_LOG", "-"}}) {}
 
     std::vector<std::string> command(const std::string& position = "36.973333,-122.025833") const {
         return {velm(), "--home", home(), "--position", position};
@@ -417,9 +418,11 @@ TEST_F(Program, KeepsItsNotesInALogAndShowsTheTerminalOnlyWhatToActOn) {
     };
     start();
     terminate();
-    unsetenv("VELM_LOG");
 
-    ChildProcess program(command());
+    // Without the setting, which the fixture's own threads may be reading.
+    std::vector<std::string> words = command();
+    words.insert(words.begin(), {"-u", "VELM_LOG"});
+    ChildProcess program(words);
     for (int look = 0; look < kMostLooks && logged().find("active controller is") == std::string::npos; ++look) {
         std::this_thread::sleep_for(kLookInterval);
     }

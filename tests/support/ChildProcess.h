@@ -20,7 +20,8 @@ public:
     /// A status from this on means that signal, as in the shell.
     static constexpr int kSignalled = 128;
 
-    /// The command may begin with NAME=VALUE settings for its environment. Throws std::runtime_error.
+    /// The command may begin with NAME=VALUE settings for its environment, or "-u", NAME to leave a variable out.
+    /// Throws std::runtime_error.
     explicit ChildProcess(std::vector<std::string> command);
     ~ChildProcess();
     ChildProcess(const ChildProcess&) = delete;

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <cstdlib>
+#include <initializer_list>
+#include <utility>
 
 namespace Testing {
 
@@ -18,5 +20,15 @@ inline void isolateProcess() {
     setenv("LC_ALL", "C.UTF-8", 1);
     setenv("no_proxy", "*", 1);
 }
+
+/// Sets variables of the environment. Make it a fixture's first base, so that it comes before any base or member that
+/// starts a thread: a thread that reads the environment while another changes it may crash.
+struct EnvironmentSetting {
+    explicit EnvironmentSetting(std::initializer_list<std::pair<const char*, const char*>> variables) {
+        for (const auto& [name, value] : variables) {
+            setenv(name, value, 1);
+        }
+    }
+};
 
 } // namespace Testing

@@ -2,16 +2,15 @@
 
 #include "KTPlatform/RunLoop.h"
 
-#include <cstdlib>
-
 namespace Fuzz {
+namespace {
 
-FuzzFixture::FuzzFixture() {
-    const char* const kDeadEnd = "http://127.0.0.1:1";
-    setenv("http_proxy", kDeadEnd, 1);
-    setenv("https_proxy", kDeadEnd, 1);
-    setenv("no_proxy", "127.0.0.1", 1);
-}
+constexpr const char* kDeadEnd = "http://127.0.0.1:1";
+
+} // namespace
+
+FuzzFixture::FuzzFixture()
+    : EnvironmentSetting({{"http_proxy", kDeadEnd}, {"https_proxy", kDeadEnd}, {"no_proxy", "127.0.0.1"}}) {}
 
 void FuzzFixture::feed(const Target& target, Bytes bytes) {
     const Testing::LogCapture log;
