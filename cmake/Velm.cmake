@@ -53,6 +53,14 @@ function(velm_program name)
     velm_common_settings(${name} StandardHeaders)
 endfunction()
 
+# How long CTest lets a test run before it stops it. The sanitizers make the slowest tests and the programs that they
+# start about five times slower, so their builds allow that much longer.
+set(VELM_TEST_SLOWDOWN 1)
+if(VELM_SANITIZERS)
+    set(VELM_TEST_SLOWDOWN 5)
+endif()
+math(EXPR VELM_TEST_TIMEOUT_SECONDS "300 * ${VELM_TEST_SLOWDOWN}")
+
 # velm_tests(<name> LABEL <label> DIR <folder> [LINK <target>...] [NEEDS <target>...])
 # One test program of every source file below the folder. CTest runs each test in a process of its own.
 # NEEDS names programs that the tests start. The target tests-<label> builds all programs of a label.
@@ -64,7 +72,7 @@ function(velm_tests name)
     velm_common_settings(${name} TestHeaders)
     add_dependencies(${name} bundle ${arg_NEEDS})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-        TEST_PREFIX ${arg_LABEL}/ PROPERTIES LABELS ${arg_LABEL} TIMEOUT 300 SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
+        TEST_PREFIX ${arg_LABEL}/ PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${VELM_TEST_TIMEOUT_SECONDS} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
         ENVIRONMENT "${VELM_TEST_ENVIRONMENT}")
     if(NOT TARGET tests-${arg_LABEL})
         add_custom_target(tests-${arg_LABEL})

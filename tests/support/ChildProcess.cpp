@@ -13,8 +13,8 @@
 namespace Testing {
 namespace {
 
-/// Only a failing test ever uses this up.
-constexpr std::chrono::minutes kPatience{1};
+/// Only a failing test ever uses this up, also in a build whose sanitizers make the program slower.
+constexpr std::chrono::minutes kPatience{VELM_TEST_SLOWDOWN};
 
 } // namespace
 

@@ -29,12 +29,12 @@ public:
 
     pid_t id() const { return m_id; }
     std::string output() const;
-    /// False when the program ends, or a minute passes, without printing that.
+    /// False when the program ends, or a minute passes (five under the sanitizers), without printing that.
     bool awaitOutput(const std::string& text) const;
     bool hasEnded() const;
 
     void signal(int number) const;
-    /// The exit status. A program that has not ended after a minute is killed.
+    /// The exit status. A program that has not ended after that long is killed.
     int wait();
     /// Asks it to end, and waits.
     int terminate();
