@@ -384,14 +384,14 @@ int FileCache::buildState() {
 }
 
 int FileCache::evictEntries() {
+    // Held from the listing on: an entry added after it would be missing from the counters that replace the old.
+    std::lock_guard lock(m_mutex);
     std::vector<CacheFile> entries;
     if (const int error = listEntries(m_directory, entries)) {
         return error;
     }
     const auto targetBytes = static_cast<int64_t>(m_maxSize * kPurgeTargetRatio);
     const FileCacheState remaining = deleteOldest(std::move(entries), targetBytes);
-
-    std::lock_guard lock(m_mutex);
     setCounters(remaining);
     if (isOpened()) {
         saveState();

@@ -7,6 +7,7 @@
 
 #include <gmock/gmock.h>
 
+#include <atomic>
 #include <climits>
 #include <fstream>
 #include <thread>
@@ -139,6 +140,30 @@ TEST_F(Cache, WhatIsAddedWhileAPurgeRunsIsPurgedOnceItEnds) {
     add("e", 300);
     settle();
     EXPECT_THAT(sizeAndCount(), testing::Pair(900, 3));
+}
+
+TEST_F(Cache, CountsWhatAWorkerAddsWhilePurgesRun) {
+    constexpr int kEntries = 3000;
+    constexpr int kEntryBytes = 100;
+    open(kEntries * kEntryBytes / 10);
+    std::atomic<bool> isAdding = true;
+    std::thread worker([&] {
+        for (int entry = 0; entry < kEntries; ++entry) {
+            add(std::to_string(entry).c_str(), kEntryBytes);
+        }
+        isAdding = false;
+    });
+    waitUntil([&] { return !isAdding; });
+    worker.join();
+    settle();
+    std::pair<int64_t, int> onDisk;
+    for (const auto& entry : fs::directory_iterator(home() / "tiles")) {
+        if (!entry.path().filename().string().starts_with('.')) {
+            onDisk.first += static_cast<int64_t>(entry.file_size());
+            ++onDisk.second;
+        }
+    }
+    EXPECT_EQ(sizeAndCount(), onDisk);
 }
 
 TEST_F(Cache, IsPurgedBeyondTwoGigabytes) {
