@@ -3,6 +3,7 @@
 #include "KTCore/event/EventManager.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/NavEvents.h"
+#include "KTNav/geo/GeoMath.h"
 #include "KTNav/guidance/GuidanceInfo.h"
 #include "KTNav/guidance/GuidanceManager.h"
 #include "KTNav/traffic/TrafficConfig.h"
@@ -26,8 +27,11 @@ int refreshSeconds() {
 
 /// Reaches the corners of an area twice as high and wide.
 double searchRadiusMetres(const GeoBounds& area) {
+    // A map across the 180th meridian gives an east edge at a longitude less than its west edge's.
+    const double west = area.getMin().getLongitude();
+    const double east = area.getMax().getLongitude();
     return GeoMath::degreesToMeters(std::hypot(area.getMax().getLatitude() - area.getMin().getLatitude(),
-                                               area.getMax().getLongitude() - area.getMin().getLongitude()));
+                                               east < west ? east + GeoMath::kFullCircleDegrees - west : east - west));
 }
 
 } // namespace
