@@ -27,11 +27,8 @@ int refreshSeconds() {
 
 /// Reaches the corners of an area twice as high and wide.
 double searchRadiusMetres(const GeoBounds& area) {
-    // A map across the 180th meridian gives an east edge at a longitude less than its west edge's.
-    const double west = area.getMin().getLongitude();
-    const double east = area.getMax().getLongitude();
-    return GeoMath::degreesToMeters(std::hypot(area.getMax().getLatitude() - area.getMin().getLatitude(),
-                                               east < west ? east + GeoMath::kFullCircleDegrees - west : east - west));
+    return GeoMath::degreesToMeters(
+        std::hypot(area.getMax().getLatitude() - area.getMin().getLatitude(), area.longitudeSpanDegrees()));
 }
 
 } // namespace
