@@ -31,6 +31,21 @@ double searchRadiusMetres(const GeoBounds& area) {
         std::hypot(area.getMax().getLatitude() - area.getMin().getLatitude(), area.longitudeSpanDegrees()));
 }
 
+/// The box of the radius around the centre. Past the 180th meridian it crosses it, as a map there gives its own box, so
+/// that the map it was searched for lies inside it.
+GeoBounds searchedArea(const GeoPoint& center, double radiusMetres) {
+    GeoBounds area(center, radiusMetres);
+    if (area.longitudeSpanDegrees() >= GeoMath::kFullCircleDegrees) {
+        return area;
+    }
+    const auto standingFor = [](const GeoPoint& corner) {
+        return GeoPoint(corner.getLatitude(), std::remainder(corner.getLongitude(), GeoMath::kFullCircleDegrees));
+    };
+    area.setMin(standingFor(area.getMin()));
+    area.setMax(standingFor(area.getMax()));
+    return area;
+}
+
 } // namespace
 
 TrafficView::TrafficView()
@@ -87,7 +102,7 @@ void TrafficView::update(bool force) {
     const TrafficIncidentsDelegate completion(this, &TrafficView::onTrafficIncidents);
     ++m_pendingSearches;
     TrafficManager::cancel(completion, false);
-    m_inFlightArea = GeoBounds(center, radiusMetres);
+    m_inFlightArea = searchedArea(center, radiusMetres);
     if (TrafficManager::findIncidents(center, radiusMetres, completion) != KTCore::ERROR_NONE) {
         --m_pendingSearches;
     }

@@ -184,6 +184,20 @@ TEST_F(Traffic, AMapAcrossTheDateLineSearchesAsFarAsTheSameMapElsewhere) {
     EXPECT_EQ(radiusSearchedFor(179.99, -179.99), elsewhere);
 }
 
+TEST_F(Traffic, AMapAcrossTheDateLineThatStaysCostsNoFurtherSearch) {
+    // The map screen looks again each time the incidents change: were the searched area not to hold the map, it would
+    // search without end.
+    TrafficManager::setContext(kDDS);
+    GeoBounds map;
+    map.setMin({43.73, 179.99});
+    map.setMax({43.74, -179.99});
+    view->find(map);
+    settle();
+    view->find(map);
+    settle();
+    EXPECT_EQ(requestCount(Service::DdsTraffic), 1);
+}
+
 TEST_F(Traffic, AShortUpdateIntervalDoesNotMakeTheViewSearchWithoutPause) {
     set("Traffic", "UpdateInterval", "10");
     view = KTCore::makeRef<TrafficView>();
