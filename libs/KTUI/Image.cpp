@@ -14,6 +14,7 @@
 #include <QStandardPaths>
 #include <QTextLayout>
 
+#include <algorithm>
 #include <atomic>
 #include <map>
 #include <mutex>
@@ -303,6 +304,9 @@ void Image::makePixels(const std::vector<Image>& images) {
             waiting.push_back(&image.m_pixels->normal);
         }
     }
+    // A map's missing tiles are all copies of its one placeholder, which helpers would only queue up for.
+    std::sort(waiting.begin(), waiting.end());
+    waiting.erase(std::unique(waiting.begin(), waiting.end()), waiting.end());
     if (waiting.size() < 2) {
         return;
     }

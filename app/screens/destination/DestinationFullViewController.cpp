@@ -245,7 +245,8 @@ std::vector<DestinationButtonBar::ButtonPtr> Screen::offeredButtons() const {
 
 void Screen::updateLayout() {
     LocationMapViewController::updateLayout();
-    const Size size = view()->size();
+    // The panel, the bar and the map lie in the content, which on the phone on its side starts below the buttons.
+    const Size size = m_adjustableContentBelowTopBar->size();
     const float panelHeight = panelAreaHeight();
     const float gap = flow().isTablet() ? kTabletGap : 0;
     const float top = expanded() ? -(panelHeight + kBarHeight + gap) : 0;

@@ -36,7 +36,8 @@ constexpr auto kLongestWait = std::chrono::seconds(3);
 /// Besides the thread that reads the files and then decodes too.
 constexpr int kExtraDecoders = 1;
 
-enum class State { Waiting, Decoding, Decoded, Taken };
+/// An entry whose bytes an earlier one has too is `Shared`: that one is decoded for both.
+enum class State { Waiting, Decoding, Decoded, Taken, Shared };
 
 struct Entry {
     /// Below the caches' root.
@@ -44,6 +45,9 @@ struct Entry {
     std::string bytes;
     State state = State::Waiting;
     KTUI::Image image;
+    /// How many noted entries have these bytes: the picture is handed out once for each. Tiles of open sea or of
+    /// empty land are alike byte for byte.
+    size_t takers = 1;
 };
 
 struct Store {
@@ -148,8 +152,13 @@ void readAndDecode(Store& tiles, const std::string& list) {
         }
         tiles.entries = std::move(entries);
         for (const auto& entry : tiles.entries) {
-            tiles.byBytes.emplace(entry->bytes, entry.get());
-            tiles.byName.emplace(entry->name, entry.get());
+            const auto [holder, isFirst] = tiles.byBytes.emplace(entry->bytes, entry.get());
+            if (!isFirst) {
+                ++holder->second->takers;
+                entry->state = State::Shared;
+                entry->bytes.clear();
+            }
+            tiles.byName.emplace(entry->name, holder->second);
         }
         for (int decoder = 0; decoder < kExtraDecoders && tiles.entries.size() > 1; ++decoder) {
             tiles.threads.emplace_back([&tiles] { decode(tiles); });
@@ -252,13 +261,20 @@ KTUI::Image LaunchTiles::take(std::string_view encoded) {
     }
     Entry* entry = found->second;
     if (entry->state == State::Waiting) {
-        // The caller decodes it sooner itself than waiting for a thread to come to it.
-        entry->state = State::Taken;
+        // The caller decodes it sooner itself than waiting for a thread to come to it; a thread still decodes it for
+        // the other entries with these bytes.
+        if (--entry->takers == 0) {
+            entry->state = State::Taken;
+        }
         return {};
     }
     tiles.decoded.wait(lock, [&] { return tiles.finished || entry->state != State::Decoding; });
     if (tiles.finished || entry->state != State::Decoded) {
         return {};
+    }
+    if (--entry->takers > 0) {
+        // The pictures share their pixels until one of them is changed.
+        return entry->image;
     }
     entry->state = State::Taken;
     return std::move(entry->image);

@@ -28,8 +28,9 @@ public:
     static void start();
     /// Whether the tile of that cache entry has been decoded and waits to be taken. Any thread.
     static bool isDecoded(const KTCore::Path& entry);
-    /// The base image decoded from exactly these bytes, if they were among those read at the start; each is handed out
-    /// once. Waits while that one is being decoded. Any thread.
+    /// The base image decoded from exactly these bytes, if they were among those read at the start; it is handed out
+    /// once for each noted entry with these bytes, and bytes that several entries share are decoded once. Waits while
+    /// that one is being decoded. Any thread.
     static KTUI::Image take(std::string_view encoded);
     /// Lets go of what has not been taken: the first map is whole. Does not wait for the threads, but for those of an
     /// earlier call, which are done by then. Main thread.

@@ -77,9 +77,12 @@ bool GeoBounds::intersects(const GeoBounds& other) const {
                           {other.m_min.getLongitude(), other.m_max.getLongitude()});
 }
 
+double GeoBounds::longitudeSpanDegrees() const {
+    return widthOf({m_min.getLongitude(), m_max.getLongitude()});
+}
+
 void GeoBounds::recenter(const GeoPoint& center) {
-    setAround(center, (m_max.getLatitude() - m_min.getLatitude()) / 2,
-              widthOf({m_min.getLongitude(), m_max.getLongitude()}) / 2);
+    setAround(center, (m_max.getLatitude() - m_min.getLatitude()) / 2, longitudeSpanDegrees() / 2);
 }
 
 GeoPoint GeoBounds::center() const {

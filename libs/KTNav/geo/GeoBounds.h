@@ -30,6 +30,10 @@ public:
     bool contains(const GeoPoint& point) const;
     bool intersects(const GeoBounds& other) const;
 
+    /// Degrees of longitude from the west edge eastwards to the east edge, across the 180th meridian where the box
+    /// crosses it.
+    double longitudeSpanDegrees() const;
+
     /// Moves the box, keeping its size.
     void recenter(const GeoPoint& center);
     GeoPoint center() const;

@@ -4,6 +4,7 @@
 #include "KTCore/task/TaskQueue.h"
 #include "KTNav/Factories.h"
 #include "KTNav/KTNav.h"
+#include "KTNav/streets/TileGrid.h"
 #include "KTNav/streets/TileRequest.h"
 #include "KTNav/streets/View.h"
 #include "KTNav/tiles/TaskMatch.h"
@@ -166,7 +167,9 @@ bool Client::addTile(const ObjectRef<Tile>& tile) {
         return false;
     }
     for (const StitchEdge edge : kStitchEdges) {
-        if (Tile* neighbour = findTile(coordinates + Vector2i(kNeighbourColumnStep[edge], kNeighbourRowStep[edge]))) {
+        const Vector2i beside(wrapTileX(coordinates.x + kNeighbourColumnStep[edge]),
+                              coordinates.y + kNeighbourRowStep[edge]);
+        if (Tile* neighbour = findTile(beside)) {
             tile->linkNeighbour(edge, *neighbour);
         }
     }

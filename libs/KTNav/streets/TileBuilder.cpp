@@ -19,7 +19,11 @@ void TileBuilder::beginFeature(const char* key, const FeatureInfo& info) {
 }
 
 void TileBuilder::addPoint(int latitude, int longitude) {
-    const LocalPoint point = m_bounds.toLocal(GeoMath::int2deg(latitude), GeoMath::int2deg(longitude));
+    // Across the 180th meridian a street goes on beside its last point, not most of the way round the earth.
+    const double reference =
+        m_previousPoint ? m_previousLongitude : convertXToLon((m_bounds.westX + m_bounds.eastX) / 2);
+    m_previousLongitude = GeoMath::longitudeBeside(GeoMath::int2deg(longitude), reference);
+    const LocalPoint point = m_bounds.toLocal(GeoMath::int2deg(latitude), m_previousLongitude);
     if (m_previousPoint && point != *m_previousPoint) {
         addSegment(*m_previousPoint, point);
     }

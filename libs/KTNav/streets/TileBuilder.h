@@ -43,6 +43,8 @@ private:
     StreetGraph::Index m_key = 0;
     std::uint16_t m_flags = 0;
     std::optional<LocalPoint> m_previousPoint;
+    /// Of the previous point, written beside the one before it: a street goes on across the 180th meridian.
+    double m_previousLongitude = 0;
     /// The feature that ends at the previous point and may grow from there.
     std::optional<StreetGraph::Index> m_openFeature;
 };

@@ -35,6 +35,12 @@ double convertYToLat(double y);
 int convertXToTileX(double x);
 int convertYToTileY(double y);
 
+/// The column that a column counted on past either end of the grid, across the 180th meridian, stands for.
+constexpr int wrapTileX(int column) {
+    const int wrapped = column % TileZoomPow2;
+    return wrapped < 0 ? wrapped + TileZoomPow2 : wrapped;
+}
+
 /// The west edge of a column.
 double convertTileXToX(int column);
 /// The north edge of a row.

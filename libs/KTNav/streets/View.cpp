@@ -1,6 +1,7 @@
 #include "KTNav/streets/View.h"
 
 #include "KTCore/Errors.h"
+#include "KTNav/geo/GeoMath.h"
 #include "KTNav/streets/Client.h"
 #include "KTNav/streets/NearestStreetSearch.h"
 #include "KTNav/tiles/TileRules.h"
@@ -25,9 +26,28 @@ bool isUsable(const GeoPoint& point) {
     return point.isValid() && std::isfinite(point.getLatitude()) && std::isfinite(point.getLongitude());
 }
 
-Vector2i tileAt(double latitude, double longitude) {
+/// The column may lie past either end of the grid.
+Vector2i unwrappedTileAt(double latitude, double longitude) {
     return {convertXToTileX(convertLonToX(longitude)),
             convertYToTileY(convertLatToY(std::clamp(latitude, -kLargestLatitude, kLargestLatitude)))};
+}
+
+Vector2i tileAt(double latitude, double longitude) {
+    const Vector2i tile = unwrappedTileAt(latitude, longitude);
+    return {wrapTileX(tile.x), tile.y};
+}
+
+/// The columns from the west edge of the box eastwards, the first of them in the grid; a box whose least longitude lies
+/// east of its greatest crosses the 180th meridian, and the columns beyond the grid's east end stand for its first.
+KTCore::Bounds2i rangeOf(const GeoPoint& southWest, const GeoPoint& northEast) {
+    const double west = southWest.getLongitude();
+    const double east = northEast.getLongitude();
+    const Vector2i northWestTile = unwrappedTileAt(northEast.getLatitude(), west);
+    const Vector2i southEastTile =
+        unwrappedTileAt(southWest.getLatitude(), east < west ? east + GeoMath::kFullCircleDegrees : east);
+    const int shift = wrapTileX(northWestTile.x) - northWestTile.x;
+    return {{northWestTile.x + shift, northWestTile.y},
+            {std::min(southEastTile.x + shift, northWestTile.x + shift + TileZoomPow2 - 1), southEastTile.y}};
 }
 
 } // namespace
@@ -50,7 +70,7 @@ void View::TileIterator::next() {
 }
 
 View::TileIterator::operator Tile*() const {
-    return isDone() ? nullptr : m_view->m_client->findTile(*m_coordinates);
+    return isDone() ? nullptr : m_view->m_client->findTile({wrapTileX(m_coordinates->x), m_coordinates->y});
 }
 
 View* View::alloc(Context::Type type, bool lowPriority) {
@@ -89,9 +109,17 @@ bool View::updateRange(const GeoBounds& bounds) {
     if (!isUsable(southWest) || !isUsable(northEast)) {
         return false;
     }
-    const KTCore::Bounds2i range(tileAt(northEast.getLatitude(), southWest.getLongitude()),
-                                 tileAt(southWest.getLatitude(), northEast.getLongitude()));
+    const KTCore::Bounds2i range = rangeOf(southWest, northEast);
     return std::exchange(m_range, range) != range;
+}
+
+bool View::covers(const Vector2i& coordinates) const {
+    return m_range && m_range->contains(inRange(coordinates));
+}
+
+Vector2i View::inRange(const Vector2i& coordinates) const {
+    const int column = wrapTileX(coordinates.x);
+    return {column < m_range->min.x ? column + TileZoomPow2 : column, coordinates.y};
 }
 
 GeoBounds View::getBounds() const {
@@ -118,8 +146,8 @@ std::vector<Vector2i> View::missingTiles() const {
     }
     for (int column = m_range->min.x; column <= m_range->max.x; ++column) {
         for (int row = m_range->min.y; row <= m_range->max.y; ++row) {
-            if (!m_client->findTile(column, row)) {
-                missing.emplace_back(column, row);
+            if (!m_client->findTile(wrapTileX(column), row)) {
+                missing.emplace_back(wrapTileX(column), row);
             }
         }
     }
@@ -128,7 +156,7 @@ std::vector<Vector2i> View::missingTiles() const {
 
 int View::priorityOf(const Vector2i& coordinates) const {
     return m_lowPriority ? kBackgroundTilePriority
-                         : kCenterTilePriority - distancePenalty(coordinates, m_range->center());
+                         : kCenterTilePriority - distancePenalty(inRange(coordinates), m_range->center());
 }
 
 void View::lock() {

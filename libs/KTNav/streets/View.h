@@ -81,7 +81,9 @@ private:
 
     View(KTCore::ObjectRef<Client> client, bool lowPriority);
 
-    bool covers(const KTCore::Vector2i& coordinates) const { return m_range && m_range->contains(coordinates); }
+    bool covers(const KTCore::Vector2i& coordinates) const;
+    /// The coordinates with the column counted as the range counts it. Needs a range.
+    KTCore::Vector2i inRange(const KTCore::Vector2i& coordinates) const;
     std::vector<KTCore::Vector2i> missingTiles() const;
     int priorityOf(const KTCore::Vector2i& coordinates) const;
     bool updateRange(const GeoBounds& bounds);
@@ -92,7 +94,8 @@ private:
     const KTCore::ObjectRef<Client> m_client;
     const bool m_lowPriority;
     GeoBounds m_bounds;
-    /// Both corners count.
+    /// Both corners count. The first column lies in the grid and the last may lie past its east end, across the 180th
+    /// meridian, where columns stand for those from the grid's west end on.
     std::optional<KTCore::Bounds2i> m_range;
     std::optional<Match> m_previousMatch;
 };

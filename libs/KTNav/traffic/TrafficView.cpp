@@ -3,6 +3,7 @@
 #include "KTCore/event/EventManager.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/NavEvents.h"
+#include "KTNav/geo/GeoMath.h"
 #include "KTNav/guidance/GuidanceInfo.h"
 #include "KTNav/guidance/GuidanceManager.h"
 #include "KTNav/traffic/TrafficConfig.h"
@@ -26,8 +27,23 @@ int refreshSeconds() {
 
 /// Reaches the corners of an area twice as high and wide.
 double searchRadiusMetres(const GeoBounds& area) {
-    return GeoMath::degreesToMeters(std::hypot(area.getMax().getLatitude() - area.getMin().getLatitude(),
-                                               area.getMax().getLongitude() - area.getMin().getLongitude()));
+    return GeoMath::degreesToMeters(
+        std::hypot(area.getMax().getLatitude() - area.getMin().getLatitude(), area.longitudeSpanDegrees()));
+}
+
+/// The box of the radius around the centre. Past the 180th meridian it crosses it, as a map there gives its own box, so
+/// that the map it was searched for lies inside it.
+GeoBounds searchedArea(const GeoPoint& center, double radiusMetres) {
+    GeoBounds area(center, radiusMetres);
+    if (area.longitudeSpanDegrees() >= GeoMath::kFullCircleDegrees) {
+        return area;
+    }
+    const auto standingFor = [](const GeoPoint& corner) {
+        return GeoPoint(corner.getLatitude(), std::remainder(corner.getLongitude(), GeoMath::kFullCircleDegrees));
+    };
+    area.setMin(standingFor(area.getMin()));
+    area.setMax(standingFor(area.getMax()));
+    return area;
 }
 
 } // namespace
@@ -86,7 +102,7 @@ void TrafficView::update(bool force) {
     const TrafficIncidentsDelegate completion(this, &TrafficView::onTrafficIncidents);
     ++m_pendingSearches;
     TrafficManager::cancel(completion, false);
-    m_inFlightArea = GeoBounds(center, radiusMetres);
+    m_inFlightArea = searchedArea(center, radiusMetres);
     if (TrafficManager::findIncidents(center, radiusMetres, completion) != KTCore::ERROR_NONE) {
         --m_pendingSearches;
     }

@@ -84,6 +84,18 @@ TEST_F(PhoneDestinations, EveryScreenFitsBothWays) {
     look("stops");
 }
 
+TEST_F(PhoneDestinations, OnItsSideTheMapEndsAtTheFootOfTheScreen) {
+    push(std::make_shared<DestinationFullViewController>(longNamedCafe()));
+    ui.rotate();
+    awaitTiles();
+    const KTUI::ViewPtr map = ui.find("mapViewContainer");
+    const KTUI::Rect shown = map->convertTo(map->bounds(), nullptr);
+    EXPECT_EQ(shown.bottom(), ui.window().height());
+    // The map is centred on the place, and its credit stands at its foot: both must lie in what can be seen.
+    const KTUI::ViewPtr credit = ui.find("bingLogo");
+    EXPECT_LE(credit->convertTo(credit->bounds(), nullptr).bottom(), ui.window().height());
+}
+
 TEST_F(PhoneDestinations, TheFormFindsAMissingAddressAndScrollsToTheFieldInUse) {
     const auto point = KTCore::makeRef<Destination>(KTNav::Address(SampleTown::kHouse.point.as<GeoPoint>()));
     point->setName("Hidden without an address");

@@ -343,11 +343,12 @@ TEST_F(FlatView, AStartShowsTheTilesThatTheMapLastShowedAsTheyWere) {
     EXPECT_TRUE(readFile(ui.screenshot("flat-launch")) == shown);
 }
 
-TEST_F(FlatView, TilesDecodedAtAStartAreHandedOutOnceAndOnlyForTheSameBytes) {
+TEST_F(FlatView, TilesDecodedAtAStartAreHandedOutOnceForEachEntryAndOnlyForTheSameBytes) {
     KTCore::FileCache& cache = *getCache(CacheType::Persistent);
     const std::string red = plainTile(Color::rgb(0xEB5757));
     const std::string blue = plainTile(Color::rgb(0x2F80ED));
-    for (const auto& [name, bytes] : {std::pair{"red", red}, std::pair{"blue", blue}}) {
+    // Two tiles alike byte for byte, as those of open sea are.
+    for (const auto& [name, bytes] : {std::pair{"red", red}, std::pair{"red-again", red}, std::pair{"blue", blue}}) {
         KTCore::MemoryStream stream(bytes);
         ASSERT_EQ(cache.addFile(name, &stream, 1), 0);
     }
@@ -360,20 +361,24 @@ TEST_F(FlatView, TilesDecodedAtAStartAreHandedOutOnceAndOnlyForTheSameBytes) {
     const std::string huge = plainTile(Color::rgb(0xF2C94C)) + std::string(kHuge, '\0');
     ASSERT_EQ(KTCore::AtomicFile::replace({KTCore::File::Root::Caches, "huge"}, huge), 0);
     const std::string list = std::string(cache.entryPath("red").getName()) + "\n../../outside\nlinked\nhuge\n" +
-                             cache.entryPath("blue").getName() + "\n";
+                             cache.entryPath("blue").getName() + "\n" + cache.entryPath("red-again").getName() + "\n";
     ASSERT_EQ(KTCore::AtomicFile::replace({KTCore::File::Root::Caches, "launch_tiles"}, list), 0);
     LaunchTiles::finish();
     LaunchTiles::start();
-    ASSERT_TRUE(decodedSoon(cache.entryPath("red")) && decodedSoon(cache.entryPath("blue")));
+    ASSERT_TRUE(decodedSoon(cache.entryPath("red")) && decodedSoon(cache.entryPath("blue")) &&
+                decodedSoon(cache.entryPath("red-again")));
 
     EXPECT_FALSE(LaunchTiles::take(green)) << "a link out of the caches";
     EXPECT_FALSE(LaunchTiles::take(huge)) << "a file larger than any tile";
     EXPECT_FALSE(LaunchTiles::take(plainTile(Color::rgb(0x9B51E0)))) << "other bytes";
-    const KTUI::Image image = LaunchTiles::take(red);
-    ASSERT_TRUE(image);
-    EXPECT_EQ(image.bitmap().rgba,
-              KTUI::Image::fromData({reinterpret_cast<const uint8_t*>(red.data()), red.size()}).bitmap().rgba);
-    EXPECT_FALSE(LaunchTiles::take(red)) << "handed out once";
+    const auto redPixels =
+        KTUI::Image::fromData({reinterpret_cast<const uint8_t*>(red.data()), red.size()}).bitmap().rgba;
+    for (const char* tile : {"red", "red-again"}) {
+        const KTUI::Image image = LaunchTiles::take(red);
+        ASSERT_TRUE(image) << tile;
+        EXPECT_EQ(image.bitmap().rgba, redPixels) << tile;
+    }
+    EXPECT_FALSE(LaunchTiles::take(red)) << "handed out once for each entry";
     LaunchTiles::finish();
     EXPECT_FALSE(LaunchTiles::isDecoded(cache.entryPath("blue")));
     EXPECT_FALSE(LaunchTiles::take(blue)) << "let go of once the map is whole";

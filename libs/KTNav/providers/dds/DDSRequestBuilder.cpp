@@ -1,6 +1,7 @@
 #include "KTNav/providers/dds/DDSRequestBuilder.h"
 
 #include "KTCore/system/Platform.h"
+#include "KTNav/geo/GeoMath.h"
 #include "KTNav/location/LocationManager.h"
 #include "KTNav/providers/ElementReader.h"
 #include "KTNav/providers/ScopedElement.h"
@@ -136,10 +137,13 @@ void writeBareToken(XMLWriter& writer, const char* keyword) {
 }
 
 void writeStreetArea(XMLWriter& writer, const GeoPoint& northWest, const GeoPoint& southEast) {
-    // Streets just outside are asked for too, so that none ends at the edge of the area.
+    // Streets just outside are asked for too, so that none ends at the edge of the area. The margin stops at the
+    // 180th meridian: the service refuses a longitude past it.
     constexpr double kMarginDegrees = 0.0005;
     const auto corner = [](const GeoPoint& point, double northwards) {
-        return String::formatted("%f, %f", point.getLatitude() + northwards, point.getLongitude() - northwards);
+        return String::formatted(
+            "%f, %f", point.getLatitude() + northwards,
+            std::clamp(point.getLongitude() - northwards, -GeoMath::kHalfCircleDegrees, GeoMath::kHalfCircleDegrees));
     };
     const ScopedElement input(writer, "xls:Input");
     writeToken(writer, "LLMIN", corner(northWest, kMarginDegrees));

@@ -6,6 +6,7 @@
 #include "KTNav/KTNav.h"
 #include "KTNav/location/SnapContext.h"
 #include "KTNav/providers/dds/DDSRMDClientContext.h"
+#include "KTNav/streets/TileGrid.h"
 #include "KTNav/streets/View.h"
 
 #include <cstdlib>
@@ -188,6 +189,46 @@ TEST_F(StreetTiles, ViewsShareTilesAndRequests) {
     labels.null();
     EXPECT_THAT(tilesOf(background), ElementsAre(shared));
     EXPECT_FALSE(shared->getNeighbour(RMD::EDGE_NORTH));
+}
+
+TEST_F(StreetTiles, ABoxAcrossTheDateLineHoldsTheTilesOnBothSidesAndTheyMeet) {
+    constexpr int kLastColumn = RMD::TileZoomPow2 - 1;
+    const auto columnAt = [](double longitude) { return RMD::convertXToTileX(RMD::convertLonToX(longitude)); };
+    const auto box = [](double west, double east) {
+        GeoBounds bounds;
+        bounds.setMin({43.73, west});
+        bounds.setMax({43.731, east});
+        return bounds;
+    };
+    const struct {
+        const char* story;
+        GeoBounds bounds;
+        std::vector<int> columns;
+    } cases[] = {
+        {"west of the line", GeoBounds({43.73, 179.9999}, 40), {kLastColumn, 0}},
+        {"east of the line", GeoBounds({43.73, -179.9999}, 40), {kLastColumn, 0}},
+        {"the least longitude east of the greatest", box(179.9999, -179.9999), {kLastColumn, 0}},
+        {"away from the line", box(-0.02, 0.002), {columnAt(-0.02), columnAt(-0.01), columnAt(0.002)}},
+    };
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.story);
+        const ObjectRef<View> view = newView();
+        view->setBounds(row.bounds);
+        ASSERT_TRUE(runUntil([&] { return view->getState() == View::State::Complete; }));
+        std::vector<int> columns;
+        for (const RMD::Tile* tile : tilesOf(view)) {
+            ASSERT_TRUE(tile);
+            if (columns.empty() || columns.back() != tile->getCoordinates().x) {
+                columns.push_back(tile->getCoordinates().x);
+            }
+        }
+        EXPECT_EQ(columns, row.columns);
+    }
+
+    const ObjectRef<View> view = loadAround({43.73, 179.9999}, 40);
+    const std::lock_guard sequence(*view);
+    RMD::Tile* west = tilesOf(view).front();
+    EXPECT_EQ(west->getNeighbour(RMD::EDGE_EAST), tilesOf(view).back());
 }
 
 TEST_F(StreetTiles, ComeFromTheCacheUnlessDamagedOrOutdated) {

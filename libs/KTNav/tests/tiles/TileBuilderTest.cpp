@@ -79,6 +79,30 @@ TEST(TileBuilder, ClipsSplitsAndJoinsStreets) {
     }
 }
 
+TEST(TileBuilder, AStreetAcrossTheDateLineLeavesEachTileByTheLine) {
+    // From half a tile west of the line to half a tile east of it, just south of the equator: the street reaches into
+    // the last column and the first, and into none between them, such as the one at 0°.
+    constexpr int kLatitude = -500;
+    constexpr int kWestOfTheLine = 17999451;
+    constexpr int kEastOfTheLine = -17999451;
+    const struct {
+        int column;
+        std::vector<std::string> features;
+    } cases[] = {{TileZoomPow2 - 1, {"Elm 50,46 100,46"}}, {0, {"Elm 0,46 50,46"}}, {TileZoomPow2 / 2, {}}};
+    for (const auto& row : cases) {
+        SCOPED_TRACE(row.column);
+        const KTCore::Vector2i coordinates(row.column, TileZoomPow2 / 2);
+        TileBuilder builder;
+        builder.begin(coordinates.x, coordinates.y);
+        builder.beginFeature("Elm", {FEATURE_BOTH_WAYS});
+        builder.addPoint(kLatitude, kWestOfTheLine);
+        builder.addPoint(kLatitude, kEastOfTheLine);
+        const auto tile =
+            KTCore::makeRef<Tile>(coordinates, builder.finish().value(), std::vector{KTCore::makeRef<KTNav::Street>()});
+        EXPECT_EQ(describe(*tile), row.features);
+    }
+}
+
 TEST(TileBuilder, TangledStreetsGiveSoundTilesThatReadBackEqual) {
     std::mt19937 random(1);
     for (int round = 0; round < 300; ++round) {

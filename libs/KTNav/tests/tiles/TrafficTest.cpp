@@ -168,6 +168,36 @@ TEST_F(Traffic, SmallMovesOfTheMapCostNoSearch) {
     EXPECT_THAT(queuedTasks(), IsEmpty());
 }
 
+TEST_F(Traffic, AMapAcrossTheDateLineSearchesAsFarAsTheSameMapElsewhere) {
+    TrafficManager::setContext(kDDS);
+    const auto radiusSearchedFor = [this](double west, double east) {
+        GeoBounds map;
+        map.setMin({43.73, west});
+        map.setMax({43.74, east});
+        view->find(map);
+        settle();
+        const std::string body = lastBody(Service::DdsTraffic);
+        const std::size_t start = body.find("\"m") + 1;
+        return body.substr(start, body.find('"', start) - start);
+    };
+    const std::string elsewhere = radiusSearchedFor(10, 10.02);
+    EXPECT_EQ(radiusSearchedFor(179.99, -179.99), elsewhere);
+}
+
+TEST_F(Traffic, AMapAcrossTheDateLineThatStaysCostsNoFurtherSearch) {
+    // The map screen looks again each time the incidents change: were the searched area not to hold the map, it would
+    // search without end.
+    TrafficManager::setContext(kDDS);
+    GeoBounds map;
+    map.setMin({43.73, 179.99});
+    map.setMax({43.74, -179.99});
+    view->find(map);
+    settle();
+    view->find(map);
+    settle();
+    EXPECT_EQ(requestCount(Service::DdsTraffic), 1);
+}
+
 TEST_F(Traffic, AShortUpdateIntervalDoesNotMakeTheViewSearchWithoutPause) {
     set("Traffic", "UpdateInterval", "10");
     view = KTCore::makeRef<TrafficView>();
