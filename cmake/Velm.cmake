@@ -72,8 +72,8 @@ function(velm_tests name)
     velm_common_settings(${name} TestHeaders)
     add_dependencies(${name} bundle ${arg_NEEDS})
     gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 60 NO_PRETTY_VALUES
-        TEST_PREFIX ${arg_LABEL}/ PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${VELM_TEST_TIMEOUT_SECONDS} SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]"
-        ENVIRONMENT "${VELM_TEST_ENVIRONMENT}")
+        TEST_PREFIX ${arg_LABEL}/ PROPERTIES LABELS ${arg_LABEL} TIMEOUT ${VELM_TEST_TIMEOUT_SECONDS}
+        SKIP_REGULAR_EXPRESSION "\\[  SKIPPED \\]" ENVIRONMENT "${VELM_TEST_ENVIRONMENT}")
     if(NOT TARGET tests-${arg_LABEL})
         add_custom_target(tests-${arg_LABEL})
     endif()
