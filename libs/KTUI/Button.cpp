@@ -149,6 +149,10 @@ void Button::setFillColor(Color color, unsigned state) {
     contentDidChange();
 }
 
+bool Button::keyCommand(const KeyEvent& event) {
+    return !(m_isChoice && event.key == Key::Return) && Control::keyCommand(event);
+}
+
 void Button::setFont(const Font& font) {
     m_titleLabel->setFont(font);
 }

@@ -41,6 +41,10 @@ public:
     /// Marks the answer that Escape gives, such as a card's Cancel: Escape presses the one marked button in reach.
     bool isCancel() const { return m_isCancel; }
     void setCancel(bool isCancel) { m_isCancel = isCancel; }
+    /// Marks one of a set of choices, or a box to tick: Space makes it, and Return gives the answer of what holds it,
+    /// so that the Return that follows a choice does not take it back.
+    bool isChoice() const { return m_isChoice; }
+    void setChoice(bool isChoice) { m_isChoice = isChoice; }
     void setFont(const Font& font);
 
     /// For the font, line count, shrinking and shadow offset; the button sets text and colours.
@@ -70,6 +74,7 @@ public:
     std::string shownText() const override { return currentTitle(); }
     /// The one set, or for a button that shows only an image, words made of its name: "zoomInButton" is "Zoom in".
     std::string toolTip() const override;
+    bool keyCommand(const KeyEvent& event) override;
 
 protected:
     void stateDidChange() override;
@@ -107,6 +112,7 @@ private:
     bool m_adjustsWhenDisabled = true;
     bool m_isDefault = false;
     bool m_isCancel = false;
+    bool m_isChoice = false;
 };
 
 } // namespace KTUI

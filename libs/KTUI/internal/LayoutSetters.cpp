@@ -226,6 +226,7 @@ void addControlSetters(Setters& setters) {
     setters.add("fill", &Button::setFillColor, kColor);
     setters.add("default", &Button::setDefault, kFlag);
     setters.add("cancel", &Button::setCancel, kFlag);
+    setters.add("choice", &Button::setChoice, kFlag);
     setters.add("image", &Button::setImage, kImage);
     setters.add("backgroundImage", &Button::setBackgroundImage, kImage);
     setters.add("font", &Button::setFont, kFont);

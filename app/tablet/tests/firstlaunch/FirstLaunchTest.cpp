@@ -84,19 +84,24 @@ TEST_F(FirstLaunch, AMadeUpAccountIsRemindedOfOnceAndSendsNoRequest) {
 
 TEST_F(FirstLaunch, TheFirstJourneyAsksOnceAboutTrafficData) {
     start();
-    for (const bool agrees : {false, true}) {
+    enum class Answer { TapsToOptOut, KeysToOptOut, ReturnToAgree };
+    for (const Answer answer : {Answer::TapsToOptOut, Answer::KeysToOptOut, Answer::ReturnToAgree}) {
         PrefsManager::set(PrefBooleanName::HasSeenProbeOptIn, false);
         guide(attemptTo({destinationAt(Testing::SampleTown::kAirport)}));
         flow().showProbeOptIn();
-        if (agrees) {
+        if (answer == Answer::ReturnToAgree) {
             screenshotBothWays("traffic-opt-in");
-        } else {
+        } else if (answer == Answer::TapsToOptOut) {
             ui.tap("agreeProbeDataButton");
             EXPECT_TRUE(ui.find<KTUI::Button>("optOutProbeDataButton")->isSelected());
+        } else {
+            ui.press(KTUI::Key::Tab);
+            ui.press(KTUI::Key::Tab);
+            ui.window().sendKey({KTUI::Key::None, " "});
         }
-        // Its green OK is the answer that Return gives on a desktop.
-        agrees ? ui.press(KTUI::Key::Return) : ui.tap("okButton");
-        EXPECT_EQ(PrefsManager::get(PrefBooleanName::EnableTrafficProbe), agrees);
+        // Its green OK is the answer that Return gives on a desktop, also right after a choice made with the keys.
+        answer == Answer::TapsToOptOut ? ui.tap("okButton") : ui.press(KTUI::Key::Return);
+        EXPECT_EQ(PrefsManager::get(PrefBooleanName::EnableTrafficProbe), answer == Answer::ReturnToAgree);
         flow().showProbeOptIn();
         EXPECT_FALSE(ui.has("trafficOptIn"));
         guidance().stopGuidance();

@@ -255,6 +255,22 @@ TEST_F(Dialogs, TabReachesEveryFieldAndButtonInOrderAndReturnOrSpacePressesThem)
     EXPECT_THAT(takeEvents(), ElementsAre("helpButton", "password return", "signIn", "signIn"));
 }
 
+TEST_F(Dialogs, SpaceMakesAChoiceAndTheReturnAfterItAnswersWithoutTakingItBack) {
+    showLayout("<column><button name='optOut' text='Do not send' choice='true' height='44'/>"
+               "<button name='ok' text='OK' default='true' height='44'/></column>");
+    const auto optOut = ui.find<Button>("optOut");
+    optOut->onAction([&] {
+        optOut->setSelected(!optOut->isSelected());
+        events.push_back(optOut->isSelected() ? "chosen" : "taken back");
+    });
+    ui.find<Button>("ok")->onAction(note("ok"));
+    ui.press(Key::Tab);
+    ui.window().sendKey({Key::None, " "});
+    ui.press(Key::Return);
+    EXPECT_TRUE(optOut->isSelected());
+    EXPECT_THAT(takeEvents(), ElementsAre("chosen", "ok"));
+}
+
 TEST_F(Dialogs, ReturnAndEscapePressOnlyTheMarkedButtonsThatAreInReach) {
     showLayout("<view><column><button name='save' style='primary' text='Save' height='44'/>"
                "<button name='ok' text='OK' default='true' height='44'/>"
