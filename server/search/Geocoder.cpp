@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace Services {
 namespace {
@@ -16,11 +17,18 @@ constexpr double kStreetReachMetres = 1500;
 constexpr double kCityReachMetres = 30000;
 /// A named footpath must be this much nearer than a street to stand for a point.
 constexpr double kPathHandicapMetres = 25;
+/// The words that name a flat, suite, floor or room of a house, before its number ("Apt 4", "#4").
+const std::set<std::string, std::less<>> kUnitWords = {"apt", "apartment", "unit", "suite", "ste",
+                                                       "fl",  "floor",     "rm",   "room"};
+/// "#4" reads as "unit 4".
+constexpr std::string_view kUnitSign = " unit ";
 
 Words wordsOfLine(std::string_view line) {
     std::string spelledOut;
     for (const char letter : line) {
-        spelledOut += letter == '&' || letter == '@' ? std::string(" and ") : std::string(1, letter);
+        spelledOut += letter == '&' || letter == '@' ? std::string(" and ")
+                      : letter == '#'                ? std::string(kUnitSign)
+                                                     : std::string(1, letter);
     }
     return addressWords(spelledOut);
 }
@@ -40,6 +48,16 @@ bool isHouseNumber(const std::string& word) {
     const size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
     return digits > 0 && (word.size() == digits ||
                           (word.size() == digits + 1 && std::isalpha(static_cast<unsigned char>(word.back()))));
+}
+
+/// The house of "12 Main St Apt 4", which a map of houses can place where it cannot place the flat.
+std::optional<Words> withoutUnit(const Words& words) {
+    constexpr size_t kNumberStreetAndUnit = 4;
+    const size_t unitAt = words.size() - 2;
+    if (words.size() < kNumberStreetAndUnit || !isHouseNumber(words.front()) || !kUnitWords.contains(words[unitAt])) {
+        return std::nullopt;
+    }
+    return Words(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(unitAt));
 }
 
 /// Removes the longest ending that passes the test, and returns it.
@@ -147,7 +165,14 @@ std::vector<Geocoded> Geocoder::findStreetLine(const Words& words) const {
     if (found.empty()) {
         found = findOnStreets("", words);
     }
-    return found.empty() ? findPlaces(words) : found;
+    if (found.empty()) {
+        found = findPlaces(words);
+    }
+    // Only a line that names nothing as it stands is read as a house and its unit.
+    if (const std::optional<Words> house = found.empty() ? withoutUnit(words) : std::nullopt) {
+        found = findStreetLine(*house);
+    }
+    return found;
 }
 
 std::vector<Geocoded> Geocoder::findCrossings(const Words& words) const {
