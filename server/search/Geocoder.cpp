@@ -162,11 +162,13 @@ std::vector<Geocoded> Geocoder::findStreetLine(const Words& words) const {
     if (found.empty() && words.size() > 1 && isHouseNumber(words.front())) {
         found = findOnStreets(words.front(), Words(words.begin() + 1, words.end()));
     }
-    if (found.empty()) {
-        found = findOnStreets("", words);
+    // A place of exactly that name ("Fort McHenry") is meant more surely than the streets that merely have its
+    // words ("Fort McHenry Tunnel").
+    if (found.empty() && !m_streets.isNamed(words)) {
+        found = findPlaces(words);
     }
     if (found.empty()) {
-        found = findPlaces(words);
+        found = findOnStreets("", words);
     }
     // Only a line that names nothing as it stands is read as a house and its unit.
     if (const std::optional<Words> house = found.empty() ? withoutUnit(words) : std::nullopt) {

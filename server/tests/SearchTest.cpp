@@ -146,6 +146,26 @@ h---------------i   p)",
     EXPECT_EQ(world.geocoder.describe(map['p']).city, "Brook");
 }
 
+TEST(Geocoding, APlaceOfExactlyTheNameComesBeforeStreetsThatHaveItsWords) {
+    const DrawnMap map(R"(
+a-----b   p
+c-----d)",
+                       {{"ab", "name=Fort Mason Tunnel"},
+                        {"cd", "name=Fort Mason Street"},
+                        {"p", "tourism=attraction,name=Fort Mason"}});
+    const World world(map.file());
+    for (const auto& [asked, near] : std::map<std::string, LatLon>{
+             {"Fort Mason", map['p']},
+             {"fort mason tunnel", interpolate(map['a'], map['b'], 0.5)},
+             {"Ft Mason St", interpolate(map['c'], map['d'], 0.5)},
+         }) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_LT(metresBetween(found[0].point, near), 25);
+    }
+}
+
 TEST(Geocoding, TwoWordsThatThousandsOfStreetsHaveFindTheFewWhereTheyMeet) {
     // Courts and circles that end before they meet, but for one of each.
     constexpr int kEach = 30000;
