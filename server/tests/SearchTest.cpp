@@ -166,6 +166,26 @@ c-----d)",
     }
 }
 
+TEST(Geocoding, AStreetWithASignInItsNameIsFoundByItsNameAsTyped) {
+    const DrawnMap map(R"(
+a-----b  h
+c-----d)",
+                       {{"ab", "name=County Road #12"},
+                        {"cd", "name=County Road #14"},
+                        {"h", "addr:housenumber=100,addr:street=County Road #12"}});
+    const World world(map.file());
+    const std::string house = "100 County Road #12";
+    for (const auto& [asked, found] : std::map<std::string, std::vector<std::string>>{
+             {"County Road #12", {"County Road #12"}},
+             {"county road 12", {"County Road #12"}},
+             {house, {house}},
+             {"100 County Road #12 #4", {house}},
+             {"100 County Road #12, Apt 4", {house}},
+         }) {
+        EXPECT_EQ(linesOf(world.geocoder.find(asked)), found) << asked;
+    }
+}
+
 TEST(Geocoding, TwoWordsThatThousandsOfStreetsHaveFindTheFewWhereTheyMeet) {
     // Courts and circles that end before they meet, but for one of each.
     constexpr int kEach = 30000;
