@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 
 namespace Services {
 namespace {
@@ -35,10 +36,27 @@ double Costs::turnSeconds(const RoadNetwork& network, Arc from, Arc to, Mode mod
     if (!network.endsAtJunction(from, mode) || network.roadOf(from).isRoundabout) {
         return 0;
     }
+    double seconds = network.roadOf(from).roadClass == RoadClass::Motorway ? 0 : kCrossingSeconds;
     if (std::abs(angle) > kTurnDegrees) {
-        return angle > 0 ? kRightTurnSeconds : kLeftTurnSeconds;
+        seconds = angle > 0 ? kRightTurnSeconds : kLeftTurnSeconds;
     }
-    return network.roadOf(from).roadClass == RoadClass::Motorway ? 0 : kCrossingSeconds;
+    return network.roadOf(to).isRoundabout ? seconds : std::min(seconds, leavingAtOnceSeconds(network, from, to, mode));
+}
+
+double Costs::leavingAtOnceSeconds(const RoadNetwork& network, Arc from, Arc to, Mode mode) {
+    const double angle = network.turnAngle(from, to);
+    for (const Arc ring : network.arcsAfter(from)) {
+        if (!network.roadOf(ring).isRoundabout || !network.allows(ring, mode)) {
+            continue;
+        }
+        // The way out must leave on the outer side of the way on round the ring: one on its inner side is reached
+        // only by going round.
+        const double ringAngle = network.turnAngle(from, ring);
+        if (ringAngle >= 0 ? angle >= ringAngle : angle <= ringAngle) {
+            return turnSeconds(network, from, ring, mode);
+        }
+    }
+    return std::numeric_limits<double>::infinity();
 }
 
 double Costs::ofArc(Arc arc) const {

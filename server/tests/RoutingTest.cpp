@@ -149,6 +149,17 @@ TEST(Routing, TurnsBackOnlyAtADeadEnd) {
     EXPECT_EQ(std::abs(legs[0].maneuver.angle), 180);
 }
 
+TEST(Routing, LeavesARoundaboutAtOnceWhereTheWayOutStartsAtTheWayIn) {
+    // A small, fast roundabout, which the way in and a way out each meet at a: going round it is quicker than a right
+    // turn, but a driver takes the way out on the right at once.
+    const Drawn town(R"(
+          s
+        x-ab
+          dc )",
+                     {{"sa", "oneway=yes"}, {"adcba", "junction=roundabout,maxspeed=130"}, {"ax", "oneway=yes"}});
+    EXPECT_EQ(town.route("sx"), "sax");
+}
+
 TEST(Routing, EachRouteTypeTakesItsOwnWay) {
     const Drawn town(R"(
           c-----------------------d
