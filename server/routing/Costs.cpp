@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace Services {
 namespace {
@@ -44,19 +45,29 @@ double Costs::turnSeconds(const RoadNetwork& network, Arc from, Arc to, Mode mod
 }
 
 double Costs::leavingAtOnceSeconds(const RoadNetwork& network, Arc from, Arc to, Mode mode) {
-    const double angle = network.turnAngle(from, to);
-    for (const Arc ring : network.arcsAfter(from)) {
-        if (!network.roadOf(ring).isRoundabout || !network.allows(ring, mode)) {
+    std::vector<Arc> onward;
+    std::vector<Arc> back;
+    for (const Arc arc : network.arcsAfter(from)) {
+        if (!network.roadOf(arc).isRoundabout) {
             continue;
         }
-        // The way out must leave on the outer side of the way on round the ring: one on its inner side is reached
-        // only by going round.
-        const double ringAngle = network.turnAngle(from, ring);
-        if (ringAngle >= 0 ? angle >= ringAngle : angle <= ringAngle) {
-            return turnSeconds(network, from, ring, mode);
+        if (network.allows(arc, mode)) {
+            onward.push_back(arc);
+        } else if (network.allows(RoadNetwork::reverseOf(arc), mode)) {
+            back.push_back(arc);
         }
     }
-    return std::numeric_limits<double>::infinity();
+    // A ring that may be driven both ways, or two that touch here, give no one side to leave on.
+    if (onward.size() != 1 || back.size() != 1) {
+        return std::numeric_limits<double>::infinity();
+    }
+    // Leaving at once, a car meets the ways out that lie between the ring's way on and the way in, on the side away
+    // from the ring's way back, whichever way the ring turns: the others it reaches only by going round.
+    const double onwardAngle = network.turnAngle(from, onward.front());
+    const double angle = network.turnAngle(from, to);
+    const bool isAtOnce =
+        network.turnAngle(from, back.front()) < onwardAngle ? angle >= onwardAngle : angle <= onwardAngle;
+    return isAtOnce ? turnSeconds(network, from, onward.front(), mode) : std::numeric_limits<double>::infinity();
 }
 
 double Costs::ofArc(Arc arc) const {
