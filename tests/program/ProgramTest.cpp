@@ -341,9 +341,9 @@ TEST_F(Program, LosesNothingOnAFullDisk) {
     const std::vector<std::string> before = storedFiles();
     // The limit is the program's alone, and comes with the signal that ends a process whose file outgrows it: the
     // program itself has to turn that into a write that fails.
-    std::vector<std::string> cramped = {"prlimit", "--fsize=" + std::to_string(kRoomBytes), "--"};
-    std::ranges::copy(command(), std::back_inserter(cramped));
-    ChildProcess program(cramped);
+    std::vector<std::string> words = command();
+    words.insert(words.begin(), {"prlimit", "--fsize=" + std::to_string(kRoomBytes), "--"});
+    ChildProcess program(words);
     expectToCarryOnWithoutSaving(program, before);
 }
 
