@@ -179,12 +179,12 @@ std::vector<Geocoded> Geocoder::findStreetLine(const Words& line) const {
         found = findOnStreets(words.front(), Words(words.begin() + 1, words.end()));
     }
     // A place of exactly that name ("Fort McHenry") is meant more surely than the streets that merely have its
-    // words ("Fort McHenry Tunnel").
-    if (found.empty() && !m_streets.isNamed(words)) {
-        found = findPlaces(words);
-    }
+    // words ("Fort McHenry Tunnel"), which follow it.
     if (found.empty()) {
-        found = findOnStreets("", words);
+        if (!m_streets.isNamed(words)) {
+            found = findPlaces(words);
+        }
+        append(found, findOnStreets("", words));
     }
     // Only a line that names nothing as it stands is read as a house and its unit.
     if (const std::optional<Words> house = found.empty() ? withoutUnit(line) : std::nullopt) {

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <tuple>
 
 using namespace Services;
 using namespace Testing;
@@ -154,14 +155,14 @@ c-----d)",
                         {"cd", "name=Fort Mason Street"},
                         {"p", "tourism=attraction,name=Fort Mason"}});
     const World world(map.file());
-    for (const auto& [asked, near] : std::map<std::string, LatLon>{
-             {"Fort Mason", map['p']},
-             {"fort mason tunnel", interpolate(map['a'], map['b'], 0.5)},
-             {"Ft Mason St", interpolate(map['c'], map['d'], 0.5)},
+    for (const auto& [asked, near, count] : std::vector<std::tuple<std::string, LatLon, size_t>>{
+             {"Fort Mason", map['p'], 3},
+             {"fort mason tunnel", interpolate(map['a'], map['b'], 0.5), 1},
+             {"Ft Mason St", interpolate(map['c'], map['d'], 0.5), 1},
          }) {
         SCOPED_TRACE(asked);
         const std::vector<Geocoded> found = world.geocoder.find(asked);
-        ASSERT_EQ(found.size(), 1U);
+        ASSERT_EQ(found.size(), count);
         EXPECT_LT(metresBetween(found[0].point, near), 25);
     }
 }
