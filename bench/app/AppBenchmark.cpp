@@ -128,6 +128,9 @@ Launch watchLaunch(const VirtualScreen& screen, const std::vector<std::string>& 
     const auto ready = std::find_if(looks.begin(), looks.end(),
                                     [&](const Look& look) { return look.at >= shownSince && look.awaitsInput; });
     require(ready != looks.end(), "the program never waited for input on its steady screen:\n" + program->output());
+    // The steady screen's last look: details that came within the steady time, each too small to count alone, would
+    // otherwise add up against another launch's picture.
+    VirtualScreen::Picture settled = screen.picture();
     const int status = program->terminate();
     require(status == endStatus,
             "the program ended with status " + std::to_string(status) + " after its launch:\n" + program->output());
@@ -136,7 +139,7 @@ Launch watchLaunch(const VirtualScreen& screen, const std::vector<std::string>& 
         require(RealClock::now() - ended < kPatience, "the program's window stayed after it ended");
         std::this_thread::sleep_for(kLookInterval);
     }
-    return {std::chrono::duration<double, std::milli>(ready->at - start).count(), std::move(shown)};
+    return {std::chrono::duration<double, std::milli>(ready->at - start).count(), std::move(settled)};
 }
 
 /// A launch that ends on another picture than `expected`, such as a map with tiles missing, an offer or a fault,
