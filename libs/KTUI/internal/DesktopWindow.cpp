@@ -277,7 +277,8 @@ private:
 
     Point toPoints(QPointF position) const { return toSurface().inverted().apply(Point(position.x(), position.y())); }
 
-    /// The Window's size in points that fills this window, at the scale at which the edition's screen would just fit.
+    /// The Window's size in points that fills this window, at the scale at which the edition's screen would just fit,
+    /// up to kLongestStretch screens either way.
     Size fillingSize(bool landscape) const {
         const Size screen = turned(m_screen, landscape);
         const float scale = std::min(width() / screen.width, height() / screen.height);
