@@ -91,6 +91,11 @@ bool isNightTime(double latitude, double longitude) {
     const int second = atThePlace(localSecondOfDay(double(now())));
     const int sunrise = atThePlace(sunEvent(SunEvent::Sunrise, latitude, longitude, dayOfYear));
     const int sunset = atThePlace(sunEvent(SunEvent::Sunset, latitude, longitude, dayOfYear));
+    // Far north, on the day the sun comes back after the polar night, it may be found by the evening's reckoning and
+    // not the morning's. The day counts as one without sunrise, for the few minutes it shows.
+    if (sunrise == kAfterTheDay || sunset == kBeforeTheDay) {
+        return true;
+    }
     // Far north the sun sets after midnight.
     return sunset < sunrise ? sunset < second && second < sunrise : second < sunrise || second > sunset;
 }

@@ -10,10 +10,12 @@ namespace Testing {
 namespace {
 
 constexpr int kHour = 3600;
-/// Midnight UTC of 2024-06-21 and of 2024-12-21, and of the first day on which the sun does not set at Tromsø.
+/// Midnight UTC of 2024-06-21 and of 2024-12-21, of the first day on which the sun does not set at Tromsø, and of
+/// the day it comes back there after the polar night.
 constexpr int kMidsummer = 1718928000;
 constexpr int kFirstMidnightSunAtTromso = kMidsummer - 35 * 24 * kHour;
 constexpr int kMidwinter = 1734739200;
+constexpr int kLastPolarNightAtTromso = 1705276800;
 
 class NightTime : public CoreFixture {
 protected:
@@ -49,6 +51,8 @@ TEST_F(NightTime, IsTheSameWhateverZoneTheMachineIsSetTo) {
         {"midnight sun", 80, 0, kMidsummer, false},
         {"Tromsø, the afternoon of the first day without sunset", 69.65, 18.96, kFirstMidnightSunAtTromso + 12 * kHour,
          false},
+        {"Tromsø, in the small hours of the day the sun comes back", 69.65, 18.96, kLastPolarNightAtTromso + kHour,
+         true},
     };
     for (const char* zone : {"UTC", "PDT7", "AEDT-11"}) {
         useZone(zone);
