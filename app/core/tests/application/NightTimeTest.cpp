@@ -16,6 +16,9 @@ constexpr int kMidsummer = 1718928000;
 constexpr int kFirstMidnightSunAtTromso = kMidsummer - 35 * 24 * kHour;
 constexpr int kMidwinter = 1734739200;
 constexpr int kLastPolarNightAtTromso = 1705276800;
+/// 2024-05-19 21:30 UTC, within the last short night at Murmansk before the midnight sun, and after midnight on a
+/// machine in eastern Australia.
+constexpr int kShortNightAtMurmansk = 1716154200;
 
 class NightTime : public CoreFixture {
 protected:
@@ -53,6 +56,7 @@ TEST_F(NightTime, IsTheSameWhateverZoneTheMachineIsSetTo) {
          false},
         {"Tromsø, in the small hours of the day the sun comes back", 69.65, 18.96, kLastPolarNightAtTromso + kHour,
          true},
+        {"Murmansk, the last short night before the midnight sun", 68.97, 33.08, kShortNightAtMurmansk, true},
     };
     for (const char* zone : {"UTC", "PDT7", "AEDT-11"}) {
         useZone(zone);
