@@ -136,6 +136,16 @@ TEST_F(MapModes, TheMapIsDarkUntilTheSunRises) {
     EXPECT_EQ(map().nightMode(), NightMode::None);
 }
 
+TEST_F(MapModes, FollowsTheSunOnceAutomaticIsChosenWhileItIsShown) {
+    constexpr int kHourMs = 60 * 60 * 1000;
+    open();
+    PrefsManager::set(PrefIntegerName::NightMode, 2);
+    EXPECT_EQ(map().nightMode(), NightMode::Inverted);
+    advance(kHourMs);
+    EXPECT_EQ(map().nightMode(), NightMode::None);
+    EXPECT_FALSE(screen->m_useNightAssets);
+}
+
 TEST_F(MapModes, TheConfigurationCanKeepBingsMapsBright) {
     configure("bing", "allownightmode", "false");
     open();
