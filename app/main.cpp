@@ -153,6 +153,7 @@ int run(const Arguments& arguments) {
 
 int main(int argc, char** argv) {
     KTPlatform::Allocator::giveLargeBlocksPagesOfTheirOwn();
+    KTPlatform::Storage::failWritesPastTheFileSizeLimit();
     try {
         const Arguments arguments = parse({argv + 1, argv + argc});
         if (arguments.wantsHelp) {

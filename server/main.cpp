@@ -6,6 +6,7 @@
 #include <malloc.h>
 
 #include <charconv>
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -184,6 +185,9 @@ void serve(const Options& options) {
 int main(int argc, char** argv) {
     mallopt(M_MMAP_THRESHOLD, kLeastMappedBytes);
     mallopt(M_ARENA_MAX, kMostHeaps);
+    // Past the limit on a file's size, the prepared map is not kept, as on a full disk, and the services go on
+    // answering; the system's signal would end them.
+    std::signal(SIGXFSZ, SIG_IGN);
     const std::optional<Options> options = optionsFrom({argv + 1, argv + argc});
     if (!options || options->wantsHelp) {
         std::fputs(kUsage, options ? stdout : stderr);

@@ -1,5 +1,6 @@
 #include "KTPlatform/Storage.h"
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <mutex>
@@ -122,6 +123,10 @@ bool setHomeDirectory(const std::string& directory) {
 void setBundleDirectory(const std::string& directory) {
     std::lock_guard lock(folders().mutex);
     folders().bundle = directory.empty() ? fs::path() : absoluteFolder(directory);
+}
+
+void failWritesPastTheFileSizeLimit() {
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 } // namespace KTPlatform::Storage

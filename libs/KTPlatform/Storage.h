@@ -24,4 +24,9 @@ bool setHomeDirectory(const std::string& directory);
 /// An empty path goes back to the bundle beside the program.
 void setBundleDirectory(const std::string& directory);
 
+/// Makes a write that would pass the process's limit on the size of a file fail as on a full disk, with an error that
+/// the writer answers, where the system would otherwise end the process in the middle of its saving. A choice for the
+/// whole process, so its program's main() makes it, before other threads start.
+void failWritesPastTheFileSizeLimit();
+
 } // namespace KTPlatform::Storage

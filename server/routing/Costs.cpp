@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <vector>
 
 namespace Services {
 namespace {
@@ -35,10 +37,37 @@ double Costs::turnSeconds(const RoadNetwork& network, Arc from, Arc to, Mode mod
     if (!network.endsAtJunction(from, mode) || network.roadOf(from).isRoundabout) {
         return 0;
     }
+    double seconds = network.roadOf(from).roadClass == RoadClass::Motorway ? 0 : kCrossingSeconds;
     if (std::abs(angle) > kTurnDegrees) {
-        return angle > 0 ? kRightTurnSeconds : kLeftTurnSeconds;
+        seconds = angle > 0 ? kRightTurnSeconds : kLeftTurnSeconds;
     }
-    return network.roadOf(from).roadClass == RoadClass::Motorway ? 0 : kCrossingSeconds;
+    return network.roadOf(to).isRoundabout ? seconds : std::min(seconds, leavingAtOnceSeconds(network, from, to, mode));
+}
+
+double Costs::leavingAtOnceSeconds(const RoadNetwork& network, Arc from, Arc to, Mode mode) {
+    std::vector<Arc> onward;
+    std::vector<Arc> back;
+    for (const Arc arc : network.arcsAfter(from)) {
+        if (!network.roadOf(arc).isRoundabout) {
+            continue;
+        }
+        if (network.allows(arc, mode)) {
+            onward.push_back(arc);
+        } else if (network.allows(RoadNetwork::reverseOf(arc), mode)) {
+            back.push_back(arc);
+        }
+    }
+    // A ring that may be driven both ways, or two that touch here, give no one side to leave on.
+    if (onward.size() != 1 || back.size() != 1) {
+        return std::numeric_limits<double>::infinity();
+    }
+    // Leaving at once, a car meets the ways out that lie between the ring's way on and the way in, on the side away
+    // from the ring's way back, whichever way the ring turns: the others it reaches only by going round.
+    const double onwardAngle = network.turnAngle(from, onward.front());
+    const double angle = network.turnAngle(from, to);
+    const bool isAtOnce =
+        network.turnAngle(from, back.front()) < onwardAngle ? angle >= onwardAngle : angle <= onwardAngle;
+    return isAtOnce ? turnSeconds(network, from, onward.front(), mode) : std::numeric_limits<double>::infinity();
 }
 
 double Costs::ofArc(Arc arc) const {

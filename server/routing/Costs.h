@@ -23,6 +23,8 @@ public:
         : m_network(network), m_preferences(preferences) {}
 
     /// The time lost in going from one arc to the next.
+    /// Where a road meets a roundabout at the node that another road leaves it from, a car that takes the other road
+    /// there joins the roundabout and leaves it at once, and the turn costs no more than joining it.
     static double turnSeconds(const RoadNetwork& network, Arc from, Arc to, Mode mode);
 
     const Preferences& preferences() const { return m_preferences; }
@@ -32,6 +34,10 @@ public:
     double ofTurn(double seconds) const;
 
 private:
+    /// Joining the roundabout that the node lies on, where leaving it there at once makes this turn; infinite where
+    /// there is none, or where the turn could not be made so.
+    static double leavingAtOnceSeconds(const RoadNetwork& network, Arc from, Arc to, Mode mode);
+
     const RoadNetwork& m_network;
     Preferences m_preferences;
 };

@@ -30,7 +30,7 @@ using Positions = std::vector<ArcPosition>;
 
 /// The kept turns of the graph for driving, its hierarchy or cells, and the usual costs worked into them.
 const std::string kKeptSection = "turns";
-constexpr uint32_t kKeptVersion = 4;
+constexpr uint32_t kKeptVersion = 5;
 
 /// Reads kept bytes where they lie, letting go of them as they are read when they are a prepared file's: arrays of
 /// gigabytes are copied out of it, and would otherwise be in memory twice until the last of them was read.
@@ -110,9 +110,11 @@ protected:
         return traits_type::not_eof(character);
     }
     int sync() override {
-        if (pptr() != pbase()) {
-            m_write({pbase(), static_cast<size_t>(pptr() - pbase())});
-            setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        const std::string_view pending(pbase(), static_cast<size_t>(pptr() - pbase()));
+        // Handed on once, even when that fails, so that the destructor does not try again while the failure unwinds.
+        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
+        if (!pending.empty()) {
+            m_write(pending);
         }
         return 0;
     }
@@ -283,6 +285,8 @@ bool Router::keep(PreparedData& prepared) const {
         prepared.save(kKeptSection, kKeptVersion, [&](const auto& write) {
             PieceWriter pieces(write);
             std::ostream out(&pieces);
+            // The stream would otherwise take a failed write for no more than a bad state, and say nothing of it.
+            out.exceptions(std::ios::badbit);
             m_driving.save(out);
             out.flush();
         });

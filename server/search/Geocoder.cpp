@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <set>
 
 namespace Services {
 namespace {
@@ -16,13 +17,34 @@ constexpr double kStreetReachMetres = 1500;
 constexpr double kCityReachMetres = 30000;
 /// A named footpath must be this much nearer than a street to stand for a point.
 constexpr double kPathHandicapMetres = 25;
+/// "#" of "#4", kept as a word of its own: no street's or place's name has it, since there it only parts words
+/// ("County Road #12").
+const std::string kUnitSign = "#";
+/// The words that name a flat, suite, floor or room of a house, before its number ("Apt 4", "#4").
+const std::set<std::string, std::less<>> kUnitWords = {"apt", "apartment", "unit", "suite", "ste",
+                                                       "fl",  "floor",     "rm",   "room",  kUnitSign};
 
-Words wordsOfLine(std::string_view line) {
+/// The words of a street's or a place's name, or of a line where "#" only parts words.
+Words wordsOfName(std::string_view name) {
     std::string spelledOut;
-    for (const char letter : line) {
+    for (const char letter : name) {
         spelledOut += letter == '&' || letter == '@' ? std::string(" and ") : std::string(1, letter);
     }
     return addressWords(spelledOut);
+}
+
+/// The words of a typed line, each "#" among them kept as the sign of a flat.
+Words wordsOfLine(std::string_view line) {
+    Words words;
+    for (size_t start = 0, sign = 0; start <= line.size(); start = sign + 1) {
+        sign = std::min(line.find(kUnitSign, start), line.size());
+        const Words piece = wordsOfName(line.substr(start, sign - start));
+        words.insert(words.end(), piece.begin(), piece.end());
+        if (sign < line.size()) {
+            words.push_back(kUnitSign);
+        }
+    }
+    return words;
 }
 
 void append(std::vector<Geocoded>& found, const std::vector<Geocoded>& more) {
@@ -40,6 +62,16 @@ bool isHouseNumber(const std::string& word) {
     const size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
     return digits > 0 && (word.size() == digits ||
                           (word.size() == digits + 1 && std::isalpha(static_cast<unsigned char>(word.back()))));
+}
+
+/// The house of "12 Main St Apt 4", which a map of houses can place where it cannot place the flat.
+std::optional<Words> withoutUnit(const Words& words) {
+    constexpr size_t kNumberStreetAndUnit = 4;
+    const size_t unitAt = words.size() - 2;
+    if (words.size() < kNumberStreetAndUnit || !isHouseNumber(words.front()) || !kUnitWords.contains(words[unitAt])) {
+        return std::nullopt;
+    }
+    return Words(words.begin(), words.begin() + static_cast<std::ptrdiff_t>(unitAt));
 }
 
 /// Removes the longest ending that passes the test, and returns it.
@@ -68,7 +100,7 @@ Geocoder::Geocoder(const Map& map, const Localities& localities)
           return address.number.empty() || address.street.empty() ? Box() : Box::around(address.point, 0);
       })) {
     for (const Place& place : map.places) {
-        m_placesByName[wordsOfLine(place.name)].push_back(&place);
+        m_placesByName[wordsOfName(place.name)].push_back(&place);
     }
 }
 
@@ -136,7 +168,9 @@ std::vector<Geocoded> Geocoder::find(const Query& query) const {
     return found;
 }
 
-std::vector<Geocoded> Geocoder::findStreetLine(const Words& words) const {
+std::vector<Geocoded> Geocoder::findStreetLine(const Words& line) const {
+    Words words = line;
+    std::erase(words, kUnitSign);
     if (words.empty()) {
         return {};
     }
@@ -144,10 +178,19 @@ std::vector<Geocoded> Geocoder::findStreetLine(const Words& words) const {
     if (found.empty() && words.size() > 1 && isHouseNumber(words.front())) {
         found = findOnStreets(words.front(), Words(words.begin() + 1, words.end()));
     }
+    // A place of exactly that name ("Fort McHenry") is meant more surely than the streets that merely have its
+    // words ("Fort McHenry Tunnel"), which follow it.
     if (found.empty()) {
-        found = findOnStreets("", words);
+        if (!m_streets.isNamed(words)) {
+            found = findPlaces(words);
+        }
+        append(found, findOnStreets("", words));
     }
-    return found.empty() ? findPlaces(words) : found;
+    // Only a line that names nothing as it stands is read as a house and its unit.
+    if (const std::optional<Words> house = found.empty() ? withoutUnit(line) : std::nullopt) {
+        found = findStreetLine(*house);
+    }
+    return found;
 }
 
 std::vector<Geocoded> Geocoder::findCrossings(const Words& words) const {

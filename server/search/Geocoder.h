@@ -42,7 +42,7 @@ private:
 
     std::vector<Query> readingsOf(Words words) const;
     std::vector<Geocoded> find(const Query& query) const;
-    std::vector<Geocoded> findStreetLine(const Words& words) const;
+    std::vector<Geocoded> findStreetLine(const Words& line) const;
     std::vector<Geocoded> findCrossings(const Words& words) const;
     std::vector<Geocoded> findOnStreets(const std::string& number, const Words& name) const;
     std::vector<Geocoded> findPlaces(const Words& name) const;

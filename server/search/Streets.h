@@ -35,6 +35,8 @@ class Streets {
 public:
     Streets(const Map& map, const Localities& localities);
 
+    /// Whether a street has exactly that name.
+    bool isNamed(const Words& name) const { return m_streets.contains(name); }
     /// The streets of exactly that name or, failing those, the ones whose names come closest to it.
     std::vector<const Street*> named(const Words& name) const;
 

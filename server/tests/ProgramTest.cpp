@@ -1,6 +1,7 @@
 #include "server/base/Text.h"
 #include "server/tests/Client.h"
 #include "server/tests/DrawnMap.h"
+#include "tests/support/ChildProcess.h"
 
 #include <fstream>
 #include <future>
@@ -90,6 +91,18 @@ TEST_F(Program, StopsAndStartsAgainWhereItsConfigurationPoints) {
     std::ofstream(server.dataDirectory() / "prepared") << "not a folder";
     server.start();
     EXPECT_EQ(server.get("/categories.xml").status, 200);
+}
+
+TEST_F(Program, GoesOnWhenThereIsNoRoomToKeepThePreparedMap) {
+    // Too little for the sample town's prepared map or routes, as on a full disk.
+    constexpr int kRoomBytes = 64 * 1024;
+    const std::filesystem::path folder = server.dataDirectory() / "cramped";
+    ChildProcess services({"prlimit", "--fsize=" + std::to_string(kRoomBytes), "--", LocalServices::program().string(),
+                           "--port", "0", "--data", folder.string()});
+    EXPECT_TRUE(services.awaitOutput("the prepared map is not kept")) << services.output();
+    EXPECT_TRUE(services.awaitOutput("the prepared routes are not kept")) << services.output();
+    EXPECT_FALSE(services.hasEnded()) << services.output();
+    EXPECT_TRUE(std::filesystem::is_empty(folder / "prepared"));
 }
 
 } // namespace

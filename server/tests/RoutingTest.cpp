@@ -149,6 +149,56 @@ TEST(Routing, TurnsBackOnlyAtADeadEnd) {
     EXPECT_EQ(std::abs(legs[0].maneuver.angle), 180);
 }
 
+TEST(Routing, LeavesARoundaboutAtOnceWhereTheWayOutStartsAtTheWayIn) {
+    // Small, fast roundabouts, which the way in and a way out each meet at a: going round is quicker than a turn, but
+    // a driver takes a way out that starts on the near side of the way in at once, whichever way the ring turns.
+    struct Case {
+        const char* picture;
+        std::vector<DrawnMap::Item> more;
+        const char* route;
+    };
+    for (const Case& trip : std::vector<Case>{
+             {R"(
+          s
+        x-ab
+          dc )",
+              {},
+              "sax"},
+             {R"(
+           s
+        x ab
+          dc )",
+              {},
+              "sax"},
+             {R"(
+           s
+          ba-x
+          cd )",
+              {},
+              "sax"},
+             {R"(
+          s
+        x-ab
+          dc )",
+              {{"sa a ax", "restriction=no_right_turn"}},
+              "sadcbax"},
+             // Between the ring's way back and the way in, the way out is reached only by going round.
+             {R"(
+      x   s
+
+          ba
+          cd )",
+              {},
+              "sadcbax"},
+         }) {
+        std::vector<DrawnMap::Item> items{
+            {"sa", "oneway=yes"}, {"adcba", "junction=roundabout,maxspeed=130"}, {"ax", "oneway=yes"}};
+        items.insert(items.end(), trip.more.begin(), trip.more.end());
+        const Drawn town(trip.picture, items);
+        EXPECT_EQ(town.route("sx"), trip.route) << trip.picture;
+    }
+}
+
 TEST(Routing, EachRouteTypeTakesItsOwnWay) {
     const Drawn town(R"(
           c-----------------------d

@@ -7,6 +7,7 @@
 #include <zlib.h>
 
 #include <fstream>
+#include <tuple>
 
 using namespace Services;
 using namespace Testing;
@@ -41,6 +42,9 @@ TEST(Geocoding, ReadsAddressesAsPeopleTypeThem) {
         {"415 cedar st. port alder california 95080-1234 USA", {house}},
         {"415 Cedar", {house}},
         {"415 ced", {house}},
+        {"415 Cedar St Apt 4", {house}},
+        {"415 Cedar St #4B, Port Alder", {house}},
+        {"415 Cedar Street, Suite 200, Port Alder, CA 95080", {house}},
         {"413 Cedar St", {"413 Cedar Street, Port Alder, CA 95080"}},
         {"9999 Cedar St", {"Cedar Street, Port Alder, CA 95080"}},
         {"162 Seventh Av", {"162 7th Avenue, Port Alder, CA 95080"}},
@@ -141,6 +145,46 @@ h---------------i   p)",
     }
     EXPECT_EQ(world.geocoder.describe(map['e']).oneLine(), "1021 " + street);
     EXPECT_EQ(world.geocoder.describe(map['p']).city, "Brook");
+}
+
+TEST(Geocoding, APlaceOfExactlyTheNameComesBeforeStreetsThatHaveItsWords) {
+    const DrawnMap map(R"(
+a-----b   p
+c-----d)",
+                       {{"ab", "name=Fort Mason Tunnel"},
+                        {"cd", "name=Fort Mason Street"},
+                        {"p", "tourism=attraction,name=Fort Mason"}});
+    const World world(map.file());
+    for (const auto& [asked, near, count] : std::vector<std::tuple<std::string, LatLon, size_t>>{
+             {"Fort Mason", map['p'], 3},
+             {"fort mason tunnel", interpolate(map['a'], map['b'], 0.5), 1},
+             {"Ft Mason St", interpolate(map['c'], map['d'], 0.5), 1},
+         }) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), count);
+        EXPECT_LT(metresBetween(found[0].point, near), 25);
+    }
+}
+
+TEST(Geocoding, AStreetWithASignInItsNameIsFoundByItsNameAsTyped) {
+    const DrawnMap map(R"(
+a-----b  h
+c-----d)",
+                       {{"ab", "name=County Road #12"},
+                        {"cd", "name=County Road #14"},
+                        {"h", "addr:housenumber=100,addr:street=County Road #12"}});
+    const World world(map.file());
+    const std::string house = "100 County Road #12";
+    for (const auto& [asked, found] : std::map<std::string, std::vector<std::string>>{
+             {"County Road #12", {"County Road #12"}},
+             {"county road 12", {"County Road #12"}},
+             {house, {house}},
+             {"100 County Road #12 #4", {house}},
+             {"100 County Road #12, Apt 4", {house}},
+         }) {
+        EXPECT_EQ(linesOf(world.geocoder.find(asked)), found) << asked;
+    }
 }
 
 TEST(Geocoding, TwoWordsThatThousandsOfStreetsHaveFindTheFewWhereTheyMeet) {

@@ -6,7 +6,6 @@
 #include "app/stores/PrefsManager.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/Isolation.h"
-#include "tests/support/core/FullDisk.h"
 #include "tests/support/wholeapp/WholeAppFixture.h"
 
 #include <gmock/gmock.h>
@@ -337,12 +336,14 @@ TEST_F(Program, StartsAgainAfterBeingKilledWhileItSaves) {
 }
 
 TEST_F(Program, LosesNothingOnAFullDisk) {
-    constexpr rlim_t kRoomBytes = 100;
+    constexpr int kRoomBytes = 100;
     leaveInMidJourney();
     const std::vector<std::string> before = storedFiles();
-    std::optional<FullDisk> disk(kRoomBytes);
-    ChildProcess program(command());
-    disk.reset();
+    // The limit is the program's alone, and comes with the signal that ends a process whose file outgrows it: the
+    // program itself has to turn that into a write that fails.
+    std::vector<std::string> words = command();
+    words.insert(words.begin(), {"prlimit", "--fsize=" + std::to_string(kRoomBytes), "--"});
+    ChildProcess program(words);
     expectToCarryOnWithoutSaving(program, before);
 }
 
