@@ -104,8 +104,8 @@ bool isNightTime(double latitude, double longitude) {
     const int second = atThePlace(localSecondOfDay(double(now())));
     const int sunrise = atThePlace(sunEvent(SunEvent::Sunrise, latitude, longitude, dayOfYear));
     const int sunset = atThePlace(sunEvent(SunEvent::Sunset, latitude, longitude, dayOfYear));
-    // Far north, on the day the sun comes back after the polar night, it may be found by the evening's reckoning and
-    // not the morning's. The day counts as one without sunrise, for the few minutes it shows.
+    // Far north, on the days the polar night ends and begins, the sun may be found by one of the day's two reckonings
+    // and not by the other. Such a day counts as one without sunrise, for the few minutes it shows.
     if (sunrise == kAfterTheDay || sunset == kBeforeTheDay) {
         return true;
     }
