@@ -629,6 +629,20 @@ TEST(Itinerary, NamesTheLanesForEachTurnFromTheRight) {
     }
 }
 
+TEST(Itinerary, AForkShowsTheLanesOnTheSideOfEachBranchThatBearsOff) {
+    const Drawn town("      n\nw--a------e\n      s", {{"wa", "oneway=yes,name=In,turn:lanes=left||right"},
+                                                       {"ae", "name=In"},
+                                                       {"an", "name=Left"},
+                                                       {"as", "name=Right"}});
+    // Counted from the right: the left lane leads north, the unmarked one straight on.
+    for (const auto& [trip, lane] : std::map<std::string, int>{{"wn", 2}, {"we", 1}, {"ws", 0}}) {
+        const Maneuver maneuver = town.plan(trip).front().maneuver;
+        ASSERT_EQ(maneuver.fork.size(), 3U) << trip;
+        ASSERT_TRUE(maneuver.lanes) << trip;
+        EXPECT_EQ(std::pair(maneuver.lanes->rightmost, maneuver.lanes->leftmost), std::pair(lane, lane)) << trip;
+    }
+}
+
 TEST(Itinerary, AnExitIsAForkOnlyForThoseWhoTakeIt) {
     const Drawn town("a-------b-------c\n                d", {{"ab", "highway=motorway,ref=I 5"},
                                                               {"bc", "highway=motorway,ref=I 5"},
