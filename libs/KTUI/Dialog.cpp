@@ -69,6 +69,15 @@ bool Dialog::keyCommand(const KeyEvent& event) {
     return true;
 }
 
+View* Dialog::hitTest(Point point) {
+    // Answered, it still fades on the screen: the rest of a double tap on its button stays with it rather than
+    // pressing whatever lies beneath, which the user cannot see yet.
+    if (!m_visible && !s_lookingPastAnswered && superview() && !isHidden() && pointInside(point)) {
+        return this;
+    }
+    return View::hitTest(point);
+}
+
 void Dialog::show(const Owner* owner) {
     if (m_visible || !Application::shared()) {
         return;

@@ -32,6 +32,16 @@ public:
     int defaultButton() const;
 
     bool keyCommand(const KeyEvent& event) override;
+    /// An answered dialog keeps the pointer while it fades, but not the keys.
+    View* hitTest(Point point) override;
+    /// While one lives, hit tests see through answered dialogs, as the keys do. Main thread only.
+    class LookingPastAnswered {
+    public:
+        LookingPastAnswered() { ++s_lookingPastAnswered; }
+        ~LookingPastAnswered() { --s_lookingPastAnswered; }
+        LookingPastAnswered(const LookingPastAnswered&) = delete;
+        LookingPastAnswered& operator=(const LookingPastAnswered&) = delete;
+    };
 
     /// With an owner, the callbacks are skipped once it has gone. Without an application nothing is shown.
     void show(const Owner* owner = nullptr);
@@ -54,6 +64,8 @@ private:
     ViewPtr makeTexts() const;
     ViewPtr makeButton(int button);
     void leave(int button);
+
+    static inline int s_lookingPastAnswered = 0;
 
     std::string m_title;
     std::string m_message;

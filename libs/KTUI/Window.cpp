@@ -30,6 +30,7 @@ bool isUncovered(const View& view) {
     if (!window) {
         return false;
     }
+    const Dialog::LookingPastAnswered keysGoOn;
     const View* hit = window->hitTest(view.convertTo(view.bounds().center(), nullptr));
     return hit && (hit == &view || hit->isDescendantOf(&view));
 }

@@ -213,6 +213,17 @@ TEST_F(Dialogs, AlertsStackUpBlockTheScreenAndTakeEscapeAndReturn) {
     EXPECT_THAT(takeEvents(), ElementsAre("second 0", "first 1", "first gone 1", "third 0"));
 }
 
+TEST_F(Dialogs, ADoubleTapOnAnAlertButtonNeverReachesWhatLiesBeneath) {
+    showLayout("<column><button name='beneath' height='768'/></column>");
+    ui.find<Button>("beneath")->addAction(TouchUpInside, note("beneath"));
+    Alert::present("Offer", "", {"Later", "OK"}, nullptr, noteNumber("offer"));
+    const auto later = ui.find<Button>("Later");
+    ui.tapAt(later->convertTo(later->bounds(), nullptr).center(), 2);
+    EXPECT_THAT(takeEvents(), ElementsAre("offer 0"));
+    ui.tap("beneath");
+    EXPECT_THAT(events, ElementsAre("beneath"));
+}
+
 TEST_F(Dialogs, TabReachesEveryFieldAndButtonInOrderAndReturnOrSpacePressesThem) {
     showLayout("<column><field name='user'/><field name='password'/>"
                "<button name='forgotButton' text='Forgot'/><button name='helpButton' image='icon:help'/>"
