@@ -138,8 +138,8 @@ int run(const Arguments& arguments) {
     // Qt's start would otherwise leave the machine's fonts for the title bar to wait for.
     KTUI::Application::prepareFonts();
     KTUI::Application application(arguments.window);
-    // The voice is chosen before the map shows; its engine starts meanwhile, while the window opens. Loading it while
-    // Qt starts would hold up Qt's loading of its own plugins.
+    // The voice is chosen once the first screen is built, before the map shows; its engine starts meanwhile. Loading
+    // it while Qt starts would hold up Qt's loading of its own plugins.
     KTPlatform::SpeechSynthesiser::prepare();
     const auto bus = KTPlatform::ApplicationBus::claim(openURL);
     AppDelegate delegate(assemble(arguments.window.edition));

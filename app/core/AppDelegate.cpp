@@ -122,11 +122,12 @@ void AppDelegate::initialize() {
     DestinationManager::initialize();
     KTNav::LocationManager::enableType(KTNav::Location::Type::Sensor, true);
     m_configFetcher = std::make_unique<ConfigUpdateFetcher>(m_config);
-    services().startVoices();
     KTNav::SnapManager::initialize(m_config);
     MapPrecacheManager::initialize();
 
     m_flowController->initialize();
+    // Choosing the voice waits for the speech engine's start, which is mostly done once the first screen is built.
+    services().startVoices();
     // Before the start-up screens can be done, for then a suspended pre-load is offered.
     MapPrecacheManager::sharedInstance().load();
     m_flowController->appInitDone();

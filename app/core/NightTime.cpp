@@ -45,6 +45,19 @@ std::tm localNow() {
     return local;
 }
 
+double placeShiftSeconds(double longitude) {
+    return longitude / kDegreesPerHour * kSecondsPerHour;
+}
+
+/// The day of the year on the place's clock by the sun. Far north its sun may set within minutes of midnight, and the
+/// machine's day, which may begin hours before or after, would then pick the night before or after this one.
+int placeDayOfYear(double longitude) {
+    const auto time = static_cast<std::time_t>(std::floor(double(now()) + placeShiftSeconds(longitude)));
+    std::tm place{};
+    gmtime_r(&time, &place);
+    return place.tm_yday + 1;
+}
+
 int localSecondOfDay(double utcSeconds) {
     return static_cast<int>(wrap(utcSeconds + double(localNow().tm_gmtoff), kSecondsPerDay)) + 1;
 }
@@ -78,10 +91,10 @@ int sunEvent(SunEvent event, double latitude, double longitude, int dayOfYear) {
 
 bool isNightTime(double latitude, double longitude) {
     const std::tm local = localNow();
-    const int dayOfYear = local.tm_yday + 1;
     // On the clock of the place, by the sun: a day with only a sunrise or only a sunset has the missing one before or
     // after the place's own day, not the machine's.
-    const double shift = longitude / kDegreesPerHour * kSecondsPerHour - double(local.tm_gmtoff);
+    const double shift = placeShiftSeconds(longitude) - double(local.tm_gmtoff);
+    const int dayOfYear = placeDayOfYear(longitude);
     const auto atThePlace = [shift](int second) {
         if (second == kBeforeTheDay || second == kAfterTheDay) {
             return second;
@@ -91,6 +104,11 @@ bool isNightTime(double latitude, double longitude) {
     const int second = atThePlace(localSecondOfDay(double(now())));
     const int sunrise = atThePlace(sunEvent(SunEvent::Sunrise, latitude, longitude, dayOfYear));
     const int sunset = atThePlace(sunEvent(SunEvent::Sunset, latitude, longitude, dayOfYear));
+    // Far north, on the days the polar night ends and begins, the sun may be found by one of the day's two reckonings
+    // and not by the other. Such a day counts as one without sunrise, for the few minutes it shows.
+    if (sunrise == kAfterTheDay || sunset == kBeforeTheDay) {
+        return true;
+    }
     // Far north the sun sets after midnight.
     return sunset < sunrise ? sunset < second && second < sunrise : second < sunrise || second > sunset;
 }

@@ -7,6 +7,7 @@
 
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <fstream>
 #include <numeric>
@@ -91,12 +92,19 @@ Load measureLoad(const VirtualScreen& screen, const std::filesystem::path& home,
     return load;
 }
 
+/// How a launch ended: when, and on what picture.
+struct Launch {
+    double ms = 0;
+    VirtualScreen::Picture steady;
+};
+
 /// From the start of the process until the screen first shows what it then keeps showing, and the program waits for
 /// input: the map is drawn whole and a tap would be taken. The screen must then stay as it is for a while, which
-/// tells a finished map from one that is still filling in.
-double launchMs(const VirtualScreen& screen, const std::vector<std::string>& command) {
+/// tells a finished map from one that is still filling in. Asked to end, the program must end with `endStatus`.
+Launch watchLaunch(const VirtualScreen& screen, const std::vector<std::string>& command, int endStatus) {
     constexpr auto kLookInterval = 2ms;
     constexpr auto kSteadyTime = 1500ms;
+    constexpr auto kPatience = 1min;
     struct Look {
         RealClock::time_point at;
         bool awaitsInput;
@@ -108,7 +116,8 @@ double launchMs(const VirtualScreen& screen, const std::vector<std::string>& com
     RealClock::time_point shownSince = start;
     std::vector<Look> looks;
     while (VirtualScreen::lookAlike(shown, blank) || RealClock::now() - shownSince < kSteadyTime) {
-        require(!program->hasEnded() && RealClock::now() - start < 1min, "no steady screen:\n" + program->output());
+        require(!program->hasEnded() && RealClock::now() - start < kPatience,
+                "no steady screen:\n" + program->output());
         std::this_thread::sleep_for(kLookInterval);
         looks.push_back({RealClock::now(), awaitsInput(program->id())});
         if (VirtualScreen::Picture now = screen.picture(); !VirtualScreen::lookAlike(now, shown)) {
@@ -118,12 +127,30 @@ double launchMs(const VirtualScreen& screen, const std::vector<std::string>& com
     }
     const auto ready = std::find_if(looks.begin(), looks.end(),
                                     [&](const Look& look) { return look.at >= shownSince && look.awaitsInput; });
-    const RealClock::time_point end = ready != looks.end() ? ready->at : looks.back().at;
-    program->terminate();
+    require(ready != looks.end(), "the program never waited for input on its steady screen:\n" + program->output());
+    // The steady screen's last look: details that came within the steady time, each too small to count alone, would
+    // otherwise add up against another launch's picture.
+    VirtualScreen::Picture settled = screen.picture();
+    const int status = program->terminate();
+    require(status == endStatus,
+            "the program ended with status " + std::to_string(status) + " after its launch:\n" + program->output());
+    const RealClock::time_point ended = RealClock::now();
     while (!VirtualScreen::lookAlike(screen.picture(), blank)) {
+        require(RealClock::now() - ended < kPatience, "the program's window stayed after it ended");
         std::this_thread::sleep_for(kLookInterval);
     }
-    return std::chrono::duration<double, std::milli>(end - start).count();
+    return {std::chrono::duration<double, std::milli>(ready->at - start).count(), std::move(settled)};
+}
+
+/// A launch that ends on another picture than `expected`, such as a map with tiles missing, an offer or a fault,
+/// has not measured what the others did.
+double launchMs(const VirtualScreen& screen, const std::vector<std::string>& command, int endStatus,
+                const VirtualScreen::Picture& expected) {
+    const Launch measured = watchLaunch(screen, command, endStatus);
+    require(VirtualScreen::lookAlike(measured.steady, expected),
+            "a launch of " + std::filesystem::path(command.front()).filename().string() +
+                " ended on another picture than its first");
+    return measured.ms;
 }
 
 double median(std::vector<double> values) {
@@ -184,6 +211,8 @@ std::vector<std::string> AppBenchmark::command(const std::string& position) cons
 
 AppBenchmark::Figures AppBenchmark::measureLaunch() {
     constexpr int kLaunches = 5;
+    // The empty window's program does not catch the signal that ends it.
+    constexpr int kEmptyWindowEnd = Testing::ChildProcess::kSignalled + SIGTERM;
     startInTheMiddle();
     // A user's run ends on the map, where the next one starts.
     flowController().selectMap();
@@ -192,20 +221,22 @@ AppBenchmark::Figures AppBenchmark::measureLaunch() {
     terminate();
     const VirtualScreen screen(home());
     const std::vector<std::string> emptyWindow{std::filesystem::read_symlink("/proc/self/exe"), kEmptyWindowOption};
-    // One ordinary run leaves the home as a user has it: past the first screens, with the map's tiles cached.
-    launchMs(screen, command(middle()));
+    // One ordinary run leaves the home as a user has it: past the first screens, with the map's tiles cached. It and
+    // a first empty window give the pictures that every measured launch must end on.
+    const VirtualScreen::Picture map = watchLaunch(screen, command(middle()), EXIT_SUCCESS).steady;
+    const VirtualScreen::Picture empty = watchLaunch(screen, emptyWindow, kEmptyWindowEnd).steady;
     std::vector<double> emptyTimes;
     std::vector<double> times;
     for (int launch = 0; launch < kLaunches; ++launch) {
-        emptyTimes.push_back(launchMs(screen, emptyWindow));
-        times.push_back(launchMs(screen, command(middle())));
+        emptyTimes.push_back(launchMs(screen, emptyWindow, kEmptyWindowEnd, empty));
+        times.push_back(launchMs(screen, command(middle()), EXIT_SUCCESS, map));
     }
     std::vector<double> coldTimes;
     for (int launch = 0; launch < kLaunches; ++launch) {
         std::filesystem::remove_all(home() / "Library" / "Caches");
         server.stop();
         server.start();
-        coldTimes.push_back(launchMs(screen, command(middle())));
+        coldTimes.push_back(launchMs(screen, command(middle()), EXIT_SUCCESS, map));
     }
     return {{"empty_window_ms", median(emptyTimes)},
             {"map_ms", median(times)},

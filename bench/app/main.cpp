@@ -5,6 +5,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdio>
 
 namespace {
@@ -49,7 +50,9 @@ int main(int argc, char** argv) {
         for (const Measurement& measurement : kMeasurements) {
             if (isWanted(measurement)) {
                 for (const auto& [key, value] : (AppBenchmark(map).*measurement.take)()) {
-                    dprintf(figures, "%s %.1f\n", key, value);
+                    if (!std::isfinite(value) || dprintf(figures, "%s %.1f\n", key, value) < 0) {
+                        throw std::runtime_error(std::string("cannot give the figure ") + key);
+                    }
                 }
             }
         }

@@ -182,6 +182,12 @@ void MapViewWrapperController::onPrefChanged(long type, long index) {
         updateConfig();
         refreshManeuverOverlays();
     }
+    // Chosen while the map is on show (its network check runs exactly then), the automatic mode follows the sun from
+    // now on, not from the map's next showing: until then the map and its panels would stay as they were through
+    // sunset, while the lists turned.
+    if (isPref(type, index, Pref::NightMode) && m_networkWarningTimer.isRunning()) {
+        onNightModeTimer();
+    }
 }
 
 // Orientation.

@@ -35,6 +35,10 @@ constexpr qreal kComfortableLength = 900;
 constexpr qreal kLargestShareOfMonitor = 0.92;
 /// From this many pixels a point on, art at double resolution is worth having.
 constexpr float kRetinaScale = 1.5F;
+/// The content grows with a long, thin window to at most this many times the edition's screen in either direction,
+/// which leaves room for the widest monitors; beyond it the window keeps a margin. Content laid out as long as a
+/// window a few pixels wide would make it, in points, would ask the map for tiles by the hundred thousand.
+constexpr float kLongestStretch = 3;
 
 QScreen* monitorFor(bool external) {
     const QList<QScreen*> screens = QGuiApplication::screens();
@@ -273,11 +277,16 @@ private:
 
     Point toPoints(QPointF position) const { return toSurface().inverted().apply(Point(position.x(), position.y())); }
 
-    /// The Window's size in points that fills this window, at the scale at which the edition's screen would just fit.
+    /// The Window's size in points that fills this window, at the scale at which the edition's screen would just fit,
+    /// up to kLongestStretch screens either way.
     Size fillingSize(bool landscape) const {
         const Size screen = turned(m_screen, landscape);
         const float scale = std::min(width() / screen.width, height() / screen.height);
-        return scale > 0 ? Size(std::round(width() / scale), std::round(height() / scale)) : screen;
+        if (scale <= 0) {
+            return screen;
+        }
+        return Size(std::min(std::round(width() / scale), screen.width * kLongestStretch),
+                    std::min(std::round(height() / scale), screen.height * kLongestStretch));
     }
 
     void followShape() {

@@ -10,10 +10,16 @@ namespace Testing {
 namespace {
 
 constexpr int kHour = 3600;
-/// Midnight UTC of 2024-06-21 and of 2024-12-21, and of the first day on which the sun does not set at Tromsø.
+/// Midnight UTC of 2024-06-21 and of 2024-12-21, of the first day on which the sun does not set at Tromsø, of the
+/// day it comes back there after the polar night, and of the day the polar night begins at Kirkenes.
 constexpr int kMidsummer = 1718928000;
 constexpr int kFirstMidnightSunAtTromso = kMidsummer - 35 * 24 * kHour;
 constexpr int kMidwinter = 1734739200;
+constexpr int kSunReturnsToTromso = 1705276800;
+constexpr int kPolarNightBeginsAtKirkenes = 1732579200;
+/// 2024-05-19 21:30 UTC, within the last short night at Murmansk before the midnight sun, and after midnight on a
+/// machine in eastern Australia.
+constexpr int kShortNightAtMurmansk = 1716154200;
 
 class NightTime : public CoreFixture {
 protected:
@@ -49,6 +55,10 @@ TEST_F(NightTime, IsTheSameWhateverZoneTheMachineIsSetTo) {
         {"midnight sun", 80, 0, kMidsummer, false},
         {"Tromsø, the afternoon of the first day without sunset", 69.65, 18.96, kFirstMidnightSunAtTromso + 12 * kHour,
          false},
+        {"Tromsø, in the small hours of the day the sun comes back", 69.65, 18.96, kSunReturnsToTromso + kHour, true},
+        {"Kirkenes, the afternoon of the day the polar night begins", 69.73, 30.05,
+         kPolarNightBeginsAtKirkenes + 12 * kHour, true},
+        {"Murmansk, the last short night before the midnight sun", 68.97, 33.08, kShortNightAtMurmansk, true},
     };
     for (const char* zone : {"UTC", "PDT7", "AEDT-11"}) {
         useZone(zone);

@@ -120,7 +120,7 @@ TEST_F(MapModes, TheMapIsDarkUntilTheSunRises) {
     constexpr int kMinuteMs = 60 * 1000;
     open();
     flow().back();
-    PrefsManager::set(PrefIntegerName::NightMode, 2);
+    PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_AUTOMATIC);
     push(screen);
     EXPECT_EQ(map().nightMode(), NightMode::Inverted);
     settle();
@@ -136,10 +136,20 @@ TEST_F(MapModes, TheMapIsDarkUntilTheSunRises) {
     EXPECT_EQ(map().nightMode(), NightMode::None);
 }
 
+TEST_F(MapModes, FollowsTheSunOnceAutomaticIsChosenWhileItIsShown) {
+    constexpr int kHourMs = 60 * 60 * 1000;
+    open();
+    PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_AUTOMATIC);
+    EXPECT_EQ(map().nightMode(), NightMode::Inverted);
+    advance(kHourMs);
+    EXPECT_EQ(map().nightMode(), NightMode::None);
+    EXPECT_FALSE(screen->m_useNightAssets);
+}
+
 TEST_F(MapModes, TheConfigurationCanKeepBingsMapsBright) {
     configure("bing", "allownightmode", "false");
     open();
-    PrefsManager::set(PrefIntegerName::NightMode, 1);
+    PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_ON);
     EXPECT_EQ(map().nightMode(), NightMode::None);
     choose("Traffic");
     EXPECT_EQ(map().nightMode(), NightMode::Inverted);

@@ -49,7 +49,7 @@ protected:
               const std::function<void(PlainMapScreen&)>& prepare = {}) {
         close();
         start(edition, landscape);
-        PrefsManager::set(PrefIntegerName::NightMode, 0);
+        PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_OFF);
         screen = std::make_shared<PlainMapScreen>();
         if (prepare) {
             prepare(*screen);

@@ -154,6 +154,20 @@ TEST_F(Desktop, ARealWindowTakesAClickADragTextAResizeAndASignal) {
     EXPECT_EQ(user.terminations, 1);
 }
 
+TEST_F(Desktop, AWindowMadeThinLaysItsContentOutInProportionAndFillsAgainOnceWide) {
+    Application application({.title = "Toolkit"});
+    Window& window = *application.mainWindow();
+    const auto corner = window.add<PaintCounter>(Rect(700, 0, 50, 50));
+    RemoteUser user;
+    // A few pixels wide, the content would be laid out a hundred and fifty screens tall; it stops at three.
+    user.steps = {{"show", "", [&] { return corner->paints > 0; }},
+                  {"thin", "windowsize %1 2 400", [&] { return window.size() == Size(768, 3072); }},
+                  {"flat", "windowsize %1 600 2", [&] { return window.size() == Size(3072, 768); }},
+                  {"wide again", "windowsize %1 384 600", [&] { return window.size() == Size(768, 1200); }}};
+    EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+    EXPECT_EQ(stepNotTaken(user), "") << "The content was laid out at " << window.width() << " x " << window.height();
+}
+
 TEST_F(Desktop, ARealWindowIsPaintedOnceAsItAppearsAndAgainOnlyWhereItChanges) {
     Application application({.title = "Toolkit"});
     Window& window = *application.mainWindow();
