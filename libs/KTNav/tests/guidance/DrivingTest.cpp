@@ -402,7 +402,7 @@ TEST_F(Driving, WaitsAtALightAmongTallBuildingsWhileTheFixesWander) {
 
     receiver.report(light);
     drive({north(200), east(100)}, kTownSpeed);
-    EXPECT_THAT(takeWords(), Contains("Now turn right onto Elm Street"));
+    EXPECT_THAT(takePrompts(), Contains(saidAt(133, "Now turn right onto Elm Street")));
 }
 
 TEST_F(Driving, PutsARerouteOffUntilTheSignalIsUsable) {
