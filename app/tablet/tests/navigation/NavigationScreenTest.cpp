@@ -116,6 +116,28 @@ TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) 
     EXPECT_FALSE(remaining->isCycling());
 }
 
+TEST_F(NavigationScreen, TheSpeedSignsTakeANewUnitAtOnce) {
+    using enum KTNav::GeoMath::UnitSystem;
+    // 30.2 mph, or 48.6 km/h, where the limit is 35 mph, or 56 km/h.
+    constexpr double kMetresPerSecond = 13.5;
+    startByDay(kFreewayTrip.from);
+    guide(attemptTo({destinationAt(kFreewayTrip.to)}));
+    driveFor(4, kMetresPerSecond);
+    const auto signs = ui.find<SpeedSigns>("speedSigns");
+    const struct {
+        KTNav::GeoMath::UnitSystem system;
+        const char* speed;
+        const char* limit;
+    } rows[] = {{Metric, "48", "56"}, {Imperial, "30", "35"}};
+    for (const auto& row : rows) {
+        // No fix comes between the change and the look; the signs name no unit, and an old number passes for a new one.
+        KTNav::setUnitSystem(row.system);
+        EXPECT_EQ(ui.text("currentSpeedLabel2"), row.speed);
+        EXPECT_EQ(ui.text("speedLimitLabel2"), row.limit);
+        EXPECT_EQ(signs->warning(), SpeedSigns::Warning::None);
+    }
+}
+
 TEST_F(NavigationScreen, TheSplitScreenFillsADesktopWindowThatIsGivenANewShapeWhileGuiding) {
     startByDay();
     guideShortTrip();
