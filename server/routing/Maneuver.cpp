@@ -54,6 +54,15 @@ void findFork(Maneuver& maneuver, const RoadNetwork& network, Arc from, Arc to, 
     maneuver.fork = std::move(branches);
 }
 
+/// Whether the maneuver bears off where another branch of the fork runs more nearly straight on: the lanes straight
+/// ahead lead there.
+bool isBesideStraightOn(const Maneuver& maneuver) {
+    return std::abs(maneuver.angle) > Maneuver::kStraightDegrees &&
+           std::any_of(maneuver.fork.begin(), maneuver.fork.end(), [&](const Maneuver::Branch& branch) {
+               return std::abs(branch.angle) < std::abs(maneuver.angle);
+           });
+}
+
 /// The arrows that can mean this maneuver, the likeliest first.
 std::vector<std::string> arrowsFor(const Maneuver& maneuver) {
     const bool forks = !maneuver.fork.empty();
@@ -66,7 +75,7 @@ std::vector<std::string> arrowsFor(const Maneuver& maneuver) {
     if (degrees > Maneuver::kTurnDegrees) {
         return {side, "sharp_" + side, "slight_" + side};
     }
-    if (isOuterBranch && maneuver.nextRoad->isLink) {
+    if (isOuterBranch && (maneuver.nextRoad->isLink || isBesideStraightOn(maneuver))) {
         return {"slight_" + side, side, "through"};
     }
     if (isOuterBranch || (!forks && degrees > Maneuver::kStraightDegrees)) {

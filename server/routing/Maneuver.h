@@ -22,6 +22,7 @@ struct Maneuver {
 
     /// A change of direction up to this is no turn, and roads within it of straight ahead make a fork.
     static constexpr double kTurnDegrees = 40;
+    /// Up to this a road runs straight on; beyond it, it bears off to one side.
     static constexpr double kStraightDegrees = 15;
     static constexpr double kTurningBackDegrees = 160;
 

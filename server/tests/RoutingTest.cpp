@@ -629,6 +629,31 @@ TEST(Itinerary, NamesTheLanesForEachTurnFromTheRight) {
     }
 }
 
+TEST(Itinerary, AForkShowsTheLanesOnTheSideOfEachBranchThatBearsOff) {
+    struct Case {
+        const char* lanes;
+        const char* trip;
+        std::pair<int, int> lit;
+    };
+    // Counted from the right. A branch that bears off to a side without a lane of its own keeps to the lanes
+    // straight on.
+    for (const Case& test : std::vector<Case>{{"left||right", "wn", {2, 2}},
+                                              {"left||right", "we", {1, 1}},
+                                              {"left||right", "ws", {0, 0}},
+                                              {"left||", "ws", {0, 1}}}) {
+        SCOPED_TRACE(std::string(test.lanes) + ' ' + test.trip);
+        const Drawn town("      n\nw--a------e\n      s",
+                         {{"wa", "oneway=yes,name=In,turn:lanes=" + std::string(test.lanes)},
+                          {"ae", "name=In"},
+                          {"an", "name=Left"},
+                          {"as", "name=Right"}});
+        const Maneuver maneuver = town.plan(test.trip).front().maneuver;
+        ASSERT_EQ(maneuver.fork.size(), 3U);
+        ASSERT_TRUE(maneuver.lanes);
+        EXPECT_EQ(std::pair(maneuver.lanes->rightmost, maneuver.lanes->leftmost), test.lit);
+    }
+}
+
 TEST(Itinerary, AnExitIsAForkOnlyForThoseWhoTakeIt) {
     const Drawn town("a-------b-------c\n                d", {{"ab", "highway=motorway,ref=I 5"},
                                                               {"bc", "highway=motorway,ref=I 5"},

@@ -12,6 +12,9 @@ namespace KTNav {
 namespace {
 
 constexpr double kOppositeHeadingDegrees = 180.0;
+/// Scores closer than this are equal. A fix at a place that the route passes twice lies as near to both passes but
+/// for the rounding of coordinates, which must not send it to the later one.
+constexpr double kSameScore = 0.001;
 /// Segment 0 only joins the first point to itself.
 constexpr Route::Position kStartOfRoad(1);
 
@@ -190,7 +193,7 @@ double Route::snapTo(const GeoPoint& point, const Position* from, float headingD
     for (int segment = start.segment; segment <= lastSegment; ++segment) {
         SnapToSegmentResults candidate;
         snapToSegment(point, segment, headingDegrees, &candidate);
-        if (candidate.score < best.score) {
+        if (candidate.score < best.score - kSameScore) {
             best = candidate;
             if (found) {
                 *found = {segment, best.fraction};

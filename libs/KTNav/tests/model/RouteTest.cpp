@@ -1,6 +1,7 @@
 #include <gmock/gmock.h>
 
 #include "KTCore/Errors.h"
+#include "KTNav/location/Location.h"
 #include "KTNav/route/RouteOptimizer.h"
 #include "tests/support/nav/NavFixture.h"
 
@@ -116,6 +117,18 @@ TEST_F(Routes, SnapToTheSideOfTheRoadThatIsBeingDriven) {
     Route::SnapToSegmentResults results;
     EXPECT_NEAR(trip->snapTo(between, nullptr, 170, Route::kWholeRoute, nullptr, &results), 12, kCloseMetres);
     EXPECT_NEAR(results.score, 12 * 10 / 180.0, 0.01);
+}
+
+TEST_F(Routes, SnapToTheFirstPassOfAPlaceThatTheRouteCrossesTwice) {
+    // Into a dead end and back out the way it came. A fix a hair past the corner, as the rounding of coordinates
+    // leaves one, is at the corner, where the car comes first on its way in.
+    const auto trip = route({north(60), east(40), west(40), north(300)});
+    const GeoPoint corner = travel(endOf({north(60)}), 0, 0.0001);
+    for (const float heading : {kNoHeading, 90.0f}) {
+        Position found;
+        EXPECT_LT(trip->snapTo(corner, nullptr, heading, Route::kWholeRoute, &found), kCloseMetres) << heading;
+        EXPECT_NEAR(trip->distanceFromPositionToPosition({}, found), 60, 0.1) << heading;
+    }
 }
 
 TEST_F(Routes, CrossTheDateLineTheShortWay) {
