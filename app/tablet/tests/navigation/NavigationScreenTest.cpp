@@ -118,8 +118,9 @@ TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) 
 
 TEST_F(NavigationScreen, TheSpeedSignsTakeANewUnitAtOnce) {
     using enum KTNav::GeoMath::UnitSystem;
-    // 30.2 mph, or 48.6 km/h, where the limit is 35 mph, or 56 km/h.
-    constexpr double kMetresPerSecond = 13.5;
+    // 39.4 mph, or 63.4 km/h, where the limit is 35 mph, or 56 km/h: the five units of the yellow band are wider in
+    // miles, so the warning differs with the unit.
+    constexpr double kMetresPerSecond = 17.6;
     startByDay(kFreewayTrip.from);
     guide(attemptTo({destinationAt(kFreewayTrip.to)}));
     driveFor(4, kMetresPerSecond);
@@ -128,13 +129,14 @@ TEST_F(NavigationScreen, TheSpeedSignsTakeANewUnitAtOnce) {
         KTNav::GeoMath::UnitSystem system;
         const char* speed;
         const char* limit;
-    } rows[] = {{Metric, "48", "56"}, {Imperial, "30", "35"}};
+        SpeedSigns::Warning warning;
+    } rows[] = {{Metric, "63", "56", SpeedSigns::Warning::Red}, {Imperial, "39", "35", SpeedSigns::Warning::Yellow}};
     for (const auto& row : rows) {
         // No fix comes between the change and the look; the signs name no unit, and an old number passes for a new one.
         KTNav::setUnitSystem(row.system);
         EXPECT_EQ(ui.text("currentSpeedLabel2"), row.speed);
         EXPECT_EQ(ui.text("speedLimitLabel2"), row.limit);
-        EXPECT_EQ(signs->warning(), SpeedSigns::Warning::None);
+        EXPECT_EQ(signs->warning(), row.warning);
     }
 }
 
