@@ -296,6 +296,9 @@ void NavigationViewController_ipad::routeDidChange(KTNav::Route* route) {
 
 void NavigationViewController_ipad::unitsDidChange() {
     m_maneuverListPane->reload();
+    // The signs carry no unit, and the next fix may be a while coming.
+    updateSpeed();
+    m_speedSigns->updateSpeedLimit();
     if (m_currentManeuver && !guidance().haveArrived()) {
         m_maneuverPane->show(*m_currentManeuver, m_currentRoute);
         updateRemaining();

@@ -64,7 +64,7 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
 void RouteTracker::updatePositions(const Location& fix, SnapLimit limit) {
     updateMovement(fix);
     updateSnappedPosition(fix, limit);
-    updatePredictedPosition(limit);
+    updatePredictedPosition(fix, limit);
     updateRouteState(fix);
     if (m_info.isOnRoute()) {
         setRoutePosition(m_info.m_predictedPosition);
@@ -120,8 +120,8 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
     m_info.m_snappedPosition = found;
 }
 
-void RouteTracker::updatePredictedPosition(SnapLimit limit) {
-    const float lead = m_info.m_leadDistance + m_info.m_fixStep - m_info.m_snappedAdvance * kLeadCatchUp;
+void RouteTracker::updatePredictedPosition(const Location& fix, SnapLimit limit) {
+    const float lead = m_info.m_leadDistance + getLeadStep(fix) - m_info.m_snappedAdvance * kLeadCatchUp;
     m_info.m_leadDistance = m_info.isOffRoute() ? 0 : std::max(0.0f, lead);
     const Route::Position candidate =
         m_info.m_route->getRelativePosition(m_info.m_snappedPosition, m_info.m_leadDistance);
@@ -211,6 +211,15 @@ float RouteTracker::getRecentTurning(float speed) const {
 /// Along the route, and back only while rerouting or before the user has joined the route.
 bool RouteTracker::mayMove(const Route::Position& from, const Route::Position& to, SnapLimit limit) const {
     return limit == SnapLimit::CurrentLeg || !m_hasJoined || Route::comparePositions(to, from) > 0;
+}
+
+/// How far the user has come that the snapped position may not have caught up with. The fixes of a car that stands
+/// among tall buildings wander tens of metres, which is no way along the route: counted, they would run the route
+/// position past turns not yet made. A moving receiver that measures no speed loses little by it, as its snapped
+/// position keeps up with its steps; and where a car stands after a gap in the signal is still looked for as far as
+/// its fix has moved.
+float RouteTracker::getLeadStep(const Location& fix) const {
+    return fix.getSpeed() > 0 ? m_info.m_fixStep : 0;
 }
 
 float RouteTracker::getDistanceFromRoute(const Location& fix) const {

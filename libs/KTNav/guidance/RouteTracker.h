@@ -30,7 +30,7 @@ public:
 private:
     void updateMovement(const Location& fix);
     void updateSnappedPosition(const Location& fix, SnapLimit limit);
-    void updatePredictedPosition(SnapLimit limit);
+    void updatePredictedPosition(const Location& fix, SnapLimit limit);
     void updateRouteState(const Location& fix);
     void setRoutePosition(const Route::Position& position);
 
@@ -38,6 +38,7 @@ private:
     double getPositionError(const Location& fix) const;
     double getExcusedError(double error, const Location& fix) const;
     float getRecentTurning(float speed) const;
+    float getLeadStep(const Location& fix) const;
     float getDistanceFromRoute(const Location& fix) const;
     bool mayMove(const Route::Position& from, const Route::Position& to, SnapLimit limit) const;
 

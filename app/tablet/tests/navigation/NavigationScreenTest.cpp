@@ -116,6 +116,30 @@ TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) 
     EXPECT_FALSE(remaining->isCycling());
 }
 
+TEST_F(NavigationScreen, TheSpeedSignsTakeANewUnitAtOnce) {
+    using enum KTNav::GeoMath::UnitSystem;
+    // 39.4 mph, or 63.4 km/h, where the limit is 35 mph, or 56 km/h: the five units of the yellow band are wider in
+    // miles, so the warning differs with the unit.
+    constexpr double kMetresPerSecond = 17.6;
+    startByDay(kFreewayTrip.from);
+    guide(attemptTo({destinationAt(kFreewayTrip.to)}));
+    driveFor(4, kMetresPerSecond);
+    const auto signs = ui.find<SpeedSigns>("speedSigns");
+    const struct {
+        KTNav::GeoMath::UnitSystem system;
+        const char* speed;
+        const char* limit;
+        SpeedSigns::Warning warning;
+    } rows[] = {{Metric, "63", "56", SpeedSigns::Warning::Red}, {Imperial, "39", "35", SpeedSigns::Warning::Yellow}};
+    for (const auto& row : rows) {
+        // No fix comes between the change and the look; the signs name no unit, and an old number passes for a new one.
+        KTNav::setUnitSystem(row.system);
+        EXPECT_EQ(ui.text("currentSpeedLabel2"), row.speed);
+        EXPECT_EQ(ui.text("speedLimitLabel2"), row.limit);
+        EXPECT_EQ(signs->warning(), row.warning);
+    }
+}
+
 TEST_F(NavigationScreen, TheSplitScreenFillsADesktopWindowThatIsGivenANewShapeWhileGuiding) {
     startByDay();
     guideShortTrip();

@@ -16,6 +16,7 @@ using State = GuidanceManager::State;
 constexpr double kTownSpeed = 20;
 constexpr double kHighwaySpeed = 30;
 constexpr double kWalkingSpeed = 1.5;
+constexpr int kSecondMs = 1000;
 
 /// Said with the first fix that came nearer than the distance.
 auto saidAt(double metres, const std::string& words, double metresBetweenFixes = kTownSpeed) {
@@ -380,6 +381,28 @@ TEST_F(Driving, TellsOfALostSignalAndCatchesUpWhenItReturns) {
     Manager::setSupressLostSignalVoiceNotification(true);
     loseTheSky(60);
     EXPECT_THAT(takeWords(), IsEmpty());
+}
+
+TEST_F(Driving, WaitsAtALightAmongTallBuildingsWhileTheFixesWander) {
+    // The receiver measures no speed, but the buildings throw each fix tens of metres from the last.
+    constexpr double kWander[][2] = {{12, -9}, {-15, 14}, {8, 20}, {-18, -6}, {20, 11}, {-7, -19}, {16, -14}, {-11, 9}};
+    constexpr int kWaitSeconds = 90;
+    depart({north(1000).on("Main St"), east(600).on("Elm St")});
+    drive({north(800)}, kTownSpeed);
+    takeWords();
+    const GeoPoint light = receiver.position();
+    for (int second = 0; second < kWaitSeconds; ++second) {
+        const auto& [northMetres, eastMetres] = kWander[second % std::size(kWander)];
+        advance(kSecondMs);
+        receiver.report(travel(travel(light, 0, northMetres), 90, eastMetres), 0);
+    }
+    settle();
+    EXPECT_THAT(takeWords(), IsEmpty());
+    EXPECT_THAT(provider->requests(), SizeIs(1));
+
+    receiver.report(light);
+    drive({north(200), east(100)}, kTownSpeed);
+    EXPECT_THAT(takePrompts(), Contains(saidAt(133, "Now turn right onto Elm Street")));
 }
 
 TEST_F(Driving, PutsARerouteOffUntilTheSignalIsUsable) {

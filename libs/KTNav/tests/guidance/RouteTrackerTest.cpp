@@ -94,6 +94,31 @@ TEST_F(Tracking, FindsTheCarOnANewRouteThatTurnsBackAcrossADividedRoad) {
     EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), 16, 5);
 }
 
+TEST_F(Tracking, KeepsTheCarOnItsSideOfAWideRoadBeforeTurningBack) {
+    // Up a wide road, across and back down it. A fix that drifts most of the way across, still heading up, is nearer
+    // the way back but lies on the way up: the U-turn is still ahead.
+    const auto road = route({north(300), east(40), south(300)});
+    GuidanceInfo info;
+    RouteTracker tracker(info);
+    tracker.begin(road, kRouteStart, false);
+    info.m_location.setPoint(road->getFirstPoint());
+    const auto fixAt = [&](const GeoPoint& point) {
+        Location fix;
+        fix.setPoint(point);
+        fix.setSpeed(10);
+        fix.setHeading(0);
+        fix.setAccuracy(5, 5);
+        tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
+        info.m_location = fix;
+    };
+    for (double metresNorth = 0; metresNorth <= 260; metresNorth += 10) {
+        fixAt(endOf({north(metresNorth)}));
+    }
+    fixAt(endOf({north(270), east(30)}));
+    ASSERT_TRUE(info.isOnRoute());
+    EXPECT_LT(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), 300);
+}
+
 TEST_F(Tracking, KeepsAResumedRouteFromWhereItWasTakenUp) {
     // Out along a road and back along it. Taken up again on the way back, with a receiver that still gives the way
     // out's heading, the car is no nearer the way out: what was driven before stays behind it.
