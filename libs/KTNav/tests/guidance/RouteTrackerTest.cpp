@@ -8,6 +8,17 @@ using namespace Testing;
 
 using Tracking = NavFixture;
 
+/// A fix of the receiver at a point, with an accuracy of 5 m, taken in as guidance takes each and kept as the last.
+void takeFix(RouteTracker& tracker, GuidanceInfo& info, const GeoPoint& point, float speed, float heading) {
+    Location fix;
+    fix.setPoint(point);
+    fix.setSpeed(speed);
+    fix.setHeading(heading);
+    fix.setAccuracy(5, 5);
+    tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
+    info.m_location = fix;
+}
+
 TEST_F(Tracking, ForgivesAWanderingReceiverButNotAnotherRoad) {
     // Beside the road the error is two thirds of the offset; the receiver's accuracy of 5 m is taken off it.
     const struct {
@@ -82,13 +93,7 @@ TEST_F(Tracking, FindsTheCarOnANewRouteThatTurnsBackAcrossADividedRoad) {
     tracker.begin(road, kRouteStart, false);
     info.m_location.setPoint(endOf({south(8)}));
     for (const double metresNorth : {-8.0, -2.0, 4.0, 10.0, 16.0}) {
-        Location fix;
-        fix.setPoint(endOf({north(metresNorth)}));
-        fix.setSpeed(6);
-        fix.setHeading(0);
-        fix.setAccuracy(5, 5);
-        tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
-        info.m_location = fix;
+        takeFix(tracker, info, endOf({north(metresNorth)}), 6, 0);
     }
     ASSERT_TRUE(info.isOnRoute());
     EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), 16, 5);
@@ -102,19 +107,11 @@ TEST_F(Tracking, KeepsTheCarOnItsSideOfAWideRoadBeforeTurningBack) {
     RouteTracker tracker(info);
     tracker.begin(road, kRouteStart, false);
     info.m_location.setPoint(road->getFirstPoint());
-    const auto fixAt = [&](const GeoPoint& point) {
-        Location fix;
-        fix.setPoint(point);
-        fix.setSpeed(10);
-        fix.setHeading(0);
-        fix.setAccuracy(5, 5);
-        tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
-        info.m_location = fix;
-    };
+    constexpr float kSpeed = 10;
     for (double metresNorth = 0; metresNorth <= 260; metresNorth += 10) {
-        fixAt(endOf({north(metresNorth)}));
+        takeFix(tracker, info, endOf({north(metresNorth)}), kSpeed, 0);
     }
-    fixAt(endOf({north(270), east(30)}));
+    takeFix(tracker, info, endOf({north(270), east(30)}), kSpeed, 0);
     ASSERT_TRUE(info.isOnRoute());
     EXPECT_LT(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), 300);
 }
