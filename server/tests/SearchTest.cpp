@@ -24,6 +24,14 @@ std::vector<std::string> linesOf(const std::vector<Geocoded>& addresses) {
     return lines;
 }
 
+/// Two streets, a above b, and a point p beside them with its tags.
+DrawnMap twoStreetsAndAPoint(const std::string& upper, const std::string& lower, const std::string& point) {
+    return DrawnMap(R"(
+a-----b  p
+c-----d)",
+                    {{"ab", "name=" + upper}, {"cd", "name=" + lower}, {"p", point}});
+}
+
 /// A map file in the temporary folder, which the test removes once it is read.
 std::filesystem::path writtenMap(const std::string& name, const std::function<void(std::ostream&)>& write) {
     const std::filesystem::path file =
@@ -148,12 +156,8 @@ h---------------i   p)",
 }
 
 TEST(Geocoding, APlaceOfExactlyTheNameComesBeforeStreetsThatHaveItsWords) {
-    const DrawnMap map(R"(
-a-----b   p
-c-----d)",
-                       {{"ab", "name=Fort Mason Tunnel"},
-                        {"cd", "name=Fort Mason Street"},
-                        {"p", "tourism=attraction,name=Fort Mason"}});
+    const DrawnMap map =
+        twoStreetsAndAPoint("Fort Mason Tunnel", "Fort Mason Street", "tourism=attraction,name=Fort Mason");
     const World world(map.file());
     for (const auto& [asked, near, count] : std::vector<std::tuple<std::string, LatLon, size_t>>{
              {"Fort Mason", map['p'], 3},
@@ -168,12 +172,8 @@ c-----d)",
 }
 
 TEST(Geocoding, AStreetWithASignInItsNameIsFoundByItsNameAsTyped) {
-    const DrawnMap map(R"(
-a-----b  h
-c-----d)",
-                       {{"ab", "name=County Road #12"},
-                        {"cd", "name=County Road #14"},
-                        {"h", "addr:housenumber=100,addr:street=County Road #12"}});
+    const DrawnMap map =
+        twoStreetsAndAPoint("County Road #12", "County Road #14", "addr:housenumber=100,addr:street=County Road #12");
     const World world(map.file());
     const std::string house = "100 County Road #12";
     for (const auto& [asked, found] : std::map<std::string, std::vector<std::string>>{

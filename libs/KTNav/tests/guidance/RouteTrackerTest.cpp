@@ -8,6 +8,16 @@ using namespace Testing;
 
 using Tracking = NavFixture;
 
+/// Guidance begun at the start of a road, with the last fix at its first point.
+struct BegunAtTheStart {
+    explicit BegunAtTheStart(const KTCore::ObjectRef<Route>& road) : tracker(info) {
+        tracker.begin(road, kRouteStart, false);
+        info.m_location.setPoint(road->getFirstPoint());
+    }
+    GuidanceInfo info;
+    RouteTracker tracker;
+};
+
 /// A fix of the receiver at a point, with an accuracy of 5 m, taken in as guidance takes each and kept as the last.
 void takeFix(RouteTracker& tracker, GuidanceInfo& info, const GeoPoint& point, float speed, float heading) {
     Location fix;
@@ -103,10 +113,9 @@ TEST_F(Tracking, KeepsTheCarOnItsSideOfAWideRoadBeforeTurningBack) {
     // Up a wide road, across and back down it. A fix that drifts most of the way across, still heading up, is nearer
     // the way back but lies on the way up: the U-turn is still ahead.
     const auto road = route({north(300), east(40), south(300)});
-    GuidanceInfo info;
-    RouteTracker tracker(info);
-    tracker.begin(road, kRouteStart, false);
-    info.m_location.setPoint(road->getFirstPoint());
+    BegunAtTheStart begun(road);
+    GuidanceInfo& info = begun.info;
+    RouteTracker& tracker = begun.tracker;
     constexpr float kSpeed = 10;
     for (double metresNorth = 0; metresNorth <= 260; metresNorth += 10) {
         takeFix(tracker, info, endOf({north(metresNorth)}), kSpeed, 0);
@@ -138,10 +147,9 @@ TEST_F(Tracking, KeepsAStandingCarBeforeTheTurnsItHasYetToMake) {
     // Parked at the start of a route that goes down the street, turns and comes back up beside it, 8 m away: the
     // standing car's fixes wander nearer the way back, which is no reason to put it past the two turns.
     const auto road = route({south(20), east(8), north(300)});
-    GuidanceInfo info;
-    RouteTracker tracker(info);
-    tracker.begin(road, kRouteStart, false);
-    info.m_location.setPoint(road->getFirstPoint());
+    BegunAtTheStart begun(road);
+    GuidanceInfo& info = begun.info;
+    RouteTracker& tracker = begun.tracker;
     const auto standAt = [&](double metresEast, float heading) {
         Location fix;
         fix.setPoint(endOf({east(metresEast)}));
@@ -163,10 +171,9 @@ TEST_F(Tracking, CatchesUpWithACarThatStandsWhereTheSignalComesBack) {
     // Driven up to a corner with no signal, as through a tunnel, the car stands in a queue 150 m round it. Its first
     // fix cannot reach that far along the road; the next ones, standing, must still bring it there.
     const auto road = route({north(200), east(300)});
-    GuidanceInfo info;
-    RouteTracker tracker(info);
-    tracker.begin(road, kRouteStart, false);
-    info.m_location.setPoint(road->getFirstPoint());
+    BegunAtTheStart begun(road);
+    GuidanceInfo& info = begun.info;
+    RouteTracker& tracker = begun.tracker;
     const auto fixAt = [&](const GeoPoint& point, float speed) {
         Location fix;
         fix.setPoint(point);
