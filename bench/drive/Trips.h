@@ -52,6 +52,7 @@ private:
     };
 
     void TestBody() override {}
+    void beginTrip(int trip);
     void driveOne(bool withDetour);
     KTNav::GeoPoint randomRoadPoint();
     void depart();
@@ -72,6 +73,7 @@ private:
 
     Testing::LocalServices m_server;
     std::vector<KTNav::GeoPoint> m_roadPoints;
+    unsigned m_seed;
     std::mt19937 m_random;
     double m_noiseMetres;
     int m_stops;
