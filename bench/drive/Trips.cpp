@@ -388,7 +388,8 @@ void Trips::reportFix(const GeoPoint& point, double metresPerSecond, double head
         std::fmod(headingDegrees + kFullCircle + kHeadingErrorDegrees * normal(m_random), kFullCircle);
     receiver.report({point.getLatitude() + m_errorNorthMetres / kMetresPerDegree,
                      point.getLongitude() + m_errorEastMetres / metresPerDegreeEast},
-                    metresPerSecond, metresPerSecond > 0 ? heading : -1);
+                    m_measuresSpeed ? metresPerSecond : KTPlatform::PositionFix::kUnknown,
+                    m_measuresSpeed && metresPerSecond > 0 ? heading : KTPlatform::PositionFix::kUnknown);
     if (Manager::isRerouting()) {
         settle();
     }

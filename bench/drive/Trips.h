@@ -39,6 +39,8 @@ public:
     void drive(int count);
     /// Prints each route, fix and prompt of the trip with this number, counted from 1, on standard error.
     void trace(int trip) { m_tracedTrip = trip; }
+    /// Whether the receiver reports its speed and course, as most do, or only where it is.
+    void measureSpeed(bool measures) { m_measuresSpeed = measures; }
     const Tally& tally() const { return m_tally; }
 
 private:
@@ -96,5 +98,6 @@ private:
     std::string m_lastWords;
     Tally m_tally;
     int m_tracedTrip = 0;
+    bool m_measuresSpeed = true;
     KTCore::EventListener m_events;
 };

@@ -11,11 +11,12 @@ int main(int argc, char** argv) {
         {"--noise", "5"},
         {"--trace", "0"},
         {"--stops", "0"},
+        {"--speed", "yes"},
     };
     for (int index = 1; index < argc; index += 2) {
         if (!options.contains(argv[index]) || index + 1 == argc) {
             std::fputs("usage: scripts/bench drive [--map FILE] [--trips N] [--seed S] [--noise METRES] [--trace TRIP] "
-                       "[--stops N]\n",
+                       "[--stops N] [--speed yes|no]\n",
                        stderr);
             return EXIT_FAILURE;
         }
@@ -26,6 +27,7 @@ int main(int argc, char** argv) {
         Trips trips(options["--map"], std::stoul(options["--seed"]), std::stod(options["--noise"]),
                     std::stoi(options["--stops"]));
         trips.trace(std::stoi(options["--trace"]));
+        trips.measureSpeed(options["--speed"] != "no");
         trips.drive(std::stoi(options["--trips"]));
         const Trips::Tally& tally = trips.tally();
         std::printf("trips %d\narrived %d\nmoved_arrivals %d\nfalse_reroutes %d\ndetours %d\ndetours_recovered %d\n"
