@@ -232,8 +232,8 @@ void FixFollower::restAtWaypoint(const Location& fix) {
     }
 }
 
-/// A car parked within the arrival distance has arrived even where a turn lies between it and the destination, as
-/// when the last turn comes just before the door; it must only have no stop left to make on the way.
+/// A car within the arrival distance along the route has arrived even where a turn lies between it and the
+/// destination, as when the last turn comes just before the door; it must only have no stop left to make on the way.
 bool FixFollower::checkDestination(const Location& fix) {
     const GuidanceInfo& info = m_engine.info();
     const Route& route = *info.getRoute();
