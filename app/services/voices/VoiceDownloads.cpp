@@ -252,11 +252,21 @@ void VoiceDownloads::onInstallationEnded(const std::string& voiceId, bool succee
 }
 
 void VoiceDownloads::onFailure() {
+    // A voice that keeps failing leaves the queue before the status tells of it: it then shows as one to download
+    // again, and the voices behind it are not held up.
     const bool retries = ++m_failures <= kRetryCount;
+    if (!retries) {
+        removeDownloadFromQueue(m_currentVoiceId);
+    }
     endCurrent(Status::Failed);
     // A subscriber may have stopped the queue, or started it again.
-    if (retries && m_status == Status::Failed) {
+    if (m_status != Status::Failed) {
+        return;
+    }
+    if (retries) {
         m_retryTimer.startOnce(kRetryPauseMs, [this] { startNext(); });
+    } else {
+        kickDownloadQueue();
     }
 }
 
