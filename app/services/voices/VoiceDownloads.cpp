@@ -136,6 +136,10 @@ void VoiceDownloads::startNext() {
     if (m_queue.empty()) {
         return;
     }
+    // The failing voice may have been cancelled during the pause before its next attempt.
+    if (m_queue.front() != m_currentVoiceId) {
+        m_failures = 0;
+    }
     m_currentVoiceId = m_queue.front();
     if (m_installing.contains(m_currentVoiceId)) {
         setDownloadStatus(Status::Downloaded);

@@ -11,6 +11,16 @@ namespace {
 
 class Download : public VoiceFixture {
 protected:
+    static constexpr int kAttempts = 1 + VoiceDownloads::kRetryCount;
+    /// Each attempt asks for the headers, and then for the body.
+    static constexpr int kRequestsPerAttempt = 2;
+
+    long ticketsFor(const std::string& voiceId) {
+        return std::ranges::count_if(server.requests(Service::Accounts), [&](const std::string& request) {
+            return request.find("voice-font id=\"" + voiceId + "\"") != std::string::npos;
+        });
+    }
+
     static void awaitStatus(Status status) {
         runUntil([status] { return voices().downloadStatus() == status; });
     }
@@ -132,17 +142,11 @@ TEST_F(Download, APauseAtAnyStepLetsTheNextVoiceThrough) {
 }
 
 TEST_F(Download, ACorruptArchiveIsTriedAFewTimesAndThenLeftToTheUserWhileTheQueueGoesOn) {
-    const auto ticketsFor = [this](const std::string& voiceId) {
-        return std::ranges::count_if(server.requests(Service::Accounts), [&](const std::string& request) {
-            return request.find("voice-font id=\"" + voiceId + "\"") != std::string::npos;
-        });
-    };
-    // Each attempt asks for the headers, and then for the body.
-    server.inject(Service::VoiceArchives, Fault::reply("no archive"), 2 * (1 + VoiceDownloads::kRetryCount));
+    server.inject(Service::VoiceArchives, Fault::reply("no archive"), kRequestsPerAttempt * kAttempts);
     voices().startVoiceDownload("2");
     voices().startVoiceDownload("4");
     runUntil([] { return voices().isVoiceDownloaded("4"); });
-    EXPECT_EQ(ticketsFor("2"), 1 + VoiceDownloads::kRetryCount);
+    EXPECT_EQ(ticketsFor("2"), kAttempts);
     EXPECT_FALSE(voices().isQueuedForDownload("2") || voices().isVoiceDownloaded("2"));
     EXPECT_EQ(storedQueue(), "");
     EXPECT_FALSE(keepsAwake());
@@ -150,6 +154,19 @@ TEST_F(Download, ACorruptArchiveIsTriedAFewTimesAndThenLeftToTheUserWhileTheQueu
     voices().startVoiceDownload("2");
     runUntil([] { return voices().isVoiceDownloaded("2"); });
     EXPECT_THAT(installed(), UnorderedElementsAre("2", "4"));
+}
+
+TEST_F(Download, AVoiceCancelledBetweenItsAttemptsLeavesTheNextOneAllOfItsOwn) {
+    server.inject(Service::VoiceArchives, Fault::reply("no archive"),
+                  kRequestsPerAttempt * (VoiceDownloads::kRetryCount + kAttempts));
+    voices().startVoiceDownload("2");
+    voices().startVoiceDownload("4");
+    runUntil([this] {
+        return ticketsFor("2") == VoiceDownloads::kRetryCount && voices().downloadStatus() == Status::Failed;
+    });
+    voices().removeDownloadFromQueue("2");
+    runUntil([] { return !voices().isQueuedForDownload("4"); });
+    EXPECT_EQ(ticketsFor("4"), kAttempts);
 }
 
 TEST_F(Download, ARefusedOrUnusableTicketEndsTheAttempt) {
