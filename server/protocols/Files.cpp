@@ -61,11 +61,20 @@ std::filesystem::path newFileIn(const std::filesystem::path& folder, const std::
 void writeFile(const std::filesystem::path& file, const std::string& contents) {
     const std::string aside = file.string() + ".part";
     const std::unique_ptr<FILE, int (*)(FILE*)> stream(std::fopen(aside.c_str(), "wb"), std::fclose);
-    if (!stream || std::fwrite(contents.data(), 1, contents.size(), stream.get()) != contents.size() ||
-        std::fflush(stream.get()) != 0 || fsync(fileno(stream.get())) != 0) {
+    if (!stream) {
         throw std::runtime_error("cannot write " + file.string());
     }
-    std::filesystem::rename(aside, file);
+    const bool isWritten = std::fwrite(contents.data(), 1, contents.size(), stream.get()) == contents.size() &&
+                           std::fflush(stream.get()) == 0 && fsync(fileno(stream.get())) == 0;
+    std::error_code renaming;
+    if (isWritten) {
+        std::filesystem::rename(aside, file, renaming);
+    }
+    if (!isWritten || renaming) {
+        // Every write has a name of its own, so no later one would take up what a failed one leaves.
+        std::remove(aside.c_str());
+        throw std::runtime_error("cannot write " + file.string());
+    }
 }
 
 } // namespace Services
