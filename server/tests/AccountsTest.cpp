@@ -201,8 +201,16 @@ TEST(OperatorLetters, AWriteThatFailsLeavesNothingHalfWritten) {
     // The disk is full beneath the first; the second's name is taken by a folder.
     std::filesystem::create_symlink("/dev/full", folder / "full.txt.part");
     std::filesystem::create_directories(folder / "taken.txt" / "inside");
-    for (const char* name : {"full.txt", "taken.txt"}) {
-        EXPECT_THROW(writeFile(folder / name, "message: Wrong turn\n"), std::runtime_error) << name;
+    for (const auto& [name, cause] :
+         {std::pair{"full.txt", std::errc::no_space_on_device}, std::pair{"taken.txt", std::errc::is_a_directory}}) {
+        try {
+            writeFile(folder / name, "message: Wrong turn\n");
+            ADD_FAILURE() << name << " was written";
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code(), cause) << name;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << name << ": " << error.what();
+        }
     }
     std::vector<std::string> left;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
