@@ -9,7 +9,8 @@ namespace Services {
 
 /// Hands what is written on, a buffer at a time, for a stream of gigabytes that need never all be in memory.
 /// Only a flush hands on the last buffer. What was not flushed when it goes is dropped, for then a failure is
-/// unwinding: handing it on would write after the failure, and could throw again.
+/// unwinding: handing it on would write after the failure, and could throw again. It keeps a reference to the write
+/// function, which must outlive it.
 class PieceWriter : public std::streambuf {
 public:
     explicit PieceWriter(const std::function<void(std::string_view)>& write) : m_write(write) {
