@@ -70,12 +70,6 @@ bool namesPossiblePoints(const Query& query) {
     return true;
 }
 
-/// Tells the user, who may have tapped the link in another program and now waits for it.
-bool refuse(const char* reasonKey) {
-    KTUI::Alert::present(getString("LinkRefusedTitle"), getString(reasonKey), {getString("OK")});
-    return false;
-}
-
 /// Zero when it is missing, no number or off the globe.
 double degrees(const Query& query, const char* key, double limit) {
     const double value = query.contains(key) ? KTCore::Convert::toDouble(query.at(key).c_str()) : 0;
@@ -121,6 +115,16 @@ void openSearch(const Query& query) {
 }
 
 } // namespace
+
+/// Tells the user, who may have tapped the link in another program and now waits for it. A burst of such links leaves
+/// one message to answer, not one for each.
+bool URLHandler::refuse(const char* reasonKey) {
+    if (const auto earlierRefusal = m_refusal.lock()) {
+        earlierRefusal->dismiss(earlierRefusal->cancelButton(), false);
+    }
+    m_refusal = KTUI::Alert::present(getString("LinkRefusedTitle"), getString(reasonKey), {getString("OK")});
+    return false;
+}
 
 void URLHandler::openUrl() {
     if (const std::optional<std::string> url = std::exchange(m_url, std::nullopt)) {

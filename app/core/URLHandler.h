@@ -3,6 +3,7 @@
 #include "KTCore/object/ObjectRef.h"
 
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -10,6 +11,9 @@
 
 namespace KTNav {
 class Address;
+}
+namespace KTUI {
+class Alert;
 }
 class Destination;
 
@@ -26,7 +30,7 @@ public:
     bool hasUrl() const { return m_url.has_value(); }
     void openUrl();
     /// True when a destination was opened. A link that is not understood does nothing; one that is too long, or names
-    /// a latitude or longitude off the globe, is refused with an alert.
+    /// a latitude or longitude off the globe, is refused with an alert, which takes the place of one still showing.
     bool openUrl(const std::string& url);
 
     /// Pairs are separated by "&" or ";", and malformed ones skipped. A value loses its outer quotes; "+" stays.
@@ -44,5 +48,8 @@ public:
     static std::string shareTwitterTextForDest(const Destination* destination, bool fromMyPosition);
 
 private:
+    bool refuse(const char* reasonKey);
+
     std::optional<std::string> m_url;
+    std::weak_ptr<KTUI::Alert> m_refusal;
 };

@@ -128,6 +128,14 @@ TEST_F(Links, ImpossiblePlacesAndOverlongLinksAreRefusedWithAMessage) {
     const std::string atTheLimit = longest + std::string(URLHandler::kLongestLinkBytes - longest.size(), 'x');
     EXPECT_THAT(opened(atTheLimit), StartsWith("place xxx"));
     EXPECT_FALSE(ui.front<KTUI::Alert>());
+
+    for (int link = 0; link < 20; ++link) {
+        opened("quorvelgpsvelm://dest?lat=nan&lon=" + std::to_string(link));
+    }
+    settle();
+    ui.tap("OK");
+    settle();
+    EXPECT_FALSE(ui.front<KTUI::Alert>()) << "A burst of refused links leaves one message to answer";
 }
 
 TEST_F(Links, ASharedLinkLeadsBackToThePlace) {
