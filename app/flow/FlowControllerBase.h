@@ -206,6 +206,9 @@ protected:
     std::shared_ptr<Screen> activeAs() const {
         return std::dynamic_pointer_cast<Screen>(m_activeController);
     }
+    /// Takes back the question of how to go to another place while guiding, which a place or search that another
+    /// program opens would otherwise leave standing over a screen it does not belong to. The trip stays as it was.
+    void withdrawWaypointChoice();
     /// Makes the screen the active controller and shows it. Transition::Push slides backward here.
     void animateToController(const ScreenPtr& screen, Transition transition);
     void animateToLastController(Transition transition) { animateToController(m_stacks.top(), transition); }

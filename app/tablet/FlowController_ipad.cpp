@@ -169,6 +169,7 @@ void FlowController_ipad::selectFirstGoToMenuItem() {
 }
 
 void FlowController_ipad::handOverToGoTo(HandOver place) {
+    withdrawWaypointChoice();
     m_handOver = std::move(place);
     selectGoTo();
     m_handOver = {};

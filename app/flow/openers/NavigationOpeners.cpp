@@ -33,10 +33,14 @@ void FlowControllerBase::openHomeNavigate() {
     }
 }
 
-void FlowControllerBase::openWaypointChoice(Destination* destination) {
+void FlowControllerBase::withdrawWaypointChoice() {
     if (const auto earlierQuestion = m_addWaypointAlert.lock()) {
         earlierQuestion->dismiss(KTUI::Alert::kNoButton, false);
     }
+}
+
+void FlowControllerBase::openWaypointChoice(Destination* destination) {
+    withdrawWaypointChoice();
     m_addWaypointAlert = KTUI::Alert::present(
         getString("AddWaypointAlertTitle"), getString("AddWaypointAlertMsg"),
         {getString("AddWaypointAlertNewDestination"), getString("AddWaypointAlertAddToRoute")}, this,

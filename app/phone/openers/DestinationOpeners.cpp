@@ -5,6 +5,7 @@
 using DestinationScreen = DestinationFullViewController;
 
 void FlowController::openLinkedDestination(const DestinationScreen::Ptr& screen, bool save) {
+    withdrawWaypointChoice();
     screen->setSaveAfterSearch(save);
     selectGoTo();
     pushController(screen, Transition::Push);

@@ -25,6 +25,7 @@ void FlowController::openSearch() {
 }
 
 void FlowController::openSearchResults(const std::string& text, const KTNav::GeoPoint& center) {
+    withdrawWaypointChoice();
     AddressManager::setSearchContext(Provider::Bing);
     push<SearchResultsViewController>(getString("Search_SearchTitle"), List::withSearch(text, center), text);
 }

@@ -41,6 +41,7 @@ void FlowController_ipad::openSearch() {
 }
 
 void FlowController_ipad::openSearchResults(const std::string& text, const KTNav::GeoPoint& center) {
+    withdrawWaypointChoice();
     AddressManager::setSearchContext(Provider::Bing);
     pushSearchResults(SearchResultsViewController_ipad::withSearch(text, center));
 }

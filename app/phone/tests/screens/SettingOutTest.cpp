@@ -45,6 +45,12 @@ TEST_F(PhoneSettingOut, StartsAsChosenAndOffersAStopWhileGuiding) {
     EXPECT_FALSE(PrefsManager::get(PrefBooleanName::RouteManual));
     ui.tap("Navigate");
     EXPECT_TRUE(ui.has(getString("AddWaypointAlertAddToRoute")));
+
+    // The question was about the gas station, and goes with its screen when another program opens a place.
+    ui.application().openURL("quorvelgpsvelm://dest?lat=36.965&lon=-122.035&name=Pier");
+    ui.settle();
+    EXPECT_FALSE(ui.has(getString("AddWaypointAlertAddToRoute")));
+    EXPECT_STREQ(guidance().finalDestination()->getName(), SampleTown::kPizzeria.name);
 }
 
 TEST_F(PhoneSettingOut, PreloadsAndSimulatesFromTheChosenOrigin) {

@@ -1,4 +1,5 @@
 #include "KTPlatform/Reachability.h"
+#include "KTUI/Alert.h"
 #include "app/core/Strings.h"
 #include "app/screens/destination/DestinationWebPageViewController.h"
 #include "app/screens/search/SelectOriginViewController.h"
@@ -39,6 +40,18 @@ TEST_F(DestinationScreen, NavigatesAndThenOffersTheNextPlaceAsAStop) {
     ui.tap("Navigate");
     EXPECT_TRUE(ui.has("You Are Already Navigating"));
     EXPECT_STREQ(guidance().finalDestination()->getName(), SampleTown::kMuseum.name);
+
+    // The question was about the pizzeria; a place from another program takes its screen, and the question with it.
+    for (const char* link : {"quorvelgpsvelm://dest?lat=36.965&lon=-122.035&name=Pier",
+                             "quorvelgpsvelm://search?search=coffee&lat=36.97&lon=-122.03"}) {
+        ASSERT_TRUE(ui.has("You Are Already Navigating"));
+        ui.application().openURL(link);
+        ui.settle();
+        EXPECT_FALSE(ui.front<KTUI::Alert>()) << link;
+        EXPECT_STREQ(guidance().finalDestination()->getName(), SampleTown::kMuseum.name);
+        open(destinationAt(SampleTown::kPizzeria));
+        ui.tap("Navigate");
+    }
 }
 
 TEST_F(DestinationScreen, EscapeGoesBackAsTheBackButtonWould) {
