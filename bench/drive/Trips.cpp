@@ -178,28 +178,13 @@ GeoPoint Trips::randomRoadPoint() {
 }
 
 void Trips::depart() {
-    RouteCalculator& request = *Manager::getRouteCalculator();
-    RouteRef planned;
-    while (!planned || planned->getTotalDistance() < kShortestTripMetres * (m_stops + 1)) {
-        request.setOptions({});
-        request.setOrigin(randomRoadPoint());
-        request.clearWaypoints();
-        for (int stop = 0; stop <= m_stops; ++stop) {
-            request.addWaypoint(randomRoadPoint());
-        }
-        planned = calculate(request);
-    }
-    // The points may lie on footpaths; the car starts, stops and ends where the roads come nearest.
+    const RouteRef planned = planTrip();
     m_position = planned->getFirstPoint();
     m_destination = planned->getLastPoint();
     m_stopPoints.clear();
-    request.setOrigin(m_position);
-    request.clearWaypoints();
     for (int stop = 0; stop + 1 < planned->getWaypointCount(); ++stop) {
         m_stopPoints.push_back(planned->getWaypointManeuver(stop)->getPoint());
-        request.addWaypoint(m_stopPoints.back());
     }
-    request.addWaypoint(m_destination);
     // It was parked along the road. Without this fix, the heading at the end of the last trip would still count.
     m_headingDegrees = planned->getHeading(kRouteStart);
     receiver.report(m_position, 0, m_headingDegrees);
@@ -213,6 +198,35 @@ void Trips::depart() {
     }
     m_metresPerSecond = 0;
     m_arrival = Arrival::None;
+}
+
+/// A trip between random points through the stops, with the calculator left holding the request for the trip that the
+/// car drives: the points may lie on footpaths, and the car starts, stops and ends where the roads come nearest.
+Trips::RouteRef Trips::planTrip() {
+    RouteCalculator& request = *Manager::getRouteCalculator();
+    for (;;) {
+        request.setOptions({});
+        request.setOrigin(randomRoadPoint());
+        request.clearWaypoints();
+        for (int stop = 0; stop <= m_stops; ++stop) {
+            request.addWaypoint(randomRoadPoint());
+        }
+        const RouteRef planned = calculate(request);
+        if (!planned || planned->getTotalDistance() < kShortestTripMetres * (m_stops + 1)) {
+            continue;
+        }
+        request.setOrigin(planned->getFirstPoint());
+        request.clearWaypoints();
+        for (int stop = 0; stop + 1 < planned->getWaypointCount(); ++stop) {
+            request.addWaypoint(planned->getWaypointManeuver(stop)->getPoint());
+        }
+        request.addWaypoint(planned->getLastPoint());
+        // The calculator takes a place once, however often the trip comes back to it: a trip that ends at one of its
+        // stops, or comes back to one, would be guided to fewer places, and would end elsewhere.
+        if (request.getWaypoints().getCount() == m_stops + 1) {
+            return planned;
+        }
+    }
 }
 
 /// Stands where guidance said that the stop is reached, and goes on once it has been said.

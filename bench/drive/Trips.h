@@ -58,6 +58,7 @@ private:
     void driveOne(bool withDetour);
     KTNav::GeoPoint randomRoadPoint();
     void depart();
+    RouteRef planTrip();
     bool followRoute(double metresToStopShort);
     Outcome follow(RouteRef road, double metresToStopShort);
     void join(RouteRef road, double metresFromStart, float headingDegrees = KTNav::kNoHeading);
