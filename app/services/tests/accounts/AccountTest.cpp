@@ -125,8 +125,8 @@ TEST_F(Account, StoresChosenCredentialsOnlyWhenAcceptedAndOnlyInTheCredentialSto
     EXPECT_FALSE(account().hasAccountCredentials());
 
     setOnline(true);
-    EXPECT_THAT(registerAs(kUser, kPassword + "<&\"'>"), ElementsAre(kRegistered));
-    EXPECT_THAT(signIn(kPassword + "<&\"'>"), ElementsAre(kSignedIn));
+    EXPECT_THAT(registerAs(kUser, kPassword + "<&\"'> ☃"), ElementsAre(kRegistered));
+    EXPECT_THAT(signIn(kPassword + "<&\"'> ☃"), ElementsAre(kSignedIn));
     terminate();
     EXPECT_THAT(filesHolding(kPassword), ElementsAre("credentials.json"));
     EXPECT_THAT(log.text(), Not(HasSubstr(kPassword)));
