@@ -224,6 +224,25 @@ TEST_F(Account, FollowsItsStandingAmongTheDevices) {
     EXPECT_FALSE(account().hasAccountCredentials());
 }
 
+TEST_F(Account, ShowsTheNextUserNoneOfTheDevicesOfTheOneWhoSignedOut) {
+    registerAs(kUser);
+    signInElsewhere(server, kUser, kPassword, "car");
+    server.inject(Service::Accounts, Fault::held());
+    account().requestAccountInfo();
+    ASSERT_TRUE(server.awaitRequests(Service::Accounts, 3));
+    account().clearUsername();
+    account().clearPassword();
+    account().registerAccountWithUsername("bob@example.com", kPassword, false);
+    ASSERT_TRUE(waitUntil([] { return account().hasAccountCredentials(); }));
+    account().requestAccountInfo();
+    events->take();
+
+    server.clearFaults();
+    EXPECT_THAT(outcome(), Contains(kDevicesReceived));
+    EXPECT_THAT(account().accountDevices(), IsEmpty());
+    EXPECT_THAT(lastRequest(), AllOf(HasSubstr("<account-info"), HasSubstr("bob@example.com")));
+}
+
 TEST_F(Account, EveryAnswerEndsTheWait) {
     const auto signsIn = [] { account().addDeviceToAccountWithUsername(kUser, kPassword); };
     const auto registers = [] { account().registerAccountWithUsername(kUser, kPassword, false); };
