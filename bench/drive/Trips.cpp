@@ -83,7 +83,7 @@ KTCore::ObjectRef<Route> calculate(RouteCalculator& request) {
 } // namespace
 
 Trips::Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres, int stops)
-    : m_server(map), m_random(seed), m_noiseMetres(noiseMetres), m_stops(stops) {
+    : m_server(map), m_seed(seed), m_noiseMetres(noiseMetres), m_stops(stops) {
     for (const Services::Road& road : Services::Map::load(map).roads) {
         for (const Services::LatLon& point : road.points) {
             m_roadPoints.emplace_back(point.lat, point.lon);
@@ -124,8 +124,21 @@ std::filesystem::path Trips::sampleTown() {
 void Trips::drive(int count) {
     const Testing::LogCapture silence;
     for (int trip = 1; trip <= count; ++trip) {
+        beginTrip(trip);
         driveOne(trip % kTripsPerDetour == 0);
     }
+}
+
+/// Each trip draws from a sequence of its own, and its receiver's error does not carry over from the trip before, so
+/// that a change in how one trip goes leaves every other as it was, and two builds compare trip by trip.
+void Trips::beginTrip(int trip) {
+    std::seed_seq seeds{m_seed, static_cast<unsigned>(trip)};
+    m_random.seed(seeds);
+    std::normal_distribution<double> normal;
+    // The spread on each axis that the drifting error settles to.
+    const double spread = m_noiseMetres / std::sqrt(2.0);
+    m_errorNorthMetres = spread * normal(m_random);
+    m_errorEastMetres = spread * normal(m_random);
 }
 
 void Trips::driveOne(bool withDetour) {
@@ -375,7 +388,8 @@ void Trips::reportFix(const GeoPoint& point, double metresPerSecond, double head
         std::fmod(headingDegrees + kFullCircle + kHeadingErrorDegrees * normal(m_random), kFullCircle);
     receiver.report({point.getLatitude() + m_errorNorthMetres / kMetresPerDegree,
                      point.getLongitude() + m_errorEastMetres / metresPerDegreeEast},
-                    metresPerSecond, metresPerSecond > 0 ? heading : -1);
+                    m_measuresSpeed ? metresPerSecond : KTPlatform::PositionFix::kUnknown,
+                    m_measuresSpeed && metresPerSecond > 0 ? heading : KTPlatform::PositionFix::kUnknown);
     if (Manager::isRerouting()) {
         settle();
     }

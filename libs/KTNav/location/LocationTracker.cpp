@@ -113,9 +113,8 @@ void LocationTracker::snapActiveLocation() {
     if (m_activeType == Type::None) {
         return;
     }
-    Location& fix = getActiveFix();
-    // Subscribers may still point at the previous street until they hear of the new one.
-    const KTCore::ObjectRef<Street> previous = fix.getStreet();
+    Slot& active = slot(m_activeType);
+    const Location& fix = active.fix;
     SnapResult match;
     const float heading = fix.getSpeed() > 0 ? fix.getHeading() : kNoHeading;
     // Without a fix, the provider would fetch the streets around (0, 0).
@@ -125,13 +124,25 @@ void LocationTracker::snapActiveLocation() {
         if (!m_snapRetryTimer.isRunning()) {
             m_snapRetryTimer.startOnce(kSnapRetryMs, [this] { snapActiveLocation(); });
         }
+        // The street holds while its tiles come, but not once the car has left it behind: a fix that was not the
+        // active one, or streets that are slow to come, would leave a road of minutes ago named as the one driven.
+        if (fix.getStreet() && fix.getPoint().calcDistance(active.streetPoint) > m_snapDistanceMetres) {
+            setStreet(active, nullptr, GeoPoint());
+        }
         return;
     }
     const bool onStreet =
         result == KTCore::ERROR_NONE && match.street.hasName() && match.distance <= m_snapDistanceMetres;
-    fix.setStreet(onStreet ? KTCore::makeRef<Street>(match.street) : nullptr);
-    if (fix.getStreet() != previous) {
-        EventManager::broadcastEvent(EVENT_STREET_CHANGED, toParam(fix.getStreet()));
+    setStreet(active, onStreet ? &match.street : nullptr, match.point);
+}
+
+void LocationTracker::setStreet(Slot& active, const Street* street, const GeoPoint& streetPoint) {
+    // Subscribers may still point at the previous street until they hear of the new one.
+    const KTCore::ObjectRef<Street> previous = active.fix.getStreet();
+    active.fix.setStreet(street ? KTCore::makeRef<Street>(*street) : nullptr);
+    active.streetPoint = streetPoint;
+    if (active.fix.getStreet() != previous) {
+        EventManager::broadcastEvent(EVENT_STREET_CHANGED, toParam(active.fix.getStreet()));
     }
 }
 

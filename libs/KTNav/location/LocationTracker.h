@@ -40,6 +40,8 @@ private:
     struct Slot {
         Location fix;
         bool enabled = false;
+        /// The place on the fix's street that was matched last.
+        GeoPoint streetPoint;
     };
 
     Slot& slot(Location::Type type);
@@ -53,6 +55,7 @@ private:
     void updateAddress(Location::Type type);
     void updateHeading(Location& fix);
     void snapActiveLocation();
+    void setStreet(Slot& active, const Street* street, const GeoPoint& streetPoint);
     void feedGuidance(const Location& fix);
     void broadcastLocation();
 

@@ -92,4 +92,16 @@ TEST_F(Whereabouts, TheStreetIsNamedOnceItsTilesArriveAndLostWithItsProvider) {
                                                              EventLog::Entry{EVENT_SNAP_CONTEXT_CHANGED, -1}));
 }
 
+TEST_F(Whereabouts, AStreetLeftBehindIsNotNamedWhileTheTilesAheadCome) {
+    ASSERT_EQ(SnapManager::setContext(Context::Type::DDS), 0);
+    receiver.report(travel(SampleTown::kCentre.as<GeoPoint>(), 0, 8));
+    ASSERT_TRUE(runUntil([] { return here().getStreet() != nullptr; }));
+    ASSERT_THAT(here().getStreet()->getName(), testing::HasSubstr("Main St"));
+
+    receiver.report(SampleTown::kWestcliffHouse.point.as<GeoPoint>());
+    EXPECT_EQ(here().getStreet(), nullptr);
+    ASSERT_TRUE(runUntil([] { return here().getStreet() != nullptr; }));
+    EXPECT_THAT(here().getStreet()->getName(), testing::HasSubstr("Mission"));
+}
+
 } // namespace

@@ -7,15 +7,20 @@
 
 #include <QFile>
 #include <QTemporaryDir>
+#include <fcntl.h>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <array>
+#include <cctype>
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 namespace KTPlatform {
@@ -88,6 +93,66 @@ TEST(SingleInstance, ASecondLaunchHandsItsLinkToTheFirst) {
     EXPECT_TRUE(SingleInstance::claim({}));
 }
 
+/// The system call that a thread of this process is blocked in, as the kernel reports it, read afresh each time:
+/// the status stays open, so that it can be read with no descriptor to spare.
+class BlockedThread {
+public:
+    /// Waits for a thread of this process to block in `call`, and follows that thread from then on.
+    explicit BlockedThread(long call) {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (m_status < 0 && std::chrono::steady_clock::now() < deadline) {
+            for (const auto& thread : std::filesystem::directory_iterator("/proc/self/task")) {
+                const int status = open((thread.path() / "syscall").c_str(), O_RDONLY | O_CLOEXEC);
+                if (status >= 0 && callOf(status) == call) {
+                    m_status = status;
+                    break;
+                }
+                if (status >= 0) {
+                    close(status);
+                }
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+    }
+    BlockedThread(const BlockedThread&) = delete;
+    BlockedThread& operator=(const BlockedThread&) = delete;
+    ~BlockedThread() {
+        if (m_status >= 0) {
+            close(m_status);
+        }
+    }
+
+    bool isFound() const { return m_status >= 0; }
+
+    /// False when the thread has not blocked in `call` within the patience.
+    bool waitFor(long call) const {
+        const auto deadline = std::chrono::steady_clock::now() + kPatience;
+        while (callOf(m_status) != call) {
+            if (std::chrono::steady_clock::now() >= deadline) {
+                return false;
+            }
+            std::this_thread::sleep_for(kPoll);
+        }
+        return true;
+    }
+
+private:
+    static constexpr auto kPatience = std::chrono::seconds(5);
+    static constexpr auto kPoll = std::chrono::milliseconds(1);
+    /// A thread that runs, or is blocked outside any system call.
+    static constexpr long kNoCall = -1;
+
+    static long callOf(int status) {
+        std::array<char, 256> text{};
+        if (pread(status, text.data(), text.size() - 1, 0) <= 0 || !std::isdigit(static_cast<unsigned char>(text[0]))) {
+            return kNoCall;
+        }
+        return std::strtol(text.data(), nullptr, 10);
+    }
+
+    int m_status = -1;
+};
+
 TEST(SingleInstance, GoesOnListeningOnceDescriptorsRunOutForAWhile) {
     const PrivateFolders folders;
     ASSERT_TRUE(folders.isReady);
@@ -98,8 +163,6 @@ TEST(SingleInstance, GoesOnListeningOnceDescriptorsRunOutForAWhile) {
     });
     ASSERT_TRUE(first);
     constexpr int kPatienceMs = 5'000;
-    // Long enough for the first to look for the next call, and find no descriptor for it.
-    constexpr auto kWithoutDescriptors = std::chrono::milliseconds(300);
     const auto receiveOne = [] {
         const RunLoop::TimerId patience = RunLoop::addTimer(kPatienceMs, [] { RunLoop::quit(); });
         RunLoop::run();
@@ -117,6 +180,9 @@ TEST(SingleInstance, GoesOnListeningOnceDescriptorsRunOutForAWhile) {
     socketPath.copy(address.sun_path, sizeof(address.sun_path) - 1);
     rlimit usual{};
     getrlimit(RLIMIT_NOFILE, &usual);
+    // A descriptor is held ready for the next call only while the first waits for that call.
+    const BlockedThread receiver(SYS_accept4);
+    ASSERT_TRUE(receiver.isFound());
     {
         const int caller = socket(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0);
         // No descriptor is left from here on: the first answers the call with the one that it holds ready, and then
@@ -127,8 +193,11 @@ TEST(SingleInstance, GoesOnListeningOnceDescriptorsRunOutForAWhile) {
         const std::string_view message = "quorvelgpsvelm://dest?name=B";
         EXPECT_GT(::send(caller, message.data(), message.size(), MSG_NOSIGNAL), 0);
         receiveOne();
-        std::this_thread::sleep_for(kWithoutDescriptors);
+        // It has looked for the next call, found no descriptor for it, and pauses. A failure is told only once
+        // descriptors are back, as telling it needs some.
+        const bool pauses = receiver.waitFor(SYS_clock_nanosleep);
         setrlimit(RLIMIT_NOFILE, &usual);
+        EXPECT_TRUE(pauses);
         close(caller);
     }
 
