@@ -225,13 +225,17 @@ TEST_F(Account, FollowsItsStandingAmongTheDevices) {
 }
 
 TEST_F(Account, ShowsTheNextUserNoneOfTheDevicesOfTheOneWhoSignedOut) {
+    const auto signOutWhileTheDevicesLoad = [this] {
+        const int arrived = static_cast<int>(server.requests(Service::Accounts).size());
+        server.inject(Service::Accounts, Fault::held());
+        account().requestAccountInfo();
+        ASSERT_TRUE(server.awaitRequests(Service::Accounts, arrived + 1));
+        account().clearUsername();
+        account().clearPassword();
+    };
     registerAs(kUser);
     signInElsewhere(server, kUser, kPassword, "car");
-    server.inject(Service::Accounts, Fault::held());
-    account().requestAccountInfo();
-    ASSERT_TRUE(server.awaitRequests(Service::Accounts, 3));
-    account().clearUsername();
-    account().clearPassword();
+    signOutWhileTheDevicesLoad();
     account().registerAccountWithUsername("bob@example.com", kPassword, false);
     ASSERT_TRUE(waitUntil([] { return account().hasAccountCredentials(); }));
     account().requestAccountInfo();
@@ -241,6 +245,12 @@ TEST_F(Account, ShowsTheNextUserNoneOfTheDevicesOfTheOneWhoSignedOut) {
     EXPECT_THAT(outcome(), Contains(kDevicesReceived));
     EXPECT_THAT(account().accountDevices(), IsEmpty());
     EXPECT_THAT(lastRequest(), AllOf(HasSubstr("<account-info"), HasSubstr("bob@example.com")));
+
+    // With nobody signed in the wait ends, and nothing is asked without credentials.
+    signOutWhileTheDevicesLoad();
+    server.clearFaults();
+    EXPECT_THAT(outcome(), ElementsAre(kDevicesReceived));
+    EXPECT_THAT(lastRequest(), HasSubstr("bob@example.com"));
 }
 
 TEST_F(Account, EveryAnswerEndsTheWait) {
