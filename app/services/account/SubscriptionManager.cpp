@@ -351,7 +351,7 @@ void SubscriptionManager::onResponse(int result, HTTPRequest& request, const Pen
 void SubscriptionManager::dropFormerUsersDevices() {
     m_accountDevices.clear();
     if (hasAccountCredentials()) {
-        // The new user's own request was not sent while this one was under way.
+        // The new user's own request may have been left unsent while this one was under way.
         requestAccountInfo();
     } else {
         EventManager::broadcastEvent(EVENT_ACCOUNT_DEVICES_RECEIVED);

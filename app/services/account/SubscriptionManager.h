@@ -78,7 +78,8 @@ public:
 
     // The devices.
     /// Ends in EVENT_ACCOUNT_DEVICES_RECEIVED or EVENT_ACCOUNT_DEVICES_FAILED, whatever else is announced before. A
-    /// list that comes after its user signed out is not kept: it is asked for again for whoever is signed in now.
+    /// list that comes after its user signed out is not kept: it is asked for again for whoever is signed in now, and
+    /// with nobody signed in it ends as an empty list.
     void requestAccountInfo();
     /// Announces EVENT_ACCOUNT_DEVICE_REMOVED during the call, and ends like requestAccountInfo().
     void removeDeviceFromAccount(const std::string& deviceID);
