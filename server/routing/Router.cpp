@@ -25,8 +25,9 @@ constexpr double kEquallyNearMetres = 1;
 /// How much nearer a road must be to be preferred when it is an unlikely place to be, or runs across the heading.
 constexpr double kUnlikelyRoadMetres = 15;
 constexpr double kWrongHeadingMetres = 50;
-/// How near the end of a road a point must be to lie at the junction there.
-constexpr double kAtAJunctionMetres = 1;
+/// How near the end of a road a point must be to lie at the junction there: the start of a road ahead serves as well
+/// as that end only within this of it.
+constexpr double kAtAJunctionMetres = kEquallyNearMetres;
 constexpr double kNoWayCost = 1e12;
 
 using Positions = std::vector<ArcPosition>;
