@@ -143,6 +143,25 @@ TEST(Routing, SetsOffInTheDirectionOfTravel) {
     EXPECT_EQ(town.route("mx", {.heading = 90}), "mbdcax");
 }
 
+TEST(Routing, SetsOffFromAJunctionTheWayTheCarGoesThroughIt) {
+    struct Case {
+        const char* picture;
+        std::vector<DrawnMap::Item> streets;
+        double heading;
+        const char* route;
+    };
+    for (const Case& trip : std::vector<Case>{
+             // Going west through j, the car cannot take the sharp turn back to c there.
+             {"a---j---b\n|\nd-------c", {{"bja"}, {"jc"}, {"adc"}}, 270, "jadc"},
+             // Where the street ends at j, the car turns there.
+             {"    n\nb---j\n    c", {{"bj"}, {"njc"}}, 90, "jc"},
+         }) {
+        SCOPED_TRACE(trip.picture);
+        const Drawn town(trip.picture, trip.streets);
+        EXPECT_EQ(town.route("jc", {.heading = trip.heading}), trip.route);
+    }
+}
+
 TEST(Routing, TurnsBackOnlyAtADeadEnd) {
     const Drawn town("a--m--b", {{"amb", "name=Long Lane"}});
     const Itinerary legs = town.plan("ma", {.heading = 90});
