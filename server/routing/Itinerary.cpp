@@ -11,6 +11,8 @@ constexpr double kShortestLegMetres = 8;
 /// Coordinates are sent in steps of about a metre; between closer points the direction would be mere rounding.
 constexpr double kClosestPointsMetres = 2.5;
 constexpr double kBesideRoadMetres = 3;
+/// A stop nearer straight on than this lies past the end of the road, as at a dead end: ahead, on neither side.
+constexpr double kAheadDegrees = 45;
 
 struct Cut {
     /// The maneuver comes before this stretch.
@@ -39,8 +41,11 @@ Side sideOf(LatLon stop, LineView leg) {
     if (metresBetween(end, stop) < kBesideRoadMetres) {
         return Side::Unknown;
     }
-    return turnBetween(bearingBetween(leg[leg.size() - 2], end), bearingBetween(end, stop)) < 0 ? Side::Left
-                                                                                                : Side::Right;
+    const double turn = turnBetween(bearingBetween(leg[leg.size() - 2], end), bearingBetween(end, stop));
+    if (std::abs(turn) < kAheadDegrees) {
+        return Side::Unknown;
+    }
+    return turn < 0 ? Side::Left : Side::Right;
 }
 
 class Describer {
