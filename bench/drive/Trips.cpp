@@ -83,7 +83,7 @@ KTCore::ObjectRef<Route> calculate(RouteCalculator& request) {
 } // namespace
 
 Trips::Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres, int stops)
-    : m_server(map), m_random(seed), m_noiseMetres(noiseMetres), m_stops(stops) {
+    : m_server(map), m_seed(seed), m_noiseMetres(noiseMetres), m_stops(stops) {
     for (const Services::Road& road : Services::Map::load(map).roads) {
         for (const Services::LatLon& point : road.points) {
             m_roadPoints.emplace_back(point.lat, point.lon);
@@ -124,8 +124,21 @@ std::filesystem::path Trips::sampleTown() {
 void Trips::drive(int count) {
     const Testing::LogCapture silence;
     for (int trip = 1; trip <= count; ++trip) {
+        beginTrip(trip);
         driveOne(trip % kTripsPerDetour == 0);
     }
+}
+
+/// Each trip draws from a sequence of its own, and its receiver's error does not carry over from the trip before, so
+/// that a change in how one trip goes leaves every other as it was, and two builds compare trip by trip.
+void Trips::beginTrip(int trip) {
+    std::seed_seq seeds{m_seed, static_cast<unsigned>(trip)};
+    m_random.seed(seeds);
+    std::normal_distribution<double> normal;
+    // The spread on each axis that the drifting error settles to.
+    const double spread = m_noiseMetres / std::sqrt(2.0);
+    m_errorNorthMetres = spread * normal(m_random);
+    m_errorEastMetres = spread * normal(m_random);
 }
 
 void Trips::driveOne(bool withDetour) {
@@ -165,28 +178,13 @@ GeoPoint Trips::randomRoadPoint() {
 }
 
 void Trips::depart() {
-    RouteCalculator& request = *Manager::getRouteCalculator();
-    RouteRef planned;
-    while (!planned || planned->getTotalDistance() < kShortestTripMetres * (m_stops + 1)) {
-        request.setOptions({});
-        request.setOrigin(randomRoadPoint());
-        request.clearWaypoints();
-        for (int stop = 0; stop <= m_stops; ++stop) {
-            request.addWaypoint(randomRoadPoint());
-        }
-        planned = calculate(request);
-    }
-    // The points may lie on footpaths; the car starts, stops and ends where the roads come nearest.
+    const RouteRef planned = planTrip();
     m_position = planned->getFirstPoint();
     m_destination = planned->getLastPoint();
     m_stopPoints.clear();
-    request.setOrigin(m_position);
-    request.clearWaypoints();
     for (int stop = 0; stop + 1 < planned->getWaypointCount(); ++stop) {
         m_stopPoints.push_back(planned->getWaypointManeuver(stop)->getPoint());
-        request.addWaypoint(m_stopPoints.back());
     }
-    request.addWaypoint(m_destination);
     // It was parked along the road. Without this fix, the heading at the end of the last trip would still count.
     m_headingDegrees = planned->getHeading(kRouteStart);
     receiver.report(m_position, 0, m_headingDegrees);
@@ -200,6 +198,35 @@ void Trips::depart() {
     }
     m_metresPerSecond = 0;
     m_arrival = Arrival::None;
+}
+
+/// A trip between random points through the stops, with the calculator left holding the request for the trip that the
+/// car drives: the points may lie on footpaths, and the car starts, stops and ends where the roads come nearest.
+Trips::RouteRef Trips::planTrip() {
+    RouteCalculator& request = *Manager::getRouteCalculator();
+    for (;;) {
+        request.setOptions({});
+        request.setOrigin(randomRoadPoint());
+        request.clearWaypoints();
+        for (int stop = 0; stop <= m_stops; ++stop) {
+            request.addWaypoint(randomRoadPoint());
+        }
+        const RouteRef planned = calculate(request);
+        if (!planned || planned->getTotalDistance() < kShortestTripMetres * (m_stops + 1)) {
+            continue;
+        }
+        request.setOrigin(planned->getFirstPoint());
+        request.clearWaypoints();
+        for (int stop = 0; stop + 1 < planned->getWaypointCount(); ++stop) {
+            request.addWaypoint(planned->getWaypointManeuver(stop)->getPoint());
+        }
+        request.addWaypoint(planned->getLastPoint());
+        // The calculator takes a place once, however often the trip comes back to it: a trip that ends at one of its
+        // stops, or comes back to one, would be guided to fewer places, and would end elsewhere.
+        if (request.getWaypoints().getCount() == m_stops + 1) {
+            return planned;
+        }
+    }
 }
 
 /// Stands where guidance said that the stop is reached, and goes on once it has been said.
@@ -375,7 +402,8 @@ void Trips::reportFix(const GeoPoint& point, double metresPerSecond, double head
         std::fmod(headingDegrees + kFullCircle + kHeadingErrorDegrees * normal(m_random), kFullCircle);
     receiver.report({point.getLatitude() + m_errorNorthMetres / kMetresPerDegree,
                      point.getLongitude() + m_errorEastMetres / metresPerDegreeEast},
-                    metresPerSecond, metresPerSecond > 0 ? heading : -1);
+                    m_measuresSpeed ? metresPerSecond : KTPlatform::PositionFix::kUnknown,
+                    m_measuresSpeed && metresPerSecond > 0 ? heading : KTPlatform::PositionFix::kUnknown);
     if (Manager::isRerouting()) {
         settle();
     }

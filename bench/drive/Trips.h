@@ -39,6 +39,8 @@ public:
     void drive(int count);
     /// Prints each route, fix and prompt of the trip with this number, counted from 1, on standard error.
     void trace(int trip) { m_tracedTrip = trip; }
+    /// Whether the receiver reports its speed and course, as most do, or only where it is.
+    void measureSpeed(bool measures) { m_measuresSpeed = measures; }
     const Tally& tally() const { return m_tally; }
 
 private:
@@ -52,9 +54,11 @@ private:
     };
 
     void TestBody() override {}
+    void beginTrip(int trip);
     void driveOne(bool withDetour);
     KTNav::GeoPoint randomRoadPoint();
     void depart();
+    RouteRef planTrip();
     bool followRoute(double metresToStopShort);
     Outcome follow(RouteRef road, double metresToStopShort);
     void join(RouteRef road, double metresFromStart, float headingDegrees = KTNav::kNoHeading);
@@ -72,6 +76,7 @@ private:
 
     Testing::LocalServices m_server;
     std::vector<KTNav::GeoPoint> m_roadPoints;
+    unsigned m_seed;
     std::mt19937 m_random;
     double m_noiseMetres;
     int m_stops;
@@ -94,5 +99,6 @@ private:
     std::string m_lastWords;
     Tally m_tally;
     int m_tracedTrip = 0;
+    bool m_measuresSpeed = true;
     KTCore::EventListener m_events;
 };

@@ -11,21 +11,30 @@ int main(int argc, char** argv) {
         {"--noise", "5"},
         {"--trace", "0"},
         {"--stops", "0"},
+        {"--speed", "yes"},
+    };
+    const auto usage = [] {
+        std::fputs("usage: scripts/bench drive [--map FILE] [--trips N] [--seed S] [--noise METRES] [--trace TRIP] "
+                   "[--stops N] [--speed yes|no]\n",
+                   stderr);
+        return EXIT_FAILURE;
     };
     for (int index = 1; index < argc; index += 2) {
         if (!options.contains(argv[index]) || index + 1 == argc) {
-            std::fputs("usage: scripts/bench drive [--map FILE] [--trips N] [--seed S] [--noise METRES] [--trace TRIP] "
-                       "[--stops N]\n",
-                       stderr);
-            return EXIT_FAILURE;
+            return usage();
         }
         options[argv[index]] = argv[index + 1];
+    }
+    const bool measuresSpeed = options["--speed"] == "yes";
+    if (!measuresSpeed && options["--speed"] != "no") {
+        return usage();
     }
     try {
         KTCore::Console::setFilter("KTAudio::Speech", false);
         Trips trips(options["--map"], std::stoul(options["--seed"]), std::stod(options["--noise"]),
                     std::stoi(options["--stops"]));
         trips.trace(std::stoi(options["--trace"]));
+        trips.measureSpeed(measuresSpeed);
         trips.drive(std::stoi(options["--trips"]));
         const Trips::Tally& tally = trips.tally();
         std::printf("trips %d\narrived %d\nmoved_arrivals %d\nfalse_reroutes %d\ndetours %d\ndetours_recovered %d\n"

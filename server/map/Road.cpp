@@ -108,6 +108,15 @@ void readExit(Road& road, const Tags& tags, const Tags& firstNode) {
     }
 }
 
+/// Mappers often give a bridge or a tunnel no layer, since it says by itself whether it crosses over or under the
+/// streets around it.
+int impliedLayerOf(const Road& road) {
+    constexpr int kBridgeLayer = 1;
+    constexpr int kTunnelLayer = -1;
+    constexpr int kGroundLayer = 0;
+    return road.isBridge ? kBridgeLayer : road.isTunnel ? kTunnelLayer : kGroundLayer;
+}
+
 /// Of a road's highway tag, the class that it names, a link or not.
 std::string_view classNameOf(std::string_view highway) {
     return highway.ends_with(kLinkSuffix) ? highway.substr(0, highway.size() - kLinkSuffix.size()) : highway;
@@ -165,7 +174,7 @@ std::optional<Road> Road::from(const OsmExtract::Way& way, const OsmExtract& ext
     road.isCarpoolOnly = tags["hov"] == "designated";
     road.isBridge = tags.isSet("bridge");
     road.isTunnel = tags["tunnel"] == "yes";
-    road.layer = leadingInteger(tags["layer"]).value_or(road.isBridge ? 1 : 0);
+    road.layer = leadingInteger(tags["layer"]).value_or(impliedLayerOf(road));
     road.carAccess = carAccessOn(road, tags);
     road.isWalkable = Services::isWalkable(road, tags);
     road.nodes.assign(way.nodes.begin(), way.nodes.end());

@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <system_error>
 
 namespace Services {
 namespace {
@@ -59,13 +61,23 @@ std::filesystem::path newFileIn(const std::filesystem::path& folder, const std::
 }
 
 void writeFile(const std::filesystem::path& file, const std::string& contents) {
-    const std::string aside = file.string() + ".part";
+    std::filesystem::path aside = file;
+    aside += ".part";
     const std::unique_ptr<FILE, int (*)(FILE*)> stream(std::fopen(aside.c_str(), "wb"), std::fclose);
-    if (!stream || std::fwrite(contents.data(), 1, contents.size(), stream.get()) != contents.size() ||
-        std::fflush(stream.get()) != 0 || fsync(fileno(stream.get())) != 0) {
-        throw std::runtime_error("cannot write " + file.string());
+    if (!stream) {
+        throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
     }
-    std::filesystem::rename(aside, file);
+    const bool isWritten = std::fwrite(contents.data(), 1, contents.size(), stream.get()) == contents.size() &&
+                           std::fflush(stream.get()) == 0 && fsync(fileno(stream.get())) == 0;
+    std::error_code failure(isWritten ? 0 : errno, std::generic_category());
+    if (isWritten) {
+        std::filesystem::rename(aside, file, failure);
+    }
+    if (!isWritten || failure) {
+        // Every write has a name of its own, so no later one would take up what a failed one leaves.
+        std::remove(aside.c_str());
+        throw std::system_error(failure, "cannot write " + file.string());
+    }
 }
 
 } // namespace Services

@@ -15,7 +15,7 @@ Response fileResponse(const Request& request, const std::filesystem::path& file)
 /// An unused name, starting with the date and time, in a folder that only the user can read. Creates the folder.
 std::filesystem::path newFileIn(const std::filesystem::path& folder, const std::string& extension);
 
-/// The file appears whole or not at all. Throws std::runtime_error when it cannot be written.
+/// The file appears whole or not at all. Throws std::system_error, which names the cause, when it cannot be written.
 void writeFile(const std::filesystem::path& file, const std::string& contents);
 
 } // namespace Services

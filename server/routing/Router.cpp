@@ -1,6 +1,7 @@
 #include "server/routing/Router.h"
 
 #include "server/map/PreparedData.h"
+#include "server/routing/PieceWriter.h"
 #include "server/routing/StopOrder.h"
 
 #include <algorithm>
@@ -88,41 +89,6 @@ private:
     static constexpr std::ptrdiff_t kLetGoBytes = 16 << 20;
     const PreparedData* m_prepared;
     const char* m_letGoUpTo;
-};
-
-/// Hands what is written on, a buffer at a time.
-class PieceWriter : public std::streambuf {
-public:
-    explicit PieceWriter(const std::function<void(std::string_view)>& write) : m_write(write) {
-        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-    }
-    ~PieceWriter() override { sync(); }
-    PieceWriter(const PieceWriter&) = delete;
-    PieceWriter& operator=(const PieceWriter&) = delete;
-
-protected:
-    int_type overflow(int_type character) override {
-        sync();
-        if (!traits_type::eq_int_type(character, traits_type::eof())) {
-            *pptr() = traits_type::to_char_type(character);
-            pbump(1);
-        }
-        return traits_type::not_eof(character);
-    }
-    int sync() override {
-        const std::string_view pending(pbase(), static_cast<size_t>(pptr() - pbase()));
-        // Handed on once, even when that fails, so that the destructor does not try again while the failure unwinds.
-        setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
-        if (!pending.empty()) {
-            m_write(pending);
-        }
-        return 0;
-    }
-
-private:
-    static constexpr size_t kBufferBytes = 1 << 20;
-    const std::function<void(std::string_view)>& m_write;
-    std::array<char, kBufferBytes> m_buffer{};
 };
 
 /// Whether a point may snap to any road, or only to one that is connected with the core of the network.

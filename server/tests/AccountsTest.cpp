@@ -1,6 +1,9 @@
 #include "server/base/Digests.h"
 #include "server/base/Text.h"
+#include "server/protocols/Files.h"
 #include "server/tests/Client.h"
+
+#include <unistd.h>
 
 #include <fstream>
 
@@ -189,6 +192,32 @@ TEST_F(Accounts, FeedbackAndLogsAreKeptForTheOperator) {
         200);
     EXPECT_EQ(onlyFileIn("log-reports", ".bin"), "LOG");
     EXPECT_EQ(onlyFileIn("log-reports", ".txt"), "message: Wrong turn\n");
+}
+
+TEST(OperatorLetters, AWriteThatFailsLeavesNothingHalfWritten) {
+    const std::filesystem::path folder =
+        std::filesystem::temp_directory_path() / ("velm-letters-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    // The disk is full beneath the first; the second's name is taken by a folder.
+    std::filesystem::create_symlink("/dev/full", folder / "full.txt.part");
+    std::filesystem::create_directories(folder / "taken.txt" / "inside");
+    for (const auto& [name, cause] :
+         {std::pair{"full.txt", std::errc::no_space_on_device}, std::pair{"taken.txt", std::errc::is_a_directory}}) {
+        try {
+            writeFile(folder / name, "message: Wrong turn\n");
+            ADD_FAILURE() << name << " was written";
+        } catch (const std::system_error& error) {
+            EXPECT_EQ(error.code(), cause) << name;
+        } catch (const std::exception& error) {
+            ADD_FAILURE() << name << ": " << error.what();
+        }
+    }
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        left.push_back(entry.path().filename());
+    }
+    std::filesystem::remove_all(folder);
+    EXPECT_THAT(left, ElementsAre("taken.txt"));
 }
 
 TEST_F(Accounts, TheOperatorSuppliesAdvertisementsAndConfigurationUpdates) {

@@ -1,5 +1,6 @@
 #include "server/World.h"
 #include "server/routing/Itinerary.h"
+#include "server/routing/PieceWriter.h"
 #include "server/routing/StoredBytes.h"
 #include "server/routing/TurnCells.h"
 #include "server/tests/DrawnMap.h"
@@ -580,6 +581,28 @@ TEST(Routing, AKeptArrayTellsAByteChangedAnywhereInIt) {
         // Or one byte fewer: the same bytes, cut short, are not the same.
         EXPECT_NE(StoredBytes::digestOf(std::span<const uint8_t>(bytes).first(size - 1)), digest);
     }
+}
+
+TEST(Routing, TheKeptRoutesAreHandedOnWhenFlushedAndNothingMoreOnceTheirMakingFails) {
+    std::string handedOn;
+    const std::function<void(std::string_view)> write = [&handedOn](std::string_view piece) { handedOn += piece; };
+    {
+        PieceWriter pieces(write);
+        std::ostream out(&pieces);
+        out << "cells";
+        out.flush();
+    }
+    EXPECT_EQ(handedOn, "cells");
+    // Memory runs out for the metric after part of it was written: that part is no more use than the rest.
+    EXPECT_THROW(
+        {
+            PieceWriter pieces(write);
+            std::ostream out(&pieces);
+            out << "metric";
+            throw std::bad_alloc();
+        },
+        std::bad_alloc);
+    EXPECT_EQ(handedOn, "cells");
 }
 
 TEST(Itinerary, CountsRoundaboutExitsButNotEntrances) {

@@ -555,6 +555,29 @@ TEST(Scenery, TheSeaLiesToTheRightOfTheCoastline) {
     EXPECT_FALSE(sea.contains(map['L']));
 }
 
+TEST(Levels, ATunnelOrABridgeWithNoLayerGivenGoesUnderOrOverTheStreetThatItCrosses) {
+    struct Case {
+        const char* crossing;
+        const char* kind;
+        /// Whose surface shows where the two cross.
+        bool isCrossingOnTop;
+    };
+    for (const Case& row : {Case{"highway=motorway,tunnel=yes", "a tunnel", false},
+                            Case{"highway=residential,bridge=yes", "a bridge", true},
+                            Case{"highway=motorway,tunnel=yes,layer=0", "a tunnel said to be at street level", true}}) {
+        const DrawnMap map(R"(
+                 a
+          c-----------d
+                 b )",
+                           {{"ab", row.crossing}, {"cd", "highway=primary"}}, {0.01, 0.01});
+        const LocalServices server(map.file());
+        const auto colourAt = [&](LatLon point) { return bingPixelOf(server, "road", point); };
+        const QRgb street = colourAt(interpolate(map['c'], map['d'], 0.25));
+        const QRgb crossing = colourAt({map['c'].lat, map['a'].lon});
+        EXPECT_EQ(crossing != street, row.isCrossingOnTop) << row.kind;
+    }
+}
+
 } // namespace
 
 namespace {

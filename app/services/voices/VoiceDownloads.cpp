@@ -136,6 +136,10 @@ void VoiceDownloads::startNext() {
     if (m_queue.empty()) {
         return;
     }
+    // The failing voice may have been cancelled during the pause before its next attempt.
+    if (m_queue.front() != m_currentVoiceId) {
+        m_failures = 0;
+    }
     m_currentVoiceId = m_queue.front();
     if (m_installing.contains(m_currentVoiceId)) {
         setDownloadStatus(Status::Downloaded);
@@ -252,11 +256,21 @@ void VoiceDownloads::onInstallationEnded(const std::string& voiceId, bool succee
 }
 
 void VoiceDownloads::onFailure() {
+    // A voice that keeps failing leaves the queue before the status tells of it: it then shows as one to download
+    // again, and the voices behind it are not held up.
     const bool retries = ++m_failures <= kRetryCount;
+    if (!retries) {
+        removeDownloadFromQueue(m_currentVoiceId);
+    }
     endCurrent(Status::Failed);
     // A subscriber may have stopped the queue, or started it again.
-    if (retries && m_status == Status::Failed) {
+    if (m_status != Status::Failed) {
+        return;
+    }
+    if (retries) {
         m_retryTimer.startOnce(kRetryPauseMs, [this] { startNext(); });
+    } else {
+        kickDownloadQueue();
     }
 }
 

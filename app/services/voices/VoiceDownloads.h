@@ -16,7 +16,7 @@ class VoiceDownloads final : private KTNetwork::ResumingDownloaderDelegate {
 public:
     /// The error of a ticket request that reached the service.
     static constexpr int kRefusedByService = -1;
-    /// A failed download or installation is begun again this often, after a pause, before it is left to the user.
+    /// A failed download or installation is begun again this often, after a pause; then the voice leaves the queue.
     static constexpr int kRetryCount = 3;
     static constexpr int kRetryPauseMs = 5000;
 

@@ -40,3 +40,18 @@ TEST(RandomTrips, BetweenVillagesThatTheRoadsDoNotJoinDetourOnlyWhereTheCarCanDr
     EXPECT_GT(tally.detours, 0);
     EXPECT_EQ(tally.detoursRecovered, tally.detours);
 }
+
+TEST(RandomTrips, ThatComeBackToAStopReachEveryStopAndArrive) {
+    // Streets so few that a trip often ends at one of its stops, or comes back to one on its way.
+    constexpr int kTrips = 40;
+    constexpr int kStops = 2;
+    const Testing::TwoVillages villages;
+    Trips trips(villages.file(), kSeed, kNoiseMetres, kStops);
+
+    trips.drive(kTrips);
+
+    const Trips::Tally& tally = trips.tally();
+    EXPECT_EQ(tally.stops, kTrips * kStops);
+    EXPECT_EQ(tally.stopsReached, tally.stops);
+    EXPECT_EQ(tally.arrived + tally.movedArrivals, kTrips);
+}

@@ -232,14 +232,18 @@ void FixFollower::restAtWaypoint(const Location& fix) {
     }
 }
 
+/// A car within the arrival distance along the route has arrived even where a turn lies between it and the
+/// destination, as when the last turn comes just before the door; it must only have no stop left to make on the way.
 bool FixFollower::checkDestination(const Location& fix) {
     const GuidanceInfo& info = m_engine.info();
-    if (!info.getManeuver()->isDestination() ||
-        info.getRoute()->distanceFromPositionToDestination(info.getRoutePosition()) > getArrivalDistance(fix) ||
+    const Route& route = *info.getRoute();
+    const Maneuver* destination = route.getWaypointManeuver(route.getWaypointCount() - 1);
+    if (!destination->isDestination() || info.getManeuver()->getWaypointIndex() != destination->getWaypointIndex() ||
+        route.distanceFromPositionToDestination(info.getRoutePosition()) > getArrivalDistance(fix) ||
         !isNearTheEnd(fix)) {
         return false;
     }
-    m_engine.prompts().speak(TTSUtils::arrivalToString(info.getManeuver()));
+    m_engine.prompts().speak(TTSUtils::arrivalToString(destination));
     m_engine.stopGuidance(GuidanceManager::EndReason::Arrived);
     return true;
 }

@@ -11,6 +11,16 @@ namespace {
 
 class Download : public VoiceFixture {
 protected:
+    static constexpr int kAttempts = 1 + VoiceDownloads::kRetryCount;
+    /// Each attempt asks for the headers, and then for the body.
+    static constexpr int kRequestsPerAttempt = 2;
+
+    long ticketsFor(const std::string& voiceId) {
+        return std::ranges::count_if(server.requests(Service::Accounts), [&](const std::string& request) {
+            return request.find("voice-font id=\"" + voiceId + "\"") != std::string::npos;
+        });
+    }
+
     static void awaitStatus(Status status) {
         runUntil([status] { return voices().downloadStatus() == status; });
     }
@@ -131,22 +141,32 @@ TEST_F(Download, APauseAtAnyStepLetsTheNextVoiceThrough) {
     EXPECT_THAT(server.requests(Service::VoiceArchives), Each(Not(HasSubstr("voice-1"))));
 }
 
-TEST_F(Download, ACorruptArchiveIsTriedAFewTimesAndThenLeftToTheUser) {
-    const auto ticketCount = [this] { return server.requests(Service::Accounts).size() - 1; };
-    server.inject(Service::VoiceArchives, Fault::garbled(), LocalServices::kAlways);
+TEST_F(Download, ACorruptArchiveIsTriedAFewTimesAndThenLeftToTheUserWhileTheQueueGoesOn) {
+    server.inject(Service::VoiceArchives, Fault::reply("no archive"), kRequestsPerAttempt * kAttempts);
     voices().startVoiceDownload("2");
-    for (int round = 0; round < 2 * VoiceDownloads::kRetryCount; ++round) {
-        awaitStatus(Status::Failed);
-        advance(VoiceDownloads::kRetryPauseMs);
-    }
-    EXPECT_EQ(ticketCount(), 1u + VoiceDownloads::kRetryCount);
-    EXPECT_EQ(storedQueue(), "2:");
+    voices().startVoiceDownload("4");
+    runUntil([] { return voices().isVoiceDownloaded("4"); });
+    EXPECT_EQ(ticketsFor("2"), kAttempts);
+    EXPECT_FALSE(voices().isQueuedForDownload("2") || voices().isVoiceDownloaded("2"));
+    EXPECT_EQ(storedQueue(), "");
     EXPECT_FALSE(keepsAwake());
 
-    server.clearFaults();
-    server.inject(Service::VoiceArchives, Fault::httpError(503));
-    voices().resumeDownload("2");
-    awaitStatus(Status::Installed);
+    voices().startVoiceDownload("2");
+    runUntil([] { return voices().isVoiceDownloaded("2"); });
+    EXPECT_THAT(installed(), UnorderedElementsAre("2", "4"));
+}
+
+TEST_F(Download, AVoiceCancelledBetweenItsAttemptsLeavesTheNextOneAllOfItsOwn) {
+    server.inject(Service::VoiceArchives, Fault::reply("no archive"),
+                  kRequestsPerAttempt * (VoiceDownloads::kRetryCount + kAttempts));
+    voices().startVoiceDownload("2");
+    voices().startVoiceDownload("4");
+    runUntil([this] {
+        return ticketsFor("2") == VoiceDownloads::kRetryCount && voices().downloadStatus() == Status::Failed;
+    });
+    voices().removeDownloadFromQueue("2");
+    runUntil([] { return !voices().isQueuedForDownload("4"); });
+    EXPECT_EQ(ticketsFor("4"), kAttempts);
 }
 
 TEST_F(Download, ARefusedOrUnusableTicketEndsTheAttempt) {

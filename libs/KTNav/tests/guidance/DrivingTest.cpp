@@ -302,6 +302,31 @@ TEST_F(Driving, DoesNotArriveWhileDrivingOnPastTheLastTurn) {
     EXPECT_THAT(takeWords(), Not(Contains("You have arrived at your destination.")));
 }
 
+TEST_F(Driving, ArrivesWhereItParksBeforeATurnOnlyWhenTheDestinationIsThatNear) {
+    // The car parks 12 m before the last turn. A destination just round the corner lies within the arrival distance
+    // along the road; one farther down the next road does not.
+    constexpr double kParkedBeforeTheTurnMetres = 12;
+    const struct {
+        const char* story;
+        double turnToDestinationMetres;
+        bool arrives;
+    } rows[] = {
+        {"just round the corner", 9, true},
+        {"well down the road round the corner", 40, false},
+    };
+    for (const auto& row : rows) {
+        depart({north(600), east(row.turnToDestinationMetres)});
+        drive({north(600 - kParkedBeforeTheTurnMetres)}, kTownSpeed);
+        receiver.standAt(receiver.position());
+        finishSpeaking();
+        EXPECT_EQ(std::ranges::count(takeWords(), "You have arrived at your destination."), row.arrives ? 1 : 0)
+            << row.story;
+        EXPECT_EQ(takeEnds() == std::vector{arrived}, row.arrives) << row.story;
+        Manager::stopGuidance();
+        takeEvents({});
+    }
+}
+
 TEST_F(Driving, ReroutesWhenTheNetworkReturns) {
     approachTheTurn();
     setReachable(false);
