@@ -159,10 +159,11 @@ TEST_P(RealMap, AStopOnARoundaboutJustPastAWayInIsReachedAtTheEndOfALegOfItsOwn)
         }
         for (const Arc ring : onward) {
             const std::span<const Arc> around = network.arcsAfter(ring);
-            // The way round that comes back past the way in, which the car joins at its start.
             if (!isRoundabout(ring) || network.metresOf(approach) < kShortestLegMetres) {
                 continue;
             }
+            // The stop lies on the stretch of the ring that comes back to the way in, which the car reaches only
+            // after going round.
             for (Arc back = 0; back < network.arcCount(); ++back) {
                 if (!isRoundabout(back) || network.pointsOf(back).back() != network.pointsOf(ring).front() ||
                     std::find(around.begin(), around.end(), back) != around.end() ||
