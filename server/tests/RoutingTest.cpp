@@ -708,4 +708,48 @@ TEST(Itinerary, AnExitIsAForkOnlyForThoseWhoTakeIt) {
     EXPECT_EQ(exit.nextRoad->exitNumber, "7A");
 }
 
+TEST(Itinerary, TellsOnWhichSideOfTheCarTheStopLies) {
+    const Drawn town(R"(
+        p
+    a-----------b
+        q
+
+        r
+    c-----------d
+
+        u
+    e-----------f
+    g-----------h
+
+    i-----j  v )",
+                     {{"ab"},
+                      {"cd", "oneway=yes"},
+                      {"fe", "oneway=yes,name=Dual"},
+                      {"gh", "oneway=yes,name=Dual"},
+                      {"eg"},
+                      {"hf"},
+                      {"ij"},
+                      {"ac"},
+                      {"ce"},
+                      {"gi"}});
+    struct Case {
+        const char* trip;
+        const char* route;
+        Side side;
+    };
+    for (const Case& test : std::vector<Case>{{"ap", "a", Side::Left},
+                                              {"bp", "b", Side::Right},
+                                              {"aq", "a", Side::Right},
+                                              {"cr", "c", Side::Left},
+                                              // Round to the far carriageway, which runs the other way.
+                                              {"gu", "ghf", Side::Right},
+                                              // Past the dead end, straight on.
+                                              {"iv", "ij", Side::Unknown}}) {
+        const Itinerary legs = town.plan(test.trip);
+        ASSERT_FALSE(legs.empty()) << test.trip;
+        EXPECT_EQ(town.map.lettersAlong(lineOf(legs)), test.route) << test.trip;
+        EXPECT_EQ(legs.back().sideOfStop, test.side) << test.trip;
+    }
+}
+
 } // namespace
