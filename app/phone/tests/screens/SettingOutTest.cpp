@@ -46,11 +46,17 @@ TEST_F(PhoneSettingOut, StartsAsChosenAndOffersAStopWhileGuiding) {
     ui.tap("Navigate");
     EXPECT_TRUE(ui.has(getString("AddWaypointAlertAddToRoute")));
 
-    // The question was about the gas station, and goes with its screen when another program opens a place.
-    ui.application().openURL("quorvelgpsvelm://dest?lat=36.965&lon=-122.035&name=Pier");
-    ui.settle();
-    EXPECT_FALSE(ui.has(getString("AddWaypointAlertAddToRoute")));
-    EXPECT_STREQ(guidance().finalDestination()->getName(), SampleTown::kPizzeria.name);
+    // The question was about the gas station, and goes with its screen when another program opens a place or search.
+    for (const char* link : {"quorvelgpsvelm://dest?lat=36.965&lon=-122.035&name=Pier",
+                             "quorvelgpsvelm://search?search=coffee&lat=36.97&lon=-122.03"}) {
+        ASSERT_TRUE(ui.has(getString("AddWaypointAlertAddToRoute")));
+        ui.application().openURL(link);
+        ui.settle();
+        EXPECT_FALSE(ui.has(getString("AddWaypointAlertAddToRoute"))) << link;
+        EXPECT_STREQ(guidance().finalDestination()->getName(), SampleTown::kPizzeria.name);
+        openOptions(SampleTown::kGasStation);
+        ui.tap("Navigate");
+    }
 }
 
 TEST_F(PhoneSettingOut, PreloadsAndSimulatesFromTheChosenOrigin) {
