@@ -327,6 +327,17 @@ TEST_F(Driving, ArrivesWhereItParksBeforeATurnOnlyWhenTheDestinationIsThatNear) 
     }
 }
 
+TEST_F(Driving, DoesNotRestAtAStopWhileDrivingOnPastTheTurnBeforeIt) {
+    // The route position runs ahead of the car round the corner, to the stop and on past it.
+    constexpr double kCitySpeed = 14;
+    depart({north(1000), east(60).toStop("Bakery"), east(600)}, Manager::FlagStopAtWaypoints);
+    drive({north(1000)}, kCitySpeed);
+    takeEvents({});
+    drive({north(10 * kCitySpeed)}, kCitySpeed);
+    EXPECT_NE(Manager::getState(), State::AtWaypoint);
+    EXPECT_THAT(takeWords(), AllOf(Not(Contains("You have arrived at your stop.")), Contains("Rerouting.")));
+}
+
 TEST_F(Driving, ReroutesWhenTheNetworkReturns) {
     approachTheTurn();
     setReachable(false);
