@@ -17,6 +17,8 @@ constexpr double kTownSpeed = 20;
 constexpr double kHighwaySpeed = 30;
 constexpr double kWalkingSpeed = 1.5;
 constexpr int kSecondMs = 1000;
+/// So poor that guidance takes no fix of it.
+constexpr double kNoSkyAccuracyMetres = 200;
 
 /// Said with the first fix that came nearer than the distance.
 auto saidAt(double metres, const std::string& words, double metresBetweenFixes = kTownSpeed) {
@@ -68,7 +70,7 @@ protected:
 
     /// Fixes too poor to guide by, for that long, while standing still.
     void loseTheSky(int seconds) {
-        receiver.setAccuracy(200);
+        receiver.setAccuracy(kNoSkyAccuracyMetres);
         receiver.standAt(receiver.position(), seconds);
         receiver.setAccuracy(TestReceiver::kGoodAccuracyMetres);
     }
@@ -336,6 +338,20 @@ TEST_F(Driving, DoesNotRestAtAStopWhileDrivingOnPastTheTurnBeforeIt) {
     drive({north(10 * kCitySpeed)}, kCitySpeed);
     EXPECT_NE(Manager::getState(), State::AtWaypoint);
     EXPECT_THAT(takeWords(), AllOf(Not(Contains("You have arrived at your stop.")), Contains("Rerouting.")));
+}
+
+TEST_F(Driving, RestsAtAStopThatItPassedInATunnel) {
+    // No fix is taken near the stop: those after the tunnel find the car well past it, on the route.
+    constexpr double kTunnelMetres = 200;
+    depart({north(600).toStop("Bakery"), north(1400)}, Manager::FlagStopAtWaypoints);
+    drive({north(500)}, kTownSpeed);
+    receiver.setAccuracy(kNoSkyAccuracyMetres);
+    drive({north(kTunnelMetres)}, kTownSpeed);
+    receiver.setAccuracy(TestReceiver::kGoodAccuracyMetres);
+    drive({north(2 * kTownSpeed)}, kTownSpeed);
+    finishSpeaking();
+    EXPECT_EQ(Manager::getState(), State::AtWaypoint);
+    EXPECT_THAT(takeWords(), Contains("You have arrived at your stop."));
 }
 
 TEST_F(Driving, ReroutesWhenTheNetworkReturns) {
