@@ -226,7 +226,21 @@ bool FixFollower::isAtWaypoint(const Location& fix, const Maneuver& ahead) const
     const GuidanceInfo& info = m_engine.info();
     const Route& route = *info.getRoute();
     const GeoPoint& stop = route.getWaypointManeuver(info.getManeuver()->getWaypointIndex())->getPoint();
-    return isNear(fix, stop) || (isPastWaypoint(ahead) && isNear(fix, info.m_routePoint));
+    return isNear(fix, stop) || (isPastWaypoint(ahead) && (isNear(fix, info.m_routePoint) || isFarPastWaypoint(fix)));
+}
+
+/// A receiver that places the car a steady way off beside the road never shows it near the stop nor near the route
+/// position, yet the car is followed along the route all the same. Once the route position is past the stop by more
+/// than it runs ahead of the car and a fix can lag, the car itself is placed beyond the stop and has gone by it,
+/// wherever its fixes lie; the lead alone, which carries the route position past a stop that the car has yet to
+/// reach, never comes so far.
+bool FixFollower::isFarPastWaypoint(const Location& fix) const {
+    const GuidanceInfo& info = m_engine.info();
+    const Route& route = *info.getRoute();
+    const Maneuver& stop = *route.getWaypointManeuver(info.getManeuver()->getWaypointIndex());
+    const Route::Position atStop(stop.getRouteSegment() + stop.getRouteSegmentCount());
+    const double pastMetres = route.distanceFromPositionToPosition(atStop, info.getRoutePosition());
+    return pastMetres > info.m_leadDistance + getReachMetres(fix);
 }
 
 void FixFollower::restAtWaypoint(const Location& fix) {
@@ -283,10 +297,14 @@ void FixFollower::checkPedestrianWarning(const Location& fix) {
 /// comes back past itself on which a fix was placed: a car farther from a stop or the end of the route than that lag
 /// is elsewhere, on a road beside the route or on the way there.
 bool FixFollower::isNear(const Location& fix, const GeoPoint& place) const {
-    const GuidanceInfo& info = m_engine.info();
-    const double lagMetres = std::min<double>(info.m_leadDistance, std::max(0.0f, fix.getSpeed()) * kLagSeconds);
-    const double reachMetres = getArrivalDistance(fix) + lagMetres + std::max(0.0, fix.getHorizontalAccuracy());
-    return fix.getPoint().calcDistance(place) <= reachMetres;
+    return fix.getPoint().calcDistance(place) <= getReachMetres(fix);
+}
+
+/// How far from a place a car that is there may be seen: the arrival distance, the receiver's lag and its error.
+double FixFollower::getReachMetres(const Location& fix) const {
+    const double lagMetres =
+        std::min<double>(m_engine.info().m_leadDistance, std::max(0.0f, fix.getSpeed()) * kLagSeconds);
+    return getArrivalDistance(fix) + lagMetres + std::max(0.0, fix.getHorizontalAccuracy());
 }
 
 float FixFollower::getArrivalDistance(const Location& fix) const {

@@ -40,9 +40,11 @@ private:
     bool hasComeToWaypoint(const Location& fix, const Maneuver& ahead) const;
     bool isPastWaypoint(const Maneuver& ahead) const;
     bool isAtWaypoint(const Location& fix, const Maneuver& ahead) const;
+    bool isFarPastWaypoint(const Location& fix) const;
     void restAtWaypoint(const Location& fix);
     bool checkDestination(const Location& fix);
     bool isNear(const Location& fix, const GeoPoint& place) const;
+    double getReachMetres(const Location& fix) const;
     void checkPedestrianWarning(const Location& fix);
     float getArrivalDistance(const Location& fix) const;
 

@@ -5,6 +5,8 @@
 #include "KTNav/location/LocationManager.h"
 #include "tests/support/guidance/GuidanceFixture.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace KTNav;
@@ -352,6 +354,39 @@ TEST_F(Driving, RestsAtAStopThatItPassedInATunnel) {
     finishSpeaking();
     EXPECT_EQ(Manager::getState(), State::AtWaypoint);
     EXPECT_THAT(takeWords(), Contains("You have arrived at your stop."));
+}
+
+TEST_F(Driving, RestsAtAStopThatItPassesWithFixesBesideTheRoad) {
+    // Fixes a steady way off to the side, but near enough at speed to stay on the route, never come near the stop.
+    constexpr double kDriftMetres = 200;
+    constexpr double kStopMetres = 600;
+    constexpr double kDestinationMetres = 2000;
+    /// The lead and a fix's reach at this speed, with room to spare.
+    constexpr double kMostDrivenPastTheStopMetres = 150;
+    for (const double besideMetres : {0.0, 30.0, 38.0, 42.0}) {
+        depart({north(kStopMetres).toStop("Bakery"), north(kDestinationMetres - kStopMetres)},
+               Manager::FlagStopAtWaypoints);
+        const double driftHeading = GeoMath::radiansToDegrees(std::atan2(besideMetres, kDriftMetres));
+        drive({toward(driftHeading, std::hypot(besideMetres, kDriftMetres))}, kTownSpeed);
+        double drivenMetres = kDriftMetres;
+        while (Manager::getState() != State::AtWaypoint && drivenMetres < kDestinationMetres) {
+            drive({north(kTownSpeed)}, kTownSpeed);
+            drivenMetres += kTownSpeed;
+        }
+        receiver.standAt(receiver.position());
+        finishSpeaking();
+        EXPECT_EQ(Manager::getState(), State::AtWaypoint) << besideMetres << " m beside";
+        EXPECT_LT(drivenMetres, kStopMetres + kMostDrivenPastTheStopMetres) << besideMetres << " m beside";
+        EXPECT_THAT(takeWords(), Contains("You have arrived at your stop.")) << besideMetres << " m beside";
+
+        // The fixes come back to the road on the way on; a car that never joins the next leg cannot arrive.
+        ASSERT_EQ(Manager::nextManeuver(), 0);
+        drive({toward(-driftHeading, std::hypot(besideMetres, kDriftMetres)),
+               north(kDestinationMetres - drivenMetres - kDriftMetres)},
+              kTownSpeed);
+        finishSpeaking();
+        EXPECT_THAT(takeEnds(), ElementsAre(arrived)) << besideMetres << " m beside";
+    }
 }
 
 TEST_F(Driving, ReroutesWhenTheNetworkReturns) {
