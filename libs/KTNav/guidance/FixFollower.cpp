@@ -197,19 +197,50 @@ void FixFollower::updateManeuver(const Location& fix) {
     if (m_engine.getState() == State::AtWaypoint || !ahead) {
         return;
     }
-    if (hasFlag(Flag::FlagStopAtWaypoints) && hasReachedWaypoint(fix, *ahead)) {
+    if (!hasFlag(Flag::FlagStopAtWaypoints) || !hasComeToWaypoint(fix, *ahead)) {
+        if (ahead != info.getManeuver()) {
+            m_engine.setManeuver(ahead);
+        }
+    } else if (isAtWaypoint(fix, *ahead)) {
         restAtWaypoint(fix);
-    } else if (ahead != info.getManeuver()) {
-        m_engine.setManeuver(ahead);
     }
 }
 
-bool FixFollower::hasReachedWaypoint(const Location& fix, const Maneuver& ahead) const {
+/// Whether the route position has come as far as the stop that ends the current leg.
+bool FixFollower::hasComeToWaypoint(const Location& fix, const Maneuver& ahead) const {
     const GuidanceInfo& info = m_engine.info();
     const Maneuver& current = *info.getManeuver();
-    const bool hasPassedIt = ahead.getWaypointIndex() > current.getWaypointIndex();
-    return hasPassedIt || (current.isWaypoint() && info.getRoute()->distanceFromPositionToWaypoint(
-                                                       info.getRoutePosition()) <= getArrivalDistance(fix));
+    return isPastWaypoint(ahead) || (current.isWaypoint() && info.getRoute()->distanceFromPositionToWaypoint(
+                                                                 info.getRoutePosition()) <= getArrivalDistance(fix));
+}
+
+bool FixFollower::isPastWaypoint(const Maneuver& ahead) const {
+    return ahead.getWaypointIndex() > m_engine.info().getManeuver()->getWaypointIndex();
+}
+
+/// The route position can come to a stop that the car has yet to reach: it runs ahead by the lead, and a fix may be
+/// placed on a stretch of the route that comes back past itself. Until the car is seen there, the stop stays ahead,
+/// so that it is neither said to be reached nor passed over. A car that is seen where the route position puts it,
+/// past the stop, has gone by it.
+bool FixFollower::isAtWaypoint(const Location& fix, const Maneuver& ahead) const {
+    const GuidanceInfo& info = m_engine.info();
+    const Route& route = *info.getRoute();
+    const GeoPoint& stop = route.getWaypointManeuver(info.getManeuver()->getWaypointIndex())->getPoint();
+    return isNear(fix, stop) || (isPastWaypoint(ahead) && (isNear(fix, info.m_routePoint) || isFarPastWaypoint(fix)));
+}
+
+/// A receiver that places the car a steady way off beside the road never shows it near the stop nor near the route
+/// position, yet the car is followed along the route all the same. Once the route position is past the stop by more
+/// than it runs ahead of the car and a fix can lag, the car itself is placed beyond the stop and has gone by it,
+/// wherever its fixes lie; the lead alone, which carries the route position past a stop that the car has yet to
+/// reach, never comes so far.
+bool FixFollower::isFarPastWaypoint(const Location& fix) const {
+    const GuidanceInfo& info = m_engine.info();
+    const Route& route = *info.getRoute();
+    const Maneuver& stop = *route.getWaypointManeuver(info.getManeuver()->getWaypointIndex());
+    const Route::Position atStop(stop.getRouteSegment() + stop.getRouteSegmentCount());
+    const double pastMetres = route.distanceFromPositionToPosition(atStop, info.getRoutePosition());
+    return pastMetres > info.m_leadDistance + getReachMetres(fix);
 }
 
 void FixFollower::restAtWaypoint(const Location& fix) {
@@ -240,7 +271,7 @@ bool FixFollower::checkDestination(const Location& fix) {
     const Maneuver* destination = route.getWaypointManeuver(route.getWaypointCount() - 1);
     if (!destination->isDestination() || info.getManeuver()->getWaypointIndex() != destination->getWaypointIndex() ||
         route.distanceFromPositionToDestination(info.getRoutePosition()) > getArrivalDistance(fix) ||
-        !isNearTheEnd(fix)) {
+        !isNear(fix, route.getLastPoint())) {
         return false;
     }
     m_engine.prompts().speak(TTSUtils::arrivalToString(destination));
@@ -262,13 +293,18 @@ void FixFollower::checkPedestrianWarning(const Location& fix) {
 }
 
 /// The route position runs ahead of a lagging receiver by the lead distance, but a receiver lags by seconds, not by
-/// however far the car has driven away from the route since it was last near it: a car farther from the end of the
-/// route than that lag is elsewhere, on a road beside the route.
-bool FixFollower::isNearTheEnd(const Location& fix) const {
-    const GuidanceInfo& info = m_engine.info();
-    const double lagMetres = std::min<double>(info.m_leadDistance, std::max(0.0f, fix.getSpeed()) * kLagSeconds);
-    const double reachMetres = getArrivalDistance(fix) + lagMetres + std::max(0.0, fix.getHorizontalAccuracy());
-    return fix.getPoint().calcDistance(info.getRoute()->getLastPoint()) <= reachMetres;
+/// however far the car has driven away from the route since it was last near it, nor by the stretch of a route that
+/// comes back past itself on which a fix was placed: a car farther from a stop or the end of the route than that lag
+/// is elsewhere, on a road beside the route or on the way there.
+bool FixFollower::isNear(const Location& fix, const GeoPoint& place) const {
+    return fix.getPoint().calcDistance(place) <= getReachMetres(fix);
+}
+
+/// How far from a place a car that is there may be seen: the arrival distance, the receiver's lag and its error.
+double FixFollower::getReachMetres(const Location& fix) const {
+    const double lagMetres =
+        std::min<double>(m_engine.info().m_leadDistance, std::max(0.0f, fix.getSpeed()) * kLagSeconds);
+    return getArrivalDistance(fix) + lagMetres + std::max(0.0, fix.getHorizontalAccuracy());
 }
 
 float FixFollower::getArrivalDistance(const Location& fix) const {

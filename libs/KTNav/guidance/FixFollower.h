@@ -37,10 +37,14 @@ private:
     void publishSnappedLocation(const Location& fix);
     bool checkReroute(const Location& fix);
     void updateManeuver(const Location& fix);
-    bool hasReachedWaypoint(const Location& fix, const Maneuver& ahead) const;
+    bool hasComeToWaypoint(const Location& fix, const Maneuver& ahead) const;
+    bool isPastWaypoint(const Maneuver& ahead) const;
+    bool isAtWaypoint(const Location& fix, const Maneuver& ahead) const;
+    bool isFarPastWaypoint(const Location& fix) const;
     void restAtWaypoint(const Location& fix);
     bool checkDestination(const Location& fix);
-    bool isNearTheEnd(const Location& fix) const;
+    bool isNear(const Location& fix, const GeoPoint& place) const;
+    double getReachMetres(const Location& fix) const;
     void checkPedestrianWarning(const Location& fix);
     float getArrivalDistance(const Location& fix) const;
 

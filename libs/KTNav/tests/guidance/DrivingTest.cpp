@@ -5,6 +5,8 @@
 #include "KTNav/location/LocationManager.h"
 #include "tests/support/guidance/GuidanceFixture.h"
 
+#include <cmath>
+
 namespace {
 
 using namespace KTNav;
@@ -17,6 +19,8 @@ constexpr double kTownSpeed = 20;
 constexpr double kHighwaySpeed = 30;
 constexpr double kWalkingSpeed = 1.5;
 constexpr int kSecondMs = 1000;
+/// So poor that guidance takes no fix of it.
+constexpr double kNoSkyAccuracyMetres = 200;
 
 /// Said with the first fix that came nearer than the distance.
 auto saidAt(double metres, const std::string& words, double metresBetweenFixes = kTownSpeed) {
@@ -68,7 +72,7 @@ protected:
 
     /// Fixes too poor to guide by, for that long, while standing still.
     void loseTheSky(int seconds) {
-        receiver.setAccuracy(200);
+        receiver.setAccuracy(kNoSkyAccuracyMetres);
         receiver.standAt(receiver.position(), seconds);
         receiver.setAccuracy(TestReceiver::kGoodAccuracyMetres);
     }
@@ -324,6 +328,64 @@ TEST_F(Driving, ArrivesWhereItParksBeforeATurnOnlyWhenTheDestinationIsThatNear) 
         EXPECT_EQ(takeEnds() == std::vector{arrived}, row.arrives) << row.story;
         Manager::stopGuidance();
         takeEvents({});
+    }
+}
+
+TEST_F(Driving, DoesNotRestAtAStopWhileDrivingOnPastTheTurnBeforeIt) {
+    // The route position runs ahead of the car round the corner, to the stop and on past it.
+    constexpr double kCitySpeed = 14;
+    depart({north(1000), east(60).toStop("Bakery"), east(600)}, Manager::FlagStopAtWaypoints);
+    drive({north(1000)}, kCitySpeed);
+    takeEvents({});
+    drive({north(10 * kCitySpeed)}, kCitySpeed);
+    EXPECT_NE(Manager::getState(), State::AtWaypoint);
+    EXPECT_THAT(takeWords(), AllOf(Not(Contains("You have arrived at your stop.")), Contains("Rerouting.")));
+}
+
+TEST_F(Driving, RestsAtAStopThatItPassedInATunnel) {
+    // No fix is taken near the stop: those after the tunnel find the car well past it, on the route.
+    constexpr double kTunnelMetres = 200;
+    depart({north(600).toStop("Bakery"), north(1400)}, Manager::FlagStopAtWaypoints);
+    drive({north(500)}, kTownSpeed);
+    receiver.setAccuracy(kNoSkyAccuracyMetres);
+    drive({north(kTunnelMetres)}, kTownSpeed);
+    receiver.setAccuracy(TestReceiver::kGoodAccuracyMetres);
+    drive({north(2 * kTownSpeed)}, kTownSpeed);
+    finishSpeaking();
+    EXPECT_EQ(Manager::getState(), State::AtWaypoint);
+    EXPECT_THAT(takeWords(), Contains("You have arrived at your stop."));
+}
+
+TEST_F(Driving, RestsAtAStopThatItPassesWithFixesBesideTheRoad) {
+    // Fixes a steady way off to the side, but near enough at speed to stay on the route, never come near the stop.
+    constexpr double kDriftMetres = 200;
+    constexpr double kStopMetres = 600;
+    constexpr double kDestinationMetres = 2000;
+    /// The lead and a fix's reach at this speed, with room to spare.
+    constexpr double kMostDrivenPastTheStopMetres = 150;
+    for (const double besideMetres : {0.0, 30.0, 38.0, 42.0}) {
+        depart({north(kStopMetres).toStop("Bakery"), north(kDestinationMetres - kStopMetres)},
+               Manager::FlagStopAtWaypoints);
+        const double driftHeading = GeoMath::radiansToDegrees(std::atan2(besideMetres, kDriftMetres));
+        drive({toward(driftHeading, std::hypot(besideMetres, kDriftMetres))}, kTownSpeed);
+        double drivenMetres = kDriftMetres;
+        while (Manager::getState() != State::AtWaypoint && drivenMetres < kDestinationMetres) {
+            drive({north(kTownSpeed)}, kTownSpeed);
+            drivenMetres += kTownSpeed;
+        }
+        receiver.standAt(receiver.position());
+        finishSpeaking();
+        EXPECT_EQ(Manager::getState(), State::AtWaypoint) << besideMetres << " m beside";
+        EXPECT_LT(drivenMetres, kStopMetres + kMostDrivenPastTheStopMetres) << besideMetres << " m beside";
+        EXPECT_THAT(takeWords(), Contains("You have arrived at your stop.")) << besideMetres << " m beside";
+
+        // The fixes come back to the road on the way on; a car that never joins the next leg cannot arrive.
+        ASSERT_EQ(Manager::nextManeuver(), 0);
+        drive({toward(-driftHeading, std::hypot(besideMetres, kDriftMetres)),
+               north(kDestinationMetres - drivenMetres - kDriftMetres)},
+              kTownSpeed);
+        finishSpeaking();
+        EXPECT_THAT(takeEnds(), ElementsAre(arrived)) << besideMetres << " m beside";
     }
 }
 
