@@ -116,6 +116,41 @@ TEST_F(MapModes, TheMenuChoosesClosesOnAnyOtherTouchAndServesAHeadUnit) {
     lookAtEverywhere("map-options", [&] { ui.tap("mapOptionsView"); });
 }
 
+TEST_F(MapModes, TheKeysOpenTheMenuFromItsButtonAndChoose) {
+    open(KTUI::Edition::Phone, false);
+    const auto menu = ui.find<MapOptionsView>("mapOptionsView");
+    KTUI::Window& window = ui.window();
+    const auto tabTo = [&](const std::function<bool(const KTUI::Control&)>& wanted) {
+        constexpr int kMostTabs = 20;
+        for (int tab = 0; tab < kMostTabs; ++tab) {
+            ui.press(KTUI::Key::Tab);
+            if (const KTUI::Control* focused = window.focusedControl(); focused && wanted(*focused)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto space = [&] {
+        window.sendKey({KTUI::Key::None, " "});
+        ui.settle();
+    };
+    ASSERT_TRUE(tabTo([&](const KTUI::Control& focused) { return focused.isDescendantOf(menu.get()); }))
+        << "Tab passes the button of the menu of map modes";
+    const KTUI::Control& button = *window.focusedControl();
+    EXPECT_EQ(window.toolTipAt(button.convertTo(button.bounds().center(), nullptr)), "Layers");
+
+    space();
+    ASSERT_TRUE(menu->menuIsOpen());
+    space();
+    EXPECT_FALSE(menu->menuIsOpen()) << "the button closes the menu that it opened";
+    space();
+    const auto aerial = ui.find<KTUI::Button>("Aerial");
+    ASSERT_TRUE(tabTo([&](const KTUI::Control& focused) { return &focused == aerial.get(); }));
+    space();
+    EXPECT_EQ(map().getStyle(), KTNav::MapStyle::Aerial);
+    EXPECT_FALSE(menu->menuIsOpen());
+}
+
 TEST_F(MapModes, TheMapIsDarkUntilTheSunRises) {
     constexpr int kMinuteMs = 60 * 1000;
     open();
