@@ -14,6 +14,9 @@ namespace {
 constexpr std::string_view kBlanks = " \t\r\n";
 constexpr int kHexadecimal = 16;
 constexpr size_t kLongestTime = 64;
+/// The top two bits of a byte that carries on a character begun by an earlier one.
+constexpr unsigned char kContinuationMask = 0xC0;
+constexpr unsigned char kContinuationBits = 0x80;
 
 std::string withCase(std::string_view text, char from, char to) {
     std::string changed(text);
@@ -53,6 +56,12 @@ std::string secondsText(Time time) {
 std::string_view trimmed(std::string_view text) {
     const size_t first = text.find_first_not_of(kBlanks);
     return first == text.npos ? "" : text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
+}
+
+size_t characterCount(std::string_view text) {
+    return std::count_if(text.begin(), text.end(), [](char byte) {
+        return (static_cast<unsigned char>(byte) & kContinuationMask) != kContinuationBits;
+    });
 }
 
 std::string lowerCase(std::string_view text) {

@@ -20,6 +20,8 @@ __attribute__((format(strftime, 1, 0))) std::string formatTime(const char* patte
 std::string secondsText(Time time);
 
 std::string_view trimmed(std::string_view text);
+/// How many characters UTF-8 text holds, where the byte count would tell how long it is encoded.
+size_t characterCount(std::string_view text);
 /// Changes ASCII letters only.
 std::string lowerCase(std::string_view text);
 std::string upperCase(std::string_view text);

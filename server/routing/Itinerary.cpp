@@ -10,7 +10,12 @@ namespace {
 constexpr double kShortestLegMetres = 8;
 /// Coordinates are sent in steps of about a metre; between closer points the direction would be mere rounding.
 constexpr double kClosestPointsMetres = 2.5;
+/// Clients end a leg at its first point within 5 m of its end; a point a little farther may arrive within it, as
+/// coordinates are sent in steps of about a metre.
+constexpr double kLegEndReachMetres = 6;
 constexpr double kBesideRoadMetres = 3;
+/// A stop nearer straight on than this lies past the end of the road, as at a dead end: ahead, on neither side.
+constexpr double kAheadDegrees = 45;
 
 struct Cut {
     /// The maneuver comes before this stretch.
@@ -39,8 +44,11 @@ Side sideOf(LatLon stop, LineView leg) {
     if (metresBetween(end, stop) < kBesideRoadMetres) {
         return Side::Unknown;
     }
-    return turnBetween(bearingBetween(leg[leg.size() - 2], end), bearingBetween(end, stop)) < 0 ? Side::Left
-                                                                                                : Side::Right;
+    const double turn = turnBetween(bearingBetween(leg[leg.size() - 2], end), bearingBetween(end, stop));
+    if (std::abs(turn) < kAheadDegrees) {
+        return Side::Unknown;
+    }
+    return turn < 0 ? Side::Left : Side::Right;
 }
 
 class Describer {
@@ -68,21 +76,75 @@ public:
 private:
     std::vector<Cut> cutsOf(std::span<const Stretch> stretches) const {
         std::vector<Cut> cuts;
-        for (size_t i = 1; i < stretches.size(); ++i) {
-            std::optional<Maneuver> maneuver =
-                Maneuver::between(m_network, stretches[i - 1].arc, stretches[i].arc, m_mode);
-            if (!maneuver || metresOf(stretches.subspan(i)) < kShortestLegMetres) {
-                continue;
-            }
+        for (Cut& candidate : withoutLastBeforeAPass(maneuversOf(stretches), stretches)) {
+            const size_t i = candidate.stretch;
             const size_t previous = cuts.empty() ? 0 : cuts.back().stretch;
             if (metresOf(stretches.subspan(previous, i - previous)) >= kShortestLegMetres) {
-                cuts.push_back({i, std::move(*maneuver)});
+                cuts.push_back(std::move(candidate));
             } else if (!cuts.empty()) {
-                absorb(*maneuver, cuts.back().maneuver);
-                cuts.back() = {i, std::move(*maneuver)};
+                absorb(candidate.maneuver, cuts.back().maneuver);
+                cuts.back() = std::move(candidate);
             }
         }
         return cuts;
+    }
+
+    std::vector<Cut> maneuversOf(std::span<const Stretch> stretches) const {
+        std::vector<Cut> maneuvers;
+        for (size_t i = 1; i < stretches.size(); ++i) {
+            std::optional<Maneuver> maneuver =
+                Maneuver::between(m_network, stretches[i - 1].arc, stretches[i].arc, m_mode);
+            if (maneuver && metresOf(stretches.subspan(i)) >= kShortestLegMetres) {
+                maneuvers.push_back({i, std::move(*maneuver)});
+            }
+        }
+        return maneuvers;
+    }
+
+    /// Drops the last maneuvers while the way on from them passes near the end before it comes back there, as round a
+    /// roundabout just after its way in: clients would end the leg to the stop at that pass, too short to arrive on.
+    std::vector<Cut> withoutLastBeforeAPass(std::vector<Cut> maneuvers, std::span<const Stretch> stretches) const {
+        const std::vector<double> passes = earlierPassesOf(stretches);
+        while (!maneuvers.empty()) {
+            const double before = metresOf(stretches.first(maneuvers.back().stretch));
+            const auto pass = std::upper_bound(passes.begin(), passes.end(), before);
+            if (pass == passes.end() || *pass - before >= kShortestLegMetres) {
+                break;
+            }
+            maneuvers.pop_back();
+        }
+        return maneuvers;
+    }
+
+    /// How far along the stretches lie the points at which they pass near their end before the way in to it.
+    std::vector<double> earlierPassesOf(std::span<const Stretch> stretches) const {
+        std::vector<std::pair<double, LatLon>> points;
+        double along = 0;
+        for (const Stretch& stretch : stretches) {
+            const Line line = slice(m_network.pointsOf(stretch.arc), stretch.fromMetres, stretch.toMetres);
+            double within = 0;
+            for (size_t k = 0; k < line.size(); ++k) {
+                within += k == 0 ? 0 : metresBetween(line[k - 1], line[k]);
+                points.emplace_back(along + within, line[k]);
+            }
+            along += stretch.metres();
+        }
+        if (points.empty()) {
+            return {};
+        }
+        const LatLon end = points.back().second;
+        const auto isNear = [end](const auto& point) { return metresBetween(point.second, end) < kLegEndReachMetres; };
+        size_t approach = points.size() - 1;
+        while (approach > 0 && isNear(points[approach - 1])) {
+            --approach;
+        }
+        std::vector<double> passes;
+        for (size_t k = 0; k < approach; ++k) {
+            if (isNear(points[k])) {
+                passes.push_back(points[k].first);
+            }
+        }
+        return passes;
     }
 
     Leg& addLeg(std::span<const Stretch> stretches) {

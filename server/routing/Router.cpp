@@ -25,6 +25,9 @@ constexpr double kEquallyNearMetres = 1;
 /// How much nearer a road must be to be preferred when it is an unlikely place to be, or runs across the heading.
 constexpr double kUnlikelyRoadMetres = 15;
 constexpr double kWrongHeadingMetres = 50;
+/// How near the end of a road a point must be to lie at the junction there: the start of a road ahead serves as well
+/// as that end only within this of it.
+constexpr double kAtAJunctionMetres = kEquallyNearMetres;
 constexpr double kNoWayCost = 1e12;
 
 using Positions = std::vector<ArcPosition>;
@@ -172,7 +175,27 @@ private:
                 positions.push_back(candidate.second);
             }
         }
+        if (heading) {
+            keepAheadOfJunctions(positions);
+        }
         return positions;
+    }
+
+    /// A point at the junction where one road ends and another that runs the same way starts is taken as on the one
+    /// ahead: the car is going through the junction. From the end of the one behind, a route could begin with a turn
+    /// there, hidden in the departure and too late to take.
+    void keepAheadOfJunctions(Positions& positions) const {
+        const Positions fitting = positions;
+        const auto leadsOnTo = [&](const ArcPosition& behind, const ArcPosition& ahead) {
+            const std::span<const Arc> after = m_network.arcsAfter(behind.arc);
+            return ahead.arc != RoadNetwork::reverseOf(behind.arc) &&
+                   std::find(after.begin(), after.end(), ahead.arc) != after.end();
+        };
+        std::erase_if(positions, [&](const ArcPosition& position) {
+            const bool isAtItsEnd = m_network.metresOf(position.arc) - position.alongMetres < kAtAJunctionMetres;
+            return isAtItsEnd && std::any_of(fitting.begin(), fitting.end(),
+                                             [&](const ArcPosition& other) { return leadsOnTo(position, other); });
+        });
     }
 
     double misfitOf(Arc arc, const NearestPoint& nearest, std::optional<double> heading) const {

@@ -52,6 +52,8 @@ protected:
 TEST_F(Accounts, LastAcrossARestartWithoutTheirPasswords) {
     EXPECT_EQ(outcome("register-user", auth("a", "not an address")), "invalid-email");
     EXPECT_EQ(outcome("register-user", auth("a", kAnn, "short")), "invalid-password");
+    // Six characters, counted as the user typed them and not as bytes.
+    EXPECT_EQ(outcome("register-user", auth("a", kAnn, "密码好")), "invalid-password");
     EXPECT_EQ(outcome("register-user", auth("a")), "ok");
     server.stop();
     server.start();
@@ -98,7 +100,10 @@ TEST_F(Accounts, AForgottenPasswordIsReplacedThroughALetter) {
     EXPECT_EQ(outcome("forgot-password-req user='nobody@example.org'", ""), "auth-failure");
     EXPECT_EQ(ask("forgot-password-req user='ann@example.org'", "").nameOf("/*"), "forgot-password-resp");
     const std::string letter = onlyFileIn("outbox", ".eml");
-    const std::string form = std::string(trimmed(letter.substr(letter.find("token=")))) + "&password=brand-new";
+    const std::string token = std::string(trimmed(letter.substr(letter.find("token="))));
+    EXPECT_THAT(server.post("/new-password", token + "&password=" + percentEncoded("密码好")).body,
+                HasSubstr("too short"));
+    const std::string form = token + "&password=brand-new";
     EXPECT_EQ(server.post("/new-password", form).status, 200);
     EXPECT_EQ(server.post("/new-password", form).status, 403);
     EXPECT_EQ(outcome("account-info", auth("a", kAnn, "brand-new")), "ok");

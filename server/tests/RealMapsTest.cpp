@@ -141,6 +141,60 @@ TEST_P(RealMap, BothEndsOfARoundaboutShowWhereItLeads) {
     }
 }
 
+TEST_P(RealMap, AStopOnARoundaboutJustPastAWayInIsReachedAtTheEndOfALegOfItsOwn) {
+    // Clients end a leg at its first point within this of its end, and need a leg of some length to arrive on.
+    constexpr double kClientReachMetres = 5;
+    constexpr double kShortestLegMetres = 8;
+    constexpr double kPastTheWayInMetres = 2;
+    // A car that sets out so near arrives at once, wherever its route leads.
+    constexpr double kFarEnoughMetres = 20;
+    const RoadNetwork& network = world->router.network();
+    const auto isRoundabout = [&](Arc arc) { return network.roadOf(arc).isRoundabout; };
+    int stops = 0;
+    for (Arc approach = 0; approach < network.arcCount(); ++approach) {
+        const std::span<const Arc> onward = network.arcsAfter(approach);
+        if (isRoundabout(approach) || !network.allows(approach, Mode::Driving) ||
+            std::none_of(onward.begin(), onward.end(), isRoundabout)) {
+            continue;
+        }
+        for (const Arc ring : onward) {
+            const std::span<const Arc> around = network.arcsAfter(ring);
+            if (!isRoundabout(ring) || network.metresOf(approach) < kShortestLegMetres) {
+                continue;
+            }
+            // The stop lies on the stretch of the ring that comes back to the way in, which the car reaches only
+            // after going round.
+            for (Arc back = 0; back < network.arcCount(); ++back) {
+                if (!isRoundabout(back) || network.pointsOf(back).back() != network.pointsOf(ring).front() ||
+                    std::find(around.begin(), around.end(), back) != around.end() ||
+                    network.metresOf(back) < kShortestLegMetres) {
+                    continue;
+                }
+                const LatLon from = pointAlong(network.pointsOf(approach), 0);
+                const LatLon to = pointAlong(network.pointsOf(back), network.metresOf(back) - kPastTheWayInMetres);
+                const Itinerary legs = planItinerary(world->router, {.origin = from, .stops = {to}});
+                if (legs.empty() || metresBetween(from, to) < kFarEnoughMetres) {
+                    continue;
+                }
+                const Line& last = legs.back().points;
+                double seenMetres = 0;
+                for (size_t i = 1; i < last.size(); ++i) {
+                    seenMetres += metresBetween(last[i - 1], last[i]);
+                    if (metresBetween(last[i], last.back()) < kClientReachMetres) {
+                        break;
+                    }
+                }
+                EXPECT_GE(seenMetres, kShortestLegMetres)
+                    << format("%f,%f to %f,%f", from.lat, from.lon, to.lat, to.lon);
+                ++stops;
+            }
+        }
+    }
+    if (std::string(GetParam()) == "monaco") {
+        EXPECT_GT(stops, 10);
+    }
+}
+
 TEST_P(RealMap, AddressesGeocodeToTheirPlaceAndBack) {
     int houses = 0;
     for (const Address& mapped : world->map.addresses) {

@@ -143,6 +143,25 @@ TEST(Routing, SetsOffInTheDirectionOfTravel) {
     EXPECT_EQ(town.route("mx", {.heading = 90}), "mbdcax");
 }
 
+TEST(Routing, SetsOffFromAJunctionTheWayTheCarGoesThroughIt) {
+    struct Case {
+        const char* picture;
+        std::vector<DrawnMap::Item> streets;
+        double heading;
+        const char* route;
+    };
+    for (const Case& trip : std::vector<Case>{
+             // Going west through j, the car cannot take the sharp turn back to c there.
+             {"a---j---b\n|\nd-------c", {{"bja"}, {"jc"}, {"adc"}}, 270, "jadc"},
+             // Where the street ends at j, the car turns there.
+             {"    n\nb---j\n    c", {{"bj"}, {"njc"}}, 90, "jc"},
+         }) {
+        SCOPED_TRACE(trip.picture);
+        const Drawn town(trip.picture, trip.streets);
+        EXPECT_EQ(town.route("jc", {.heading = trip.heading}), trip.route);
+    }
+}
+
 TEST(Routing, TurnsBackOnlyAtADeadEnd) {
     const Drawn town("a--m--b", {{"amb", "name=Long Lane"}});
     const Itinerary legs = town.plan("ma", {.heading = 90});
@@ -687,6 +706,50 @@ TEST(Itinerary, AnExitIsAForkOnlyForThoseWhoTakeIt) {
     EXPECT_EQ(exit.fork.size(), 2U);
     EXPECT_EQ(exit.forkIndex, 1U);
     EXPECT_EQ(exit.nextRoad->exitNumber, "7A");
+}
+
+TEST(Itinerary, TellsOnWhichSideOfTheCarTheStopLies) {
+    const Drawn town(R"(
+        p
+    a-----------b
+        q
+
+        r
+    c-----------d
+
+        u
+    e-----------f
+    g-----------h
+
+    i-----j  v )",
+                     {{"ab"},
+                      {"cd", "oneway=yes"},
+                      {"fe", "oneway=yes,name=Dual"},
+                      {"gh", "oneway=yes,name=Dual"},
+                      {"eg"},
+                      {"hf"},
+                      {"ij"},
+                      {"ac"},
+                      {"ce"},
+                      {"gi"}});
+    struct Case {
+        const char* trip;
+        const char* route;
+        Side side;
+    };
+    for (const Case& test : std::vector<Case>{{"ap", "a", Side::Left},
+                                              {"bp", "b", Side::Right},
+                                              {"aq", "a", Side::Right},
+                                              {"cr", "c", Side::Left},
+                                              // Round to the far carriageway, which runs the other way.
+                                              {"gu", "ghf", Side::Right},
+                                              // Past the dead end, straight on.
+                                              {"iv", "ij", Side::Unknown}}) {
+        const Itinerary legs = town.plan(test.trip);
+        ASSERT_FALSE(legs.empty()) << test.trip;
+        EXPECT_EQ(town.map.lettersAlong(lineOf(legs)), test.route) << test.trip;
+        EXPECT_EQ(legs.back().sideOfStop, test.side) << test.trip;
+    }
 }
 
 } // namespace

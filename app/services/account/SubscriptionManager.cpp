@@ -245,7 +245,7 @@ void SubscriptionManager::forgotPassword(const std::string& username) {
 void SubscriptionManager::requestAccountInfo() {
     if (!testFlag(ACCOUNT_REQUEST_ACCOUNT_INFO)) {
         skipSequenceNumber();
-        send(builder().buildAccountInfoWithUsername(storedLogin()));
+        send(builder().buildAccountInfoWithUsername(storedLogin()), {.owner = getUsername()});
     }
 }
 
@@ -257,7 +257,7 @@ void SubscriptionManager::removeDeviceFromAccount(const std::string& deviceID) {
     const Request request =
         builder().buildRemoveAccountDeviceWithUsername(storedLogin(), deviceID, takeSequenceNumber());
     EventManager::broadcastEvent(EVENT_ACCOUNT_DEVICE_REMOVED);
-    send(request);
+    send(request, {.owner = getUsername()});
 }
 
 void SubscriptionManager::requestMakeCurrent() {
@@ -335,11 +335,25 @@ void SubscriptionManager::onResponse(int result, HTTPRequest& request, const Pen
     if (result == KTCore::ERROR_CANCELLED) {
         return;
     }
+    if (pending.owner && *pending.owner != getUsername()) {
+        dropFormerUsersDevices();
+        return;
+    }
     AccountReply reply(*this, typeOf(request), pending);
     if (result == KTCore::ERROR_NONE && request.getStatusCode() == HTTPRequest::kStatusOK) {
         reply.read(*request.getResponseStream());
     } else {
         KTCore::Console::printError("App", "%s", request.getURL());
         reply.handleNetworkError(result);
+    }
+}
+
+void SubscriptionManager::dropFormerUsersDevices() {
+    m_accountDevices.clear();
+    if (hasAccountCredentials()) {
+        // The new user's own request may have been left unsent while this one was under way.
+        requestAccountInfo();
+    } else {
+        EventManager::broadcastEvent(EVENT_ACCOUNT_DEVICES_RECEIVED);
     }
 }

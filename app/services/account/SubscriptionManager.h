@@ -77,7 +77,9 @@ public:
     void forgotPassword(const std::string& username);
 
     // The devices.
-    /// Ends in EVENT_ACCOUNT_DEVICES_RECEIVED or EVENT_ACCOUNT_DEVICES_FAILED, whatever else is announced before.
+    /// Ends in EVENT_ACCOUNT_DEVICES_RECEIVED or EVENT_ACCOUNT_DEVICES_FAILED, whatever else is announced before. A
+    /// list that comes after its user signed out is not kept: it is asked for again for whoever is signed in now, and
+    /// with nobody signed in it ends as an empty list.
     void requestAccountInfo();
     /// Announces EVENT_ACCOUNT_DEVICE_REMOVED during the call, and ends like requestAccountInfo().
     void removeDeviceFromAccount(const std::string& deviceID);
@@ -122,6 +124,8 @@ private:
         std::optional<std::string> password;
         /// For a re-registration: the request that waits for it.
         AccountRequestType deferred = ACCOUNT_REQUEST_NONE;
+        /// For a list of devices: the user whose list it is.
+        std::optional<std::string> owner = std::nullopt;
     };
 
     static constexpr int kFirstSequenceNumber = 100;
@@ -134,6 +138,7 @@ private:
     bool send(const Request& request, Pending pending);
     bool send(const Request& request);
     void onResponse(int result, KTNetwork::HTTPRequest& request, const Pending& pending);
+    void dropFormerUsersDevices();
 
     bool checkCredentials() const;
     AccountLogin storedLogin() const { return {getUsername(), getPassword()}; }

@@ -14,6 +14,9 @@ using testing::ElementsAre;
 namespace {
 
 constexpr int kAmpleMs = 10'000;
+/// Of a tone of 100 ms at 44.1 kHz, as the device holds it.
+constexpr double kAmplitude = 8000;
+constexpr double kStereoSamples = 2 * 4410;
 
 /// The real synthesiser and the real mixer, with a device that records to a file as fast as it can.
 class RealOutput : public AudioFixture {
@@ -63,14 +66,10 @@ TEST_F(RealOutput, AllOfASoundIsHeard) {
     AudioManager::initialize(nullptr);
     play(tone(100, 44'100));
     waitForEnds(1);
-    constexpr double kAmplitude = 8000;
-    constexpr double kStereoSamples = 2 * 4410;
     EXPECT_NEAR(recordedLevel() / (kAmplitude * std::sqrt(kStereoSamples)), 1, 0.002);
 }
 
 TEST_F(RealOutput, AfterARestTheDeviceOpensAgainAndPlaysTheNextSoundWholeAtItsVolume) {
-    constexpr double kAmplitude = 8000;
-    constexpr double kStereoSamples = 2 * 4410;
     constexpr double kHalf = 0.5;
     AudioManager::initialize(nullptr);
     AudioManager::setCategoryVolume(Category::Effects, VolumeMax / 2);
@@ -81,6 +80,23 @@ TEST_F(RealOutput, AfterARestTheDeviceOpensAgainAndPlaysTheNextSoundWholeAtItsVo
     play(tone(100, 44'100));
     waitForEnds(2);
     EXPECT_NEAR(recordedLevel() / (kHalf * kAmplitude * std::sqrt(kStereoSamples)), 1, 0.005);
+}
+
+TEST_F(RealOutput, ADeviceLostWhilePlayingKeepsTimeAndIsHeardAgainOnceItIsBack) {
+    // The recording device goes away when it cannot write.
+    const auto recording = home() / "recording";
+    std::filesystem::create_symlink("/dev/full", recording);
+    AudioManager::initialize(nullptr);
+    useSynthesiser();
+    const PlayContext lost = play(tone(100, 44'100));
+    const PlayContext unheard = say("{turn:left}");
+    waitForEnds(2);
+
+    std::filesystem::remove(recording);
+    const PlayContext heard = play(tone(100, 44'100));
+    waitForEnds(3);
+    EXPECT_THAT(listener.finished, ElementsAre(lost, unheard, heard));
+    EXPECT_NEAR(recordedLevel() / (kAmplitude * std::sqrt(kStereoSamples)), 1, 0.002);
 }
 
 TEST_F(RealOutput, StoppingJustAfterAnEndDoesNotEndTheNextUtterance) {

@@ -70,10 +70,11 @@ void PromptQueue::speakNext() {
 }
 
 void PromptQueue::stopPhrase() {
+    // The voice may tell of the end at once, and the next phrase then starts before the stop returns.
+    m_phraseBeingSaid = KTCore::String();
     if (m_playHandle != KTAudio::kNoPlayContext) {
         AudioManager::stop(m_playHandle);
     }
-    m_phraseBeingSaid = KTCore::String();
 }
 
 void PromptQueue::startGap() {

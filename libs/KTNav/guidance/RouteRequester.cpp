@@ -5,6 +5,7 @@
 #include "KTNav/NavEvents.h"
 #include "KTNav/guidance/GuidanceEngine.h"
 #include "KTNav/guidance/GuidanceSettings.h"
+#include "KTNav/location/Location.h"
 #include "KTNav/location/LocationManager.h"
 #include "KTNetwork/NetworkManager.h"
 
@@ -100,9 +101,15 @@ void RouteRequester::updateRequest(const Route::Options* options, const GeoPoint
     } else if (calculator.getOptions().m_originTime.getAbsoluteTime() > 0) {
         calculator.setOriginTime(KTCore::DateTime::getCurrent());
     }
+    if (m_engine.isPedestrian()) {
+        return;
+    }
     const bool trustsHeading = here.getSpeed() > 0 || !hasFlag(Flag::FlagRerouteHeadingRequiresSpeed);
-    if (trustsHeading && !m_engine.isPedestrian()) {
+    if (trustsHeading) {
         calculator.setHeading(here.getHeading());
+    } else if (!options) {
+        // The heading left from an earlier request may be the way the car faced before it stopped and turned round.
+        calculator.setHeading(kNoHeading);
     }
 }
 

@@ -21,6 +21,7 @@ struct Sdl {
     KT_LIBRARY_FUNCTION(library, SDL_AudioStreamPut);
     KT_LIBRARY_FUNCTION(library, SDL_CloseAudioDevice);
     KT_LIBRARY_FUNCTION(library, SDL_FreeAudioStream);
+    KT_LIBRARY_FUNCTION(library, SDL_GetAudioDeviceStatus);
     KT_LIBRARY_FUNCTION(library, SDL_GetError);
     KT_LIBRARY_FUNCTION(library, SDL_InitSubSystem);
     KT_LIBRARY_FUNCTION(library, SDL_NewAudioStream);
@@ -149,14 +150,15 @@ DeviceOutput::DeviceOutput() {
     sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     quietSoundLibrary();
     m_systemStarted = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
-    if (!openDevice()) {
+    m_device = openDevice();
+    if (m_device == 0) {
         m_problem = std::string("no sound device: ") + sdl().SDL_GetError();
         return;
     }
     trackDidEnd();
 }
 
-bool DeviceOutput::openDevice() {
+uint32_t DeviceOutput::openDevice() {
     SDL_AudioSpec wanted{};
     wanted.freq = kDeviceFormat.sampleRate;
     wanted.format = AUDIO_S16SYS;
@@ -166,12 +168,23 @@ bool DeviceOutput::openDevice() {
     wanted.callback = [](void* output, Uint8* bytes, int byteCount) {
         static_cast<DeviceOutput*>(output)->mix({reinterpret_cast<int16_t*>(bytes), byteCount / sizeof(int16_t)});
     };
-    m_device = m_systemStarted ? sdl().SDL_OpenAudioDevice(nullptr, SDL_FALSE, &wanted, nullptr, 0) : 0;
-    if (m_device == 0) {
-        return false;
+    const uint32_t device = m_systemStarted ? sdl().SDL_OpenAudioDevice(nullptr, SDL_FALSE, &wanted, nullptr, 0) : 0;
+    if (device != 0) {
+        sdl().SDL_PauseAudioDevice(device, SDL_FALSE);
     }
-    sdl().SDL_PauseAudioDevice(m_device, SDL_FALSE);
-    return true;
+    return device;
+}
+
+bool DeviceOutput::isDeviceLost() const {
+    return sdl().SDL_GetAudioDeviceStatus(m_device) == SDL_AUDIO_STOPPED;
+}
+
+void DeviceOutput::replaceLostDevice() {
+    // The lost device still keeps the time of what plays on it, so that it ends; it goes only once another has taken
+    // its place.
+    if (const uint32_t replacement = openDevice()) {
+        sdl().SDL_CloseAudioDevice(std::exchange(m_device, replacement));
+    }
 }
 
 void DeviceOutput::closeDevice() {
@@ -211,9 +224,16 @@ std::unique_ptr<Playback> DeviceOutput::play(std::unique_ptr<SampleSource> sourc
     if (m_closeTimer) {
         RunLoop::removeTimer(*std::exchange(m_closeTimer, std::nullopt));
     }
+    // A device that went away is heard no more, even once it is back.
+    if (m_device != 0 && isDeviceLost()) {
+        replaceLostDevice();
+    }
     // The device may have been taken by another program meanwhile; the sound then fails as one that cannot play.
-    if (m_device == 0 && !openDevice()) {
-        return nullptr;
+    if (m_device == 0) {
+        m_device = openDevice();
+        if (m_device == 0) {
+            return nullptr;
+        }
     }
     return std::make_unique<Track>(*this, std::move(source), std::move(converter), gain, std::move(onFinished));
 }

@@ -12,7 +12,8 @@ namespace KTPlatform {
 
 /// The machine's default sound device. When it cannot be opened, problem() says why and nothing may be played.
 /// After a while without sound the device is closed, so that neither its thread nor the sound server is woken for
-/// silence; the next sound opens it again.
+/// silence; the next sound opens it again. So does the next sound after the device went away while open, with its
+/// sound server or its plug.
 class DeviceOutput : public SoundOutput {
 public:
     DeviceOutput();
@@ -27,8 +28,11 @@ public:
 private:
     class Track;
 
-    bool openDevice();
+    /// Playing, or 0 when no device can be opened.
+    uint32_t openDevice();
     void closeDevice();
+    bool isDeviceLost() const;
+    void replaceLostDevice();
     /// On the main thread, whenever a track ends.
     void trackDidEnd();
     void mix(std::span<int16_t> output);

@@ -74,7 +74,7 @@ void renameDevice(Exchange& exchange, const Account& account, const std::string&
 } // namespace
 
 bool isAcceptablePassword(const std::string& password) {
-    return password.size() >= kShortestPassword;
+    return characterCount(password) >= kShortestPassword;
 }
 
 /// Devices once had identities of their own. Nothing depends on them now, so the token is not kept.

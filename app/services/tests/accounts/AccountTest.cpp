@@ -125,8 +125,8 @@ TEST_F(Account, StoresChosenCredentialsOnlyWhenAcceptedAndOnlyInTheCredentialSto
     EXPECT_FALSE(account().hasAccountCredentials());
 
     setOnline(true);
-    EXPECT_THAT(registerAs(kUser, kPassword + "<&\"'>"), ElementsAre(kRegistered));
-    EXPECT_THAT(signIn(kPassword + "<&\"'>"), ElementsAre(kSignedIn));
+    EXPECT_THAT(registerAs(kUser, kPassword + "<&\"'> ☃"), ElementsAre(kRegistered));
+    EXPECT_THAT(signIn(kPassword + "<&\"'> ☃"), ElementsAre(kSignedIn));
     terminate();
     EXPECT_THAT(filesHolding(kPassword), ElementsAre("credentials.json"));
     EXPECT_THAT(log.text(), Not(HasSubstr(kPassword)));
@@ -222,6 +222,35 @@ TEST_F(Account, FollowsItsStandingAmongTheDevices) {
     account().requestMakeCurrent();
     EXPECT_THAT(outcome(), ElementsAre(kCredentialsRejected));
     EXPECT_FALSE(account().hasAccountCredentials());
+}
+
+TEST_F(Account, ShowsTheNextUserNoneOfTheDevicesOfTheOneWhoSignedOut) {
+    const auto signOutWhileTheDevicesLoad = [this] {
+        const int arrived = static_cast<int>(server.requests(Service::Accounts).size());
+        server.inject(Service::Accounts, Fault::held());
+        account().requestAccountInfo();
+        ASSERT_TRUE(server.awaitRequests(Service::Accounts, arrived + 1));
+        account().clearUsername();
+        account().clearPassword();
+    };
+    registerAs(kUser);
+    signInElsewhere(server, kUser, kPassword, "car");
+    signOutWhileTheDevicesLoad();
+    account().registerAccountWithUsername("bob@example.com", kPassword, false);
+    ASSERT_TRUE(waitUntil([] { return account().hasAccountCredentials(); }));
+    account().requestAccountInfo();
+    events->take();
+
+    server.clearFaults();
+    EXPECT_THAT(outcome(), Contains(kDevicesReceived));
+    EXPECT_THAT(account().accountDevices(), IsEmpty());
+    EXPECT_THAT(lastRequest(), AllOf(HasSubstr("<account-info"), HasSubstr("bob@example.com")));
+
+    // With nobody signed in the wait ends, and nothing is asked without credentials.
+    signOutWhileTheDevicesLoad();
+    server.clearFaults();
+    EXPECT_THAT(outcome(), ElementsAre(kDevicesReceived));
+    EXPECT_THAT(lastRequest(), HasSubstr("bob@example.com"));
 }
 
 TEST_F(Account, EveryAnswerEndsTheWait) {

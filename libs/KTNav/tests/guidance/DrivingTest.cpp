@@ -361,6 +361,26 @@ TEST_F(Driving, TriesAFailedRerouteAgainEveryTenSeconds) {
     EXPECT_THAT(takeEnds(), ElementsAre(Event{EVENT_GUIDANCE_END, 2, KTCore::ERROR_HTTP_AUTH}));
 }
 
+TEST_F(Driving, AsksAgainWithoutTheWayItFacedBeforeItStoppedAndTurnedRound) {
+    // The receiver tells no speed while the car creeps round in a three-point turn, so the way the car faced when it
+    // last asked is no longer the way it faces.
+    approachTheTurn();
+    provider->fail(KTCore::ERROR_HTTP_FAILURE);
+    missTheTurn();
+    settle();
+    ASSERT_THAT(provider->requests(), SizeIs(2));
+    ASSERT_EQ(provider->requests().back().options.m_heading, 0);
+
+    provider->answer(detour);
+    const GeoPoint turnedRound = travel(receiver.position(), 180, 20);
+    receiver.standAt(turnedRound, 11);
+    settle();
+    ASSERT_THAT(provider->requests(), SizeIs(3));
+    const ScriptedProvider::Request retried = provider->requests().back();
+    EXPECT_EQ(retried.origin, turnedRound);
+    EXPECT_EQ(retried.options.m_heading, kNoHeading);
+}
+
 TEST_F(Driving, GivesUpARerouteOnComingBackToTheRoute) {
     approachTheTurn();
     setReachable(false);

@@ -260,6 +260,7 @@ TEST_F(Prompts, GiveWayToAnUrgentOne) {
     advance(100);
     Manager::speak("prompt_rerouting", true);
     EXPECT_THAT(takeWords(), ElementsAre(StartsWith("Make sure"), "Rerouting."));
+    EXPECT_TRUE(Manager::isSaying("prompt_rerouting")) << "What cut a phrase short is known to be said";
     finishSpeaking();
     EXPECT_THAT(takeWords(), IsEmpty());
     EXPECT_THAT(takeFrame(), ElementsAre(begin, end));
