@@ -20,8 +20,8 @@ MapOptionsView::MapOptionsView()
     : View({0, 0, Theme::kTouchTarget, Theme::kTouchTarget}), m_button(add<KTUI::Button>()), m_list(add<KTUI::View>()) {
     m_button->applyStyle("mapOptionsButton");
     m_list->applyStyle("mapOptionsList");
-    // An ordinary button, so that Tab reaches it and a resting pointer names it; a head unit's touches come through
-    // externalTouchesEnded and press it alike.
+    // An ordinary button, so that Tab reaches it and a resting pointer names it; a head unit's touch lands on it and
+    // presses it as it presses any other control.
     m_button->onAction(guard([this] { pressButton(); }));
     m_list->setHidden(true);
 }
