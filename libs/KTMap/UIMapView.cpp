@@ -551,10 +551,59 @@ bool UIMapView::keyCommand(const KTUI::KeyEvent& event) {
     if (event.control || move == moves.end()) {
         return false;
     }
-    setCenterPoint(getGeoPointFromBaseGeoPoint(m_centerPoint, move->second.x, move->second.y));
+    // The flat view's scale is not the one shown in three dimensions, where the map is also turned to the heading.
+    setCenterPoint(is3D() ? pointAtOffset3D(move->second)
+                          : getGeoPointFromBaseGeoPoint(m_centerPoint, move->second.x, move->second.y));
     send(m_delegate, &UIMapViewDelegate::mapViewUserChangedCenter, *this, m_centerPoint);
     send(m_delegate, &UIMapViewDelegate::mapViewUserChangedCenterDone, *this, m_centerPoint);
     return true;
+}
+
+GeoPoint UIMapView::pointAtOffset3D(KTUI::Point offset) const {
+    // The perspective bends the ground, so the point is found in steps: two short moves, east and north, drawn from
+    // where the last step ended give the scale and turn there, each measured at a length on screen that whole points
+    // measure well.
+    constexpr double kFirstProbeDegrees = 0.001;
+    constexpr double kProbePoints = 64;
+    constexpr int kRemeasurements = 2;
+    constexpr int kSteps = 6;
+    using Step = std::pair<double, double>;
+    const Vector2i centre = m_view3D->worldToView(m_centerPoint);
+    const auto drawnAt = [&](const GeoPoint& point) {
+        const Vector2i at = m_view3D->worldToView(point);
+        return Step(at.x - centre.x, at.y - centre.y);
+    };
+    const auto moved = [](const GeoPoint& point, double latitude, double longitude) {
+        return GeoPoint(point.getLatitude() + latitude, point.getLongitude() + longitude);
+    };
+    GeoPoint found = m_centerPoint;
+    double probe = kFirstProbeDegrees;
+    for (int step = 0; step < kSteps; ++step) {
+        const Step here = drawnAt(found);
+        Step east;
+        Step north;
+        for (int measurement = 0; measurement <= kRemeasurements; ++measurement) {
+            const Step toEast = drawnAt(moved(found, 0, probe));
+            const Step toNorth = drawnAt(moved(found, probe, 0));
+            east = {toEast.first - here.first, toEast.second - here.second};
+            north = {toNorth.first - here.first, toNorth.second - here.second};
+            const double longest = std::max(std::hypot(east.first, east.second), std::hypot(north.first, north.second));
+            if (longest <= 0 || measurement == kRemeasurements) {
+                break;
+            }
+            probe *= kProbePoints / longest;
+        }
+        const double determinant = east.first * north.second - east.second * north.first;
+        if (determinant == 0) {
+            break;
+        }
+        const double across = offset.x - here.first;
+        const double down = offset.y - here.second;
+        const double eastward = (across * north.second - down * north.first) / determinant;
+        const double northward = (east.first * down - east.second * across) / determinant;
+        found = moved(found, northward * probe, eastward * probe);
+    }
+    return found;
 }
 
 bool UIMapView::scrollByWheel(KTUI::Point delta) {

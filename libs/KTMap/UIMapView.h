@@ -194,6 +194,8 @@ public:
 
 private:
     std::shared_ptr<MapViewDelegate> activeView() const;
+    /// The point that the map shows `offset` points from its centre, as the three-dimensional map draws it.
+    GeoPoint pointAtOffset3D(KTUI::Point offset) const;
     void selectView();
     bool bringUp3D();
     void bringDown3D();

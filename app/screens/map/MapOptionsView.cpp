@@ -20,7 +20,9 @@ MapOptionsView::MapOptionsView()
     : View({0, 0, Theme::kTouchTarget, Theme::kTouchTarget}), m_button(add<KTUI::Button>()), m_list(add<KTUI::View>()) {
     m_button->applyStyle("mapOptionsButton");
     m_list->applyStyle("mapOptionsList");
-    m_button->setUserInteractionEnabled(false);
+    // An ordinary button, so that Tab reaches it and a resting pointer names it; a head unit's touch lands on it and
+    // presses it as it presses any other control.
+    m_button->onAction(guard([this] { pressButton(); }));
     m_list->setHidden(true);
 }
 
@@ -127,8 +129,7 @@ void MapOptionsView::externalTouchesEnded(const Touches& touches) {
     const auto touched = buttonUnder(touches);
     highlightUnder({});
     if (touched == m_button) {
-        playButtonSound();
-        openMenu();
+        pressButton();
     } else if (touched) {
         choose(touched->tag());
     } else {
@@ -142,6 +143,16 @@ bool MapOptionsView::keyCommand(const KTUI::KeyEvent& event) {
     }
     cancelMenu();
     return true;
+}
+
+void MapOptionsView::pressButton() {
+    // Pressed while the menu is open, it closes it, as a touch anywhere but on an item does.
+    if (menuIsOpen()) {
+        cancelMenu();
+        return;
+    }
+    playButtonSound();
+    openMenu();
 }
 
 void MapOptionsView::choose(int tag) {

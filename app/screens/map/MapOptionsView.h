@@ -42,6 +42,7 @@ public:
 
 private:
     void setOpen(bool open);
+    void pressButton();
     void choose(int tag);
     KTUI::Rect listFrame(KTUI::Size wanted) const;
     /// An item of the open menu, the button of the closed one, or null.

@@ -162,6 +162,18 @@ TEST_F(Panels, TheBrowserHasAHistoryAndTakesThePhonesWholeScreenInLandscape) {
     EXPECT_FALSE(browser->visible());
 }
 
+TEST_F(Panels, EscapeClosesTheWebPanelAsItsDoneWould) {
+    for (const bool phone : {true, false}) {
+        phone ? startPhone() : start();
+        ModalWebPageViewController::withBundleURL("quorvelid.html", "Why a Quorvel ID?")->open();
+        awaitPage("One account");
+        ui.settle();
+        ui.press(Key::Escape);
+        ui.settle();
+        EXPECT_FALSE(ui.has("Why a Quorvel ID?")) << (phone ? "phone" : "tablet");
+    }
+}
+
 TEST_F(Panels, TheShippedPagesOpen) {
     lookAt("web-panel", [&] {
         ModalWebPageViewController::withBundleURL("faq.html#gps", "GPS Signal")->open();

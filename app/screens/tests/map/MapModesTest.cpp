@@ -116,6 +116,75 @@ TEST_F(MapModes, TheMenuChoosesClosesOnAnyOtherTouchAndServesAHeadUnit) {
     lookAtEverywhere("map-options", [&] { ui.tap("mapOptionsView"); });
 }
 
+TEST_F(MapModes, TheKeysOpenTheMenuFromItsButtonAndChoose) {
+    open(KTUI::Edition::Phone, false);
+    const auto menu = ui.find<MapOptionsView>("mapOptionsView");
+    KTUI::Window& window = ui.window();
+    const auto tabTo = [&](const std::function<bool(const KTUI::Control&)>& wanted) {
+        constexpr int kMostTabs = 20;
+        for (int tab = 0; tab < kMostTabs; ++tab) {
+            ui.press(KTUI::Key::Tab);
+            if (const KTUI::Control* focused = window.focusedControl(); focused && wanted(*focused)) {
+                return true;
+            }
+        }
+        return false;
+    };
+    const auto space = [&] {
+        window.sendKey({KTUI::Key::None, " "});
+        ui.settle();
+    };
+    ASSERT_TRUE(tabTo([&](const KTUI::Control& focused) { return focused.isDescendantOf(menu.get()); }))
+        << "Tab passes the button of the menu of map modes";
+    const KTUI::Control& button = *window.focusedControl();
+    EXPECT_EQ(window.toolTipAt(button.convertTo(button.bounds().center(), nullptr)), "Layers");
+
+    space();
+    ASSERT_TRUE(menu->menuIsOpen());
+    space();
+    EXPECT_FALSE(menu->menuIsOpen()) << "the button closes the menu that it opened";
+    space();
+    const auto aerial = ui.find<KTUI::Button>("Aerial");
+    ASSERT_TRUE(tabTo([&](const KTUI::Control& focused) { return &focused == aerial.get(); }));
+    space();
+    EXPECT_EQ(map().getStyle(), KTNav::MapStyle::Aerial);
+    EXPECT_FALSE(menu->menuIsOpen());
+}
+
+TEST_F(MapModes, TheArrowsMoveTheThreeDimensionalMapByAQuarterOfWhatItShows) {
+    open(KTUI::Edition::Phone, true);
+    guide(attemptTo({destinationAt(SampleTown::kMuseum)}));
+    ASSERT_TRUE(map().is3D());
+    const struct {
+        const char* zoom;
+        float heading;
+        KTUI::Key key;
+        KTUI::Point move;
+    } cases[] = {
+        {"", 0, KTUI::Key::Left, {0.25, 0}},    {"+", 0, KTUI::Key::Left, {0.25, 0}},
+        {"-", 0, KTUI::Key::Right, {-0.25, 0}}, {"-", 90, KTUI::Key::Left, {0.25, 0}},
+        {"", 200, KTUI::Key::Up, {0, 0.25}},
+    };
+    for (const auto& row : cases) {
+        ui.window().sendKey({KTUI::Key::None, row.zoom});
+        map().setHeading(row.heading, false);
+        ui.settle();
+        const KTNav::GeoPoint before = map().centerPoint();
+        const KTCore::Vector2i from = map().worldToViewRotated(before);
+        ui.press(row.key);
+        ui.settle();
+        // The new centre is the point that was drawn a quarter of the view away.
+        const KTNav::GeoPoint after = map().centerPoint();
+        map().setCenterPoint(before);
+        ui.settle();
+        const KTCore::Vector2i to = map().worldToViewRotated(after);
+        SCOPED_TRACE(testing::Message() << "zoom " << map().zoom3D() << ", heading " << row.heading);
+        constexpr float kAllowedShare = 0.03F;
+        EXPECT_NEAR((from.x - to.x) / map().width(), row.move.x, kAllowedShare);
+        EXPECT_NEAR((from.y - to.y) / map().height(), row.move.y, kAllowedShare);
+    }
+}
+
 TEST_F(MapModes, TheMapIsDarkUntilTheSunRises) {
     constexpr int kMinuteMs = 60 * 1000;
     open();
