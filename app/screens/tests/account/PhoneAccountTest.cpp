@@ -98,6 +98,28 @@ TEST_F(PhoneAccount, EveryScreenFits) {
     expectScreenToFit<ChangePasswordSettingsViewController>("change-password", "submitButton");
 }
 
+TEST_F(PhoneAccount, TheTrafficQuestionLiesInTheMiddleOfAWindowOfAnyShape) {
+    struct Row {
+        KTUI::Size window;
+        KTUI::Rect card;
+    };
+    // The phone's own screen either way round, then desktop windows of 480 by 800, 800 by 480 and 1280 by 800 pixels.
+    const std::vector<Row> rows = {
+        {{320, 480}, {11, 30, 298, 405}}, {{320, 533}, {11, 57, 298, 405}}, {{480, 320}, {4, 2, 472, 298}},
+        {{533, 320}, {31, 2, 472, 298}},  {{512, 320}, {20, 2, 472, 298}},
+    };
+    const auto modal = std::make_shared<TrafficOptInViewController>([] {});
+    layOver(*modal);
+    for (const Row& row : rows) {
+        ASSERT_TRUE(ui.window().resize(row.window));
+        ui.settle();
+        const KTUI::ViewPtr card = ui.find("trafficOptInCard");
+        EXPECT_EQ(card->convertTo(card->bounds(), nullptr), row.card)
+            << row.window.width << " by " << row.window.height;
+    }
+    modal->view()->removeFromSuperview();
+}
+
 TEST_F(PhoneAccount, AFormOutlastsARotationAndReturnPutsTheKeyboardAway) {
     const auto form = std::make_shared<CreateAccountViewController>();
     layOver(*form);
