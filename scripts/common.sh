@@ -55,7 +55,7 @@ map_checksum() {
 # from, so each extract caches its tiles in a folder of its own; the user's own data stays shared.
 run_config() {
     local most_name_characters=64 name
-    name=$(basename "${2%%.osm*}")
+    name=$(basename -- "${2%%.osm*}")
     # A file name may hold what XML, sed or a path would read as their own.
     name=${name//[^A-Za-z0-9._-]/_}
     local folder="maps/${name:0:most_name_characters}-$(map_checksum "$2")"

@@ -21,8 +21,10 @@ const char* const kOrigin = "http://127.0.0.1:41234";
 class RunConfig : public CoreFixture {
 protected:
     KTCore::ObjectRef<KTCore::Config> configFor(const fs::path& map) const {
-        ChildProcess step({"/bin/bash", "-c", "source \"$0\" && run_config \"$@\"",
-                           (fs::path(VELM_SOURCE_DIR) / "scripts/common.sh").string(), kOrigin, map.string()});
+        // As ./run calls it, where any failing command ends the script, and with the name as typed in the map's folder.
+        ChildProcess step({"/bin/bash", "-c", "set -euo pipefail; source \"$0\"; cd \"$1\"; run_config \"$2\" \"$3\"",
+                           (fs::path(VELM_SOURCE_DIR) / "scripts/common.sh").string(), map.parent_path().string(),
+                           kOrigin, map.filename().string()});
         EXPECT_EQ(step.wait(), 0) << step.output();
         KTCore::MemoryStream xml(step.output());
         return KTCore::adoptRef(KTCore::Config::create(&xml));
@@ -63,8 +65,8 @@ TEST_F(RunConfig, NamesAFolderBelowTheCachesWhateverTheMapIsCalled) {
     // As long as a file's name may be, which with the folders above it would be more than a stored path holds.
     constexpr size_t kLongestFileName = 255;
     const std::string longName = std::string(kLongestFileName - std::string_view(".osm.pbf").size(), 'm') + ".osm.pbf";
-    for (const std::string& name :
-         {std::string("a&b <c>.osm.pbf"), std::string("..osm.pbf"), std::string("|s|x|.osm"), longName}) {
+    for (const std::string& name : {std::string("a&b <c>.osm.pbf"), std::string("..osm.pbf"), std::string("|s|x|.osm"),
+                                    std::string("-x.osm.pbf"), longName}) {
         SCOPED_TRACE(name);
         const auto [session, persistent] = tileFolders(writeFile(fs::path("maps") / name, name));
         EXPECT_THAT(session, testing::StartsWith("maps/"));
