@@ -181,6 +181,20 @@ TEST(Geocoding, ADistrictIsFoundByItsNameBeforeTheStreetsNamedAfterIt) {
     EXPECT_EQ(found[0].name, "Canton");
     EXPECT_LT(metresBetween(found[0].point, map['p']), 1);
     EXPECT_EQ(found[1].street, "Canton Court");
+
+    // A place of the district's own name is the one meant, and the district is not offered beside it.
+    const DrawnMap withPlace(R"(
+a-----b  p  q
+c-----d)",
+                             {{"ab", "name=Canton Court"},
+                              {"cd", "name=Boston Street"},
+                              {"p", "place=neighbourhood,name=Canton"},
+                              {"q", "tourism=attraction,name=Canton"}});
+    const World placed(withPlace.file());
+    const std::vector<Geocoded> named = placed.geocoder.find("canton");
+    ASSERT_EQ(named.size(), 2U);
+    EXPECT_LT(metresBetween(named[0].point, withPlace['q']), 1);
+    EXPECT_EQ(named[1].street, "Canton Court");
 }
 
 TEST(Geocoding, AStreetWithASignInItsNameIsFoundByItsNameAsTyped) {
