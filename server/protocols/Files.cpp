@@ -47,6 +47,10 @@ int openAside(const std::filesystem::path& aside) {
         }
         const int error = errno;
         ::close(descriptor);
+        if (error != ENOENT) {
+            // Made here and never locked; with ENOENT the name is no longer this file's, and is left alone.
+            std::remove(aside.c_str());
+        }
         if (error != ENOENT || attempt == kMostAsideAttempts) {
             errno = error;
             return -1;
