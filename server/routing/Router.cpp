@@ -184,8 +184,10 @@ private:
     /// A point at the junction where one road ends and another that runs the same way starts is taken as on the one
     /// ahead where the car may go on through the junction to it: from the end of the one behind, a route could begin
     /// with a turn there, hidden in the departure and too late to take. Where the car may not go on, it is taken as
-    /// still on the road behind, to turn at the junction where it may; and where the road ahead is a dead end, as on
-    /// either, so that a turn at the junction serves in place of one at the dead end's far end.
+    /// still on the road behind, to turn at the junction where it may; and where the road ahead leads only into a dead
+    /// end, as on either, so that a turn at the junction serves in place of one at the dead end's far end. Where going
+    /// on begins a restricted sequence of turns, it is taken as on the road behind alone: a start on the road ahead
+    /// would not know where the car came from, and could complete the sequence.
     void keepAheadOfJunctions(Positions& positions) const {
         const Positions fitting = positions;
         const auto meets = [&](const ArcPosition& behind, const ArcPosition& ahead) {
@@ -197,18 +199,22 @@ private:
         const auto passes = [&](const ArcPosition& behind, const ArcPosition& ahead) {
             return meets(behind, ahead) && m_graph.allowsTurn(behind.arc, ahead.arc);
         };
-        const auto isDeadEnd = [&](const ArcPosition& ahead) {
-            return m_graph.allowsTurn(ahead.arc, RoadNetwork::reverseOf(ahead.arc));
+        const auto isRestricted = [&](const ArcPosition& behind, const ArcPosition& ahead) {
+            return passes(behind, ahead) && m_graph.isRestrictedAfter(behind.arc, ahead.arc);
         };
         const auto anyFitting = [&](const auto& fits) { return std::any_of(fitting.begin(), fitting.end(), fits); };
         std::erase_if(positions, [&](const ArcPosition& position) {
-            const bool goesThrough =
-                anyFitting([&](const ArcPosition& ahead) { return passes(position, ahead) && !isDeadEnd(ahead); });
+            const bool goesThrough = anyFitting([&](const ArcPosition& ahead) {
+                return passes(position, ahead) && !m_graph.leadsOnlyBack(ahead.arc) && !isRestricted(position, ahead);
+            });
             // Only at the junction: a point that lies some way along the road ahead may have passed it.
-            const bool isBarred = position.alongMetres < kAtAJunctionMetres &&
+            const bool isAtJunction = position.alongMetres < kAtAJunctionMetres;
+            const bool isBarred = isAtJunction &&
                                   anyFitting([&](const ArcPosition& behind) { return meets(behind, position); }) &&
                                   !anyFitting([&](const ArcPosition& behind) { return passes(behind, position); });
-            return goesThrough || isBarred;
+            const bool losesItsPast =
+                isAtJunction && anyFitting([&](const ArcPosition& behind) { return isRestricted(behind, position); });
+            return goesThrough || isBarred || losesItsPast;
         });
     }
 

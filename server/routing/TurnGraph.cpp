@@ -27,6 +27,7 @@
 #include <map>
 #include <mutex>
 #include <numeric>
+#include <set>
 #include <stdexcept>
 #include <system_error>
 #include <thread>
@@ -1103,6 +1104,9 @@ constexpr size_t kLeastShortcutsPerState = 16;
 /// States that a search around the start may settle before the hierarchy is asked instead: about what a trip of a
 /// kilometre or two in a town meets.
 constexpr size_t kMostSettledNearby = 2500;
+/// States of a dead end: a street of a few ways that a car enters and can leave only by coming back, with any little
+/// streets off it. Past this, the way on is taken to lead elsewhere.
+constexpr size_t kMostArcsOfADeadEnd = 64;
 
 } // namespace
 
@@ -1308,11 +1312,48 @@ bool TurnGraph::isReachedFromCore(Arc arc) const {
     return m_turns->isReachedFromCore[arc];
 }
 
-bool TurnGraph::allowsTurn(Arc from, Arc to) const {
+std::optional<uint32_t> TurnGraph::stateAfter(Arc from, Arc to) const {
     const Graph& graph = m_turns->graph;
-    const auto turns = boost::make_iterator_range(out_edges(from, graph));
-    return std::any_of(turns.begin(), turns.end(),
-                       [&](const auto turn) { return m_turns->arcOfState[target(turn, graph)] == to; });
+    for (const auto turn : boost::make_iterator_range(out_edges(from, graph))) {
+        if (m_turns->arcOfState[target(turn, graph)] == to) {
+            return target(turn, graph);
+        }
+    }
+    return std::nullopt;
+}
+
+bool TurnGraph::allowsTurn(Arc from, Arc to) const {
+    return stateAfter(from, to).has_value();
+}
+
+bool TurnGraph::isRestrictedAfter(Arc from, Arc to) const {
+    const std::optional<State> after = stateAfter(from, to);
+    return after && *after >= m_network->arcCount();
+}
+
+bool TurnGraph::leadsOnlyBack(Arc arc) const {
+    const Graph& graph = m_turns->graph;
+    const Arc back = RoadNetwork::reverseOf(arc);
+    const NodeId entrance = m_network->endOf(back);
+    std::vector<State> queue{arc};
+    std::set<State> reached{arc};
+    while (!queue.empty()) {
+        const State state = queue.back();
+        queue.pop_back();
+        for (const auto turn : boost::make_iterator_range(out_edges(state, graph))) {
+            const State next = target(turn, graph);
+            const Arc nextArc = m_turns->arcOfState[next];
+            if (nextArc == back || !reached.insert(next).second) {
+                continue;
+            }
+            // Back at the entrance by another way, or too far in for a dead end: the way on leads elsewhere.
+            if (m_network->endOf(nextArc) == entrance || reached.size() > kMostArcsOfADeadEnd) {
+                return false;
+            }
+            queue.push_back(next);
+        }
+    }
+    return true;
 }
 
 std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& starts,

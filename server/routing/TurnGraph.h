@@ -71,6 +71,12 @@ public:
     /// Whether a trip that sets off on `from` may turn onto `to` where it ends, restrictions and one-way roads heeded.
     /// A car turns back onto the reverse of `from` only where nothing else is allowed there.
     bool allowsTurn(Arc from, Arc to) const;
+    /// Whether the turn begins or continues a restricted sequence of turns, so that what is allowed after `to` depends
+    /// on having come from `from`.
+    bool isRestrictedAfter(Arc from, Arc to) const;
+    /// Whether every way on from `arc` comes back along its reverse within a few streets: it leads into a dead end,
+    /// of one way or of several.
+    bool leadsOnlyBack(Arc arc) const;
 
     /// A short trip is found by a search outwards from the starts, as the plain search below finds it; a longer one
     /// through the hierarchy, which of two equally cheap paths takes the one that it meets first. Either way the cost
@@ -87,6 +93,8 @@ public:
     struct Turns;
 
 private:
+    /// The state that the turn leads to, where it is allowed.
+    std::optional<uint32_t> stateAfter(Arc from, Arc to) const;
     void prepareAfterTurns(std::istream* prepared, const std::stop_token& stop) const;
     void prepareHierarchy(std::istream* prepared, const std::stop_token& stop) const;
     void prepareCells(std::istream* prepared, const std::stop_token& stop) const;

@@ -166,7 +166,7 @@ TEST(Routing, SetsOffFromAJunctionByATurnWhereTheCarMayNotGoOn) {
     const char* picture = R"(
         n---m
         |   |
-    b---j---e )";
+    b---j-k-e---f )";
     struct Case {
         std::vector<DrawnMap::Item> streets;
         const char* trip;
@@ -179,6 +179,10 @@ TEST(Routing, SetsOffFromAJunctionByATurnWhereTheCarMayNotGoOn) {
              {{{"bj"}, {"je", "oneway=-1"}, {"jnme"}}, "je", "jnme"},
              // The car turns at j rather than going on into the dead end to turn back there.
              {{{"bj"}, {"je"}, {"jnm"}}, "jm", "jnm"},
+             // Nor into one of two ways.
+             {{{"bj"}, {"je"}, {"jnm"}, {"ef"}}, "jm", "jnm"},
+             // Going on along jk, the car would be on its way from b to e, which it may not take.
+             {{{"bj"}, {"jk"}, {"ke"}, {"jnme"}, {"bj jk ke", "restriction=no_straight_on"}}, "je", "jnme"},
          }) {
         SCOPED_TRACE(test.streets.back().what + ' ' + test.streets.back().tags);
         EXPECT_EQ(Drawn(picture, test.streets).route(test.trip, {.heading = 90}), test.route);
