@@ -205,7 +205,7 @@ private:
         const auto anyFitting = [&](const auto& fits) { return std::any_of(fitting.begin(), fitting.end(), fits); };
         std::erase_if(positions, [&](const ArcPosition& position) {
             const bool goesThrough = anyFitting([&](const ArcPosition& ahead) {
-                return passes(position, ahead) && !m_graph.leadsOnlyBack(ahead.arc) && !isRestricted(position, ahead);
+                return passes(position, ahead) && !isRestricted(position, ahead) && !m_graph.leadsOnlyBack(ahead.arc);
             });
             // Only at the junction: a point that lies some way along the road ahead may have passed it.
             const bool isAtJunction = position.alongMetres < kAtAJunctionMetres;

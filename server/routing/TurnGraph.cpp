@@ -1105,8 +1105,9 @@ constexpr size_t kLeastShortcutsPerState = 16;
 /// kilometre or two in a town meets.
 constexpr size_t kMostSettledNearby = 2500;
 /// States of a dead end: a street of a few ways that a car enters and can leave only by coming back, with any little
-/// streets off it. Past this, the way on is taken to lead elsewhere.
-constexpr size_t kMostArcsOfADeadEnd = 64;
+/// streets off it. Each piece of it is driven both ways, so this is some thirty pieces; past it, the way on is taken to
+/// lead elsewhere.
+constexpr size_t kMostStatesOfADeadEnd = 64;
 
 } // namespace
 
@@ -1347,7 +1348,7 @@ bool TurnGraph::leadsOnlyBack(Arc arc) const {
                 continue;
             }
             // Back at the entrance by another way, or too far in for a dead end: the way on leads elsewhere.
-            if (m_network->endOf(nextArc) == entrance || reached.size() > kMostArcsOfADeadEnd) {
+            if (m_network->endOf(nextArc) == entrance || reached.size() > kMostStatesOfADeadEnd) {
                 return false;
             }
             queue.push_back(next);

@@ -179,7 +179,7 @@ TEST(Routing, SetsOffFromAJunctionByATurnWhereTheCarMayNotGoOn) {
              {{{"bj"}, {"je", "oneway=-1"}, {"jnme"}}, "je", "jnme"},
              // The car turns at j rather than going on into the dead end to turn back there.
              {{{"bj"}, {"je"}, {"jnm"}}, "jm", "jnm"},
-             // Nor into one of two ways.
+             // Nor into a dead end of two ways.
              {{{"bj"}, {"je"}, {"jnm"}, {"ef"}}, "jm", "jnm"},
              // Going on along jk, the car would be on its way from b to e, which it may not take.
              {{{"bj"}, {"jk"}, {"ke"}, {"jnme"}, {"bj jk ke", "restriction=no_straight_on"}}, "je", "jnme"},
