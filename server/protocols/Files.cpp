@@ -2,7 +2,9 @@
 
 #include "server/base/Digests.h"
 #include "server/base/Text.h"
+#include "server/base/Unfinished.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,10 @@ namespace Services {
 namespace {
 
 constexpr const char* kHttpDate = "%a, %d %b %Y %H:%M:%S GMT";
+/// What a file is written as until it is whole.
+constexpr const char* kAside = ".part";
+/// Readable and writable by all whom the folder lets in, as a file that the standard library makes.
+constexpr mode_t kNewFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
 
 std::string contentTypeOf(const std::filesystem::path& file) {
     static const std::map<std::string, std::string> types = {
@@ -60,12 +66,27 @@ std::filesystem::path newFileIn(const std::filesystem::path& folder, const std::
     return folder / (formatTime("%Y%m%d-%H%M%S-", std::chrono::system_clock::now()) + randomToken() + extension);
 }
 
+void removeUnfinishedIn(const std::filesystem::path& folder) {
+    removeAbandonedIn(folder, [](const std::filesystem::path& file) { return file.extension() == kAside; });
+}
+
 void writeFile(const std::filesystem::path& file, const std::string& contents) {
     std::filesystem::path aside = file;
-    aside += ".part";
-    const std::unique_ptr<FILE, int (*)(FILE*)> stream(std::fopen(aside.c_str(), "wb"), std::fclose);
+    aside += kAside;
+    // Locked until it is closed, after the rename or the removal, so that no start clears it meanwhile.
+    const int descriptor = makeLockedWhileWriting([&](std::filesystem::path& made) {
+        made = aside;
+        return ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    });
+    const std::unique_ptr<FILE, int (*)(FILE*)> stream(descriptor < 0 ? nullptr : ::fdopen(descriptor, "wb"),
+                                                       std::fclose);
     if (!stream) {
-        throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
+        const int error = errno;
+        if (descriptor >= 0) {
+            std::remove(aside.c_str());
+            ::close(descriptor);
+        }
+        throw std::system_error(error, std::generic_category(), "cannot write " + file.string());
     }
     const bool isWritten = std::fwrite(contents.data(), 1, contents.size(), stream.get()) == contents.size() &&
                            std::fflush(stream.get()) == 0 && fsync(fileno(stream.get())) == 0;
