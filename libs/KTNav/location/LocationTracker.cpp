@@ -95,18 +95,25 @@ void LocationTracker::updateAddress(Type type) {
     }
 }
 
+/// A receiver that measures its course while moving leaves it out only while the car stands, where a heading worked
+/// out from the wandering fixes has no bend to lag behind.
 void LocationTracker::updateHeading(Location& fix) {
     if (fix.getHeading() < 0) {
         const bool hasMoved = fix.getAccuracy() >= Location::kAccuracyFair && m_headingPoint.isValid() &&
                               fix.getPoint().calcDistance(m_headingPoint) > kHeadingBaselineMetres;
         if (!hasMoved) {
             fix.setHeading(m_lastHeading);
+            fix.setHeadingFromPositions(m_isLastHeadingFromPositions);
             return;
         }
         fix.setHeading(GeoMath::calcHeading(m_headingPoint, fix.getPoint()));
+        fix.setHeadingFromPositions(!m_measuresCourse);
+    } else if (fix.getSpeed() > 0) {
+        m_measuresCourse = true;
     }
     m_headingPoint = fix.getPoint();
     m_lastHeading = fix.getHeading();
+    m_isLastHeadingFromPositions = fix.isHeadingFromPositions();
 }
 
 void LocationTracker::snapActiveLocation() {
@@ -228,6 +235,7 @@ bool LocationTracker::enableSensor() {
     m_sensor = std::move(sensor);
     m_sensor->setDesiredAccuracy(m_desiredAccuracy);
     m_signal.start();
+    m_measuresCourse = false;
     return true;
 }
 

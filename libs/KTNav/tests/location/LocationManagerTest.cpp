@@ -93,6 +93,26 @@ TEST_F(Locating, AFixWithoutACourseGetsOneFromTheMovement) {
     EXPECT_NEAR(sensor().getHeading(), 90, 0.01);
 }
 
+TEST_F(Locating, TellsAHeadingWorkedOutFromPositionsFromOneTheReceiverMeasured) {
+    // Until it gives a course on the move, the receiver measures none: what it says while parked counts, but no
+    // heading worked out from its fixes does, nor one kept from such.
+    receiver.report(kStartPoint, 0, 10);
+    EXPECT_FALSE(sensor().isHeadingFromPositions());
+    receiver.report(endOf({east(20)}));
+    EXPECT_NEAR(sensor().getHeading(), 90, 0.01);
+    EXPECT_TRUE(sensor().isHeadingFromPositions());
+    receiver.report(endOf({east(25)}));
+    EXPECT_TRUE(sensor().isHeadingFromPositions());
+
+    // A receiver that measures its course on the move leaves it out while the car stands, where its wandering fixes
+    // have no bend to lag behind.
+    receiver.report(endOf({east(40)}), 5, 90);
+    EXPECT_FALSE(sensor().isHeadingFromPositions());
+    receiver.report(endOf({east(40), north(20)}));
+    EXPECT_NEAR(sensor().getHeading(), 0, 0.01);
+    EXPECT_FALSE(sensor().isHeadingFromPositions());
+}
+
 TEST_F(Locating, ASimulationTakesOverAndHandsBack) {
     receiver.report(kStartPoint);
     events.take();
