@@ -25,6 +25,10 @@ constexpr double kOffRouteMetres = 30;
 constexpr double kOnRouteMetres = 15;
 constexpr float kOnRouteDegrees = 30;
 
+/// Places on the route whose distances from the fix differ by no more than this are told apart by a heading worked out
+/// from earlier positions.
+constexpr double kHeadingTieMetres = 10;
+
 constexpr float kNoAgreementDegrees = 90;
 constexpr float kTurningWindowSeconds = 10;
 /// So much recent turning excuses any error.
@@ -110,14 +114,27 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
     if (isNearby && !m_hasJoined) {
         range += route.distanceFromPositionToPosition(m_takenUpAt, m_info.m_snappedPosition);
     }
-    Route::Position found = start;
-    route.snapTo(fix.getPoint(), &start, fix.getHeading(), range, &found);
+    const Route::Position found = snap(fix, start, range);
     if (!mayMove(m_info.m_snappedPosition, found, limit)) {
         m_info.m_snappedAdvance = 0;
         return;
     }
     m_info.m_snappedAdvance = route.distanceFromPositionToPosition(m_info.m_snappedPosition, found);
     m_info.m_snappedPosition = found;
+}
+
+/// A heading worked out from earlier positions only chooses between places that lie about as near the fix: the two
+/// ways of a road driven out and back, or roads side by side.
+Route::Position RouteTracker::snap(const Location& fix, const Route::Position& start, float range) const {
+    const Route& route = *m_info.m_route;
+    Route::Position headed = start;
+    const double headedMetres = route.snapTo(fix.getPoint(), &start, fix.getHeading(), range, &headed);
+    if (!fix.isHeadingFromPositions()) {
+        return headed;
+    }
+    Route::Position nearest = start;
+    const double nearestMetres = route.snapTo(fix.getPoint(), &start, kNoHeading, range, &nearest);
+    return headedMetres <= nearestMetres + kHeadingTieMetres ? headed : nearest;
 }
 
 void RouteTracker::updatePredictedPosition(const Location& fix, SnapLimit limit) {
@@ -139,8 +156,10 @@ void RouteTracker::updateRouteState(const Location& fix) {
         return;
     }
     const float roadHeading = m_info.m_route->getHeading(m_info.m_snappedPosition);
-    if (error - fix.getHorizontalAccuracy() < kOnRouteMetres &&
-        degreesBetween(fix.getHeading(), roadHeading) < kOnRouteDegrees) {
+    // A heading worked out from earlier positions may still point up the road driven before the last turn.
+    const bool headingAgrees =
+        fix.isHeadingFromPositions() || degreesBetween(fix.getHeading(), roadHeading) < kOnRouteDegrees;
+    if (error - fix.getHorizontalAccuracy() < kOnRouteMetres && headingAgrees) {
         m_info.m_state = GuidanceInfo::State::OnRoute;
         m_hasJoined = true;
     }

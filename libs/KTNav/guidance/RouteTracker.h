@@ -30,6 +30,8 @@ public:
 private:
     void updateMovement(const Location& fix);
     void updateSnappedPosition(const Location& fix, SnapLimit limit);
+    /// Where on the route, from start and range metres on, the fix lies.
+    Route::Position snap(const Location& fix, const Route::Position& start, float range) const;
     void updatePredictedPosition(const Location& fix, SnapLimit limit);
     void updateRouteState(const Location& fix);
     void setRoutePosition(const Route::Position& position);
