@@ -26,7 +26,9 @@ constexpr double kOnRouteMetres = 15;
 constexpr float kOnRouteDegrees = 30;
 
 /// Places on the route whose distances from the fix differ by no more than this are told apart by a heading worked out
-/// from earlier positions.
+/// from earlier positions. It is wider than the two ways of a divided road lie apart and shorter than most streets
+/// between two turns, so that such a heading, still pointing up the road before a turn, cannot pull the car past the
+/// next one.
 constexpr double kHeadingTieMetres = 10;
 
 constexpr float kNoAgreementDegrees = 90;
