@@ -44,3 +44,24 @@ build() {
     [[ -f $root/build/$preset/build.ninja ]] || (cd "$root" && cmake --preset "$preset" --log-level=WARNING >&2)
     ninja -C "$root/build/$preset" -j "${VELM_JOBS:-$(nproc)}" "$@" >&2
 }
+
+# map_checksum FILE: tells the contents of an extract apart, so that a map replaced in place is another.
+map_checksum() {
+    cksum <"$1" | cut -d ' ' -f 1
+}
+
+# run_config ORIGIN MAP: the application's configuration for the local services at ORIGIN on the extract MAP.
+# The services answer a tile outside their extract with empty land, and a cached tile does not know which map it came
+# from, so each extract caches its tiles in a folder of its own; the user's own data stays shared.
+run_config() {
+    local most_name_characters=64 name
+    name=$(basename -- "${2%%.osm*}")
+    # A file name may hold what XML, sed or a path would read as their own.
+    name=${name//[^A-Za-z0-9._-]/_}
+    local folder="maps/${name:0:most_name_characters}-$(map_checksum "$2")"
+    local caches='<group name="navigation"><group name="cache">'
+    caches+="<group name=\"session\"><value name=\"path\">$folder/session</value></group>"
+    caches+="<group name=\"persistent\"><value name=\"path\">$folder/persistent</value></group>"
+    caches+='</group></group>'
+    sed -e "s|http://127.0.0.1:8740|$1|g" -e "s|</config>|$caches</config>|" "$root/resources/config.xml"
+}

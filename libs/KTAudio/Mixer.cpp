@@ -32,6 +32,9 @@ PlayContext Mixer::play(const OutputChannel::Sounds& sounds, const Request& requ
     }
     Channel& channel = *m_idleChannels.front();
     channel.request = request;
+    if (request.category == Category::Voice) {
+        channel.output.preparePrompt();
+    }
     int result = start(channel, sounds, request.loop);
     const bool playsOneByOne = result == KTCore::ERROR_NOT_SUPPORTED;
     if (playsOneByOne) {

@@ -1,6 +1,7 @@
 #include "server/map/PreparedData.h"
 
 #include "server/base/Digests.h"
+#include "server/base/Unfinished.h"
 
 #include <fcntl.h>
 #include <nettle/sha2.h>
@@ -163,13 +164,7 @@ void PreparedData::removeUnfinished() const {
             continue;
         }
         // A start on the same extract that is writing still holds its file locked.
-        const int descriptor = ::open(entry.path().c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
-        if (descriptor >= 0 && ::flock(descriptor, LOCK_EX | LOCK_NB) == 0) {
-            std::filesystem::remove(entry.path(), error);
-        }
-        if (descriptor >= 0) {
-            ::close(descriptor);
-        }
+        removeIfAbandoned(entry.path());
     }
 }
 

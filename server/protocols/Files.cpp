@@ -2,7 +2,9 @@
 
 #include "server/base/Digests.h"
 #include "server/base/Text.h"
+#include "server/base/Unfinished.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,6 +18,13 @@ namespace Services {
 namespace {
 
 constexpr const char* kHttpDate = "%a, %d %b %Y %H:%M:%S GMT";
+/// What a file is written as until it is whole.
+constexpr const char* kAside = ".part";
+/// Readable and writable by all whom the folder lets in, as a file that the standard library makes.
+constexpr mode_t kNewFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+/// How often a file written aside is made again when a start of the services that shares the folder takes it for
+/// abandoned in the moment before it is locked.
+constexpr int kMostAsideAttempts = 3;
 
 std::string contentTypeOf(const std::filesystem::path& file) {
     static const std::map<std::string, std::string> types = {
@@ -27,6 +36,26 @@ std::string contentTypeOf(const std::filesystem::path& file) {
 bool isUnchangedSince(const std::string& date, std::time_t modified) {
     std::tm fields{};
     return strptime(date.c_str(), kHttpDate, &fields) && timegm(&fields) >= modified;
+}
+
+/// Open for writing and locked, or -1 with errno set.
+int openAside(const std::filesystem::path& aside) {
+    for (int attempt = 1;; ++attempt) {
+        const int descriptor = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+        if (descriptor < 0 || lockWhileWriting(descriptor, aside)) {
+            return descriptor;
+        }
+        const int error = errno;
+        ::close(descriptor);
+        if (error != ENOENT) {
+            // Made here and never locked; with ENOENT the name is no longer this file's, and is left alone.
+            std::remove(aside.c_str());
+        }
+        if (error != ENOENT || attempt == kMostAsideAttempts) {
+            errno = error;
+            return -1;
+        }
+    }
 }
 
 } // namespace
@@ -60,12 +89,29 @@ std::filesystem::path newFileIn(const std::filesystem::path& folder, const std::
     return folder / (formatTime("%Y%m%d-%H%M%S-", std::chrono::system_clock::now()) + randomToken() + extension);
 }
 
+void removeUnfinishedIn(const std::filesystem::path& folder) {
+    std::error_code error;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
+        if (entry.path().extension() == kAside) {
+            removeIfAbandoned(entry.path());
+        }
+    }
+}
+
 void writeFile(const std::filesystem::path& file, const std::string& contents) {
     std::filesystem::path aside = file;
-    aside += ".part";
-    const std::unique_ptr<FILE, int (*)(FILE*)> stream(std::fopen(aside.c_str(), "wb"), std::fclose);
+    aside += kAside;
+    // Locked until it is closed, after the rename or the removal, so that no start clears it meanwhile.
+    const int descriptor = openAside(aside);
+    const std::unique_ptr<FILE, int (*)(FILE*)> stream(descriptor < 0 ? nullptr : ::fdopen(descriptor, "wb"),
+                                                       std::fclose);
     if (!stream) {
-        throw std::system_error(errno, std::generic_category(), "cannot write " + file.string());
+        const int error = errno;
+        if (descriptor >= 0) {
+            std::remove(aside.c_str());
+            ::close(descriptor);
+        }
+        throw std::system_error(error, std::generic_category(), "cannot write " + file.string());
     }
     const bool isWritten = std::fwrite(contents.data(), 1, contents.size(), stream.get()) == contents.size() &&
                            std::fflush(stream.get()) == 0 && fsync(fileno(stream.get())) == 0;

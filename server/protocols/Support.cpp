@@ -47,6 +47,9 @@ Response supportPage(const Sources& sources) {
 } // namespace
 
 void addSupport(Endpoints& endpoints, const Sources& sources) {
+    for (const char* folder : {"feedback", "log-reports"}) {
+        removeUnfinishedIn(sources.dataDirectory / folder);
+    }
     endpoints.post(
         "/feedback", [&sources](const Request& request) { return takeFeedback(sources, request); },
         Credentials{sources.settings.value("Application", "FeedbackUsername"),

@@ -102,6 +102,11 @@ Geocoder::Geocoder(const Map& map, const Localities& localities)
     for (const Place& place : map.places) {
         m_placesByName[wordsOfName(place.name)].push_back(&place);
     }
+    for (const Settlement& settlement : map.settlements) {
+        if (settlement.size == Settlement::Size::District) {
+            m_districtsByName[wordsOfName(settlement.name)].push_back(&settlement);
+        }
+    }
 }
 
 std::vector<Geocoded> Geocoder::find(const AddressQuery& query) const {
@@ -194,13 +199,27 @@ std::vector<Geocoded> Geocoder::findStreetLine(const Words& line) const {
 }
 
 std::vector<Geocoded> Geocoder::findCrossings(const Words& words) const {
+    // "Broad St & High St" names a short "Broad Street" elsewhere, and means "West Broad Street" where it meets
+    // "High Street", so the streets of exactly those names are only the first to be tried.
+    const std::vector<Geocoded> found = findCrossings(words, StreetNames::ExactFirst);
+    return found.empty() ? findCrossings(words, StreetNames::Alike) : found;
+}
+
+std::vector<Geocoded> Geocoder::findCrossings(const Words& words, StreetNames names) const {
     std::vector<Geocoded> found;
     for (auto word = words.begin(); word != words.end(); ++word) {
-        if (!isOneOf(*word, {"and", "at"})) {
+        const Words name(words.begin(), word);
+        const Words otherName(word + 1, words.end());
+        // Where neither name is a street's own, the streets like them were tried already.
+        const bool isRetried = names == StreetNames::Alike && !m_streets.isNamed(name) && !m_streets.isNamed(otherName);
+        if (!isOneOf(*word, {"and", "at"}) || isRetried) {
             continue;
         }
-        const std::vector<const Street*> streets = m_streets.named(Words(words.begin(), word));
-        const std::vector<const Street*> others = m_streets.named(Words(word + 1, words.end()));
+        const auto streetsNamed = [&](const Words& asked) {
+            return names == StreetNames::Alike ? m_streets.alike(asked) : m_streets.named(asked);
+        };
+        const std::vector<const Street*> streets = streetsNamed(name);
+        const std::vector<const Street*> others = streetsNamed(otherName);
         // A word as common as "st" names thousands of streets on a large map, so not every pair is tried.
         for (const auto& [street, other] : Streets::meetings(streets, others)) {
             if (found.size() < kMostResults) {
@@ -229,7 +248,13 @@ std::vector<Geocoded> Geocoder::findPlaces(const Words& name) const {
     std::vector<Geocoded> found;
     if (const auto named = m_placesByName.find(name); named != m_placesByName.end()) {
         for (const Place* place : named->second) {
-            found.push_back({m_localities.completed(place->address)});
+            found.push_back({m_localities.completed(place->address), Match::Exact, place->name});
+        }
+    }
+    // A district that shares its name with a place of it ("Dupont Circle") is that place.
+    if (const auto named = m_districtsByName.find(name); named != m_districtsByName.end() && found.empty()) {
+        for (const Settlement* district : named->second) {
+            found.push_back({m_localities.completed({.point = district->point}), Match::Exact, district->name});
         }
     }
     return found;

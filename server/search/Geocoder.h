@@ -43,7 +43,11 @@ private:
     std::vector<Query> readingsOf(Words words) const;
     std::vector<Geocoded> find(const Query& query) const;
     std::vector<Geocoded> findStreetLine(const Words& line) const;
+    /// Which streets a name stands for: only the one of exactly that name when there is one, or all those like it.
+    enum class StreetNames { ExactFirst, Alike };
+
     std::vector<Geocoded> findCrossings(const Words& words) const;
+    std::vector<Geocoded> findCrossings(const Words& words, StreetNames names) const;
     std::vector<Geocoded> findOnStreets(const std::string& number, const Words& name) const;
     std::vector<Geocoded> findPlaces(const Words& name) const;
     std::optional<Address> nearestStreet(LatLon point) const;
@@ -54,6 +58,8 @@ private:
     BoxIndex m_houses;
     /// The places of the map by the address words of their names.
     std::map<Words, std::vector<const Place*>> m_placesByName;
+    /// The districts of its cities, which are no city of an address, by the same words.
+    std::map<Words, std::vector<const Settlement*>> m_districtsByName;
 };
 
 } // namespace Services

@@ -157,6 +157,10 @@ std::vector<const Street*> Streets::named(const Words& name) const {
     if (const auto exact = m_streets.find(name); exact != m_streets.end()) {
         return {&exact->second};
     }
+    return alike(name);
+}
+
+std::vector<const Street*> Streets::alike(const Words& name) const {
     if (name.empty()) {
         return {};
     }

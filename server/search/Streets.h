@@ -21,11 +21,13 @@ enum class Match {
 
 struct Geocoded : Address {
     Match match = Match::Exact;
+    /// The name of the place or district that was asked for by name; empty for an address, which its parts name.
+    std::string name{};
 };
 
 /// The roads and houses that share a street name, in whichever city they lie.
 struct Street {
-    std::string name;
+    std::string name{};
     std::vector<const Road*> roads;
     std::vector<const Address*> houses;
 };
@@ -39,6 +41,8 @@ public:
     bool isNamed(const Words& name) const { return m_streets.contains(name); }
     /// The streets of exactly that name or, failing those, the ones whose names come closest to it.
     std::vector<const Street*> named(const Words& name) const;
+    /// The streets whose names come closest to it, the one of exactly that name among them.
+    std::vector<const Street*> alike(const Words& name) const;
 
     /// The house of that number in each city that has it; else one point between its neighbours, if it has any, or
     /// beside the nearest number of its block.

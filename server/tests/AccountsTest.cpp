@@ -1,8 +1,11 @@
 #include "server/base/Digests.h"
 #include "server/base/Text.h"
+#include "server/base/Unfinished.h"
 #include "server/protocols/Files.h"
 #include "server/tests/Client.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <fstream>
@@ -223,6 +226,48 @@ TEST(OperatorLetters, AWriteThatFailsLeavesNothingHalfWritten) {
     }
     std::filesystem::remove_all(folder);
     EXPECT_THAT(left, ElementsAre("taken.txt"));
+}
+
+TEST_F(Accounts, AStartClearsWhatAKilledRunLeftHalfWrittenButNotWhatAnotherIsWriting) {
+    const std::filesystem::path data = server.dataDirectory();
+    for (const char* folder : {"feedback", "log-reports", "outbox"}) {
+        std::filesystem::create_directories(data / folder);
+    }
+    const std::filesystem::path elsewhere = data / "elsewhere.txt";
+    std::ofstream(elsewhere) << "kept";
+    for (const char* name : {"feedback/killed.txt.part", "log-reports/killed.bin.part", "outbox/killed.eml.part",
+                             "feedback/whole.txt", "feedback/writing.txt.part"}) {
+        std::ofstream(data / name) << "half";
+    }
+    std::filesystem::create_symlink(elsewhere, data / "feedback/link.txt.part");
+    // As a run of the services that shares the folder holds a file while it writes it.
+    const int writing = ::open((data / "feedback/writing.txt.part").c_str(), O_WRONLY | O_CLOEXEC);
+    ASSERT_TRUE(lockWhileWriting(writing, data / "feedback/writing.txt.part"));
+
+    server.stop();
+    server.start();
+    ::close(writing);
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(data)) {
+        if (!std::filesystem::is_directory(entry.symlink_status())) {
+            left.push_back(entry.path().lexically_relative(data));
+        }
+    }
+    EXPECT_THAT(left, IsSupersetOf({"feedback/whole.txt", "feedback/writing.txt.part", "feedback/link.txt.part"}));
+    EXPECT_THAT(left, Not(Contains(EndsWith("killed.txt.part"))));
+    EXPECT_THAT(left, Not(AnyOf(Contains("log-reports/killed.bin.part"), Contains("outbox/killed.eml.part"))));
+    EXPECT_EQ(readFile(elsewhere), "kept");
+}
+
+TEST(OperatorLetters, AWriterHearsThatItsFileWasClearedBeforeItLockedIt) {
+    const std::filesystem::path file =
+        std::filesystem::temp_directory_path() / ("velm-aside-" + std::to_string(getpid()) + ".part");
+    const int descriptor = ::open(file.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    removeIfAbandoned(file);
+    errno = 0;
+    EXPECT_FALSE(lockWhileWriting(descriptor, file));
+    EXPECT_EQ(errno, ENOENT);
+    ::close(descriptor);
 }
 
 TEST_F(Accounts, TheOperatorSuppliesAdvertisementsAndConfigurationUpdates) {

@@ -169,6 +169,32 @@ TEST(Geocoding, APlaceOfExactlyTheNameComesBeforeStreetsThatHaveItsWords) {
         ASSERT_EQ(found.size(), count);
         EXPECT_LT(metresBetween(found[0].point, near), 25);
     }
+    EXPECT_EQ(world.geocoder.find("Fort Mason").at(0).name, "Fort Mason");
+    EXPECT_EQ(world.geocoder.find("Fort Mason Tunnel").at(0).name, "");
+}
+
+TEST(Geocoding, ADistrictIsFoundByItsNameBeforeTheStreetsNamedAfterIt) {
+    const DrawnMap map = twoStreetsAndAPoint("Canton Court", "Boston Street", "place=neighbourhood,name=Canton");
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("canton");
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_EQ(found[0].name, "Canton");
+    EXPECT_LT(metresBetween(found[0].point, map['p']), 1);
+    EXPECT_EQ(found[1].street, "Canton Court");
+
+    // A place of the district's own name is the one meant, and the district is not offered beside it.
+    const DrawnMap withPlace(R"(
+a-----b  p  q
+c-----d)",
+                             {{"ab", "name=Canton Court"},
+                              {"cd", "name=Boston Street"},
+                              {"p", "place=neighbourhood,name=Canton"},
+                              {"q", "tourism=attraction,name=Canton"}});
+    const World placed(withPlace.file());
+    const std::vector<Geocoded> named = placed.geocoder.find("canton");
+    ASSERT_EQ(named.size(), 2U);
+    EXPECT_LT(metresBetween(named[0].point, withPlace['q']), 1);
+    EXPECT_EQ(named[1].street, "Canton Court");
 }
 
 TEST(Geocoding, AStreetWithASignInItsNameIsFoundByItsNameAsTyped) {
@@ -184,6 +210,21 @@ TEST(Geocoding, AStreetWithASignInItsNameIsFoundByItsNameAsTyped) {
              {"100 County Road #12, Apt 4", {house}},
          }) {
         EXPECT_EQ(linesOf(world.geocoder.find(asked)), found) << asked;
+    }
+}
+
+TEST(Geocoding, ACrossingIsFoundByTheShortNamesOfItsStreets) {
+    // A short "Broad Street" lies apart from the crossing, which the people of the city call Broad and High.
+    const DrawnMap map(R"(
+    c
+a---e---b   f---g
+    d)",
+                       {{"aeb", "name=West Broad Street"}, {"ced", "name=High Street"}, {"fg", "name=Broad Street"}});
+    const World world(map.file());
+    for (const std::string asked : {"Broad St & High St", "broad and high", "W Broad St & High St"}) {
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(linesOf(found), std::vector<std::string>{"West Broad Street & High Street"}) << asked;
+        EXPECT_LT(metresBetween(found[0].point, map['e']), 1);
     }
 }
 
@@ -353,6 +394,11 @@ TEST_F(Search, BothGeocodersAnswerInTheirOwnForms) {
         return bing("geocode", "Geocode", "<Address><AddressLine>" + line + "</AddressLine></Address>");
     };
     EXPECT_EQ(geocode("415 Cedar St")["//MatchCodes/string"], "Good");
+    // A place asked for by its name is answered with that name, and an address with the address itself.
+    const Xml museum = geocode(kMuseum.name);
+    EXPECT_EQ(museum["//DisplayName"], kMuseum.name);
+    EXPECT_EQ(museum["//AddressLine"], kMuseum.streetLine);
+    EXPECT_EQ(geocode("415 Cedar St")["//DisplayName"], "415 Cedar Street, Port Alder, CA 95080");
     EXPECT_EQ(geocode("413 Cedar St")["//GeocodeLocation/CalculationMethod"], "Interpolation");
     const Xml street = geocode("9999 Cedar St");
     EXPECT_EQ(street["//AddressLine"], "Cedar Street");

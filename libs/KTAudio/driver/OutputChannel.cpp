@@ -63,8 +63,10 @@ int failToStart(PlaySoundErrorPhase phase) {
     return KTCore::ERROR_FAILED;
 }
 
+/// Said once until a device is found.
+bool problemLogged = false;
+
 std::shared_ptr<KTPlatform::SoundOutput> acquireOutput() {
-    static bool problemLogged = false;
     auto output = KTPlatform::SoundOutput::acquire();
     if (!output->problem().empty() && !std::exchange(problemLogged, true)) {
         KTCore::Console::printError(kLogCategory, "%s; going on silently", output->problem().c_str());
@@ -89,16 +91,30 @@ int OutputChannel::play(const Sounds& sounds, int volume, bool loop, Completion 
     return play(std::make_unique<SoundSequence>(std::move(files), loop), gainOf(volume), std::move(onFinished));
 }
 
-int OutputChannel::play(std::unique_ptr<KTPlatform::SampleSource> source, float gain, Completion onFinished) {
-    if (!m_output) {
-        m_output = acquireOutput();
+void OutputChannel::preparePrompt() {
+    takeOutput();
+    const bool wasSilent = !m_output->problem().empty();
+    m_output->preparePrompt();
+    if (wasSilent && m_output->problem().empty()) {
+        KTCore::Console::print(kLogCategory, "found a sound device; speaking aloud");
+        problemLogged = false;
     }
+}
+
+int OutputChannel::play(std::unique_ptr<KTPlatform::SampleSource> source, float gain, Completion onFinished) {
+    takeOutput();
     m_playback = m_output->play(std::move(source), gain, [this] { stop(); });
     if (!m_playback) {
         return failToStart(PlaySoundErrorPhase::CreatingQueue);
     }
     m_onFinished = std::move(onFinished);
     return KTCore::ERROR_NONE;
+}
+
+void OutputChannel::takeOutput() {
+    if (!m_output) {
+        m_output = acquireOutput();
+    }
 }
 
 void OutputChannel::stop() {

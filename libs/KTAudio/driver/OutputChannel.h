@@ -28,11 +28,15 @@ public:
     int play(std::unique_ptr<KTPlatform::SampleSource> source, float gain, Completion onFinished);
     void stop();
     bool isPlaying() const { return m_playback != nullptr; }
+    /// Before the playback of a prompt: where no sound device was found, looks for one again now and then.
+    void preparePrompt();
 
     void setVolume(int volume);
     void setGain(float gain);
 
 private:
+    void takeOutput();
+
     std::shared_ptr<KTPlatform::SoundOutput> m_output;
     std::unique_ptr<KTPlatform::Playback> m_playback;
     Completion m_onFinished;

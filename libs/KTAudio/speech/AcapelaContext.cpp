@@ -44,6 +44,7 @@ int AcapelaContext::play(const char* text) {
         return ERROR_NOT_ACTIVE;
     }
     auto speech = KTPlatform::SpeechSynthesiser::current().speak(post_process_string(text).str(), m_voice);
+    m_channel.preparePrompt();
     return speech ? m_channel.play(std::move(speech), gain(), [this] { reportFinished(); }) : ERROR_FAILED;
 }
 

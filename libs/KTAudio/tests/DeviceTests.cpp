@@ -32,9 +32,9 @@ protected:
     }
 
     /// Ends the recording. The root of the summed squares grows with the level, and silence adds nothing to it.
-    double recordedLevel() {
+    double recordedLevel(const std::filesystem::path& recording = "recording") {
         AudioManager::shutdown();
-        const std::string bytes = readFile("recording");
+        const std::string bytes = readFile(recording);
         std::vector<int16_t> samples(bytes.size() / sizeof(int16_t));
         std::memcpy(samples.data(), bytes.data(), samples.size() * sizeof(int16_t));
         double sum = 0;
@@ -97,6 +97,52 @@ TEST_F(RealOutput, ADeviceLostWhilePlayingKeepsTimeAndIsHeardAgainOnceItIsBack) 
     waitForEnds(3);
     EXPECT_THAT(listener.finished, ElementsAre(lost, unheard, heard));
     EXPECT_NEAR(recordedLevel() / (kAmplitude * std::sqrt(kStereoSamples)), 1, 0.002);
+}
+
+/// A recording device that cannot be opened until its folder is made, as a sound server that starts after the program.
+class LateDevice : public RealOutput {
+protected:
+    LateDevice() { setenv("SDL_DISKAUDIOFILE", (home() / kRecording).c_str(), 1); }
+
+    void deviceArrives() const { std::filesystem::create_directory(home() / kRecording.parent_path()); }
+    bool deviceWasOpened() const { return std::filesystem::exists(home() / kRecording); }
+
+    static inline const std::filesystem::path kRecording = "later/recording";
+};
+
+TEST_F(LateDevice, APromptLooksForTheDeviceNowAndThenAndIsHeardOnceItIsThere) {
+    AudioManager::initialize(nullptr);
+    useSynthesiser();
+    const PlayContext beforeTheDevice = say("{turn:left}");
+    runUntilFinished(1);
+
+    deviceArrives();
+    const PlayContext click = play(tone(100, 44'100));
+    const PlayContext tooSoon = say("{turn:left}");
+    runUntilFinished(3);
+    EXPECT_FALSE(deviceWasOpened());
+
+    advance(KTPlatform::DeviceOutput::kLookForDeviceAfterMs);
+    const PlayContext heard = say("{turn:left}");
+    waitForEnds(4);
+    EXPECT_THAT(listener.finished, ElementsAre(beforeTheDevice, click, tooSoon, heard));
+    EXPECT_GT(recordedLevel(kRecording), 100'000);
+}
+
+TEST_F(LateDevice, ARecordedPhraseFindsTheDeviceAndTheClicksAfterItAreHeardToo) {
+    AudioManager::initialize(nullptr);
+    const PlayContext beforeTheDevice = play(tone(100, 44'100));
+    runUntilFinished(1);
+
+    deviceArrives();
+    advance(KTPlatform::DeviceOutput::kLookForDeviceAfterMs);
+    const auto phrase = tone(100, 44'100);
+    const PlayContext heard = AudioManager::play(Category::Voice, phrase.get(), VolumeMax, KTXC_ONE, false, &listener);
+    waitForEnds(2);
+    const PlayContext click = play(tone(100, 44'100));
+    waitForEnds(3);
+    EXPECT_THAT(listener.finished, ElementsAre(beforeTheDevice, heard, click));
+    EXPECT_NEAR(recordedLevel(kRecording) / (kAmplitude * std::sqrt(2 * kStereoSamples)), 1, 0.002);
 }
 
 TEST_F(RealOutput, StoppingJustAfterAnEndDoesNotEndTheNextUtterance) {

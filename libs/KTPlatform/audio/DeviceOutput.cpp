@@ -1,5 +1,6 @@
 #include "KTPlatform/audio/DeviceOutput.h"
 
+#include "KTPlatform/Clock.h"
 #include "KTPlatform/RunLoop.h"
 #include "KTPlatform/SharedLibrary.h"
 
@@ -149,13 +150,29 @@ DeviceOutput::DeviceOutput() {
     // The library would otherwise swallow SIGINT and SIGTERM.
     sdl().SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     quietSoundLibrary();
+    lookForDevice();
+}
+
+void DeviceOutput::lookForDevice() {
+    m_lookedForDeviceMs = Clock::monotonicMs();
+    if (m_systemStarted) {
+        sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
     m_systemStarted = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     m_device = openDevice();
     if (m_device == 0) {
         m_problem = std::string("no sound device: ") + sdl().SDL_GetError();
         return;
     }
+    m_problem.clear();
     trackDidEnd();
+}
+
+void DeviceOutput::preparePrompt() {
+    if (!m_problem.empty() && sdl().library.isUsable() &&
+        Clock::monotonicMs() - m_lookedForDeviceMs >= kLookForDeviceAfterMs) {
+        lookForDevice();
+    }
 }
 
 uint32_t DeviceOutput::openDevice() {
@@ -217,6 +234,9 @@ DeviceOutput::~DeviceOutput() {
 }
 
 std::unique_ptr<Playback> DeviceOutput::play(std::unique_ptr<SampleSource> source, float gain, Completion onFinished) {
+    if (!m_problem.empty()) {
+        return m_silence.play(std::move(source), gain, std::move(onFinished));
+    }
     Converter converter = converterFrom(source->format());
     if (!converter) {
         return nullptr;

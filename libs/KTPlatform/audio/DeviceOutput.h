@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KTPlatform/audio/SilentOutput.h"
 #include "KTPlatform/audio/SoundOutput.h"
 
 #include "KTPlatform/RunLoop.h"
@@ -10,7 +11,9 @@
 
 namespace KTPlatform {
 
-/// The machine's default sound device. When it cannot be opened, problem() says why and nothing may be played.
+/// The machine's default sound device. When none can be opened, problem() says why and sounds play silently, in
+/// their time, until preparePrompt() finds one: the sound server may start after the program, or a headset be plugged
+/// in later.
 /// After a while without sound the device is closed, so that neither its thread nor the sound server is woken for
 /// silence; the next sound opens it again. So does the next sound after the device went away while open, with its
 /// sound server or its plug.
@@ -21,13 +24,19 @@ public:
 
     std::unique_ptr<Playback> play(std::unique_ptr<SampleSource> source, float gain, Completion onFinished) override;
     std::string problem() const override { return m_problem; }
+    void preparePrompt() override;
 
     /// How long the device stays open once nothing plays.
     static constexpr int kCloseAfterSilenceMs = 5000;
+    /// How long after a failed look for a device the next may be made. A look costs the sound system's start, which
+    /// a machine without sound should not pay before every prompt.
+    static constexpr int kLookForDeviceAfterMs = 10'000;
 
 private:
     class Track;
 
+    /// Starts the sound system afresh, so that it takes the sound server that runs now, and opens the device.
+    void lookForDevice();
     /// Playing, or 0 when no device can be opened.
     uint32_t openDevice();
     void closeDevice();
@@ -39,6 +48,9 @@ private:
 
     std::string m_problem;
     bool m_systemStarted = false;
+    int64_t m_lookedForDeviceMs = 0;
+    /// Plays while no device has been found.
+    SilentOutput m_silence;
     uint32_t m_device = 0;
     std::optional<RunLoop::TimerId> m_closeTimer;
 

@@ -10,13 +10,7 @@ public:
     /// How late, at most, an end is noticed.
     static constexpr int kTickMs = 20;
 
-    explicit SilentOutput(std::string problem = "") : m_problem(std::move(problem)) {}
-
     std::unique_ptr<Playback> play(std::unique_ptr<SampleSource> source, float gain, Completion onFinished) override;
-    std::string problem() const override { return m_problem; }
-
-private:
-    std::string m_problem;
 };
 
 } // namespace KTPlatform

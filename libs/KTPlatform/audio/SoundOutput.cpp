@@ -1,7 +1,6 @@
 #include "KTPlatform/audio/SoundOutput.h"
 
 #include "KTPlatform/audio/DeviceOutput.h"
-#include "KTPlatform/audio/SilentOutput.h"
 
 namespace KTPlatform {
 namespace {
@@ -11,21 +10,13 @@ std::shared_ptr<SoundOutput>& substituteOutput() {
     return output;
 }
 
-std::shared_ptr<SoundOutput> openOutput() {
-    auto device = std::make_shared<DeviceOutput>();
-    if (device->problem().empty()) {
-        return device;
-    }
-    return std::make_shared<SilentOutput>(device->problem());
-}
-
 } // namespace
 
 std::shared_ptr<SoundOutput> SoundOutput::acquire() {
     static std::weak_ptr<SoundOutput> shared;
     std::shared_ptr<SoundOutput> output = substituteOutput() ? substituteOutput() : shared.lock();
     if (!output) {
-        output = openOutput();
+        output = std::make_shared<DeviceOutput>();
         shared = output;
     }
     return output;

@@ -21,8 +21,8 @@ class SoundOutput {
 public:
     using Completion = std::function<void()>;
 
-    /// The output that everybody shares; it lives while anyone holds it. Where no device can be opened
-    /// it is a SilentOutput.
+    /// The output that everybody shares; it lives while anyone holds it. Where no device can be opened, what it
+    /// plays takes as long as it would on a device, and nobody hears it.
     static std::shared_ptr<SoundOutput> acquire();
     /// What acquire() gives from now on, in place of the device; null undoes that. For tests.
     static void substitute(std::shared_ptr<SoundOutput> output);
@@ -34,6 +34,9 @@ public:
     virtual std::unique_ptr<Playback> play(std::unique_ptr<SampleSource> source, float gain, Completion onFinished) = 0;
     /// Why nothing can be heard; empty when all is well.
     virtual std::string problem() const { return ""; }
+    /// Call before a prompt, which the driver must hear: an output that has found no device looks for one again, at
+    /// most once in a while, so that what plays from then on is heard. It may take a moment.
+    virtual void preparePrompt() {}
 };
 
 } // namespace KTPlatform

@@ -1,3 +1,4 @@
+#include "server/protocols/Files.h"
 #include "server/protocols/account/Operations.h"
 
 namespace Services {
@@ -61,6 +62,7 @@ void addAccounts(Endpoints& endpoints, const Sources& sources) {
         Credentials{sources.settings.value("subscription", "subscriptionusername"),
                     sources.settings.value("subscription", "subscriptionpw")},
         kLargestUploadBytes);
+    removeUnfinishedIn(sources.dataDirectory / "outbox");
     Accounts::addPasswordPages(endpoints, store);
     Accounts::addVoiceFiles(endpoints, sources, store);
 }

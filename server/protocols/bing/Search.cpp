@@ -35,7 +35,7 @@ void addGeocodeResults(pugi::xml_node result, const std::vector<Geocoded>& addre
     for (const Geocoded& address : addresses) {
         const pugi::xml_node element = list.append_child("a:GeocodeResult");
         addAddress(element, address);
-        addElement(element, "a:DisplayName", address.oneLine());
+        addElement(element, "a:DisplayName", address.name.empty() ? address.oneLine() : address.name);
         addPosition(element, address.point);
         addMatch(element, address.match);
     }
