@@ -98,6 +98,10 @@ void LocationTracker::updateAddress(Type type) {
 /// A receiver that measures its course while moving leaves it out only while the car stands, where a heading worked
 /// out from the wandering fixes has no bend to lag behind.
 void LocationTracker::updateHeading(Location& fix) {
+    // A receiver that never gives a course would otherwise never have a point to work a heading out from.
+    if (!m_headingPoint.isValid() && fix.getAccuracy() >= Location::kAccuracyFair) {
+        m_headingPoint = fix.getPoint();
+    }
     if (fix.getHeading() < 0) {
         const bool hasMoved = fix.getAccuracy() >= Location::kAccuracyFair && m_headingPoint.isValid() &&
                               fix.getPoint().calcDistance(m_headingPoint) > kHeadingBaselineMetres;

@@ -78,9 +78,14 @@ TEST_F(Locating, TheSignalGrowsWithGoodFixesAndFadesInSilence) {
 }
 
 TEST_F(Locating, AFixWithoutACourseGetsOneFromTheMovement) {
+    // A receiver that never gives a course: the movement counts from its first fix that is placed well enough.
+    receiver.setAccuracy(90);
+    receiver.report(endOf({south(100)}));
+    receiver.setAccuracy(5);
     receiver.report(kStartPoint);
-    receiver.report(endOf({east(100)}));
     EXPECT_LT(sensor().getHeading(), 0);
+    receiver.report(endOf({east(100)}));
+    EXPECT_NEAR(sensor().getHeading(), 90, 0.01);
 
     receiver.report(kStartPoint, 5, 10);
     receiver.report(endOf({east(10)}));
