@@ -206,8 +206,30 @@ TEST_F(Tracking, TakesUpANewRouteThatAHeadingFromPositionsStillPointsAwayFrom) {
     const auto road = route({north(300)});
     for (const bool isHeadingFromPositions : {false, true}) {
         BegunAtTheStart begun(road);
-        takeFix(begun.tracker, begun.info, endOf({north(5)}), 0, 180, isHeadingFromPositions);
+        takeFix(begun.tracker, begun.info, endOf({north(10)}), 0, 180, isHeadingFromPositions);
         EXPECT_EQ(begun.info.isOnRoute(), isHeadingFromPositions) << isHeadingFromPositions;
+    }
+}
+
+TEST_F(Tracking, KeepsOffARouteThatACarWithAHeadingFromPositionsDrivesTheOtherWayBeside) {
+    // The route begins on the far carriageway of a divided road, 12 m away, and the car drives off the other way. One
+    // that stood there first is taken on the route only until it has gone far enough to show its way.
+    const auto road = route({north(300)});
+    const struct {
+        const char* story;
+        bool standsFirst;
+    } rows[] = {{"driving by", false}, {"moving off", true}};
+    for (const auto& row : rows) {
+        BegunAtTheStart begun(road);
+        const GeoPoint across = endOf({east(12)});
+        begun.info.m_location.setPoint(row.standsFirst ? across : endOf({north(10), east(12)}));
+        for (int second = 0; row.standsFirst && second < 3; ++second) {
+            takeFixWithoutCourse(begun.tracker, begun.info, across, 180);
+        }
+        for (double metresSouth = 0; metresSouth <= 60; metresSouth += 10) {
+            takeFixWithoutCourse(begun.tracker, begun.info, endOf({south(metresSouth), east(12)}), 180);
+            EXPECT_EQ(begun.info.isOnRoute(), row.standsFirst && metresSouth <= 10) << row.story << " " << metresSouth;
+        }
     }
 }
 
