@@ -240,6 +240,9 @@ bool LocationTracker::enableSensor() {
     m_sensor->setDesiredAccuracy(m_desiredAccuracy);
     m_signal.start();
     m_measuresCourse = false;
+    // The car may have been driven anywhere while the receiver was off: a heading from where it was then would be
+    // no more than a guess.
+    m_headingPoint = GeoPoint();
     return true;
 }
 

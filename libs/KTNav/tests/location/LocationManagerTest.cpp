@@ -96,6 +96,15 @@ TEST_F(Locating, AFixWithoutACourseGetsOneFromTheMovement) {
     receiver.setAccuracy(90);
     receiver.report(endOf({south(200)}));
     EXPECT_NEAR(sensor().getHeading(), 90, 0.01);
+
+    // Switched on again elsewhere, it counts the movement from there, not from where it was switched off.
+    LocationManager::enableType(Type::Sensor, false);
+    LocationManager::enableType(Type::Sensor, true);
+    receiver.setAccuracy(5);
+    receiver.report(endOf({north(1000)}));
+    EXPECT_NEAR(sensor().getHeading(), 90, 0.01);
+    receiver.report(endOf({north(1000), west(20)}));
+    EXPECT_NEAR(sensor().getHeading(), 270, 0.01);
 }
 
 TEST_F(Locating, TellsAHeadingWorkedOutFromPositionsFromOneTheReceiverMeasured) {
