@@ -69,6 +69,7 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
     m_info.m_state = GuidanceInfo::State::OffRoute;
     m_hasJoined = false;
     m_movement = Movement::Strays;
+    m_hasSnappedAFix = false;
     m_trialJoinPoint = GeoPoint();
     m_takenUpAt = start;
     m_info.m_offRouteDistance = 0;
@@ -79,9 +80,12 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
 
 void RouteTracker::updatePositions(const Location& fix, SnapLimit limit) {
     updateMovement(fix);
-    const Route::Position before = m_info.m_snappedPosition;
+    // The first place found on a route comes forward from where the route was taken up, not from where the last fix
+    // lay: a car crossing the route would seem to follow it.
+    const Route::Position before = m_hasSnappedAFix ? m_info.m_snappedPosition : getPlaceOfLastFix();
     updateSnappedPosition(fix, limit);
     m_movement = getMovement(before);
+    m_hasSnappedAFix = true;
     updatePredictedPosition(fix, limit);
     updateRouteState(fix);
     if (m_info.isOnRoute()) {
@@ -155,9 +159,19 @@ RouteTracker::Movement RouteTracker::getMovement(const Route::Position& from) co
     if (m_info.m_fixStep < kStandingMetres) {
         return Movement::Stands;
     }
-    const bool isForward = Route::comparePositions(m_info.m_snappedPosition, from) > 0 &&
-                           m_info.m_snappedAdvance >= kFollowingShare * m_info.m_fixStep;
+    const Route::Position& to = m_info.m_snappedPosition;
+    if (Route::comparePositions(to, from) <= 0) {
+        return Movement::Strays;
+    }
+    const bool isForward =
+        m_info.m_route->distanceFromPositionToPosition(from, to) >= kFollowingShare * m_info.m_fixStep;
     return isForward ? Movement::Follows : Movement::Strays;
+}
+
+Route::Position RouteTracker::getPlaceOfLastFix() const {
+    Route::Position found = m_takenUpAt;
+    m_info.m_route->snapTo(m_info.m_location.getPoint(), &m_takenUpAt, kNoHeading, Route::kWholeRoute, &found);
+    return found;
 }
 
 void RouteTracker::updatePredictedPosition(const Location& fix, SnapLimit limit) {

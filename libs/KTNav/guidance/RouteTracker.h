@@ -37,6 +37,8 @@ private:
     Route::Position snap(const Location& fix, const Route::Position& start, float range) const;
     /// How the last fix moved the car, its place on the route having come from there.
     Movement getMovement(const Route::Position& from) const;
+    /// Where on the route, from where it was taken up, the fix before this one lay.
+    Route::Position getPlaceOfLastFix() const;
     void updatePredictedPosition(const Location& fix, SnapLimit limit);
     void updateRouteState(const Location& fix);
     bool goesAlongRoute(const Location& fix) const;
@@ -56,6 +58,8 @@ private:
     /// of a divided road, or on the way back from a turn ahead, is no place to hold on to.
     bool m_hasJoined = false;
     Movement m_movement = Movement::Strays;
+    /// Whether a fix has been placed on the route since it was taken up.
+    bool m_hasSnappedAFix = false;
     /// Where a car whose heading was worked out from positions joined the route while standing, and its place on the
     /// route then; invalid when the join is not on trial.
     GeoPoint m_trialJoinPoint;

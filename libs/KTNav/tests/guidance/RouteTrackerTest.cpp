@@ -233,6 +233,18 @@ TEST_F(Tracking, KeepsOffARouteThatACarWithAHeadingFromPositionsDrivesTheOtherWa
     }
 }
 
+TEST_F(Tracking, KeepsOffTheRoadJustTakenUpThatACarWithAHeadingFromPositionsCrosses) {
+    // The new route runs up the road that the car crosses, 20 m from its start: its first place on the route comes
+    // that far forward from the start, but the car does not follow the road.
+    const auto road = route({north(300)});
+    BegunAtTheStart begun(road);
+    begun.info.m_location.setPoint(endOf({north(20), west(20)}));
+    for (double metresEast = -10; metresEast <= 30; metresEast += 10) {
+        takeFixWithoutCourse(begun.tracker, begun.info, endOf({north(20), east(metresEast)}), 90);
+        EXPECT_FALSE(begun.info.isOnRoute()) << metresEast;
+    }
+}
+
 TEST_F(Tracking, KeepsTheNextTurnAheadWhileAHeadingFromPositionsStillPointsUpTheLastRoad) {
     // Left into a short street, then right into one that runs the way the car came: the heading worked out from
     // the fixes before the turn matches the road after the next one, which is farther from the fix.
