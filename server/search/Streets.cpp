@@ -13,9 +13,9 @@ namespace {
 
 /// Neighbours that are farther apart than this say nothing about what lies between them.
 constexpr double kFarthestNeighboursMetres = 1500;
-/// Divided roads meet in several nodes, which are one crossing.
-constexpr double kOneCrossingMetres = 150;
 constexpr size_t kShortestPrefix = 3;
+/// A street's end this near another street meets it, though the map draws a gap where they join.
+constexpr double kNearEndMetres = 25;
 /// House numbers run by the hundred from one crossing to the next.
 constexpr int kNumbersInBlock = 100;
 
@@ -35,6 +35,14 @@ Likeness likenessOf(const Words& name, const Words& wanted) {
     }
     const bool begun = std::any_of(next, name.end(), [&](const std::string& word) { return word.starts_with(last); });
     return begun && last.size() >= kShortestPrefix ? Likeness::LastWordBegun : Likeness::None;
+}
+
+/// The box and what lies within that many metres of it.
+Box grown(const Box& box, double metres) {
+    Box larger = Box::around({box.south, box.west}, metres);
+    const Box northEast = Box::around({box.north, box.east}, metres);
+    larger.extend({northEast.north, northEast.east});
+    return larger;
 }
 
 int numberOf(const Address* house) {
@@ -96,7 +104,7 @@ std::optional<LatLon> interpolated(const Street& street, int number) {
 
 } // namespace
 
-Streets::Streets(const Map& map, const Localities& localities) : m_localities(localities) {
+Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_localities(localities) {
     // Neighbouring roads and houses mostly name one street, whose words need not be worked out again.
     const std::string* lastName = nullptr;
     Street* lastStreet = nullptr;
@@ -108,6 +116,9 @@ Streets::Streets(const Map& map, const Localities& localities) : m_localities(lo
         return *lastStreet;
     };
     for (const Road& road : map.roads) {
+        for (const NodeId node : road.isRoundabout ? road.nodes : std::vector<NodeId>()) {
+            m_roundaboutAt.emplace(node, &road);
+        }
         streetNamed(road.name).roads.push_back(&road);
         for (const RouteNumber& route : road.routes) {
             streetNamed(route.name).roads.push_back(&road);
@@ -260,16 +271,123 @@ std::vector<Address> Streets::crossings(const Street& first, const Street& secon
     std::vector<Address> found;
     for (const Road* road : second.roads) {
         for (size_t i = 0; i < road->nodes.size() && &first != &second; ++i) {
-            const LatLon point = road->points[i];
+            if (!nodesOfFirst.contains(road->nodes[i])) {
+                continue;
+            }
+            const LatLon point = placeOf(first, second, road->nodes[i], road->points[i]);
             const auto isSame = [&](const Address& other) {
                 return metresBetween(other.point, point) < kOneCrossingMetres;
             };
-            if (nodesOfFirst.contains(road->nodes[i]) && std::none_of(found.begin(), found.end(), isSame)) {
+            if (std::none_of(found.begin(), found.end(), isSame)) {
                 found.push_back(m_localities.completed({.street = first.name + " & " + second.name, .point = point}));
             }
         }
     }
     return found;
+}
+
+LatLon Streets::placeOf(const Street& first, const Street& second, NodeId node, LatLon point) const {
+    const auto ring = m_roundaboutAt.find(node);
+    for (const Street* street : {&first, &second}) {
+        const bool isOwn = ring != m_roundaboutAt.end() &&
+                           std::find(street->roads.begin(), street->roads.end(), ring->second) != street->roads.end();
+        if (isOwn) {
+            return circleOf(*street, *ring->second);
+        }
+    }
+    return point;
+}
+
+LatLon Streets::circleOf(const Street& street, const Road& ring) {
+    // A circle is often drawn in pieces, all of which lie near any one of them.
+    Box circle;
+    for (const Road* road : street.roads) {
+        if (road->isRoundabout && nearestOn(road->points, ring.points.front()).awayMetres < kOneCrossingMetres) {
+            for (const LatLon along : road->points) {
+                circle.extend(along);
+            }
+        }
+    }
+    return circle.centre();
+}
+
+std::vector<Address> Streets::nearCrossings(const std::vector<const Street*>& first,
+                                            const std::vector<const Street*>& second) const {
+    // The roads around the shorter list are asked for, and looked up in the other.
+    const auto roadCount = [](const std::vector<const Street*>& streets) {
+        size_t count = 0;
+        for (const Street* street : streets) {
+            count += street->roads.size();
+        }
+        return count;
+    };
+    const bool isFirstShorter = roadCount(first) <= roadCount(second);
+    const std::vector<const Street*>& walked = isFirstShorter ? first : second;
+    const std::vector<const Street*>& looked = isFirstShorter ? second : first;
+    StreetsOfRoads ofLooked;
+    for (size_t i = 0; i < looked.size(); ++i) {
+        for (const Road* road : looked[i]->roads) {
+            ofLooked[road].push_back(i);
+        }
+    }
+    std::vector<Address> found;
+    for (const Street* street : walked) {
+        const auto add = [&](const Street& other, LatLon point) {
+            const auto isSame = [&](const Address& known) {
+                return metresBetween(known.point, point) < kOneCrossingMetres;
+            };
+            if (&other != street && std::none_of(found.begin(), found.end(), isSame)) {
+                const std::string name =
+                    isFirstShorter ? street->name + " & " + other.name : other.name + " & " + street->name;
+                found.push_back(m_localities.completed({.street = name, .point = point}));
+            }
+        };
+        for (const Road* road : street->roads) {
+            addNearEnds(*street, *road, looked, ofLooked, add);
+        }
+    }
+    return found;
+}
+
+void Streets::addNearEnds(const Street& street, const Road& road, const std::vector<const Street*>& others,
+                          const StreetsOfRoads& ofOthers,
+                          const std::function<void(const Street&, LatLon)>& add) const {
+    const auto touching = [&](const Box& box, const std::function<void(const Road&, const Street&)>& visit) {
+        for (const RoadId id : m_map.roadIndex.touching(box)) {
+            const Road& near = m_map.roads[id];
+            if (const auto streets = ofOthers.find(&near); streets != ofOthers.end()) {
+                for (const size_t i : streets->second) {
+                    visit(near, *others[i]);
+                }
+            }
+        }
+    };
+    const auto endsNear = [](const Road& ends, const Road& line, const std::function<void(LatLon)>& meet) {
+        for (const LatLon end : {ends.points.front(), ends.points.back()}) {
+            if (nearestOn(line.points, end).awayMetres <= kNearEndMetres) {
+                meet(end);
+            }
+        }
+    };
+    touching(grown(Box::of(road.points), kNearEndMetres), [&](const Road& near, const Street& other) {
+        endsNear(road, near, [&](LatLon end) { add(other, near.isRoundabout ? circleOf(other, near) : end); });
+        endsNear(near, road, [&](LatLon end) { add(other, road.isRoundabout ? circleOf(street, road) : end); });
+    });
+    // A roundabout that is neither street's, on which both end.
+    for (const NodeId node : road.nodes) {
+        const auto roundabout = m_roundaboutAt.find(node);
+        if (roundabout == m_roundaboutAt.end() || ofOthers.contains(roundabout->second) ||
+            std::find(street.roads.begin(), street.roads.end(), roundabout->second) != street.roads.end()) {
+            continue;
+        }
+        const Road& ring = *roundabout->second;
+        const std::unordered_set<NodeId> ringNodes(ring.nodes.begin(), ring.nodes.end());
+        touching(Box::of(ring.points), [&](const Road& near, const Street& other) {
+            if (std::any_of(near.nodes.begin(), near.nodes.end(), [&](NodeId at) { return ringNodes.contains(at); })) {
+                add(other, Box::of(ring.points).centre());
+            }
+        });
+    }
 }
 
 } // namespace Services
