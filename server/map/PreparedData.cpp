@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <nettle/sha2.h>
-#include <sys/file.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -157,15 +156,11 @@ PreparedData::PreparedData(const std::filesystem::path& extract, const std::file
 void PreparedData::removeUnfinished() const {
     // What a start that was stopped while it wrote left behind, which would otherwise stay for good.
     const std::string unfinished = m_file.filename().string() + '.';
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(m_file.parent_path(), error)) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() != unfinished.size() + kTemporarySuffix.size() || !name.starts_with(unfinished)) {
-            continue;
-        }
-        // A start on the same extract that is writing still holds its file locked.
-        removeIfAbandoned(entry.path());
-    }
+    // A start on the same extract that is writing still holds its file locked.
+    removeAbandonedIn(m_file.parent_path(), [&](const std::filesystem::path& file) {
+        const std::string name = file.filename().string();
+        return name.size() == unfinished.size() + kTemporarySuffix.size() && name.starts_with(unfinished);
+    });
 }
 
 PreparedData::~PreparedData() {
@@ -354,17 +349,19 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
     header += identity();
     append(header, static_cast<uint32_t>(m_sections.size() + m_added.size() + (write ? 1 : 0)));
 
-    std::string temporary = m_file.string() + '.' + std::string(kTemporarySuffix);
-    // Made readable by its owner alone.
-    const int descriptor = ::mkstemp(temporary.data());
+    std::string temporary;
+    // Locked from its making until it is in place, so that another start does not take it for one that a stopped
+    // start left. Made readable by its owner alone.
+    const int descriptor = makeLockedWhileWriting([&](std::filesystem::path& made) {
+        temporary = m_file.string() + '.' + std::string(kTemporarySuffix);
+        const int madeDescriptor = ::mkstemp(temporary.data());
+        made = temporary;
+        return madeDescriptor;
+    });
     if (descriptor < 0) {
         throw std::runtime_error("cannot write in " + m_file.parent_path().string() + ": " + std::strerror(errno));
     }
     try {
-        // So that another start does not take it for one that a stopped start left.
-        if (::flock(descriptor, LOCK_EX) != 0) {
-            throw std::runtime_error("cannot lock " + temporary + ": " + std::strerror(errno));
-        }
         writeAll(descriptor, header, temporary);
         const auto headOf = [](const std::string& name, uint32_t version, uint64_t bytes, uint32_t checksum) {
             std::string head;
@@ -412,15 +409,17 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
         ::unlink(temporary.c_str());
         throw;
     }
-    if (::close(descriptor) != 0) {
-        const int error = errno;
-        ::unlink(temporary.c_str());
-        throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(error));
-    }
     if (::rename(temporary.c_str(), m_file.c_str()) != 0) {
         const int error = errno;
         ::unlink(temporary.c_str());
+        ::close(descriptor);
         throw std::runtime_error("cannot replace " + m_file.string() + ": " + std::strerror(error));
+    }
+    // Closed, and so let go, only once it is in place.
+    if (::close(descriptor) != 0) {
+        const int error = errno;
+        ::unlink(m_file.c_str());
+        throw std::runtime_error("cannot write " + m_file.string() + ": " + std::strerror(error));
     }
     close();
     m_added.clear();

@@ -22,9 +22,6 @@ constexpr const char* kHttpDate = "%a, %d %b %Y %H:%M:%S GMT";
 constexpr const char* kAside = ".part";
 /// Readable and writable by all whom the folder lets in, as a file that the standard library makes.
 constexpr mode_t kNewFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
-/// How often a file written aside is made again when a start of the services that shares the folder takes it for
-/// abandoned in the moment before it is locked.
-constexpr int kMostAsideAttempts = 3;
 
 std::string contentTypeOf(const std::filesystem::path& file) {
     static const std::map<std::string, std::string> types = {
@@ -36,26 +33,6 @@ std::string contentTypeOf(const std::filesystem::path& file) {
 bool isUnchangedSince(const std::string& date, std::time_t modified) {
     std::tm fields{};
     return strptime(date.c_str(), kHttpDate, &fields) && timegm(&fields) >= modified;
-}
-
-/// Open for writing and locked, or -1 with errno set.
-int openAside(const std::filesystem::path& aside) {
-    for (int attempt = 1;; ++attempt) {
-        const int descriptor = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
-        if (descriptor < 0 || lockWhileWriting(descriptor, aside)) {
-            return descriptor;
-        }
-        const int error = errno;
-        ::close(descriptor);
-        if (error != ENOENT) {
-            // Made here and never locked; with ENOENT the name is no longer this file's, and is left alone.
-            std::remove(aside.c_str());
-        }
-        if (error != ENOENT || attempt == kMostAsideAttempts) {
-            errno = error;
-            return -1;
-        }
-    }
 }
 
 } // namespace
@@ -90,19 +67,17 @@ std::filesystem::path newFileIn(const std::filesystem::path& folder, const std::
 }
 
 void removeUnfinishedIn(const std::filesystem::path& folder) {
-    std::error_code error;
-    for (const auto& entry : std::filesystem::directory_iterator(folder, error)) {
-        if (entry.path().extension() == kAside) {
-            removeIfAbandoned(entry.path());
-        }
-    }
+    removeAbandonedIn(folder, [](const std::filesystem::path& file) { return file.extension() == kAside; });
 }
 
 void writeFile(const std::filesystem::path& file, const std::string& contents) {
     std::filesystem::path aside = file;
     aside += kAside;
     // Locked until it is closed, after the rename or the removal, so that no start clears it meanwhile.
-    const int descriptor = openAside(aside);
+    const int descriptor = makeLockedWhileWriting([&](std::filesystem::path& made) {
+        made = aside;
+        return ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, kNewFileMode);
+    });
     const std::unique_ptr<FILE, int (*)(FILE*)> stream(descriptor < 0 ? nullptr : ::fdopen(descriptor, "wb"),
                                                        std::fclose);
     if (!stream) {

@@ -182,19 +182,33 @@ private:
     }
 
     /// A point at the junction where one road ends and another that runs the same way starts is taken as on the one
-    /// ahead: the car is going through the junction. From the end of the one behind, a route could begin with a turn
-    /// there, hidden in the departure and too late to take.
+    /// ahead where the car may go on through the junction to it: from the end of the one behind, a route could begin
+    /// with a turn there, hidden in the departure and too late to take. Where the car may not go on, it is taken as
+    /// still on the road behind, to turn at the junction where it may; and where the road ahead is a dead end, as on
+    /// either, so that a turn at the junction serves in place of one at the dead end's far end.
     void keepAheadOfJunctions(Positions& positions) const {
         const Positions fitting = positions;
-        const auto leadsOnTo = [&](const ArcPosition& behind, const ArcPosition& ahead) {
+        const auto meets = [&](const ArcPosition& behind, const ArcPosition& ahead) {
             const std::span<const Arc> after = m_network.arcsAfter(behind.arc);
-            return ahead.arc != RoadNetwork::reverseOf(behind.arc) &&
+            return m_network.metresOf(behind.arc) - behind.alongMetres < kAtAJunctionMetres &&
+                   ahead.arc != RoadNetwork::reverseOf(behind.arc) &&
                    std::find(after.begin(), after.end(), ahead.arc) != after.end();
         };
+        const auto passes = [&](const ArcPosition& behind, const ArcPosition& ahead) {
+            return meets(behind, ahead) && m_graph.allowsTurn(behind.arc, ahead.arc);
+        };
+        const auto isDeadEnd = [&](const ArcPosition& ahead) {
+            return m_graph.allowsTurn(ahead.arc, RoadNetwork::reverseOf(ahead.arc));
+        };
+        const auto anyFitting = [&](const auto& fits) { return std::any_of(fitting.begin(), fitting.end(), fits); };
         std::erase_if(positions, [&](const ArcPosition& position) {
-            const bool isAtItsEnd = m_network.metresOf(position.arc) - position.alongMetres < kAtAJunctionMetres;
-            return isAtItsEnd && std::any_of(fitting.begin(), fitting.end(),
-                                             [&](const ArcPosition& other) { return leadsOnTo(position, other); });
+            const bool goesThrough =
+                anyFitting([&](const ArcPosition& ahead) { return passes(position, ahead) && !isDeadEnd(ahead); });
+            // Only at the junction: a point that lies some way along the road ahead may have passed it.
+            const bool isBarred = position.alongMetres < kAtAJunctionMetres &&
+                                  anyFitting([&](const ArcPosition& behind) { return meets(behind, position); }) &&
+                                  !anyFitting([&](const ArcPosition& behind) { return passes(behind, position); });
+            return goesThrough || isBarred;
         });
     }
 

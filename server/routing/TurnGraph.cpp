@@ -1308,6 +1308,13 @@ bool TurnGraph::isReachedFromCore(Arc arc) const {
     return m_turns->isReachedFromCore[arc];
 }
 
+bool TurnGraph::allowsTurn(Arc from, Arc to) const {
+    const Graph& graph = m_turns->graph;
+    const auto turns = boost::make_iterator_range(out_edges(from, graph));
+    return std::any_of(turns.begin(), turns.end(),
+                       [&](const auto turn) { return m_turns->arcOfState[target(turn, graph)] == to; });
+}
+
 std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& starts,
                                             const std::vector<ArcPosition>& goals, const Costs& costs) const {
     // What the core cannot reach, nothing that it reaches can; a search would comb the whole network to learn that.

@@ -68,6 +68,9 @@ public:
     /// The core is the largest part of the network in which every arc can be reached from every other.
     bool leadsToCore(Arc arc) const;
     bool isReachedFromCore(Arc arc) const;
+    /// Whether a trip that sets off on `from` may turn onto `to` where it ends, restrictions and one-way roads heeded.
+    /// A car turns back onto the reverse of `from` only where nothing else is allowed there.
+    bool allowsTurn(Arc from, Arc to) const;
 
     /// A short trip is found by a search outwards from the starts, as the plain search below finds it; a longer one
     /// through the hierarchy, which of two equally cheap paths takes the one that it meets first. Either way the cost

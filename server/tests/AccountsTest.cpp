@@ -9,6 +9,8 @@
 #include <unistd.h>
 
 #include <fstream>
+#include <limits>
+#include <tuple>
 
 using namespace Services;
 using namespace Testing;
@@ -268,6 +270,40 @@ TEST(OperatorLetters, AWriterHearsThatItsFileWasClearedBeforeItLockedIt) {
     EXPECT_FALSE(lockWhileWriting(descriptor, file));
     EXPECT_EQ(errno, ENOENT);
     ::close(descriptor);
+}
+
+TEST(OperatorLetters, AWriterWhoseFileIsClearedBeforeItIsLockedMakesItAgainAndHoldsIt) {
+    const std::string pattern =
+        (std::filesystem::temp_directory_path() / ("velm-made-" + std::to_string(getpid()) + ".XXXXXX")).string();
+    // As a start of the services that shares the folder clears each file the moment it is made, up to a count.
+    const auto clearedTimes = [&](int clearings) {
+        std::vector<std::filesystem::path> made;
+        const int descriptor = makeLockedWhileWriting([&](std::filesystem::path& file) {
+            std::string name = pattern;
+            const int madeDescriptor = ::mkstemp(name.data());
+            file = name;
+            made.push_back(file);
+            if (static_cast<int>(made.size()) <= clearings) {
+                removeIfAbandoned(file);
+            }
+            return madeDescriptor;
+        });
+        const int error = errno;
+        return std::tuple{descriptor, error, made};
+    };
+
+    const auto [held, heldError, madeTwice] = clearedTimes(1);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(madeTwice.size(), 2);
+    removeIfAbandoned(madeTwice.back());
+    EXPECT_TRUE(std::filesystem::exists(madeTwice.back()));
+    ::close(held);
+    std::filesystem::remove(madeTwice.back());
+
+    const auto [none, error, madeEachTime] = clearedTimes(std::numeric_limits<int>::max());
+    EXPECT_EQ(none, -1);
+    EXPECT_EQ(error, ENOENT);
+    EXPECT_THAT(madeEachTime, Each(ResultOf([](const auto& file) { return std::filesystem::exists(file); }, false)));
 }
 
 TEST_F(Accounts, TheOperatorSuppliesAdvertisementsAndConfigurationUpdates) {

@@ -162,6 +162,29 @@ TEST(Routing, SetsOffFromAJunctionTheWayTheCarGoesThroughIt) {
     }
 }
 
+TEST(Routing, SetsOffFromAJunctionByATurnWhereTheCarMayNotGoOn) {
+    const char* picture = R"(
+        n---m
+        |   |
+    b---j---e )";
+    struct Case {
+        std::vector<DrawnMap::Item> streets;
+        const char* trip;
+        const char* route;
+    };
+    for (const Case& test : std::vector<Case>{
+             {{{"bj"}, {"je"}, {"jnme"}}, "je", "je"},
+             {{{"bj"}, {"je"}, {"jnme"}, {"bj j je", "restriction=no_straight_on"}}, "je", "jnme"},
+             {{{"bj"}, {"je"}, {"jnme"}, {"bj j jnme", "restriction=only_left_turn"}}, "je", "jnme"},
+             {{{"bj"}, {"je", "oneway=-1"}, {"jnme"}}, "je", "jnme"},
+             // The car turns at j rather than going on into the dead end to turn back there.
+             {{{"bj"}, {"je"}, {"jnm"}}, "jm", "jnm"},
+         }) {
+        SCOPED_TRACE(test.streets.back().what + ' ' + test.streets.back().tags);
+        EXPECT_EQ(Drawn(picture, test.streets).route(test.trip, {.heading = 90}), test.route);
+    }
+}
+
 TEST(Routing, TurnsBackOnlyAtADeadEnd) {
     const Drawn town("a--m--b", {{"amb", "name=Long Lane"}});
     const Itinerary legs = town.plan("ma", {.heading = 90});

@@ -66,11 +66,16 @@ int failToStart(PlaySoundErrorPhase phase) {
 /// Said once until a device is found.
 bool problemLogged = false;
 
+/// At the start, or once a device that opened can be opened no more.
+void logProblem(const KTPlatform::SoundOutput& output) {
+    if (!output.problem().empty() && !std::exchange(problemLogged, true)) {
+        KTCore::Console::printError(kLogCategory, "%s; going on silently", output.problem().c_str());
+    }
+}
+
 std::shared_ptr<KTPlatform::SoundOutput> acquireOutput() {
     auto output = KTPlatform::SoundOutput::acquire();
-    if (!output->problem().empty() && !std::exchange(problemLogged, true)) {
-        KTCore::Console::printError(kLogCategory, "%s; going on silently", output->problem().c_str());
-    }
+    logProblem(*output);
     return output;
 }
 
@@ -104,6 +109,7 @@ void OutputChannel::preparePrompt() {
 int OutputChannel::play(std::unique_ptr<KTPlatform::SampleSource> source, float gain, Completion onFinished) {
     takeOutput();
     m_playback = m_output->play(std::move(source), gain, [this] { stop(); });
+    logProblem(*m_output);
     if (!m_playback) {
         return failToStart(PlaySoundErrorPhase::CreatingQueue);
     }

@@ -105,6 +105,7 @@ protected:
     LateDevice() { setenv("SDL_DISKAUDIOFILE", (home() / kRecording).c_str(), 1); }
 
     void deviceArrives() const { std::filesystem::create_directory(home() / kRecording.parent_path()); }
+    void deviceGoes() const { std::filesystem::remove_all(home() / kRecording.parent_path()); }
     bool deviceWasOpened() const { return std::filesystem::exists(home() / kRecording); }
 
     static inline const std::filesystem::path kRecording = "later/recording";
@@ -143,6 +144,32 @@ TEST_F(LateDevice, ARecordedPhraseFindsTheDeviceAndTheClicksAfterItAreHeardToo) 
     waitForEnds(3);
     EXPECT_THAT(listener.finished, ElementsAre(beforeTheDevice, heard, click));
     EXPECT_NEAR(recordedLevel(kRecording) / (kAmplitude * std::sqrt(2 * kStereoSamples)), 1, 0.002);
+}
+
+TEST_F(LateDevice, ADeviceGoneDuringARestKeepsTimeUntilAPromptFindsItBack) {
+    deviceArrives();
+    const Testing::LogCapture log;
+    AudioManager::initialize(nullptr);
+    useSynthesiser();
+    const PlayContext beforeTheRest = play(tone(100, 44'100));
+    waitForEnds(1);
+    advance(KTPlatform::DeviceOutput::kCloseAfterSilenceMs);
+
+    deviceGoes();
+    const PlayContext click = play(tone(100, 44'100));
+    const PlayContext whileGone = say("{turn:left}");
+    runUntilFinished(3);
+    deviceArrives();
+    const PlayContext tooSoon = say("{turn:left}");
+    runUntilFinished(4);
+    EXPECT_FALSE(deviceWasOpened());
+
+    advance(KTPlatform::DeviceOutput::kLookForDeviceAfterMs);
+    const PlayContext heard = say("{turn:left}");
+    waitForEnds(5);
+    EXPECT_THAT(listener.finished, ElementsAre(beforeTheRest, click, whileGone, tooSoon, heard));
+    EXPECT_GT(recordedLevel(kRecording), 100'000);
+    EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr("no sound device")).Times(1));
 }
 
 TEST_F(RealOutput, StoppingJustAfterAnEndDoesNotEndTheNextUtterance) {

@@ -154,18 +154,22 @@ DeviceOutput::DeviceOutput() {
 }
 
 void DeviceOutput::lookForDevice() {
-    m_lookedForDeviceMs = Clock::monotonicMs();
     if (m_systemStarted) {
         sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     m_systemStarted = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
     m_device = openDevice();
     if (m_device == 0) {
-        m_problem = std::string("no sound device: ") + sdl().SDL_GetError();
+        noteMissingDevice();
         return;
     }
     m_problem.clear();
     trackDidEnd();
+}
+
+void DeviceOutput::noteMissingDevice() {
+    m_problem = std::string("no sound device: ") + sdl().SDL_GetError();
+    m_lookedForDeviceMs = Clock::monotonicMs();
 }
 
 void DeviceOutput::preparePrompt() {
@@ -248,11 +252,13 @@ std::unique_ptr<Playback> DeviceOutput::play(std::unique_ptr<SampleSource> sourc
     if (m_device != 0 && isDeviceLost()) {
         replaceLostDevice();
     }
-    // The device may have been taken by another program meanwhile; the sound then fails as one that cannot play.
+    // Meanwhile the sound server may have restarted, which the sound system finds only once started afresh, or
+    // another program may have taken the device: the next prompt looks again, as at the start.
     if (m_device == 0) {
         m_device = openDevice();
         if (m_device == 0) {
-            return nullptr;
+            noteMissingDevice();
+            return m_silence.play(std::move(source), gain, std::move(onFinished));
         }
     }
     return std::make_unique<Track>(*this, std::move(source), std::move(converter), gain, std::move(onFinished));
