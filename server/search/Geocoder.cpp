@@ -254,7 +254,8 @@ std::vector<Geocoded> Geocoder::findCrossings(const Words& words, StreetNames na
         const std::vector<std::pair<size_t, size_t>> meetings = Streets::meetings(streets, others);
         for (const auto& [street, other] : meetings) {
             if (found.size() < kMostResults) {
-                const size_t unlikeness = unlikenessOf(*streets[street], name) + unlikenessOf(*others[other], otherName);
+                const size_t unlikeness =
+                    unlikenessOf(*streets[street], name) + unlikenessOf(*others[other], otherName);
                 for (const Address& crossing : m_streets.crossings(*streets[street], *others[other])) {
                     addCrossing(found, {{crossing, Match::Exact}, unlikeness});
                 }

@@ -350,8 +350,7 @@ std::vector<Address> Streets::nearCrossings(const std::vector<const Street*>& fi
 }
 
 void Streets::addNearEnds(const Street& street, const Road& road, const std::vector<const Street*>& others,
-                          const StreetsOfRoads& ofOthers,
-                          const std::function<void(const Street&, LatLon)>& add) const {
+                          const StreetsOfRoads& ofOthers, const std::function<void(const Street&, LatLon)>& add) const {
     const auto touching = [&](const Box& box, const std::function<void(const Road&, const Street&)>& visit) {
         for (const RoadId id : m_map.roadIndex.touching(box)) {
             const Road& near = m_map.roads[id];

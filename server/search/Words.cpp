@@ -32,8 +32,8 @@ const std::map<std::string_view, std::string_view> kAbbreviations = {
 const std::set<std::string, std::less<>> kDirections = {"n", "s", "e", "w", "ne", "nw", "se", "sw"};
 /// What a street is, as address words: a point of the compass before one of these is the street's name ("E St").
 const std::set<std::string, std::less<>> kStreetKinds = {
-    "st",  "ave", "blvd", "rd",  "dr", "ln",   "ct",   "pl",  "cir", "pkwy",
-    "hwy", "fwy", "ter",  "sq",  "expy", "tpke", "cres", "aly", "trl",  "way",
+    "st",  "ave", "blvd", "rd", "dr",   "ln",   "ct",   "pl",  "cir", "pkwy",
+    "hwy", "fwy", "ter",  "sq", "expy", "tpke", "cres", "aly", "trl", "way",
 };
 
 constexpr std::string_view kStates =
