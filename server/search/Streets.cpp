@@ -16,6 +16,8 @@ constexpr double kFarthestNeighboursMetres = 1500;
 constexpr size_t kShortestPrefix = 3;
 /// A street's end this near another street meets it, though the map draws a gap where they join.
 constexpr double kNearEndMetres = 25;
+/// How far from such an end the roads that join the two streets are looked for.
+constexpr double kJoiningRoadsMetres = 2 * kNearEndMetres;
 /// House numbers run by the hundred from one crossing to the next.
 constexpr int kNumbersInBlock = 100;
 
@@ -349,6 +351,36 @@ std::vector<Address> Streets::nearCrossings(const std::vector<const Street*>& fi
     return found;
 }
 
+bool Streets::isJoined(const Road& ends, NodeId end, LatLon point, const Road& line) const {
+    // Slip roads have no name of their own, and may leave the street a little before the end that the map gives it.
+    std::unordered_map<NodeId, std::vector<const Road*>> roadsAt;
+    for (const RoadId id : m_map.roadIndex.touching(Box::around(point, kJoiningRoadsMetres))) {
+        const Road& road = m_map.roads[id];
+        if (road.carAccess != CarAccess::Closed && (&road == &ends || road.name.empty() || road.isLink)) {
+            for (const NodeId node : road.nodes) {
+                roadsAt[node].push_back(&road);
+            }
+        }
+    }
+    const std::unordered_set<NodeId> nodesOfLine(line.nodes.begin(), line.nodes.end());
+    std::unordered_set<NodeId> reached = {end};
+    for (std::vector<NodeId> next = {end}; !next.empty();) {
+        const NodeId node = next.back();
+        next.pop_back();
+        if (nodesOfLine.contains(node)) {
+            return true;
+        }
+        for (const Road* road : roadsAt[node]) {
+            for (const NodeId along : road->nodes) {
+                if (reached.insert(along).second) {
+                    next.push_back(along);
+                }
+            }
+        }
+    }
+    return false;
+}
+
 void Streets::addNearEnds(const Street& street, const Road& road, const std::vector<const Street*>& others,
                           const StreetsOfRoads& ofOthers, const std::function<void(const Street&, LatLon)>& add) const {
     const auto touching = [&](const Box& box, const std::function<void(const Road&, const Street&)>& visit) {
@@ -361,10 +393,12 @@ void Streets::addNearEnds(const Street& street, const Road& road, const std::vec
             }
         }
     };
-    const auto endsNear = [](const Road& ends, const Road& line, const std::function<void(LatLon)>& meet) {
-        for (const LatLon end : {ends.points.front(), ends.points.back()}) {
-            if (nearestOn(line.points, end).awayMetres <= kNearEndMetres) {
-                meet(end);
+    const auto endsNear = [&](const Road& ends, const Road& line, const std::function<void(LatLon)>& meet) {
+        for (const size_t end : {size_t{0}, ends.nodes.size() - 1}) {
+            const LatLon point = ends.points[end];
+            if (nearestOn(line.points, point).awayMetres <= kNearEndMetres &&
+                isJoined(ends, ends.nodes[end], point, line)) {
+                meet(point);
             }
         }
     };

@@ -75,6 +75,9 @@ private:
     LatLon placeOf(const Street& first, const Street& second, NodeId node, LatLon point) const;
     /// The middle of the circle that the street makes with the ring and the other roundabouts of it near the ring.
     static LatLon circleOf(const Street& street, const Road& ring);
+    /// Whether roads that cars may take lead from the end of `ends` to `line` within a few metres, so that a driver
+    /// turns from one into the other where the map leaves a gap between them.
+    bool isJoined(const Road& ends, NodeId end, LatLon point, const Road& line) const;
     /// Where an end of a road of `street` lies near one of `others`, or an end of theirs near it, or both reach a
     /// roundabout that is neither's: `add` hears of each such street and the place where they meet.
     void addNearEnds(const Street& street, const Road& road, const std::vector<const Street*>& others,

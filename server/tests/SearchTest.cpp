@@ -274,12 +274,15 @@ a---e---b
 }
 
 TEST(Geocoding, StreetsThatMeetAtACircleMeetOnceAtItsMiddle) {
-    // The avenue stops short of the named circle on both sides; the two streets end on a ring that has no name.
+    // The avenue stops short of the named circle on both sides, joined to it by slip roads that have no name; the two
+    // streets end on a ring that has no name.
     const DrawnMap map(R"(
          c              m
 a-----bd   ef----g j---k n---o
          h              p)",
                        {{"ab", "name=Connecticut Avenue"},
+                        {"bd", "highway=primary_link"},
+                        {"ef", "highway=primary_link"},
                         {"fg", "name=Connecticut Avenue"},
                         {"cdhec", "junction=roundabout,name=Dupont Circle"},
                         {"jk", "name=Main Street"},
@@ -297,6 +300,22 @@ a-----bd   ef----g j---k n---o
     }
     // An end that stops two blocks' width short of another street does not meet it.
     EXPECT_THAT(world.geocoder.find("Connecticut Ave & Main St"), IsEmpty());
+}
+
+TEST(Geocoding, AStreetThatEndsBesideAnotherWithNoRoadBetweenDoesNotMeetIt) {
+    // A dead end a column short of a freeway, and a lane that runs beside an avenue.
+    const DrawnMap map(R"(
+g            c
+ e   a      b
+hf           d)",
+                       {{"cd", "highway=motorway,name=Main Street"},
+                        {"ab", "name=Elm Street"},
+                        {"gh", "name=Oak Avenue"},
+                        {"ef", "name=Oak Lane"}});
+    const World world(map.file());
+    for (const std::string asked : {"Elm St & Main St", "Oak Ave & Oak Ln"}) {
+        EXPECT_THAT(world.geocoder.find(asked), IsEmpty()) << asked;
+    }
 }
 
 TEST(Geocoding, TwoWordsThatThousandsOfStreetsHaveFindTheFewWhereTheyMeet) {
