@@ -18,6 +18,8 @@ constexpr size_t kShortestPrefix = 3;
 constexpr double kNearEndMetres = 25;
 /// How far from such an end the roads that join the two streets are looked for.
 constexpr double kJoiningRoadsMetres = 2 * kNearEndMetres;
+/// A roundabout wider than this is a road of its own, which streets meet where they join it rather than at its middle.
+constexpr double kWidestCircleMetres = 250;
 /// House numbers run by the hundred from one crossing to the next.
 constexpr int kNumbersInBlock = 100;
 
@@ -45,6 +47,13 @@ Box grown(const Box& box, double metres) {
     const Box northEast = Box::around({box.north, box.east}, metres);
     larger.extend({northEast.north, northEast.east});
     return larger;
+}
+
+/// The middle of a circle that is one place, else where the street joins it.
+LatLon middleOr(const Box& circle, LatLon joint) {
+    const double widthMetres = metresBetween({circle.south, circle.west}, {circle.south, circle.east});
+    const double heightMetres = metresBetween({circle.south, circle.west}, {circle.north, circle.west});
+    return std::max(widthMetres, heightMetres) <= kWidestCircleMetres ? circle.centre() : joint;
 }
 
 int numberOf(const Address* house) {
@@ -294,13 +303,13 @@ LatLon Streets::placeOf(const Street& first, const Street& second, NodeId node, 
         const bool isOwn = ring != m_roundaboutAt.end() &&
                            std::find(street->roads.begin(), street->roads.end(), ring->second) != street->roads.end();
         if (isOwn) {
-            return circleOf(*street, *ring->second);
+            return circleOf(*street, *ring->second, point);
         }
     }
     return point;
 }
 
-LatLon Streets::circleOf(const Street& street, const Road& ring) {
+LatLon Streets::circleOf(const Street& street, const Road& ring, LatLon joint) {
     // A circle is often drawn in pieces, all of which lie near any one of them.
     Box circle;
     for (const Road* road : street.roads) {
@@ -310,7 +319,7 @@ LatLon Streets::circleOf(const Street& street, const Road& ring) {
             }
         }
     }
-    return circle.centre();
+    return middleOr(circle, joint);
 }
 
 std::vector<Address> Streets::nearCrossings(const std::vector<const Street*>& first,
@@ -403,12 +412,12 @@ void Streets::addNearEnds(const Street& street, const Road& road, const std::vec
         }
     };
     touching(grown(Box::of(road.points), kNearEndMetres), [&](const Road& near, const Street& other) {
-        endsNear(road, near, [&](LatLon end) { add(other, near.isRoundabout ? circleOf(other, near) : end); });
-        endsNear(near, road, [&](LatLon end) { add(other, road.isRoundabout ? circleOf(street, road) : end); });
+        endsNear(road, near, [&](LatLon end) { add(other, near.isRoundabout ? circleOf(other, near, end) : end); });
+        endsNear(near, road, [&](LatLon end) { add(other, road.isRoundabout ? circleOf(street, road, end) : end); });
     });
     // A roundabout that is neither street's, on which both end.
-    for (const NodeId node : road.nodes) {
-        const auto roundabout = m_roundaboutAt.find(node);
+    for (size_t i = 0; i < road.nodes.size(); ++i) {
+        const auto roundabout = m_roundaboutAt.find(road.nodes[i]);
         if (roundabout == m_roundaboutAt.end() || ofOthers.contains(roundabout->second) ||
             std::find(street.roads.begin(), street.roads.end(), roundabout->second) != street.roads.end()) {
             continue;
@@ -417,7 +426,7 @@ void Streets::addNearEnds(const Street& street, const Road& road, const std::vec
         const std::unordered_set<NodeId> ringNodes(ring.nodes.begin(), ring.nodes.end());
         touching(Box::of(ring.points), [&](const Road& near, const Street& other) {
             if (std::any_of(near.nodes.begin(), near.nodes.end(), [&](NodeId at) { return ringNodes.contains(at); })) {
-                add(other, Box::of(ring.points).centre());
+                add(other, middleOr(Box::of(ring.points), road.points[i]));
             }
         });
     }

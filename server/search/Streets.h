@@ -73,8 +73,9 @@ private:
     /// Where two streets that share the node meet: a street that meets a circle meets it at the circle's middle,
     /// wherever it joins the ring, so that it meets it once.
     LatLon placeOf(const Street& first, const Street& second, NodeId node, LatLon point) const;
-    /// The middle of the circle that the street makes with the ring and the other roundabouts of it near the ring.
-    static LatLon circleOf(const Street& street, const Road& ring);
+    /// The middle of the circle that the street makes with the ring and the other roundabouts of it near the ring, or
+    /// the joint where a street joins it when the circle is too wide to be one place.
+    static LatLon circleOf(const Street& street, const Road& ring, LatLon joint);
     /// Whether roads that cars may take lead from the end of `ends` to `line` within a few metres, so that a driver
     /// turns from one into the other where the map leaves a gap between them.
     bool isJoined(const Road& ends, NodeId end, LatLon point, const Road& line) const;

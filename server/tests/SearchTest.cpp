@@ -302,6 +302,22 @@ a-----bd   ef----g j---k n---o
     EXPECT_THAT(world.geocoder.find("Connecticut Ave & Main St"), IsEmpty());
 }
 
+TEST(Geocoding, AStreetThatCrossesAWideCircleMeetsItWhereItJoinsIt) {
+    const DrawnMap map(
+        R"(
+           c
+
+a-d                   e-b
+
+           h)",
+        {{"ad", "name=Main Street"}, {"eb", "name=Main Street"}, {"cdhec", "junction=roundabout,name=Grand Circle"}});
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("Main St & Grand Cir");
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_LT(metresBetween(found[0].point, map['d']), 1);
+    EXPECT_LT(metresBetween(found[1].point, map['e']), 1);
+}
+
 TEST(Geocoding, AStreetThatEndsBesideAnotherWithNoRoadBetweenDoesNotMeetIt) {
     // A dead end a column short of a freeway, and a lane that runs beside an avenue.
     const DrawnMap map(R"(
