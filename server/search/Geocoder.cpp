@@ -240,8 +240,12 @@ std::vector<Geocoded> Geocoder::findCrossings(const Words& words, StreetNames na
     for (auto word = words.begin(); word != words.end(); ++word) {
         const Words name(words.begin(), word);
         const Words otherName(word + 1, words.end());
-        // Where neither name is a street's own, the streets like them were tried already.
-        const bool isRetried = names == StreetNames::Alike && !m_streets.isNamed(name) && !m_streets.isNamed(otherName);
+        // Where neither name is a street's own, the streets like them were tried already, though not those like them
+        // without the compass point that begins them.
+        const auto isTried = [&](const Words& asked) {
+            return !m_streets.isNamed(asked) && withoutDirections(asked) == asked;
+        };
+        const bool isRetried = names == StreetNames::Alike && isTried(name) && isTried(otherName);
         if (!isOneOf(*word, {"and", "at"}) || isRetried) {
             continue;
         }

@@ -241,7 +241,7 @@ f---g---e---b
                         {"fg", "name=West Fifth Avenue"},
                         {"geb", "name=Fifth Avenue"}});
     const World world(map.file());
-    for (const std::string asked : {"N High St & W 5th Ave", "W 5th Ave & High St"}) {
+    for (const std::string asked : {"N High St & W 5th Ave", "W 5th Ave & High St", "S High St & E 5th Ave"}) {
         const std::vector<Geocoded> found = world.geocoder.find(asked);
         ASSERT_EQ(found.size(), 1U) << asked;
         EXPECT_LT(metresBetween(found[0].point, map['e']), 1) << asked;
