@@ -36,6 +36,8 @@ const std::set<std::string, std::less<>> kStreetKinds = {
     "hwy", "fwy", "ter",  "sq", "expy", "tpke", "cres", "aly", "trl", "way",
 };
 
+const std::set<std::string, std::less<>> kArticles = {"the", "la", "le", "les", "el", "los", "las", "il"};
+
 constexpr std::string_view kStates =
     "AL Alabama,AK Alaska,AZ Arizona,AR Arkansas,CA California,CO Colorado,CT Connecticut,DE Delaware,"
     "DC District of Columbia,FL Florida,GA Georgia,HI Hawaii,ID Idaho,IL Illinois,IN Indiana,IA Iowa,KS Kansas,"
@@ -87,6 +89,10 @@ Words withoutDirections(const Words& words) {
         ++first;
     }
     return Words(first, words.end());
+}
+
+Words withoutArticle(const Words& words) {
+    return words.size() > 1 && kArticles.contains(words.front()) ? Words(words.begin() + 1, words.end()) : words;
 }
 
 std::string capitals(std::string_view text) {

@@ -19,6 +19,10 @@ Words addressWords(std::string_view text);
 /// that ends them ("G St NW"), which tells apart streets of one name.
 Words withoutDirections(const Words& words);
 
+/// A name's words without the article that begins it ("La Condamine", "The Mall"), which people leave out. A name
+/// of the article alone stays as it is.
+Words withoutArticle(const Words& words);
+
 /// In upper case, accented Latin letters included.
 std::string capitals(std::string_view text);
 

@@ -197,6 +197,29 @@ c-----d)",
     EXPECT_EQ(named[1].street, "Canton Court");
 }
 
+TEST(Geocoding, ADistrictOrPlaceIsFoundWithoutTheArticleOfItsName) {
+    const DrawnMap map(R"(
+a-----b  p
+c-----d  q)",
+                       {{"ab", "name=Rue de la Condamine"},
+                        {"cd", "name=Mall Street"},
+                        {"p", "place=suburb,name=La Condamine"},
+                        {"q", "tourism=attraction,name=The Mall"}});
+    const World world(map.file());
+    for (const auto& [asked, name, point] : std::vector<std::tuple<std::string, std::string, char>>{
+             {"Condamine", "La Condamine", 'p'},
+             {"la condamine", "La Condamine", 'p'},
+             {"Mall", "The Mall", 'q'},
+             {"The Mall", "The Mall", 'q'},
+         }) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].name, name);
+        EXPECT_LT(metresBetween(found[0].point, map[point]), 1);
+    }
+}
+
 TEST(Geocoding, AStreetWithASignInItsNameIsFoundByItsNameAsTyped) {
     const DrawnMap map =
         twoStreetsAndAPoint("County Road #12", "County Road #14", "addr:housenumber=100,addr:street=County Road #12");
