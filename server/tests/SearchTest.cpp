@@ -220,6 +220,40 @@ c-----d  q)",
     }
 }
 
+TEST(Geocoding, ARouteIsFoundByEachWayOfWritingItsNumber) {
+    const DrawnMap map(R"(
+a-----b  p
+c-----d
+e-----f
+g-----h)",
+                       {{"ab", "highway=primary,ref=SR 315"},
+                        {"cd", "highway=primary,ref=OH 161"},
+                        {"ef", "highway=motorway,ref=I 70"},
+                        {"gh", "highway=primary,ref=US 33"},
+                        {"p", "place=town,name=Near,is_in:state_code=OH"}});
+    const World world(map.file());
+    for (const auto& [asked, streets] : std::map<std::string, std::vector<std::string>>{
+             {"SR 315", {"SR-315"}},
+             {"OH-315", {"SR-315"}},
+             {"Ohio 315", {"SR-315"}},
+             {"State Route 315", {"SR-315"}},
+             {"SR 161", {"OH-161"}},
+             {"State Rte 161, Near", {"OH-161"}},
+             {"Interstate 70", {"I-70"}},
+             {"US Route 33", {"US-33"}},
+             {"U.S. Highway 33", {"US-33"}},
+             // A state that the map does not reach has none of its routes.
+             {"MD 315", {}},
+             {"Route 315", {}},
+         }) {
+        std::vector<std::string> found;
+        for (const Geocoded& address : world.geocoder.find(asked)) {
+            found.push_back(address.street);
+        }
+        EXPECT_EQ(found, streets) << asked;
+    }
+}
+
 TEST(Geocoding, AStreetWithASignInItsNameIsFoundByItsNameAsTyped) {
     const DrawnMap map =
         twoStreetsAndAPoint("County Road #12", "County Road #14", "addr:housenumber=100,addr:street=County Road #12");
