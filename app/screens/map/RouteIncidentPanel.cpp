@@ -1,6 +1,7 @@
 #include "app/screens/map/RouteIncidentPanel.h"
 
 #include "KTNav/KTNav.h"
+#include "KTNav/NavEvents.h"
 #include "KTNav/guidance/GuidanceInfo.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
@@ -86,6 +87,15 @@ RouteIncidentPanel::RouteIncidentPanel() {
     embedLayout("RouteIncidentPanel");
     setName("routeIncidentContainer");
     m_swipeArea->onDidEndDecelerating = [this] { swipeDidEnd(); };
+    subscribe({KTNav::EVENT_GUIDANCE_INFO_UPDATED});
+}
+
+void RouteIncidentPanel::onEvent(int event, long, long) {
+    // The distances count down as the car goes on; a swipe in hand finishes first.
+    if (event == KTNav::EVENT_GUIDANCE_INFO_UPDATED && !isHidden() && !m_swipeArea->isDragging() &&
+        !m_swipeArea->isDecelerating()) {
+        update();
+    }
 }
 
 const RouteIncidentPanel::Form& RouteIncidentPanel::form() {

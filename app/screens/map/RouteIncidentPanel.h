@@ -25,6 +25,8 @@ public:
     void showFirst();
     void update();
 
+    void onEvent(int event, long param1, long param2) override;
+
 private:
     struct Form;
     struct Entry;
