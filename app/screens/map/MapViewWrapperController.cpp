@@ -128,7 +128,7 @@ void MapViewWrapperController::setUpIncidents() {
         updateIncidentButton();
         refreshTrafficIncidentOverlays();
         // An open panel would go on naming, as still ahead, an incident that the car has passed.
-        updateRouteIncident();
+        m_routeIncidentPanel->keepUp();
     });
     m_incidentBubble = std::make_shared<IncidentBubble>();
 

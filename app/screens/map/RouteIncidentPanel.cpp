@@ -91,9 +91,14 @@ RouteIncidentPanel::RouteIncidentPanel() {
 }
 
 void RouteIncidentPanel::onEvent(int event, long, long) {
-    // The distances count down as the car goes on; a swipe in hand finishes first.
-    if (event == KTNav::EVENT_GUIDANCE_INFO_UPDATED && !isHidden() && !m_swipeArea->isDragging() &&
-        !m_swipeArea->isDecelerating()) {
+    // The distances count down as the car goes on.
+    if (event == KTNav::EVENT_GUIDANCE_INFO_UPDATED) {
+        keepUp();
+    }
+}
+
+void RouteIncidentPanel::keepUp() {
+    if (!isHidden() && !m_swipeArea->isMoving()) {
         update();
     }
 }
