@@ -116,6 +116,8 @@ void GuidanceEngine::resumeRoute(Route* route) {
         return;
     }
     // The stops that the nearest part of the route leads to are still to be visited; those before it were passed.
+    // So far from the road the heading says little, yet it would pick a far leg that runs its way over a near one.
+    route->snapTo(here.getPoint(), nullptr, kNoHeading, Route::kWholeRoute, &position);
     const Maneuver* ahead = route->getSegmentManeuver(position.segment);
     takeStopsFrom(*route, ahead ? ahead->getWaypointIndex() : 0);
     m_calculator.setOrigin(here.getPoint());

@@ -131,8 +131,9 @@ TEST_F(Session, ResumesAStoredRouteNearbyAndCalculatesAnewFromAfar) {
 
 TEST_F(Session, KeepsTheStopsStillAheadWhenResumingAStoredRouteFromAfar) {
     const auto stored = route({north(600).toStop("Bakery"), east(400).on("Elm St"), north(500).on("Oak Ave")});
+    // Driving east, the way Elm Street runs, yet nearer Main Street: the Bakery is still ahead.
     const GeoPoint besideMainStreet = endOf({north(300)});
-    receiver.standAt(travel(besideMainStreet, 90, 200));
+    receiver.report(travel(besideMainStreet, 90, 200), TestReceiver::kTownSpeedMetresPerSecond, 90);
     provider->answer({east(200), north(300).toStop("Bakery"), east(400), north(500)});
     ASSERT_EQ(Manager::startGuidance(stored, 0), 0);
     settle();
