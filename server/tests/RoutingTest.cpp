@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <cstring>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -194,6 +195,38 @@ TEST(Routing, TurnsBackOnlyAtADeadEnd) {
     const Itinerary legs = town.plan("ma", {.heading = 90});
     ASSERT_EQ(town.map.lettersAlong(lineOf(legs)), "mbma");
     EXPECT_EQ(std::abs(legs[0].maneuver.angle), 180);
+}
+
+TEST(Routing, GoesOnFromAStopAsTheCarArrived) {
+    const char* picture = R"(
+          n
+          e---f
+          |   |
+          m   |
+          |   |
+        w-a---b )";
+    const std::vector<DrawnMap::Item> streets = {{"wa"}, {"ab"}, {"ame"}, {"en"}, {"ef"}, {"fb"}};
+    struct Case {
+        std::optional<DrawnMap::Item> restriction;
+        const char* trip;
+        const char* route;
+    };
+    for (const Case& test : std::vector<Case>{
+             // Not back the way it came.
+             {std::nullopt, "wma", "wamefba"},
+             // A stop on the way through which a turn is restricted does not lift the restriction.
+             {DrawnMap::Item{"wa ame en", "restriction=no_straight_on"}, "wmn", "wamefbamen"},
+             {DrawnMap::Item{"wa ame ef", "restriction=no_right_turn"}, "wmf", "wamenef"},
+             // Nor does it bind a car that came there another way.
+             {DrawnMap::Item{"wa ame en", "restriction=no_straight_on"}, "bmn", "bamen"},
+         }) {
+        SCOPED_TRACE(test.trip);
+        std::vector<DrawnMap::Item> items = streets;
+        if (test.restriction) {
+            items.push_back(*test.restriction);
+        }
+        EXPECT_EQ(Drawn(picture, items).route(test.trip), test.route);
+    }
 }
 
 TEST(Routing, LeavesARoundaboutAtOnceWhereTheWayOutStartsAtTheWayIn) {
@@ -410,6 +443,7 @@ void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& netw
                     ASSERT_EQ(found.has_value(), plain.has_value()) << from.arc << " to " << to.arc;
                     if (found && arcsOf(*found) == arcsOf(*plain)) {
                         ASSERT_EQ(found->cost, plain->cost) << from.arc << " to " << to.arc;
+                        ASSERT_EQ(found->endState, plain->endState) << from.arc << " to " << to.arc;
                     } else if (found) {
                         // Two ways whose costs differ only in the rounding of their sums.
                         ASSERT_NEAR(found->cost, plain->cost, plain->cost * 1e-12) << from.arc << " to " << to.arc;
