@@ -50,18 +50,22 @@ map_checksum() {
     cksum <"$1" | cut -d ' ' -f 1
 }
 
-# run_config ORIGIN MAP: the application's configuration for the local services at ORIGIN on the extract MAP.
+# run_config ORIGIN MAP DIGEST: the application's configuration for the local services at ORIGIN on the extract MAP,
+# whose city database has the MD5 DIGEST that the services report.
 # The services answer a tile outside their extract with empty land, and a cached tile does not know which map it came
-# from, so each extract caches its tiles in a folder of its own; the user's own data stays shared.
+# from, so each extract caches its tiles in a folder of its own; the user's own data stays shared. The application
+# keeps the city database it has until the configuration names another digest, so naming the served one replaces
+# another map's.
 run_config() {
     local most_name_characters=64 name
+    [[ $3 =~ ^[0-9a-fA-F]{32}$ ]] || fail "The local services gave no digest of their city database."
     name=$(basename -- "${2%%.osm*}")
     # A file name may hold what XML, sed or a path would read as their own.
     name=${name//[^A-Za-z0-9._-]/_}
     local folder="maps/${name:0:most_name_characters}-$(map_checksum "$2")"
-    local caches='<group name="navigation"><group name="cache">'
-    caches+="<group name=\"session\"><value name=\"path\">$folder/session</value></group>"
-    caches+="<group name=\"persistent\"><value name=\"path\">$folder/persistent</value></group>"
-    caches+='</group></group>'
-    sed -e "s|http://127.0.0.1:8740|$1|g" -e "s|</config>|$caches</config>|" "$root/resources/config.xml"
+    local additions='<group name="navigation"><group name="cache">'
+    additions+="<group name=\"session\"><value name=\"path\">$folder/session</value></group>"
+    additions+="<group name=\"persistent\"><value name=\"path\">$folder/persistent</value></group>"
+    additions+="</group><value name=\"citydbmd5hash\">$3</value></group>"
+    sed -e "s|http://127.0.0.1:8740|$1|g" -e "s|</config>|$additions</config>|" "$root/resources/config.xml"
 }

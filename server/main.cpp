@@ -141,7 +141,9 @@ void serve(const Options& options) {
     const TileRenderer tiles(world.map, world.traffic);
     // Reading the extract needed far more memory than what was made of it; give the rest back to the system.
     malloc_trim(0);
-    const Sources sources{world, tiles, settings, servedFiles, dataDirectory};
+    // Made before the services are ready, since what they say then names its digest.
+    const CityDatabase cities = cityDatabase(world.localities, settings);
+    const Sources sources{world, tiles, settings, cities, servedFiles, dataDirectory};
 
     Endpoints endpoints;
     for (const auto add :
@@ -175,7 +177,8 @@ void serve(const Options& options) {
         },
         [&](const Request& head) { return endpoints.largestBodyOf(head); }, options.bodyBudgetBytes);
     const LatLon centre = world.roadCentre();
-    std::printf("listening on %s\nmap centre %.6f,%.6f\n", server.origin().c_str(), centre.lat, centre.lon);
+    std::printf("listening on %s\nmap centre %.6f,%.6f\ncity database %s\n", server.origin().c_str(), centre.lat,
+                centre.lon, cities.digest.c_str());
     std::fflush(stdout);
     server.run();
 }

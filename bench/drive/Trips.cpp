@@ -185,9 +185,10 @@ void Trips::depart() {
     for (int stop = 0; stop + 1 < planned->getWaypointCount(); ++stop) {
         m_stopPoints.push_back(planned->getWaypointManeuver(stop)->getPoint());
     }
-    // It was parked along the road. Without this fix, the heading at the end of the last trip would still count.
+    // It was parked along the road, and a receiver that measures its course gives it there. Without this fix, the
+    // heading at the end of the last trip would still count.
     m_headingDegrees = planned->getHeading(kRouteStart);
-    receiver.report(m_position, 0, m_headingDegrees);
+    receiver.report(m_position, 0, m_measuresSpeed ? m_headingDegrees : KTPlatform::PositionFix::kUnknown);
     receiver.standAt(m_position);
     Manager::startGuidance(m_stops > 0 ? Manager::FlagStopAtWaypoints : 0);
     settle();

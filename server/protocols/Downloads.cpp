@@ -1,20 +1,12 @@
-#include "server/base/Lazy.h"
 #include "server/protocols/Files.h"
 #include "server/protocols/Protocols.h"
-#include "server/search/CityDatabase.h"
-
-#include <memory>
 
 namespace Services {
 namespace {
 
 void addCityDatabase(Endpoints& endpoints, const Sources& sources) {
-    const auto database = std::make_shared<Lazy<std::string>>([&sources] {
-        const int version = leadingInteger(sources.settings.value("navigation", "citydbversion")).value_or(1);
-        return compressedCityDatabase(sources.world.localities, version);
-    });
-    endpoints.get("/cities.sqlite3.gz", [database](const Request&) {
-        return Response{kOk, "application/gzip", **database};
+    endpoints.get("/cities.sqlite3.gz", [&sources](const Request&) {
+        return Response{kOk, "application/gzip", sources.cities.archive};
     });
 }
 

@@ -3,6 +3,7 @@
 #include "server/World.h"
 #include "server/base/Settings.h"
 #include "server/http/Http.h"
+#include "server/search/CityDatabase.h"
 
 #include <filesystem>
 
@@ -15,6 +16,7 @@ struct Sources {
     const World& world;
     const TileRenderer& tiles;
     const Settings& settings;
+    const CityDatabase& cities;
     /// What the build made for the server to hand out.
     std::filesystem::path servedFiles;
     /// What the server keeps, and what its operator has put there.

@@ -1,6 +1,8 @@
 #include "server/search/CityDatabase.h"
 
 #include "server/base/Database.h"
+#include "server/base/Digests.h"
+#include "server/base/Text.h"
 
 #define ZLIB_CONST
 #include <zlib.h>
@@ -39,7 +41,8 @@ std::string gzipped(const std::string& bytes) {
 
 } // namespace
 
-std::string compressedCityDatabase(const Localities& localities, int version) {
+CityDatabase cityDatabase(const Localities& localities, const Settings& settings) {
+    const int version = leadingInteger(settings.value("navigation", "citydbversion")).value_or(1);
     Database database(Database::kInMemory);
     database.execute(kSchema);
     database.query("insert into version values (?)", {std::to_string(version)});
@@ -54,7 +57,8 @@ std::string compressedCityDatabase(const Localities& localities, int version) {
                            {entry.first, city->city});
         }
     }
-    return gzipped(database.bytes());
+    const std::string file = database.bytes();
+    return {gzipped(file), hexadecimal(md5(file))};
 }
 
 } // namespace Services

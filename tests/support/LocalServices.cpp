@@ -94,6 +94,31 @@ std::string readFrom(int descriptor, std::string_view enough = {}) {
     return text;
 }
 
+/// What the server says when it is ready, a line each, without the line feeds: where it listens, the middle of the map
+/// and the digest of the city database. Fewer when it ends first.
+std::vector<std::string> greetingLines(int descriptor) {
+    constexpr size_t kGreetingLines = 3;
+    std::string text;
+    while (static_cast<size_t>(std::ranges::count(text, '\n')) < kGreetingLines) {
+        const std::string more = readFrom(descriptor, "\n");
+        if (more.empty()) {
+            break;
+        }
+        text += more;
+    }
+    std::vector<std::string> lines;
+    for (size_t start = 0, end = 0; (end = text.find('\n', start)) != text.npos; start = end + 1) {
+        lines.push_back(text.substr(start, end - start));
+    }
+    return lines;
+}
+
+/// The rest of the greeting's line that starts with the name; empty when none does.
+std::string greetingValue(const std::vector<std::string>& lines, std::string_view name) {
+    const auto line = std::ranges::find_if(lines, [name](const std::string& text) { return text.starts_with(name); });
+    return line == lines.end() ? std::string() : line->substr(name.size());
+}
+
 HttpReply parseReply(const std::string& text) {
     HttpReply reply;
     const size_t end = text.find(kEndOfHeaders);
@@ -171,29 +196,14 @@ void LocalServices::start() {
     }
     m_process = spawn(std::move(arguments), ends[1], STDERR_FILENO);
     close(ends[1]);
-    static constexpr std::string_view kCentreLine = "\nmap centre ";
-    std::string greeting = readFrom(ends[0], "\n");
-    // The second line tells the middle of the map.
-    const auto hasCentreLine = [&greeting] {
-        const size_t line = greeting.find(kCentreLine);
-        return line != greeting.npos && greeting.find('\n', line + 1) != greeting.npos;
-    };
-    while (!hasCentreLine()) {
-        const std::string more = readFrom(ends[0], "\n");
-        if (more.empty()) {
-            break;
-        }
-        greeting += more;
-    }
+    const std::vector<std::string> greeting = greetingLines(ends[0]);
     close(ends[0]);
-    if (!greeting.starts_with("listening on " + url() + '\n')) {
+    if (greeting.empty() || greeting.front() != "listening on " + url()) {
         stop();
         throw std::runtime_error(program().string() + " did not start");
     }
-    if (const size_t centre = greeting.find(kCentreLine); centre != greeting.npos) {
-        const size_t start = centre + kCentreLine.size();
-        m_mapCentre = greeting.substr(start, greeting.find('\n', start) - start);
-    }
+    m_mapCentre = greetingValue(greeting, "map centre ");
+    m_cityDatabaseDigest = greetingValue(greeting, "city database ");
 }
 
 void LocalServices::stop() {

@@ -97,6 +97,8 @@ public:
     std::string configText() const;
     /// The middle of the served map, as the server gives it: "LAT,LON".
     const std::string& mapCentre() const { return m_mapCentre; }
+    /// The MD5 digest of the city database that it serves, inflated, in hexadecimal, as the server gives it.
+    const std::string& cityDatabaseDigest() const { return m_cityDatabaseDigest; }
     /// Holds the accounts, what clients have sent in, and what a test puts there to be served (see server/README.md).
     const std::filesystem::path& dataDirectory() const { return m_dataDirectory; }
 
@@ -126,6 +128,7 @@ private:
     std::filesystem::path m_map;
     std::filesystem::path m_dataDirectory;
     std::string m_mapCentre;
+    std::string m_cityDatabaseDigest;
     int m_port = 0;
     int m_portKeeper = -1;
     pid_t m_process = 0;

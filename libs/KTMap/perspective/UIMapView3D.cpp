@@ -22,7 +22,8 @@ using KTCore::Math::Float::rad2deg;
 
 constexpr int kZoomLevelsBelowMax = 3;
 
-/// A view of more points than this takes its field of view from its pixels.
+/// The field of view grows with the view up to this many points on its longer side; the ground and the sky are made
+/// for no more.
 constexpr float kLargestProjection = 1024;
 /// An external display's map sees as much as fits this size, and more when the display is a small one.
 constexpr float kExternalProjectionWidth = 480;
@@ -301,7 +302,16 @@ KTUI::Size UIMapView3D::projectionSize() const {
     // While the view's frame animates, the picture is squeezed into the size that shows.
     const KTUI::Size shown = shownPose().frame.size();
     const auto [shorter, longer] = std::minmax(shown.width, shown.height);
-    return shorter >= 1 && longer <= kLargestProjection ? shown : KTUI::Size(m_surfaceSize.x, m_surfaceSize.y);
+    if (shorter < 1) {
+        return {static_cast<float>(m_surfaceSize.x), static_cast<float>(m_surfaceSize.y)};
+    }
+    if (longer <= kLargestProjection) {
+        return shown;
+    }
+    // A desktop's window can be larger than that; seeing still further, the ground would end short of the sky and the
+    // car sink towards the middle. It sees what the largest view sees, drawn at its own size.
+    const float shrink = kLargestProjection / longer;
+    return {shown.width * shrink, shown.height * shrink};
 }
 
 void UIMapView3D::drawScene() {

@@ -25,6 +25,20 @@ constexpr double kOffRouteMetres = 30;
 constexpr double kOnRouteMetres = 15;
 constexpr float kOnRouteDegrees = 30;
 
+/// Places on the route whose distances from the fix differ by no more than this are told apart by a heading worked out
+/// from earlier positions. It is wider than the two ways of a divided road lie apart and shorter than most streets
+/// between two turns, so that such a heading, still pointing up the road before a turn, cannot pull the car past the
+/// next one.
+constexpr double kHeadingTieMetres = 10;
+/// A car whose fix lies less than this from the last one stands or is moving off: the fixes of a standing car wander
+/// about so far from one to the next.
+constexpr float kStandingMetres = 6;
+/// The share of its way that a car's place on the route must come forward for it to be following the route, rather
+/// than crossing it or driving the other way beside it.
+constexpr float kFollowingShare = 0.5f;
+/// As far as a heading is worked out over from positions: so far from where it joined, a car shows which way it goes.
+constexpr double kTrialMetres = 15;
+
 constexpr float kNoAgreementDegrees = 90;
 constexpr float kTurningWindowSeconds = 10;
 /// So much recent turning excuses any error.
@@ -54,6 +68,9 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
     m_info.m_headingAgreement = 1;
     m_info.m_state = GuidanceInfo::State::OffRoute;
     m_hasJoined = false;
+    m_movement = Movement::Strays;
+    m_hasSnappedAFix = false;
+    m_trialJoinPoint = GeoPoint();
     m_takenUpAt = start;
     m_info.m_offRouteDistance = 0;
     m_info.m_rerouteReference = kApproachAllowance * route->getOriginPoint().calcDistance(route->getFirstPoint());
@@ -63,7 +80,12 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
 
 void RouteTracker::updatePositions(const Location& fix, SnapLimit limit) {
     updateMovement(fix);
+    // The first place found on a route comes forward from where the route was taken up, not from where the last fix
+    // lay: a car crossing the route would seem to follow it.
+    const Route::Position before = m_hasSnappedAFix ? m_info.m_snappedPosition : getPlaceOfLastFix();
     updateSnappedPosition(fix, limit);
+    m_movement = getMovement(before);
+    m_hasSnappedAFix = true;
     updatePredictedPosition(fix, limit);
     updateRouteState(fix);
     if (m_info.isOnRoute()) {
@@ -110,14 +132,46 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
     if (isNearby && !m_hasJoined) {
         range += route.distanceFromPositionToPosition(m_takenUpAt, m_info.m_snappedPosition);
     }
-    Route::Position found = start;
-    route.snapTo(fix.getPoint(), &start, fix.getHeading(), range, &found);
+    const Route::Position found = snap(fix, start, range);
     if (!mayMove(m_info.m_snappedPosition, found, limit)) {
         m_info.m_snappedAdvance = 0;
         return;
     }
     m_info.m_snappedAdvance = route.distanceFromPositionToPosition(m_info.m_snappedPosition, found);
     m_info.m_snappedPosition = found;
+}
+
+/// A heading worked out from earlier positions only chooses between places that lie about as near the fix: the two
+/// ways of a road driven out and back, or roads side by side.
+Route::Position RouteTracker::snap(const Location& fix, const Route::Position& start, float range) const {
+    const Route& route = *m_info.m_route;
+    Route::Position headed = start;
+    const double headedMetres = route.snapTo(fix.getPoint(), &start, fix.getHeading(), range, &headed);
+    if (!fix.isHeadingFromPositions()) {
+        return headed;
+    }
+    Route::Position nearest = start;
+    const double nearestMetres = route.snapTo(fix.getPoint(), &start, kNoHeading, range, &nearest);
+    return headedMetres <= nearestMetres + kHeadingTieMetres ? headed : nearest;
+}
+
+RouteTracker::Movement RouteTracker::getMovement(const Route::Position& from) const {
+    if (m_info.m_fixStep < kStandingMetres) {
+        return Movement::Stands;
+    }
+    const Route::Position& to = m_info.m_snappedPosition;
+    if (Route::comparePositions(to, from) <= 0) {
+        return Movement::Strays;
+    }
+    const bool isForward =
+        m_info.m_route->distanceFromPositionToPosition(from, to) >= kFollowingShare * m_info.m_fixStep;
+    return isForward ? Movement::Follows : Movement::Strays;
+}
+
+Route::Position RouteTracker::getPlaceOfLastFix() const {
+    Route::Position found = m_takenUpAt;
+    m_info.m_route->snapTo(m_info.m_location.getPoint(), &m_takenUpAt, kNoHeading, Route::kWholeRoute, &found);
+    return found;
 }
 
 void RouteTracker::updatePredictedPosition(const Location& fix, SnapLimit limit) {
@@ -133,17 +187,48 @@ void RouteTracker::updatePredictedPosition(const Location& fix, SnapLimit limit)
 void RouteTracker::updateRouteState(const Location& fix) {
     const double error = getPositionError(fix);
     if (m_info.isOnRoute()) {
-        if (getExcusedError(error, fix) - fix.getHorizontalAccuracy() > kOffRouteMetres) {
+        if (isTrialJoinRefuted(fix)) {
+            leaveRoute(fix);
+            m_hasJoined = false;
+        } else if (getExcusedError(error, fix) - fix.getHorizontalAccuracy() > kOffRouteMetres) {
             leaveRoute(fix);
         }
         return;
     }
-    const float roadHeading = m_info.m_route->getHeading(m_info.m_snappedPosition);
-    if (error - fix.getHorizontalAccuracy() < kOnRouteMetres &&
-        degreesBetween(fix.getHeading(), roadHeading) < kOnRouteDegrees) {
+    if (error - fix.getHorizontalAccuracy() < kOnRouteMetres && goesAlongRoute(fix)) {
         m_info.m_state = GuidanceInfo::State::OnRoute;
         m_hasJoined = true;
+        const bool isOnTrial = fix.isHeadingFromPositions() && m_movement == Movement::Stands;
+        m_trialJoinPoint = isOnTrial ? fix.getPoint() : GeoPoint();
+        m_trialJoinPosition = m_info.m_snappedPosition;
     }
+}
+
+/// A heading worked out from earlier positions may still point up the road driven before the last turn, so the way
+/// the car's place on the route moves stands in for it. A car that stands shows no way at all: it joins on trial.
+bool RouteTracker::goesAlongRoute(const Location& fix) const {
+    if (fix.isHeadingFromPositions() && m_movement != Movement::Strays) {
+        return true;
+    }
+    return degreesBetween(fix.getHeading(), m_info.m_route->getHeading(m_info.m_snappedPosition)) < kOnRouteDegrees;
+}
+
+/// Once a car that joined on trial has moved on from there, its place on the route must have come about as far
+/// forward, or it is driving the other way beside the route. Either ends the trial.
+bool RouteTracker::isTrialJoinRefuted(const Location& fix) {
+    if (!m_trialJoinPoint.isValid()) {
+        return false;
+    }
+    const double movedMetres = fix.getPoint().calcDistance(m_trialJoinPoint);
+    if (movedMetres <= kTrialMetres) {
+        return false;
+    }
+    m_trialJoinPoint = GeoPoint();
+    const Route::Position& position = m_info.m_snappedPosition;
+    const bool hasFollowed =
+        Route::comparePositions(position, m_trialJoinPosition) > 0 &&
+        m_info.m_route->distanceFromPositionToPosition(m_trialJoinPosition, position) >= kFollowingShare * movedMetres;
+    return !hasFollowed;
 }
 
 void RouteTracker::setRoutePosition(const Route::Position& position) {

@@ -28,10 +28,21 @@ public:
     bool checkReroute(const Location& fix);
 
 private:
+    /// How a fix moved the car against the route.
+    enum class Movement { Stands, Follows, Strays };
+
     void updateMovement(const Location& fix);
     void updateSnappedPosition(const Location& fix, SnapLimit limit);
+    /// Where on the route, from start and range metres on, the fix lies.
+    Route::Position snap(const Location& fix, const Route::Position& start, float range) const;
+    /// How the last fix moved the car, its place on the route having come from there.
+    Movement getMovement(const Route::Position& from) const;
+    /// Where on the route, from where it was taken up, the fix before this one lay.
+    Route::Position getPlaceOfLastFix() const;
     void updatePredictedPosition(const Location& fix, SnapLimit limit);
     void updateRouteState(const Location& fix);
+    bool goesAlongRoute(const Location& fix) const;
+    bool isTrialJoinRefuted(const Location& fix);
     void setRoutePosition(const Route::Position& position);
 
     float getSearchRange(const Route::Position& start, const Location& fix, SnapLimit limit) const;
@@ -46,6 +57,13 @@ private:
     /// Whether the user has been on the route since it was adopted. Until then a first fix placed on the wrong side
     /// of a divided road, or on the way back from a turn ahead, is no place to hold on to.
     bool m_hasJoined = false;
+    Movement m_movement = Movement::Strays;
+    /// Whether a fix has been placed on the route since it was taken up.
+    bool m_hasSnappedAFix = false;
+    /// Where a car whose heading was worked out from positions joined the route while standing, and its place on the
+    /// route then; invalid when the join is not on trial.
+    GeoPoint m_trialJoinPoint;
+    Route::Position m_trialJoinPosition;
     /// Where the route was taken up: its start, or the place of a route resumed on its way. What lies before was
     /// driven already.
     Route::Position m_takenUpAt;

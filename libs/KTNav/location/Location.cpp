@@ -41,6 +41,7 @@ Location& Location::operator=(const Location& other) {
     m_timestamp = other.m_timestamp;
     m_altitude = other.m_altitude;
     m_heading = other.m_heading;
+    m_isHeadingFromPositions = other.m_isHeadingFromPositions;
     m_speed = other.m_speed;
     m_accuracyHorizontal = other.m_accuracyHorizontal;
     m_accuracyVertical = other.m_accuracyVertical;

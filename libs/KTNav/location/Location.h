@@ -48,6 +48,9 @@ public:
     double getAltitude() const { return m_altitude < 0.0 ? 0.0 : m_altitude; }
     /// Degrees clockwise from north; negative when there is none.
     float getHeading() const { return m_heading; }
+    /// True when the receiver measures no course, so that the heading was worked out from where earlier fixes lay:
+    /// for some fixes after a bend it still points up the road left behind.
+    bool isHeadingFromPositions() const { return m_isHeadingFromPositions; }
     /// Metres per second, never negative.
     float getSpeed() const { return m_speed; }
     /// Metres; negative when unknown.
@@ -69,6 +72,7 @@ public:
     void setTimestamp(int milliseconds) { m_timestamp = milliseconds; }
     void setAltitude(double metres) { m_altitude = metres; }
     void setHeading(float degrees) { m_heading = degrees; }
+    void setHeadingFromPositions(bool isFromPositions) { m_isHeadingFromPositions = isFromPositions; }
     void setSpeed(float metresPerSecond) { m_speed = metresPerSecond > 0.0f ? metresPerSecond : 0.0f; }
     /// Also works out the accuracy ratio and class.
     void setAccuracy(double horizontalMetres, double verticalMetres);
@@ -82,6 +86,7 @@ private:
     int m_timestamp = 0;
     double m_altitude = 0.0;
     float m_heading = 0.0f;
+    bool m_isHeadingFromPositions = false;
     float m_speed = 0.0f;
     double m_accuracyHorizontal = 0.0;
     double m_accuracyVertical = 0.0;

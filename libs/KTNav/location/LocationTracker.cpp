@@ -95,18 +95,29 @@ void LocationTracker::updateAddress(Type type) {
     }
 }
 
+/// A receiver that measures its course while moving leaves it out only while the car stands, where a heading worked
+/// out from the wandering fixes has no bend to lag behind.
 void LocationTracker::updateHeading(Location& fix) {
+    // A receiver that never gives a course would otherwise never have a point to work a heading out from.
+    if (!m_headingPoint.isValid() && fix.getAccuracy() >= Location::kAccuracyFair) {
+        m_headingPoint = fix.getPoint();
+    }
     if (fix.getHeading() < 0) {
         const bool hasMoved = fix.getAccuracy() >= Location::kAccuracyFair && m_headingPoint.isValid() &&
                               fix.getPoint().calcDistance(m_headingPoint) > kHeadingBaselineMetres;
         if (!hasMoved) {
             fix.setHeading(m_lastHeading);
+            fix.setHeadingFromPositions(m_isLastHeadingFromPositions);
             return;
         }
         fix.setHeading(GeoMath::calcHeading(m_headingPoint, fix.getPoint()));
+        fix.setHeadingFromPositions(!m_measuresCourse);
+    } else if (fix.getSpeed() > 0) {
+        m_measuresCourse = true;
     }
     m_headingPoint = fix.getPoint();
     m_lastHeading = fix.getHeading();
+    m_isLastHeadingFromPositions = fix.isHeadingFromPositions();
 }
 
 void LocationTracker::snapActiveLocation() {
@@ -228,6 +239,10 @@ bool LocationTracker::enableSensor() {
     m_sensor = std::move(sensor);
     m_sensor->setDesiredAccuracy(m_desiredAccuracy);
     m_signal.start();
+    m_measuresCourse = false;
+    // The car may have been driven anywhere while the receiver was off: a heading from where it was then would be
+    // no more than a guess.
+    m_headingPoint = GeoPoint();
     return true;
 }
 

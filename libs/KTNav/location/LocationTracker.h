@@ -70,6 +70,9 @@ private:
     /// Where the last heading was taken.
     GeoPoint m_headingPoint;
     float m_lastHeading = kNoHeading;
+    bool m_isLastHeadingFromPositions = false;
+    /// Whether the receiver has given a course with a speed since it was switched on.
+    bool m_measuresCourse = false;
     int m_suppressCount = 0;
     float m_snapDistanceMetres;
     KTCore::ScopedTimer m_snapRetryTimer;

@@ -406,6 +406,28 @@ TEST_F(PerspectiveView, InAShortWindowTheCarKeepsItsPlaceAboveTheFoot) {
     EXPECT_NEAR(carShare({384, 976}), 0.75F, 0.01F) << "Upright it stands higher";
 }
 
+TEST_F(PerspectiveView, ADesktopsLargeWindowShowsTheSceneOfTheLargestScreenOnlySharper) {
+    // Seeing further, the car would sink towards the middle and the ground end short of the sky.
+    const auto carShare = [this](KTUI::Size size, float windowScale) {
+        ui.window().setScale(windowScale);
+        ui.window().resize(size);
+        map->setFrame({0, 0, size.width, size.height});
+        standAt(kTownCentre, 0);
+        return map->worldToView(kTownCentre).y / size.height;
+    };
+    // The largest screen of a maximised window's shape that still sees as far as its size says.
+    const float onTheLargest = carShare({1024, 540}, 1);
+    ASSERT_LT(onTheLargest, 0.9F);
+    const struct {
+        KTUI::Size size;
+        float windowScale;
+    } windows[] = {{{1920, 1013}, 1}, {{3840, 2026}, 1}, {{1920, 1013}, 2}};
+    for (const auto& window : windows) {
+        EXPECT_NEAR(carShare(window.size, window.windowScale), onTheLargest, 0.01F)
+            << window.size.width << " x " << window.size.height << " at " << window.windowScale;
+    }
+}
+
 TEST_F(PerspectiveView, WithoutLabelsItShowsRoadTilesAndKeepsItsPlace) {
     standAt(kTownCentre, kWest);
     const int zoomMax = view().getZoomMax();

@@ -19,11 +19,13 @@ struct BegunAtTheStart {
 };
 
 /// A fix of the receiver at a point, with an accuracy of 5 m, taken in as guidance takes each and kept as the last.
-void takeFix(RouteTracker& tracker, GuidanceInfo& info, const GeoPoint& point, float speed, float heading) {
+void takeFix(RouteTracker& tracker, GuidanceInfo& info, const GeoPoint& point, float speed, float heading,
+             bool isHeadingFromPositions = false) {
     Location fix;
     fix.setPoint(point);
     fix.setSpeed(speed);
     fix.setHeading(heading);
+    fix.setHeadingFromPositions(isHeadingFromPositions);
     fix.setAccuracy(5, 5);
     tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
     info.m_location = fix;
@@ -191,6 +193,83 @@ TEST_F(Tracking, CatchesUpWithACarThatStandsWhereTheSignalComesBack) {
     }
     ASSERT_TRUE(info.isOnRoute());
     EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), 350, 10);
+}
+
+/// A receiver that gives only positions: no speed, and a heading worked out from where the car was.
+void takeFixWithoutCourse(RouteTracker& tracker, GuidanceInfo& info, const GeoPoint& point, float heading) {
+    takeFix(tracker, info, point, 0, heading, true);
+}
+
+TEST_F(Tracking, TakesUpANewRouteThatAHeadingFromPositionsStillPointsAwayFrom) {
+    // Rerouted while turning round, the car is on the new route's first road; only a receiver that measured the
+    // heading it still gives, the way the car came, shows it to be crossing rather than driving up that road.
+    const auto road = route({north(300)});
+    for (const bool isHeadingFromPositions : {false, true}) {
+        BegunAtTheStart begun(road);
+        takeFix(begun.tracker, begun.info, endOf({north(10)}), 0, 180, isHeadingFromPositions);
+        EXPECT_EQ(begun.info.isOnRoute(), isHeadingFromPositions) << isHeadingFromPositions;
+    }
+}
+
+TEST_F(Tracking, KeepsOffARouteThatACarWithAHeadingFromPositionsDrivesTheOtherWayBeside) {
+    // The route begins on the far carriageway of a divided road, 12 m away, and the car drives off the other way. One
+    // that stood there first is taken on the route only until it has gone far enough to show its way.
+    const auto road = route({north(300)});
+    const struct {
+        const char* story;
+        bool standsFirst;
+    } rows[] = {{"driving by", false}, {"moving off", true}};
+    for (const auto& row : rows) {
+        BegunAtTheStart begun(road);
+        const GeoPoint across = endOf({east(12)});
+        begun.info.m_location.setPoint(row.standsFirst ? across : endOf({north(10), east(12)}));
+        for (int second = 0; row.standsFirst && second < 3; ++second) {
+            takeFixWithoutCourse(begun.tracker, begun.info, across, 180);
+        }
+        for (double metresSouth = 0; metresSouth <= 60; metresSouth += 10) {
+            takeFixWithoutCourse(begun.tracker, begun.info, endOf({south(metresSouth), east(12)}), 180);
+            EXPECT_EQ(begun.info.isOnRoute(), row.standsFirst && metresSouth <= 10) << row.story << " " << metresSouth;
+        }
+    }
+}
+
+TEST_F(Tracking, KeepsOffTheRoadJustTakenUpThatACarWithAHeadingFromPositionsCrosses) {
+    // The new route runs up the road that the car crosses, 20 m from its start: its first place on the route comes
+    // that far forward from the start, but the car does not follow the road.
+    const auto road = route({north(300)});
+    BegunAtTheStart begun(road);
+    begun.info.m_location.setPoint(endOf({north(20), west(20)}));
+    for (double metresEast = -10; metresEast <= 30; metresEast += 10) {
+        takeFixWithoutCourse(begun.tracker, begun.info, endOf({north(20), east(metresEast)}), 90);
+        EXPECT_FALSE(begun.info.isOnRoute()) << metresEast;
+    }
+}
+
+TEST_F(Tracking, KeepsTheNextTurnAheadWhileAHeadingFromPositionsStillPointsUpTheLastRoad) {
+    // Left into a short street, then right into one that runs the way the car came: the heading worked out from
+    // the fixes before the turn matches the road after the next one, which is farther from the fix.
+    const auto road = route({east(100), north(40), east(200)});
+    BegunAtTheStart begun(road);
+    for (double metresEast = 0; metresEast <= 100; metresEast += 10) {
+        takeFixWithoutCourse(begun.tracker, begun.info, endOf({east(metresEast)}), 90);
+    }
+    takeFixWithoutCourse(begun.tracker, begun.info, endOf({east(101), north(25)}), 90);
+    ASSERT_TRUE(begun.info.isOnRoute());
+    EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, begun.info.getRoutePosition()), 125, 5);
+}
+
+TEST_F(Tracking, FollowsTheWayBackOfARoadDrivenOutAndBackByAHeadingFromPositions) {
+    // Both ways lie as near the fix; only the heading tells that the car has turned round.
+    const auto road = route({north(300), south(300)});
+    BegunAtTheStart begun(road);
+    for (double metresNorth = 0; metresNorth <= 300; metresNorth += 10) {
+        takeFixWithoutCourse(begun.tracker, begun.info, endOf({north(metresNorth), east(2)}), 0);
+    }
+    for (double metresNorth = 290; metresNorth >= 250; metresNorth -= 10) {
+        takeFixWithoutCourse(begun.tracker, begun.info, endOf({north(metresNorth), east(2)}), 180);
+    }
+    ASSERT_TRUE(begun.info.isOnRoute());
+    EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, begun.info.getRoutePosition()), 350, 5);
 }
 
 } // namespace

@@ -78,9 +78,14 @@ TEST_F(Locating, TheSignalGrowsWithGoodFixesAndFadesInSilence) {
 }
 
 TEST_F(Locating, AFixWithoutACourseGetsOneFromTheMovement) {
+    // A receiver that never gives a course: the movement counts from its first fix that is placed well enough.
+    receiver.setAccuracy(90);
+    receiver.report(endOf({south(100)}));
+    receiver.setAccuracy(5);
     receiver.report(kStartPoint);
-    receiver.report(endOf({east(100)}));
     EXPECT_LT(sensor().getHeading(), 0);
+    receiver.report(endOf({east(100)}));
+    EXPECT_NEAR(sensor().getHeading(), 90, 0.01);
 
     receiver.report(kStartPoint, 5, 10);
     receiver.report(endOf({east(10)}));
@@ -91,6 +96,35 @@ TEST_F(Locating, AFixWithoutACourseGetsOneFromTheMovement) {
     receiver.setAccuracy(90);
     receiver.report(endOf({south(200)}));
     EXPECT_NEAR(sensor().getHeading(), 90, 0.01);
+
+    // Switched on again elsewhere, it counts the movement from there, not from where it was switched off.
+    LocationManager::enableType(Type::Sensor, false);
+    LocationManager::enableType(Type::Sensor, true);
+    receiver.setAccuracy(5);
+    receiver.report(endOf({north(1000)}));
+    EXPECT_NEAR(sensor().getHeading(), 90, 0.01);
+    receiver.report(endOf({north(1000), west(20)}));
+    EXPECT_NEAR(sensor().getHeading(), 270, 0.01);
+}
+
+TEST_F(Locating, TellsAHeadingWorkedOutFromPositionsFromOneTheReceiverMeasured) {
+    // Until it gives a course on the move, the receiver measures none: what it says while parked counts, but no
+    // heading worked out from its fixes does, nor one kept from such.
+    receiver.report(kStartPoint, 0, 10);
+    EXPECT_FALSE(sensor().isHeadingFromPositions());
+    receiver.report(endOf({east(20)}));
+    EXPECT_NEAR(sensor().getHeading(), 90, 0.01);
+    EXPECT_TRUE(sensor().isHeadingFromPositions());
+    receiver.report(endOf({east(25)}));
+    EXPECT_TRUE(sensor().isHeadingFromPositions());
+
+    // A receiver that measures its course on the move leaves it out while the car stands, where its wandering fixes
+    // have no bend to lag behind.
+    receiver.report(endOf({east(40)}), 5, 90);
+    EXPECT_FALSE(sensor().isHeadingFromPositions());
+    receiver.report(endOf({east(40), north(20)}));
+    EXPECT_NEAR(sensor().getHeading(), 0, 0.01);
+    EXPECT_FALSE(sensor().isHeadingFromPositions());
 }
 
 TEST_F(Locating, ASimulationTakesOverAndHandsBack) {

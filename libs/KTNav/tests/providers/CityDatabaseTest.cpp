@@ -145,6 +145,19 @@ TEST_F(Cities, OnlyAnotherDigestAsksForADownload) {
     EXPECT_EQ(downloadCount(), 1u);
 }
 
+TEST_F(Cities, ThoseOfAnotherMapGiveWayToTheOnesTheServicesName) {
+    // As a home first used on another map has them, at the same version.
+    writeDatabase(kWorkingCopy);
+    set("navigation", "citydbmd5hash", services.cityDatabaseDigest());
+    startWantingVersion(1);
+    runUntil([] { return getTaskQueue()->isEmpty(); });
+    EXPECT_THAT(complete("PAR"), IsEmpty());
+    EXPECT_THAT(complete("O'F"), ElementsAre("O'Fallon, CA"));
+
+    startWantingVersion(1);
+    EXPECT_EQ(downloadCount(), 1u) << "the file that came is the one named";
+}
+
 TEST_F(Cities, NothingIsTriedWithoutAnAddress) {
     set("navigation", "citydburl", "");
     startWantingVersion(1);
