@@ -85,6 +85,35 @@ Words takeEnding(Words& words, const std::function<bool(const Words&)>& passes) 
     return {};
 }
 
+/// How many words a street's name and the name asked for do not share.
+size_t unlikenessOf(const Street& street, const Words& asked) {
+    const Words name = addressWords(street.name);
+    const auto missingFrom = [](const Words& words, const Words& others) {
+        return static_cast<size_t>(std::count_if(words.begin(), words.end(), [&](const std::string& word) {
+            return std::find(others.begin(), others.end(), word) == others.end();
+        }));
+    };
+    return missingFrom(name, asked) + missingFrom(asked, name);
+}
+
+/// A crossing found, and how unlike its streets' names are to those asked for.
+struct NamedCrossing {
+    Geocoded crossing;
+    size_t unlikeness = 0;
+};
+
+/// One place is one crossing, however many names its streets have there: the one nearest to what was asked.
+void addCrossing(std::vector<NamedCrossing>& found, const NamedCrossing& crossing) {
+    const auto same = std::find_if(found.begin(), found.end(), [&](const NamedCrossing& known) {
+        return metresBetween(known.crossing.point, crossing.crossing.point) < Streets::kOneCrossingMetres;
+    });
+    if (same == found.end()) {
+        found.push_back(crossing);
+    } else if (crossing.unlikeness < same->unlikeness) {
+        *same = crossing;
+    }
+}
+
 /// Keeps only the addresses that pass the test, unless none does.
 void prefer(std::vector<Geocoded>& addresses, const std::function<bool(const Address&)>& passes) {
     if (std::any_of(addresses.begin(), addresses.end(), passes)) {
@@ -206,28 +235,64 @@ std::vector<Geocoded> Geocoder::findCrossings(const Words& words) const {
 }
 
 std::vector<Geocoded> Geocoder::findCrossings(const Words& words, StreetNames names) const {
-    std::vector<Geocoded> found;
+    std::vector<NamedCrossing> found;
+    std::vector<std::pair<std::vector<const Street*>, std::vector<const Street*>>> unmet;
     for (auto word = words.begin(); word != words.end(); ++word) {
         const Words name(words.begin(), word);
         const Words otherName(word + 1, words.end());
-        // Where neither name is a street's own, the streets like them were tried already.
-        const bool isRetried = names == StreetNames::Alike && !m_streets.isNamed(name) && !m_streets.isNamed(otherName);
+        // Where neither name is a street's own, the streets like them were tried already, though not those like them
+        // without the compass point that begins them.
+        const auto isTried = [&](const Words& asked) {
+            return !m_streets.isNamed(asked) && withoutDirections(asked) == asked;
+        };
+        const bool isRetried = names == StreetNames::Alike && isTried(name) && isTried(otherName);
         if (!isOneOf(*word, {"and", "at"}) || isRetried) {
             continue;
         }
         const auto streetsNamed = [&](const Words& asked) {
-            return names == StreetNames::Alike ? m_streets.alike(asked) : m_streets.named(asked);
+            return names == StreetNames::Alike ? streetsLike(asked) : m_streets.named(asked);
         };
-        const std::vector<const Street*> streets = streetsNamed(name);
-        const std::vector<const Street*> others = streetsNamed(otherName);
+        std::vector<const Street*> streets = streetsNamed(name);
+        std::vector<const Street*> others = streetsNamed(otherName);
         // A word as common as "st" names thousands of streets on a large map, so not every pair is tried.
-        for (const auto& [street, other] : Streets::meetings(streets, others)) {
+        const std::vector<std::pair<size_t, size_t>> meetings = Streets::meetings(streets, others);
+        for (const auto& [street, other] : meetings) {
             if (found.size() < kMostResults) {
-                append(found, m_streets.crossings(*streets[street], *others[other]), Match::Exact);
+                const size_t unlikeness =
+                    unlikenessOf(*streets[street], name) + unlikenessOf(*others[other], otherName);
+                for (const Address& crossing : m_streets.crossings(*streets[street], *others[other])) {
+                    addCrossing(found, {{crossing, Match::Exact}, unlikeness});
+                }
+            }
+        }
+        if (meetings.empty()) {
+            unmet.emplace_back(std::move(streets), std::move(others));
+        }
+    }
+    // Streets that the map draws apart, or joins through a roundabout, are looked for only where no others meet.
+    for (size_t i = 0; i < unmet.size() && found.empty(); ++i) {
+        for (const Address& crossing : m_streets.nearCrossings(unmet[i].first, unmet[i].second)) {
+            addCrossing(found, {{crossing, Match::Exact}, 0});
+        }
+    }
+    std::vector<Geocoded> crossings;
+    for (size_t i = 0; i < found.size() && i < kMostResults; ++i) {
+        crossings.push_back(found[i].crossing);
+    }
+    return crossings;
+}
+
+std::vector<const Street*> Geocoder::streetsLike(const Words& name) const {
+    std::vector<const Street*> streets = m_streets.alike(name);
+    // "W 5th Ave" meets "N High St" where the map names them "Fifth Avenue" and "High Street".
+    if (const Words undirected = withoutDirections(name); undirected != name) {
+        for (const Street* street : m_streets.alike(undirected)) {
+            if (std::find(streets.begin(), streets.end(), street) == streets.end()) {
+                streets.push_back(street);
             }
         }
     }
-    return found;
+    return streets;
 }
 
 std::vector<Geocoded> Geocoder::findOnStreets(const std::string& number, const Words& name) const {

@@ -48,6 +48,8 @@ private:
 
     std::vector<Geocoded> findCrossings(const Words& words) const;
     std::vector<Geocoded> findCrossings(const Words& words, StreetNames names) const;
+    /// The streets like the name, and those like it without the point of the compass that begins it.
+    std::vector<const Street*> streetsLike(const Words& name) const;
     std::vector<Geocoded> findOnStreets(const std::string& number, const Words& name) const;
     std::vector<Geocoded> findPlaces(const Words& name) const;
     std::optional<Address> nearestStreet(LatLon point) const;

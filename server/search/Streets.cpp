@@ -13,9 +13,13 @@ namespace {
 
 /// Neighbours that are farther apart than this say nothing about what lies between them.
 constexpr double kFarthestNeighboursMetres = 1500;
-/// Divided roads meet in several nodes, which are one crossing.
-constexpr double kOneCrossingMetres = 150;
 constexpr size_t kShortestPrefix = 3;
+/// A street's end this near another street meets it, though the map draws a gap where they join.
+constexpr double kNearEndMetres = 25;
+/// How far from such an end the roads that join the two streets are looked for.
+constexpr double kJoiningRoadsMetres = 2 * kNearEndMetres;
+/// A roundabout wider than this is a road of its own, which streets meet where they join it rather than at its middle.
+constexpr double kWidestCircleMetres = 250;
 /// House numbers run by the hundred from one crossing to the next.
 constexpr int kNumbersInBlock = 100;
 
@@ -35,6 +39,21 @@ Likeness likenessOf(const Words& name, const Words& wanted) {
     }
     const bool begun = std::any_of(next, name.end(), [&](const std::string& word) { return word.starts_with(last); });
     return begun && last.size() >= kShortestPrefix ? Likeness::LastWordBegun : Likeness::None;
+}
+
+/// The box and what lies within that many metres of it.
+Box grown(const Box& box, double metres) {
+    Box larger = Box::around({box.south, box.west}, metres);
+    const Box northEast = Box::around({box.north, box.east}, metres);
+    larger.extend({northEast.north, northEast.east});
+    return larger;
+}
+
+/// The middle of a circle that is one place, else where the street joins it.
+LatLon middleOr(const Box& circle, LatLon joint) {
+    const double widthMetres = metresBetween({circle.south, circle.west}, {circle.south, circle.east});
+    const double heightMetres = metresBetween({circle.south, circle.west}, {circle.north, circle.west});
+    return std::max(widthMetres, heightMetres) <= kWidestCircleMetres ? circle.centre() : joint;
 }
 
 int numberOf(const Address* house) {
@@ -96,7 +115,7 @@ std::optional<LatLon> interpolated(const Street& street, int number) {
 
 } // namespace
 
-Streets::Streets(const Map& map, const Localities& localities) : m_localities(localities) {
+Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_localities(localities) {
     // Neighbouring roads and houses mostly name one street, whose words need not be worked out again.
     const std::string* lastName = nullptr;
     Street* lastStreet = nullptr;
@@ -108,6 +127,9 @@ Streets::Streets(const Map& map, const Localities& localities) : m_localities(lo
         return *lastStreet;
     };
     for (const Road& road : map.roads) {
+        for (const NodeId node : road.isRoundabout ? road.nodes : std::vector<NodeId>()) {
+            m_roundaboutAt.emplace(node, &road);
+        }
         streetNamed(road.name).roads.push_back(&road);
         for (const RouteNumber& route : road.routes) {
             streetNamed(route.name).roads.push_back(&road);
@@ -260,16 +282,154 @@ std::vector<Address> Streets::crossings(const Street& first, const Street& secon
     std::vector<Address> found;
     for (const Road* road : second.roads) {
         for (size_t i = 0; i < road->nodes.size() && &first != &second; ++i) {
-            const LatLon point = road->points[i];
+            if (!nodesOfFirst.contains(road->nodes[i])) {
+                continue;
+            }
+            const LatLon point = placeOf(first, second, road->nodes[i], road->points[i]);
             const auto isSame = [&](const Address& other) {
                 return metresBetween(other.point, point) < kOneCrossingMetres;
             };
-            if (nodesOfFirst.contains(road->nodes[i]) && std::none_of(found.begin(), found.end(), isSame)) {
+            if (std::none_of(found.begin(), found.end(), isSame)) {
                 found.push_back(m_localities.completed({.street = first.name + " & " + second.name, .point = point}));
             }
         }
     }
     return found;
+}
+
+LatLon Streets::placeOf(const Street& first, const Street& second, NodeId node, LatLon point) const {
+    const auto ring = m_roundaboutAt.find(node);
+    for (const Street* street : {&first, &second}) {
+        const bool isOwn = ring != m_roundaboutAt.end() &&
+                           std::find(street->roads.begin(), street->roads.end(), ring->second) != street->roads.end();
+        if (isOwn) {
+            return circleOf(*street, *ring->second, point);
+        }
+    }
+    return point;
+}
+
+LatLon Streets::circleOf(const Street& street, const Road& ring, LatLon joint) {
+    // A circle is often drawn in pieces, all of which lie near any one of them.
+    Box circle;
+    for (const Road* road : street.roads) {
+        if (road->isRoundabout && nearestOn(road->points, ring.points.front()).awayMetres < kOneCrossingMetres) {
+            for (const LatLon along : road->points) {
+                circle.extend(along);
+            }
+        }
+    }
+    return middleOr(circle, joint);
+}
+
+std::vector<Address> Streets::nearCrossings(const std::vector<const Street*>& first,
+                                            const std::vector<const Street*>& second) const {
+    // The roads around the shorter list are asked for, and looked up in the other.
+    const auto roadCount = [](const std::vector<const Street*>& streets) {
+        size_t count = 0;
+        for (const Street* street : streets) {
+            count += street->roads.size();
+        }
+        return count;
+    };
+    const bool isFirstShorter = roadCount(first) <= roadCount(second);
+    const std::vector<const Street*>& walked = isFirstShorter ? first : second;
+    const std::vector<const Street*>& looked = isFirstShorter ? second : first;
+    StreetsOfRoads ofLooked;
+    for (size_t i = 0; i < looked.size(); ++i) {
+        for (const Road* road : looked[i]->roads) {
+            ofLooked[road].push_back(i);
+        }
+    }
+    std::vector<Address> found;
+    for (const Street* street : walked) {
+        const auto add = [&](const Street& other, LatLon point) {
+            const auto isSame = [&](const Address& known) {
+                return metresBetween(known.point, point) < kOneCrossingMetres;
+            };
+            if (&other != street && std::none_of(found.begin(), found.end(), isSame)) {
+                const std::string name =
+                    isFirstShorter ? street->name + " & " + other.name : other.name + " & " + street->name;
+                found.push_back(m_localities.completed({.street = name, .point = point}));
+            }
+        };
+        for (const Road* road : street->roads) {
+            addNearEnds(*street, *road, looked, ofLooked, add);
+        }
+    }
+    return found;
+}
+
+bool Streets::isJoined(const Road& ends, NodeId end, LatLon point, const Road& line) const {
+    // Slip roads have no name of their own, and may leave the street a little before the end that the map gives it.
+    std::unordered_map<NodeId, std::vector<const Road*>> roadsAt;
+    for (const RoadId id : m_map.roadIndex.touching(Box::around(point, kJoiningRoadsMetres))) {
+        const Road& road = m_map.roads[id];
+        if (road.carAccess != CarAccess::Closed && (&road == &ends || road.name.empty() || road.isLink)) {
+            for (const NodeId node : road.nodes) {
+                roadsAt[node].push_back(&road);
+            }
+        }
+    }
+    const std::unordered_set<NodeId> nodesOfLine(line.nodes.begin(), line.nodes.end());
+    std::unordered_set<NodeId> reached = {end};
+    for (std::vector<NodeId> next = {end}; !next.empty();) {
+        const NodeId node = next.back();
+        next.pop_back();
+        if (nodesOfLine.contains(node)) {
+            return true;
+        }
+        for (const Road* road : roadsAt[node]) {
+            for (const NodeId along : road->nodes) {
+                if (reached.insert(along).second) {
+                    next.push_back(along);
+                }
+            }
+        }
+    }
+    return false;
+}
+
+void Streets::addNearEnds(const Street& street, const Road& road, const std::vector<const Street*>& others,
+                          const StreetsOfRoads& ofOthers, const std::function<void(const Street&, LatLon)>& add) const {
+    const auto touching = [&](const Box& box, const std::function<void(const Road&, const Street&)>& visit) {
+        for (const RoadId id : m_map.roadIndex.touching(box)) {
+            const Road& near = m_map.roads[id];
+            if (const auto streets = ofOthers.find(&near); streets != ofOthers.end()) {
+                for (const size_t i : streets->second) {
+                    visit(near, *others[i]);
+                }
+            }
+        }
+    };
+    const auto endsNear = [&](const Road& ends, const Road& line, const std::function<void(LatLon)>& meet) {
+        for (const size_t end : {size_t{0}, ends.nodes.size() - 1}) {
+            const LatLon point = ends.points[end];
+            if (nearestOn(line.points, point).awayMetres <= kNearEndMetres &&
+                isJoined(ends, ends.nodes[end], point, line)) {
+                meet(point);
+            }
+        }
+    };
+    touching(grown(Box::of(road.points), kNearEndMetres), [&](const Road& near, const Street& other) {
+        endsNear(road, near, [&](LatLon end) { add(other, near.isRoundabout ? circleOf(other, near, end) : end); });
+        endsNear(near, road, [&](LatLon end) { add(other, road.isRoundabout ? circleOf(street, road, end) : end); });
+    });
+    // A roundabout that is neither street's, on which both end.
+    for (size_t i = 0; i < road.nodes.size(); ++i) {
+        const auto roundabout = m_roundaboutAt.find(road.nodes[i]);
+        if (roundabout == m_roundaboutAt.end() || ofOthers.contains(roundabout->second) ||
+            std::find(street.roads.begin(), street.roads.end(), roundabout->second) != street.roads.end()) {
+            continue;
+        }
+        const Road& ring = *roundabout->second;
+        const std::unordered_set<NodeId> ringNodes(ring.nodes.begin(), ring.nodes.end());
+        touching(Box::of(ring.points), [&](const Road& near, const Street& other) {
+            if (std::any_of(near.nodes.begin(), near.nodes.end(), [&](NodeId at) { return ringNodes.contains(at); })) {
+                add(other, middleOr(Box::of(ring.points), road.points[i]));
+            }
+        });
+    }
 }
 
 } // namespace Services

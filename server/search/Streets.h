@@ -2,8 +2,10 @@
 
 #include "server/search/Localities.h"
 
+#include <functional>
 #include <map>
 #include <optional>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -35,6 +37,9 @@ struct Street {
 /// Finds streets, houses and crossings by name. The addresses that it gives are complete.
 class Streets {
 public:
+    /// Divided roads meet in several nodes, and renamed ones under several names, which are one crossing.
+    static constexpr double kOneCrossingMetres = 150;
+
     Streets(const Map& map, const Localities& localities);
 
     /// Whether a street has exactly that name.
@@ -50,6 +55,11 @@ public:
     /// The middle of the street in each city that it runs through.
     std::vector<Address> middles(const Street& street) const;
     std::vector<Address> crossings(const Street& first, const Street& second) const;
+    /// Where streets that share no node still meet, for those that no pair of the lists meets at a node: one ends
+    /// a few metres from the other, or both end on a roundabout that is neither's. It costs what the shorter list
+    /// has of roads, and the roads around them.
+    std::vector<Address> nearCrossings(const std::vector<const Street*>& first,
+                                       const std::vector<const Street*>& second) const;
     /// Which street of the first list meets which other street of the second, as positions in the lists, in order.
     /// It costs what the streets have of nodes, where asking each pair would cost their product.
     static std::vector<std::pair<size_t, size_t>> meetings(const std::vector<const Street*>& first,
@@ -57,11 +67,30 @@ public:
 
 private:
     using Entry = std::map<Words, Street>::value_type;
+    /// The streets of a list that each road belongs to, as positions in the list.
+    using StreetsOfRoads = std::unordered_map<const Road*, std::vector<size_t>>;
+
+    /// Where two streets that share the node meet: a street that meets a circle meets it at the circle's middle,
+    /// wherever it joins the ring, so that it meets it once.
+    LatLon placeOf(const Street& first, const Street& second, NodeId node, LatLon point) const;
+    /// The middle of the circle that the street makes with the ring and the other roundabouts of it near the ring, or
+    /// the joint where a street joins it when the circle is too wide to be one place.
+    static LatLon circleOf(const Street& street, const Road& ring, LatLon joint);
+    /// Whether roads that cars may take lead from the end of `ends` to `line` within a few metres, so that a driver
+    /// turns from one into the other where the map leaves a gap between them.
+    bool isJoined(const Road& ends, NodeId end, LatLon point, const Road& line) const;
+    /// Where an end of a road of `street` lies near one of `others`, or an end of theirs near it, or both reach a
+    /// roundabout that is neither's: `add` hears of each such street and the place where they meet.
+    void addNearEnds(const Street& street, const Road& road, const std::vector<const Street*>& others,
+                     const StreetsOfRoads& ofOthers, const std::function<void(const Street&, LatLon)>& add) const;
 
     /// Those that may be like the name: the ones that have all its words, the last perhaps only begun.
     std::vector<const Entry*> candidatesFor(const Words& name) const;
 
+    const Map& m_map;
     const Localities& m_localities;
+    /// The roundabout that each of their nodes lies on.
+    std::unordered_map<NodeId, const Road*> m_roundaboutAt;
     std::map<Words, Street> m_streets;
     /// Each word of a street's name, with the streets that have it.
     std::map<std::string, std::vector<const Entry*>> m_streetsByWord;

@@ -4,6 +4,7 @@
 
 #include <cctype>
 #include <map>
+#include <set>
 
 namespace Services {
 namespace {
@@ -26,6 +27,13 @@ const std::map<std::string_view, std::string_view> kAbbreviations = {
     {"second", "2nd"},   {"third", "3rd"},    {"fourth", "4th"},      {"fifth", "5th"},     {"sixth", "6th"},
     {"seventh", "7th"},  {"eighth", "8th"},   {"ninth", "9th"},       {"tenth", "10th"},    {"eleventh", "11th"},
     {"twelfth", "12th"},
+};
+
+const std::set<std::string, std::less<>> kDirections = {"n", "s", "e", "w", "ne", "nw", "se", "sw"};
+/// What a street is, as address words: a point of the compass before one of these is the street's name ("E St").
+const std::set<std::string, std::less<>> kStreetKinds = {
+    "st",  "ave", "blvd", "rd", "dr",   "ln",   "ct",   "pl",  "cir", "pkwy",
+    "hwy", "fwy", "ter",  "sq", "expy", "tpke", "cres", "aly", "trl", "way",
 };
 
 constexpr std::string_view kStates =
@@ -71,6 +79,14 @@ Words addressWords(std::string_view text) {
         }
     }
     return words;
+}
+
+Words withoutDirections(const Words& words) {
+    auto first = words.begin();
+    while (words.end() - first > 1 && kDirections.contains(*first) && !kStreetKinds.contains(*(first + 1))) {
+        ++first;
+    }
+    return Words(first, words.end());
 }
 
 std::string capitals(std::string_view text) {

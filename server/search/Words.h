@@ -14,6 +14,11 @@ Words plainWords(std::string_view text);
 /// Plain words with the usual abbreviations applied, so that "North First Street" and "n. 1st st" come out alike.
 Words addressWords(std::string_view text);
 
+/// Address words without the points of the compass that begin them ("N High St"), which people add to a street's
+/// name or leave out of it. One that names the street ("E St", "North Ave") stays, and so does a quarter of the city
+/// that ends them ("G St NW"), which tells apart streets of one name.
+Words withoutDirections(const Words& words);
+
 /// In upper case, accented Latin letters included.
 std::string capitals(std::string_view text);
 

@@ -228,6 +228,112 @@ a---e---b   f---g
     }
 }
 
+TEST(Geocoding, ACrossingIsFoundWithTheCompassPointsThatTheMapLeavesOut) {
+    // "N High Street" and "West Fifth Avenue" run on from the crossing, where the map drops their first words.
+    const DrawnMap map(R"(
+        c
+f---g---e---b
+        d
+        h
+        i)",
+                       {{"ced", "name=High Street"},
+                        {"dhi", "name=N High Street"},
+                        {"fg", "name=West Fifth Avenue"},
+                        {"geb", "name=Fifth Avenue"}});
+    const World world(map.file());
+    for (const std::string asked : {"N High St & W 5th Ave", "W 5th Ave & High St", "S High St & E 5th Ave"}) {
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 1U) << asked;
+        EXPECT_LT(metresBetween(found[0].point, map['e']), 1) << asked;
+    }
+    // The "N" of "N St" is the street's whole name.
+    EXPECT_THAT(world.geocoder.find("N St & 5th Ave"), IsEmpty());
+}
+
+TEST(Geocoding, ACrossingOfRenamedStreetsIsOnePlaceNamedAsAsked) {
+    const DrawnMap map(R"(
+    c
+a---e---b
+    d)",
+                       {{"ae", "name=West Broad Street"},
+                        {"eb", "name=East Broad Street"},
+                        {"ce", "name=High Street"},
+                        {"ed", "name=South High Street"}});
+    const World world(map.file());
+    for (const auto& [asked, named] : std::map<std::string, std::string>{
+             {"Broad & High", " Broad Street & High Street"},
+             {"W Broad & High", "West Broad Street & High Street"},
+             {"E Broad St & S High St", "East Broad Street & South High Street"},
+             {"S High & W Broad", "South High Street & West Broad Street"},
+         }) {
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 1U) << asked;
+        EXPECT_THAT(found[0].street, EndsWith(named)) << asked;
+        EXPECT_LT(metresBetween(found[0].point, map['e']), 1) << asked;
+    }
+}
+
+TEST(Geocoding, StreetsThatMeetAtACircleMeetOnceAtItsMiddle) {
+    // The avenue stops short of the named circle on both sides, joined to it by slip roads that have no name; the two
+    // streets end on a ring that has no name.
+    const DrawnMap map(R"(
+         c              m
+a-----bd   ef----g j---k n---o
+         h              p)",
+                       {{"ab", "name=Connecticut Avenue"},
+                        {"bd", "highway=primary_link"},
+                        {"ef", "highway=primary_link"},
+                        {"fg", "name=Connecticut Avenue"},
+                        {"cdhec", "junction=roundabout,name=Dupont Circle"},
+                        {"jk", "name=Main Street"},
+                        {"no", "name=Oak Street"},
+                        {"mkpnm", "junction=roundabout"}});
+    const World world(map.file());
+    for (const auto& [asked, middle] : std::vector<std::pair<std::string, LatLon>>{
+             {"Connecticut Ave & Dupont Cir", interpolate(map['d'], map['e'], 0.5)},
+             {"Dupont Circle & Connecticut Avenue", interpolate(map['d'], map['e'], 0.5)},
+             {"Main St & Oak St", interpolate(map['k'], map['n'], 0.5)},
+         }) {
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 1U) << asked;
+        EXPECT_LT(metresBetween(found[0].point, middle), 1) << asked;
+    }
+    // An end that stops two blocks' width short of another street does not meet it.
+    EXPECT_THAT(world.geocoder.find("Connecticut Ave & Main St"), IsEmpty());
+}
+
+TEST(Geocoding, AStreetThatCrossesAWideCircleMeetsItWhereItJoinsIt) {
+    const DrawnMap map(
+        R"(
+           c
+
+a-d                   e-b
+
+           h)",
+        {{"ad", "name=Main Street"}, {"eb", "name=Main Street"}, {"cdhec", "junction=roundabout,name=Grand Circle"}});
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("Main St & Grand Cir");
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_LT(metresBetween(found[0].point, map['d']), 1);
+    EXPECT_LT(metresBetween(found[1].point, map['e']), 1);
+}
+
+TEST(Geocoding, AStreetThatEndsBesideAnotherWithNoRoadBetweenDoesNotMeetIt) {
+    // A dead end a column short of a freeway, and a lane that runs beside an avenue.
+    const DrawnMap map(R"(
+g            c
+ e   a      b
+hf           d)",
+                       {{"cd", "highway=motorway,name=Main Street"},
+                        {"ab", "name=Elm Street"},
+                        {"gh", "name=Oak Avenue"},
+                        {"ef", "name=Oak Lane"}});
+    const World world(map.file());
+    for (const std::string asked : {"Elm St & Main St", "Oak Ave & Oak Ln"}) {
+        EXPECT_THAT(world.geocoder.find(asked), IsEmpty()) << asked;
+    }
+}
+
 TEST(Geocoding, TwoWordsThatThousandsOfStreetsHaveFindTheFewWhereTheyMeet) {
     // Courts and circles that end before they meet, but for one of each.
     constexpr int kEach = 30000;
