@@ -1374,6 +1374,11 @@ TurnGraph::Starts TurnGraph::startsAt(const std::vector<ArcPosition>& positions)
     return starts;
 }
 
+TurnGraph::Starts TurnGraph::startsAfter(const Path& before) {
+    const Stretch& last = before.stretches.back();
+    return {{{last.arc, last.toMetres}, before.endState}};
+}
+
 std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& starts,
                                             const std::vector<ArcPosition>& goals, const Costs& costs) const {
     return findPath(startsAt(starts), goals, costs);
@@ -1381,8 +1386,7 @@ std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& star
 
 std::optional<Path> TurnGraph::cheapestPathOn(const Path& before, const std::vector<ArcPosition>& goals,
                                               const Costs& costs) const {
-    const Stretch& last = before.stretches.back();
-    return findPath({{{last.arc, last.toMetres}, before.endState}}, goals, costs);
+    return findPath(startsAfter(before), goals, costs);
 }
 
 std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
@@ -1391,10 +1395,20 @@ std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosi
     return findPathByHierarchy(startsAt(starts), goals, costs);
 }
 
+std::optional<Path> TurnGraph::cheapestPathByHierarchyOn(const Path& before, const std::vector<ArcPosition>& goals,
+                                                         const Costs& costs) const {
+    return findPathByHierarchy(startsAfter(before), goals, costs);
+}
+
 std::optional<Path> TurnGraph::cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
                                                          const std::vector<ArcPosition>& goals,
                                                          const Costs& costs) const {
     return findPathByPlainSearch(startsAt(starts), goals, costs);
+}
+
+std::optional<Path> TurnGraph::cheapestPathByPlainSearchOn(const Path& before, const std::vector<ArcPosition>& goals,
+                                                           const Costs& costs) const {
+    return findPathByPlainSearch(startsAfter(before), goals, costs);
 }
 
 std::optional<Path> TurnGraph::findPath(const Starts& starts, const std::vector<ArcPosition>& goals,

@@ -93,9 +93,13 @@ public:
     /// The same through the hierarchy or the cells alone, whatever the length of the trip.
     std::optional<Path> cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
                                                 const std::vector<ArcPosition>& goals, const Costs& costs) const;
+    std::optional<Path> cheapestPathByHierarchyOn(const Path& before, const std::vector<ArcPosition>& goals,
+                                                  const Costs& costs) const;
     /// The same by a search of the whole graph outwards from the starts, which visits much more of a large map.
     std::optional<Path> cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
                                                   const std::vector<ArcPosition>& goals, const Costs& costs) const;
+    std::optional<Path> cheapestPathByPlainSearchOn(const Path& before, const std::vector<ArcPosition>& goals,
+                                                    const Costs& costs) const;
 
     struct Turns;
     /// A position to set off from, and where the turns stand there.
@@ -104,6 +108,7 @@ public:
 private:
     using Starts = std::vector<Start>;
     static Starts startsAt(const std::vector<ArcPosition>& positions);
+    static Starts startsAfter(const Path& before);
     std::optional<Path> findPath(const Starts& starts, const std::vector<ArcPosition>& goals, const Costs& costs) const;
     std::optional<Path> findPathByHierarchy(const Starts& starts, const std::vector<ArcPosition>& goals,
                                             const Costs& costs) const;

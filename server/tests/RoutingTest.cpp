@@ -7,7 +7,9 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstring>
+#include <map>
 #include <optional>
 #include <sstream>
 #include <thread>
@@ -416,8 +418,33 @@ std::vector<Arc> arcsOf(const Path& path) {
     return arcs;
 }
 
+/// The same path, or one as cheap; `ties` counts the latter.
+testing::AssertionResult isAsCheap(const std::optional<Path>& found, const std::optional<Path>& plain, int& ties) {
+    if (found.has_value() != plain.has_value()) {
+        return testing::AssertionFailure() << (found ? "only the hierarchy finds a way" : "only the plain search does");
+    }
+    if (!found) {
+        return testing::AssertionSuccess();
+    }
+    if (arcsOf(*found) == arcsOf(*plain)) {
+        if (found->cost != plain->cost || found->endState != plain->endState) {
+            return testing::AssertionFailure()
+                   << "the same way costs " << found->cost << " against " << plain->cost << " and ends in state "
+                   << found->endState << " against " << plain->endState;
+        }
+        return testing::AssertionSuccess();
+    }
+    // Two ways whose costs differ only in the rounding of their sums.
+    constexpr double kRounding = 1e-12;
+    if (std::abs(found->cost - plain->cost) > plain->cost * kRounding) {
+        return testing::AssertionFailure() << "a way of cost " << found->cost << " against " << plain->cost;
+    }
+    ++ties;
+    return testing::AssertionSuccess();
+}
+
 /// From and to a point on every arc, from both ends of a piece at once and to two places at once, for every set of
-/// preferences.
+/// preferences; and on to every arc from where a way ends part way through a restricted sequence of turns.
 void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& network, Mode mode,
                                  const std::vector<Preferences>& preferences) {
     std::vector<ArcPosition> positions;
@@ -430,6 +457,8 @@ void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& netw
     int ties = 0;
     for (const Preferences& preference : preferences) {
         const Costs costs(network, preference);
+        // A way to each state part way through a restricted sequence of turns, to go on from there.
+        std::map<uint32_t, Path> partWayThrough;
         for (const ArcPosition& from : positions) {
             for (size_t place = 0; place < positions.size(); ++place) {
                 const ArcPosition& to = positions[place];
@@ -439,17 +468,19 @@ void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& netw
                      {std::pair{std::vector<ArcPosition>{from}, std::vector<ArcPosition>{to}},
                       std::pair{starts, goals}}) {
                     const std::optional<Path> plain = graph.cheapestPathByPlainSearch(origins, targets, costs);
-                    const std::optional<Path> found = graph.cheapestPathByHierarchy(origins, targets, costs);
-                    ASSERT_EQ(found.has_value(), plain.has_value()) << from.arc << " to " << to.arc;
-                    if (found && arcsOf(*found) == arcsOf(*plain)) {
-                        ASSERT_EQ(found->cost, plain->cost) << from.arc << " to " << to.arc;
-                        ASSERT_EQ(found->endState, plain->endState) << from.arc << " to " << to.arc;
-                    } else if (found) {
-                        // Two ways whose costs differ only in the rounding of their sums.
-                        ASSERT_NEAR(found->cost, plain->cost, plain->cost * 1e-12) << from.arc << " to " << to.arc;
-                        ++ties;
+                    ASSERT_TRUE(isAsCheap(graph.cheapestPathByHierarchy(origins, targets, costs), plain, ties))
+                        << from.arc << " to " << to.arc;
+                    if (plain && plain->endState != plain->stretches.back().arc) {
+                        partWayThrough.emplace(plain->endState, *plain);
                     }
                 }
+            }
+        }
+        for (const auto& [state, before] : partWayThrough) {
+            for (const ArcPosition& to : positions) {
+                ASSERT_TRUE(isAsCheap(graph.cheapestPathByHierarchyOn(before, {to}, costs),
+                                      graph.cheapestPathByPlainSearchOn(before, {to}, costs), ties))
+                    << "on from state " << state << " to " << to.arc;
             }
         }
     }
