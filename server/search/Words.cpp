@@ -134,8 +134,10 @@ std::vector<Words> routeSpellings(const Words& words, const std::set<std::string
             continue;
         }
         add(kind.prefixes.front().front());
-        for (const std::string& state : kind.isOfState ? states : std::set<std::string>()) {
-            add(lowerCase(state));
+        if (kind.isOfState) {
+            for (const std::string& state : states) {
+                add(lowerCase(state));
+            }
         }
     }
     return spellings;
