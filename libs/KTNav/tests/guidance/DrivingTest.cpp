@@ -268,7 +268,6 @@ TEST_F(Driving, ReroutesPastAStopItDroveThroughToTheStopsStillAhead) {
     drive({north(1000)}, kTownSpeed);
     const std::vector<GeoPoint> planned = provider->requests().front().stops;
     ASSERT_THAT(planned, SizeIs(3));
-    provider->answer({north(100), east(600).toStop("Bank"), south(100), north(500)});
     takeEvents({});
     missTheTurn();
 
