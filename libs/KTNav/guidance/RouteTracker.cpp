@@ -1,6 +1,7 @@
 #include "KTNav/guidance/RouteTracker.h"
 
 #include "KTCore/math/Math.h"
+#include "KTCore/system/Time.h"
 #include "KTNav/geo/GeoMath.h"
 
 #include <algorithm>
@@ -18,6 +19,7 @@ constexpr float kWalkingArrivalMetres = 15;
 constexpr float kApproachAllowance = 1.2f;
 
 constexpr float kSearchMarginMetres = 50;
+constexpr float kMillisecondsPerSecond = 1000;
 /// Above 1, so that the lead shrinks while the snapped position keeps up.
 constexpr float kLeadCatchUp = 1.25f;
 
@@ -245,13 +247,25 @@ float RouteTracker::getSearchRange(const Route::Position& start, const Location&
     if (limit == SnapLimit::Nearby) {
         const bool standsWherePlaced = fix.getSpeed() == 0 && getDistanceFromRoute(fix) < kOnRouteMetres;
         const float margin = standsWherePlaced ? 0 : kSearchMarginMetres;
-        return m_info.m_leadDistance + margin + m_info.m_fixStep;
+        return m_info.m_leadDistance + margin + std::max(m_info.m_fixStep, getDrivenBound(fix));
     }
     const Route& route = *m_info.m_route;
     if (route.getWaypointManeuver(m_info.m_maneuver->getWaypointIndex())->isWaypoint()) {
         return std::max(0.0, route.distanceFromPositionToWaypoint(start));
     }
     return Route::kWholeRoute;
+}
+
+/// How far along the road the car can have gone since the last fix that guidance took, at that fix's speed. After a
+/// gap in the signal, as through a tunnel, the road round the corners is longer than the straight line between the
+/// two fixes. Only the receiver's fixes carry the time they were taken.
+float RouteTracker::getDrivenBound(const Location& fix) const {
+    const Location& last = m_info.m_location;
+    if (last.getTimestamp() <= 0) {
+        return 0;
+    }
+    const int elapsedMs = KTCore::millisecondsBetween(last.getTimestamp(), fix.getTimestamp());
+    return elapsedMs > 0 ? last.getSpeed() * static_cast<float>(elapsedMs) / kMillisecondsPerSecond : 0;
 }
 
 /// The mean side of the triangle between the fix, its place on the route and the place where it was expected.

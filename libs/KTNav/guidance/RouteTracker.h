@@ -46,6 +46,7 @@ private:
     void setRoutePosition(const Route::Position& position);
 
     float getSearchRange(const Route::Position& start, const Location& fix, SnapLimit limit) const;
+    float getDrivenBound(const Location& fix) const;
     double getPositionError(const Location& fix) const;
     double getExcusedError(double error, const Location& fix) const;
     float getRecentTurning(float speed) const;

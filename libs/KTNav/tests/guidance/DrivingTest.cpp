@@ -356,6 +356,23 @@ TEST_F(Driving, RestsAtAStopThatItPassedInATunnel) {
     EXPECT_THAT(takeWords(), Contains("You have arrived at your stop."));
 }
 
+TEST_F(Driving, StaysOnTheRouteThatItFollowedRoundTheCornersOfALongTunnel) {
+    // The road through the tunnel zigzags, so the car comes out much farther along it than the straight line from
+    // its last fix before the tunnel.
+    const Stretches tunnel = {north(200), east(120), north(120), east(120), north(120), east(100)};
+    depart({north(1000), east(120), north(120), east(120), north(120), east(1000)});
+    drive({north(800)}, kTownSpeed);
+    takeWords();
+    receiver.setAccuracy(kNoSkyAccuracyMetres);
+    drive(tunnel, kTownSpeed);
+    receiver.setAccuracy(TestReceiver::kGoodAccuracyMetres);
+    drive({east(200)}, kTownSpeed);
+    finishSpeaking();
+    EXPECT_THAT(takeWords(), AllOf(Contains("The GPS signal has been lost."), Not(Contains("Rerouting."))));
+    EXPECT_THAT(provider->requests(), SizeIs(1));
+    EXPECT_TRUE(isOnRoute());
+}
+
 TEST_F(Driving, RestsAtAStopThatItPassesWithFixesBesideTheRoad) {
     // Fixes a steady way off to the side, but near enough at speed to stay on the route, never come near the stop.
     constexpr double kDriftMetres = 200;
