@@ -1,6 +1,8 @@
 #include "KTNav/guidance/RouteTracker.h"
 #include "tests/support/nav/NavFixture.h"
 
+#include <functional>
+
 namespace {
 
 using namespace KTNav;
@@ -273,3 +275,38 @@ TEST_F(Tracking, FollowsTheWayBackOfARoadDrivenOutAndBackByAHeadingFromPositions
 }
 
 } // namespace
+
+TEST_F(Tracking, KeepsACarWithAReceiverOfPositionsOnlyWhereItWaits) {
+    // Driven 100 m, it waits there while the fixes wander a few metres about it, or drift off the road sideways.
+    constexpr double kWander[][2] = {{2, -1}, {-1, 2}, {0, -2}, {-2, 1}, {1, 1}};
+    constexpr double kDriftMetres = 7;
+    constexpr double kDrivenMetres = 100;
+    const struct {
+        const char* story;
+        int seconds;
+        std::function<GeoPoint(int second)> fixAt;
+    } rows[] = {
+        {"wandering", 60,
+         [&](int second) {
+             const auto& [northMetres, eastMetres] = kWander[second % std::size(kWander)];
+             return endOf({north(kDrivenMetres + northMetres), east(eastMetres)});
+         }},
+        {"drifting", 4,
+         [&](int second) {
+             return endOf({north(kDrivenMetres), east(kDriftMetres * (second + 1))});
+         }},
+    };
+    const auto road = route({north(300)});
+    for (const auto& row : rows) {
+        BegunAtTheStart begun(road);
+        for (double metresNorth = 0; metresNorth <= kDrivenMetres; metresNorth += 10) {
+            takeFixWithoutCourse(begun.tracker, begun.info, endOf({north(metresNorth)}), 0);
+        }
+        for (int second = 0; second < row.seconds; ++second) {
+            takeFixWithoutCourse(begun.tracker, begun.info, row.fixAt(second), 0);
+        }
+        ASSERT_TRUE(begun.info.isOnRoute()) << row.story;
+        EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, begun.info.getRoutePosition()), kDrivenMetres, 5)
+            << row.story;
+    }
+}
