@@ -151,7 +151,8 @@ protected:
 };
 
 TEST_F(Adapter, DeliversAtItsOwnPaceWhileSwitchedOn) {
-    launchAt();
+    // Launched where the first fix lies, so that no movement gives that fix a course.
+    launchAt(kCrossing);
     LocationAdapter adapter;
     adapter.setDelegate(this);
     adapter.setHeadingMode(HeadingModeAutomatic);
