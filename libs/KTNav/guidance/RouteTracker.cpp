@@ -20,6 +20,8 @@ constexpr float kApproachAllowance = 1.2f;
 
 constexpr float kSearchMarginMetres = 50;
 constexpr float kMillisecondsPerSecond = 1000;
+/// A road seldom runs more than this many times as far as the straight line between two places on it.
+constexpr float kMostRoadPerStraightMetre = 2;
 /// Above 1, so that the lead shrinks while the snapped position keeps up.
 constexpr float kLeadCatchUp = 1.25f;
 
@@ -259,14 +261,20 @@ float RouteTracker::getSearchRange(const Route::Position& start, const Location&
 
 /// How far along the road the car can have gone since the last fix that guidance took, at that fix's speed. After a
 /// gap in the signal, as through a tunnel, the road round the corners is longer than the straight line between the
-/// two fixes. Only the receiver's fixes carry the time they were taken.
+/// two fixes. A car that waited in a queue there drove for less of the time, and looked for as far as it could have
+/// driven it would be put where the route comes back past it: so no farther than a road runs on that straight line.
+/// Only the receiver's fixes carry the time they were taken, 0 for none, on a count that wraps.
 float RouteTracker::getDrivenBound(const Location& fix) const {
     const Location& last = m_info.m_location;
-    if (last.getTimestamp() <= 0) {
+    if (last.getTimestamp() == 0 || fix.getTimestamp() == 0) {
         return 0;
     }
     const int elapsedMs = KTCore::millisecondsBetween(last.getTimestamp(), fix.getTimestamp());
-    return elapsedMs > 0 ? last.getSpeed() * static_cast<float>(elapsedMs) / kMillisecondsPerSecond : 0;
+    if (elapsedMs <= 0) {
+        return 0;
+    }
+    const float drivenMetres = last.getSpeed() * static_cast<float>(elapsedMs) / kMillisecondsPerSecond;
+    return std::min(drivenMetres, kMostRoadPerStraightMetre * m_info.m_fixStep);
 }
 
 /// The mean side of the triangle between the fix, its place on the route and the place where it was expected.
