@@ -1,6 +1,7 @@
 #include "KTNav/guidance/RouteTracker.h"
 
 #include "KTCore/math/Math.h"
+#include "KTCore/system/Time.h"
 #include "KTNav/geo/GeoMath.h"
 
 #include <algorithm>
@@ -18,6 +19,9 @@ constexpr float kWalkingArrivalMetres = 15;
 constexpr float kApproachAllowance = 1.2f;
 
 constexpr float kSearchMarginMetres = 50;
+constexpr float kMillisecondsPerSecond = 1000;
+/// A road seldom runs more than this many times as far as the straight line between two places on it.
+constexpr float kMostRoadPerStraightMetre = 2;
 /// Above 1, so that the lead shrinks while the snapped position keeps up.
 constexpr float kLeadCatchUp = 1.25f;
 
@@ -71,6 +75,7 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
     m_movement = Movement::Strays;
     m_hasSnappedAFix = false;
     m_trialJoinPoint = GeoPoint();
+    m_movedFrom = GeoPoint();
     m_takenUpAt = start;
     m_info.m_offRouteDistance = 0;
     m_info.m_rerouteReference = kApproachAllowance * route->getOriginPoint().calcDistance(route->getFirstPoint());
@@ -175,7 +180,7 @@ Route::Position RouteTracker::getPlaceOfLastFix() const {
 }
 
 void RouteTracker::updatePredictedPosition(const Location& fix, SnapLimit limit) {
-    const float lead = m_info.m_leadDistance + getLeadStep(fix) - m_info.m_snappedAdvance * kLeadCatchUp;
+    const float lead = m_info.m_leadDistance + takeLeadStep(fix) - m_info.m_snappedAdvance * kLeadCatchUp;
     m_info.m_leadDistance = m_info.isOffRoute() ? 0 : std::max(0.0f, lead);
     const Route::Position candidate =
         m_info.m_route->getRelativePosition(m_info.m_snappedPosition, m_info.m_leadDistance);
@@ -245,13 +250,31 @@ float RouteTracker::getSearchRange(const Route::Position& start, const Location&
     if (limit == SnapLimit::Nearby) {
         const bool standsWherePlaced = fix.getSpeed() == 0 && getDistanceFromRoute(fix) < kOnRouteMetres;
         const float margin = standsWherePlaced ? 0 : kSearchMarginMetres;
-        return m_info.m_leadDistance + margin + m_info.m_fixStep;
+        return m_info.m_leadDistance + margin + std::max(m_info.m_fixStep, getDrivenBound(fix));
     }
     const Route& route = *m_info.m_route;
     if (route.getWaypointManeuver(m_info.m_maneuver->getWaypointIndex())->isWaypoint()) {
         return std::max(0.0, route.distanceFromPositionToWaypoint(start));
     }
     return Route::kWholeRoute;
+}
+
+/// How far along the road the car can have gone since the last fix that guidance took, at that fix's speed. After a
+/// gap in the signal, as through a tunnel, the road round the corners is longer than the straight line between the
+/// two fixes. A car that waited in a queue there drove for less of the time, and looked for as far as it could have
+/// driven it would be put where the route comes back past it: so no farther than a road runs on that straight line.
+/// Only the receiver's fixes carry the time they were taken, 0 for none, on a count that wraps.
+float RouteTracker::getDrivenBound(const Location& fix) const {
+    const Location& last = m_info.m_location;
+    if (last.getTimestamp() == 0 || fix.getTimestamp() == 0) {
+        return 0;
+    }
+    const int elapsedMs = KTCore::millisecondsBetween(last.getTimestamp(), fix.getTimestamp());
+    if (elapsedMs <= 0) {
+        return 0;
+    }
+    const float drivenMetres = last.getSpeed() * static_cast<float>(elapsedMs) / kMillisecondsPerSecond;
+    return std::min(drivenMetres, kMostRoadPerStraightMetre * m_info.m_fixStep);
 }
 
 /// The mean side of the triangle between the fix, its place on the route and the place where it was expected.
@@ -300,11 +323,36 @@ bool RouteTracker::mayMove(const Route::Position& from, const Route::Position& t
 
 /// How far the user has come that the snapped position may not have caught up with. The fixes of a car that stands
 /// among tall buildings wander tens of metres, which is no way along the route: counted, they would run the route
-/// position past turns not yet made. A moving receiver that measures no speed loses little by it, as its snapped
-/// position keeps up with its steps; and where a car stands after a gap in the signal is still looked for as far as
-/// its fix has moved.
-float RouteTracker::getLeadStep(const Location& fix) const {
-    return fix.getSpeed() > 0 ? m_info.m_fixStep : 0;
+/// position past turns not yet made. Where a car stands after a gap in the signal is still looked for as far as its
+/// fix has moved.
+float RouteTracker::takeLeadStep(const Location& fix) {
+    if (fix.getSpeed() > 0) {
+        return m_info.m_fixStep;
+    }
+    return fix.isHeadingFromPositions() ? takeStepFromPositions(fix) : 0;
+}
+
+/// A receiver that gives only positions never says whether the car moves. Its snapped position falls behind where
+/// the car cuts the corners of turns that follow closely, and without a lead it stalls before them. So the way from
+/// where the car was last seen to move counts once the fix lies farther from there than a standing car's fixes
+/// wander: the steps of a slow car add up to that, those of a standing one do not. Only the share of it that runs
+/// along the route where it would put the car counts, or fixes that drift off the road sideways would run the
+/// expected place away from the snapped one.
+float RouteTracker::takeStepFromPositions(const Location& fix) {
+    if (!m_movedFrom.isValid()) {
+        m_movedFrom = m_info.m_location.isValid() ? m_info.m_location.getPoint() : fix.getPoint();
+    }
+    const float moved = m_movedFrom.calcDistance(fix.getPoint());
+    if (moved < kStandingMetres) {
+        return 0;
+    }
+    const float heading = GeoMath::calcHeading(m_movedFrom, fix.getPoint());
+    m_movedFrom = fix.getPoint();
+    const Route& route = *m_info.m_route;
+    const float routeHeading =
+        route.getHeading(route.getRelativePosition(m_info.m_snappedPosition, m_info.m_leadDistance + moved));
+    const double alongShare = std::cos(GeoMath::degreesToRadians(degreesBetween(heading, routeHeading)));
+    return moved * static_cast<float>(std::max(0.0, alongShare));
 }
 
 float RouteTracker::getDistanceFromRoute(const Location& fix) const {

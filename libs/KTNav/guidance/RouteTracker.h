@@ -46,10 +46,12 @@ private:
     void setRoutePosition(const Route::Position& position);
 
     float getSearchRange(const Route::Position& start, const Location& fix, SnapLimit limit) const;
+    float getDrivenBound(const Location& fix) const;
     double getPositionError(const Location& fix) const;
     double getExcusedError(double error, const Location& fix) const;
     float getRecentTurning(float speed) const;
-    float getLeadStep(const Location& fix) const;
+    float takeLeadStep(const Location& fix);
+    float takeStepFromPositions(const Location& fix);
     float getDistanceFromRoute(const Location& fix) const;
     bool mayMove(const Route::Position& from, const Route::Position& to, SnapLimit limit) const;
 
@@ -64,6 +66,8 @@ private:
     /// route then; invalid when the join is not on trial.
     GeoPoint m_trialJoinPoint;
     Route::Position m_trialJoinPosition;
+    /// Where a receiver that gives only positions last showed the car to move; invalid until a fix has been taken.
+    GeoPoint m_movedFrom;
     /// Where the route was taken up: its start, or the place of a route resumed on its way. What lies before was
     /// driven already.
     Route::Position m_takenUpAt;

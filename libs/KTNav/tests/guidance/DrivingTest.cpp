@@ -70,6 +70,19 @@ protected:
         ASSERT_EQ(Manager::nextManeuver(), 0);
     }
 
+    /// Drives on as a receiver that gives only positions, with a fix a second.
+    void driveWithoutCourse(const Stretches& stretches, double metresPerSecond) {
+        for (const Stretch& stretch : stretches) {
+            const GeoPoint start = receiver.position();
+            for (double covered = 0; covered < stretch.metres;) {
+                covered = std::min(stretch.metres, covered + metresPerSecond);
+                advance(kSecondMs);
+                receiver.report(travel(start, stretch.headingDegrees, covered));
+                settle();
+            }
+        }
+    }
+
     /// Fixes too poor to guide by, for that long, while standing still.
     void loseTheSky(int seconds) {
         receiver.setAccuracy(kNoSkyAccuracyMetres);
@@ -366,6 +379,36 @@ TEST_F(Driving, RestsAtAStopThatItPassedInATunnel) {
     finishSpeaking();
     EXPECT_EQ(Manager::getState(), State::AtWaypoint);
     EXPECT_THAT(takeWords(), Contains("You have arrived at your stop."));
+}
+
+TEST_F(Driving, StaysOnTheRouteThatItFollowedRoundTheCornersOfALongTunnel) {
+    // The road through the tunnel zigzags, so the car comes out much farther along it than the straight line from
+    // its last fix before the tunnel.
+    const Stretches tunnel = {north(200), east(120), north(120), east(120), north(120), east(100)};
+    depart({north(1000), east(120), north(120), east(120), north(120), east(1000)});
+    drive({north(800)}, kTownSpeed);
+    takeWords();
+    receiver.setAccuracy(kNoSkyAccuracyMetres);
+    drive(tunnel, kTownSpeed);
+    receiver.setAccuracy(TestReceiver::kGoodAccuracyMetres);
+    drive({east(200)}, kTownSpeed);
+    finishSpeaking();
+    EXPECT_THAT(takeWords(), AllOf(Contains("The GPS signal has been lost."), Not(Contains("Rerouting."))));
+    EXPECT_THAT(provider->requests(), SizeIs(1));
+    EXPECT_TRUE(isOnRoute());
+}
+
+TEST_F(Driving, AnnouncesTurnsThatFollowCloselyWithAReceiverOfPositionsOnly) {
+    // A sharp left, a left 14 m on and a right 10 m after that, taken slowly; the receiver gives no speed or course.
+    constexpr double kSlowSpeed = 4;
+    const Stretches turns = {toward(226, 14).on("Elm St"), toward(181, 10).on("Oak Ave"),
+                             toward(209, 300).on("Ash Ln")};
+    Stretches road = {north(600).on("Main St")};
+    road.insert(road.end(), turns.begin(), turns.end());
+    depart(road);
+    driveWithoutCourse({north(540)}, kTownSpeed / 2);
+    driveWithoutCourse({north(60), turns[0], turns[1], toward(209, 100)}, kSlowSpeed);
+    EXPECT_THAT(takeWords(), Contains(HasSubstr("Ash Lane")));
 }
 
 TEST_F(Driving, RestsAtAStopThatItPassesWithFixesBesideTheRoad) {

@@ -1,6 +1,9 @@
 #include "KTNav/guidance/RouteTracker.h"
 #include "tests/support/nav/NavFixture.h"
 
+#include <functional>
+#include <limits>
+
 namespace {
 
 using namespace KTNav;
@@ -20,8 +23,9 @@ struct BegunAtTheStart {
 
 /// A fix of the receiver at a point, with an accuracy of 5 m, taken in as guidance takes each and kept as the last.
 void takeFix(RouteTracker& tracker, GuidanceInfo& info, const GeoPoint& point, float speed, float heading,
-             bool isHeadingFromPositions = false) {
+             bool isHeadingFromPositions = false, int timestampMs = 0) {
     Location fix;
+    fix.setTimestamp(timestampMs);
     fix.setPoint(point);
     fix.setSpeed(speed);
     fix.setHeading(heading);
@@ -270,6 +274,86 @@ TEST_F(Tracking, FollowsTheWayBackOfARoadDrivenOutAndBackByAHeadingFromPositions
     }
     ASSERT_TRUE(begun.info.isOnRoute());
     EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, begun.info.getRoutePosition()), 350, 5);
+}
+
+TEST_F(Tracking, KeepsACarWithAReceiverOfPositionsOnlyWhereItWaits) {
+    // Driven 100 m, it waits there while the fixes wander a few metres about it, or drift off the road sideways.
+    constexpr double kWander[][2] = {{2, -1}, {-1, 2}, {0, -2}, {-2, 1}, {1, 1}};
+    constexpr double kDriftMetres = 7;
+    constexpr double kDrivenMetres = 100;
+    const struct {
+        const char* story;
+        int seconds;
+        std::function<GeoPoint(int second)> fixAt;
+    } rows[] = {
+        {"wandering", 60,
+         [&](int second) {
+             const auto& [northMetres, eastMetres] = kWander[second % std::size(kWander)];
+             return endOf({north(kDrivenMetres + northMetres), east(eastMetres)});
+         }},
+        {"drifting", 4,
+         [&](int second) {
+             return endOf({north(kDrivenMetres), east(kDriftMetres * (second + 1))});
+         }},
+    };
+    const auto road = route({north(300)});
+    for (const auto& row : rows) {
+        BegunAtTheStart begun(road);
+        for (double metresNorth = 0; metresNorth <= kDrivenMetres; metresNorth += 10) {
+            takeFixWithoutCourse(begun.tracker, begun.info, endOf({north(metresNorth)}), 0);
+        }
+        for (int second = 0; second < row.seconds; ++second) {
+            takeFixWithoutCourse(begun.tracker, begun.info, row.fixAt(second), 0);
+        }
+        ASSERT_TRUE(begun.info.isOnRoute()) << row.story;
+        EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, begun.info.getRoutePosition()), kDrivenMetres, 5)
+            << row.story;
+    }
+}
+
+/// A receiver's millisecond count, which wraps.
+int laterOnTheCount(int timeMs, int byMs) {
+    return static_cast<int>(static_cast<unsigned>(timeMs) + static_cast<unsigned>(byMs));
+}
+
+TEST_F(Tracking, FindsTheCarAfterAGapInTheSignalAsFarAsTheRoadHasTakenIt) {
+    constexpr int kSecondMs = 1000;
+    // Its last fix before the gap, at 15 m/s, lies 300 m up the first road. Round a zigzag it comes out much farther
+    // along the road than the straight line; a car that queued in a tunnel for minutes comes out where the route runs
+    // back beside the way it came, nearer that way back than its own, with no heading at a standstill.
+    constexpr float kSpeed = 15;
+    constexpr double kLastFixMetres = 300;
+    constexpr int kWrappingMs = std::numeric_limits<int>::max() - 5000;
+    const Stretches zigzag = {north(kLastFixMetres), east(120), north(120), east(120), north(120), east(400)};
+    const GeoPoint outOfTheZigzag =
+        endOf({north(kLastFixMetres), east(120), north(120), east(120), north(120), east(50)});
+    const Stretches outAndBack = {north(1000), east(15), south(1000)};
+    const struct {
+        const char* story;
+        Stretches road;
+        int startMs;
+        int gapMs;
+        GeoPoint exit;
+        double expectedMetres;
+    } rows[] = {
+        {"round the corners", zigzag, 1000, 36000, outOfTheZigzag, 830},
+        {"round the corners as the receiver's count wraps", zigzag, kWrappingMs, 36000, outOfTheZigzag, 830},
+        {"after a queue", outAndBack, 1000, 300000, endOf({north(400), east(10)}), 400},
+    };
+    for (const auto& row : rows) {
+        const auto tracked = route(row.road);
+        BegunAtTheStart begun(tracked);
+        int timeMs = row.startMs;
+        for (double metresNorth = 0; metresNorth <= kLastFixMetres; metresNorth += kSpeed) {
+            takeFix(begun.tracker, begun.info, endOf({north(metresNorth)}), kSpeed, 0, false, timeMs);
+            timeMs = laterOnTheCount(timeMs, kSecondMs);
+        }
+        timeMs = laterOnTheCount(timeMs, row.gapMs - kSecondMs);
+        takeFix(begun.tracker, begun.info, row.exit, 0, kNoHeading, false, timeMs);
+        EXPECT_NEAR(tracked->distanceFromPositionToPosition(kRouteStart, begun.info.getRoutePosition()),
+                    row.expectedMetres, 10)
+            << row.story;
+    }
 }
 
 } // namespace
