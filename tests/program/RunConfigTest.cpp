@@ -41,6 +41,28 @@ protected:
         return KTCore::adoptRef(KTCore::Config::create(&xml));
     }
 
+    /// As ./run calls it before it starts the services, with the homes that it keeps for each map in "homes".
+    /// With `claimed`, another ./run holds that home meanwhile.
+    static bool forgetReplacedMap(const fs::path& home, const fs::path& map, bool isAlone,
+                                  const fs::path& claimed = {}) {
+        ChildProcess step({"/bin/bash", "-c",
+                           "set -euo pipefail; source \"$0\"; "
+                           "if [[ -n $4 ]]; then exec {held}>>\"$4/$run_lock\"; flock \"$held\"; fi; "
+                           "forget_replaced_map \"$1\" \"$2\" \"$3\" $5",
+                           (fs::path(VELM_SOURCE_DIR) / "scripts/common.sh").string(), (home.parent_path()).string(),
+                           home.string(), map.string(), claimed.string(), isAlone ? "alone" : ""});
+        return step.wait() == 0;
+    }
+
+    /// A home as a run on the map leaves it: tiles in the folder that run_config names, and a prepared map.
+    std::pair<fs::path, fs::path> use(const fs::path& home, const fs::path& map, bool isAlone,
+                                      const fs::path& claimed = {}) const {
+        EXPECT_TRUE(forgetReplacedMap(home, map, isAlone, claimed));
+        const fs::path tiles = home / "Library/Caches" / tileFolders(map).second / "tile";
+        writeFile(fs::relative(tiles, this->home()), "a tile");
+        return {tiles, writeFile(fs::relative(home / "services/prepared" / map.filename(), this->home()), "prepared")};
+    }
+
     /// The folders of both tile caches, below the caches root.
     std::pair<std::string, std::string> tileFolders(const fs::path& map) const {
         const auto config = configFor(map);
@@ -70,6 +92,38 @@ TEST_F(RunConfig, KeepsTheTilesOfEachMapApartInOneHome) {
     const auto [newerSession, newerPersistent] = tileFolders(washington);
     EXPECT_NE(newerSession, session);
     EXPECT_NE(newerPersistent, persistent);
+}
+
+TEST_F(RunConfig, ForgetsTheTilesAndPreparedMapsOfAMapReplacedInPlace) {
+    const fs::path map = writeFile("maps/washington.osm.pbf", "the streets of one city");
+    const fs::path other = writeFile("maps/baltimore.osm.pbf", "the streets of another");
+    const fs::path shared = home() / "mine";
+    const auto [sharedTiles, sharedPrepared] = use(shared, map, false);
+    const auto [otherTiles, otherPrepared] = use(shared, other, false);
+    const auto [oldTiles, oldPrepared] = use(home() / "homes/washington-1", map, true);
+    const fs::path destinations = writeFile("homes/washington-1/Documents/Destinations.xml", "the user's own");
+    const fs::path busy = home() / "homes/washington-busy";
+    const auto [busyTiles, busyPrepared] = use(busy, map, true);
+    EXPECT_TRUE(fs::exists(sharedTiles) && fs::exists(oldTiles) && fs::exists(busyTiles));
+
+    writeFile("maps/washington.osm.pbf", "the streets of one city, a year on");
+    const auto [newTiles, newPrepared] = use(home() / "homes/washington-2", map, true, busy);
+    EXPECT_TRUE(fs::exists(newTiles) && fs::exists(newPrepared));
+    EXPECT_FALSE(fs::exists(oldTiles) || fs::exists(oldPrepared));
+    EXPECT_TRUE(fs::exists(destinations));
+    EXPECT_TRUE(fs::exists(busyTiles) && fs::exists(busyPrepared));
+    // A home of several maps keeps its prepared maps, which the services replace in place.
+    EXPECT_TRUE(fs::exists(sharedTiles));
+    use(shared, map, false);
+    EXPECT_FALSE(fs::exists(sharedTiles));
+    EXPECT_TRUE(fs::exists(sharedPrepared) && fs::exists(otherTiles) && fs::exists(otherPrepared));
+
+    // The same home, once its other run has ended, and while a run of its own has it.
+    const auto [reusedTiles, reusedPrepared] = use(busy, map, true, busy);
+    EXPECT_TRUE(fs::exists(busyTiles));
+    use(busy, map, true);
+    EXPECT_FALSE(fs::exists(busyTiles));
+    EXPECT_TRUE(fs::exists(newTiles) && fs::exists(reusedPrepared));
 }
 
 TEST_F(RunConfig, AsksForTheCityDatabaseThatTheServicesNameAndNoOther) {
