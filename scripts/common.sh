@@ -71,22 +71,29 @@ forget_replaced_map() {
     folder=$(map_folder "$3")
     mkdir -p "$home"
     exec {claim}>>"$home/$run_lock"
-    flock -n "$claim" || return 0
-    for other in "$homes"/*/ "$home/"; do
-        other=${other%/}
-        if ! [[ $other -ef $home ]]; then
-            [[ ! -e $other/$run_lock ]] || flock -n "$other/$run_lock" true || continue
-        fi
-        for tiles in "$other/Library/Caches/maps"/*/; do
-            ! is_replaced "$tiles$extract_note" "$map" "$folder" || rm -rf -- "$tiles"
+    # Noted all the same when another run has HOME: the tiles of this map may be new there.
+    if flock -n "$claim"; then
+        for other in "$homes"/*/ "$home/"; do
+            other=${other%/}
+            [[ $other -ef $home ]] || ! is_claimed "$other" || continue
+            for tiles in "$other/Library/Caches/maps"/*/; do
+                tiles=${tiles%/}
+                # This script makes no links there: one made by hand may lead anywhere, and stays as it is.
+                [[ -L $tiles ]] || ! is_replaced "$tiles/$extract_note" "$map" "$folder" || rm -rf -- "$tiles"
+            done
+            # The services of HOME replace their own prepared map in place.
+            [[ $other -ef $home ]] || ! is_replaced "$other/$extract_note" "$map" "$folder" ||
+                rm -rf -- "$other/services/prepared"
         done
-        # The services of HOME replace their own prepared map in place.
-        [[ $other -ef $home ]] || ! is_replaced "$other/$extract_note" "$map" "$folder" ||
-            rm -rf -- "$other/services/prepared"
-    done
+    fi
     mkdir -p "$home/Library/Caches/$folder"
     printf '%s\n%s\n' "$map" "$folder" >"$home/Library/Caches/$folder/$extract_note"
     [[ ${4:-} != alone ]] || printf '%s\n%s\n' "$map" "$folder" >"$home/$extract_note"
+}
+
+# is_claimed HOME: whether another ./run serves HOME now.
+is_claimed() {
+    [[ -e $1/$run_lock ]] && ! flock -n "$1/$run_lock" true
 }
 
 # is_replaced NOTE MAP FOLDER: whether NOTE tells of what was made of the extract MAP before its tiles went to FOLDER.

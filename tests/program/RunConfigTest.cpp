@@ -105,6 +105,10 @@ TEST_F(RunConfig, ForgetsTheTilesAndPreparedMapsOfAMapReplacedInPlace) {
     const fs::path busy = home() / "homes/washington-busy";
     const auto [busyTiles, busyPrepared] = use(busy, map, true);
     EXPECT_TRUE(fs::exists(sharedTiles) && fs::exists(oldTiles) && fs::exists(busyTiles));
+    // A folder of tiles linked in by hand, whose note tells of the same map.
+    const fs::path linked = writeFile(
+        "elsewhere/extract", readFile(fs::relative(sharedTiles.parent_path().parent_path() / "extract", home())));
+    fs::create_directory_symlink(linked.parent_path(), shared / "Library/Caches/maps/linked");
 
     writeFile("maps/washington.osm.pbf", "the streets of one city, a year on");
     const auto [newTiles, newPrepared] = use(home() / "homes/washington-2", map, true, busy);
@@ -117,6 +121,7 @@ TEST_F(RunConfig, ForgetsTheTilesAndPreparedMapsOfAMapReplacedInPlace) {
     use(shared, map, false);
     EXPECT_FALSE(fs::exists(sharedTiles));
     EXPECT_TRUE(fs::exists(sharedPrepared) && fs::exists(otherTiles) && fs::exists(otherPrepared));
+    EXPECT_TRUE(fs::exists(linked));
 
     // The same home, once its other run has ended, and while a run of its own has it.
     const auto [reusedTiles, reusedPrepared] = use(busy, map, true, busy);
@@ -124,6 +129,12 @@ TEST_F(RunConfig, ForgetsTheTilesAndPreparedMapsOfAMapReplacedInPlace) {
     use(busy, map, true);
     EXPECT_FALSE(fs::exists(busyTiles));
     EXPECT_TRUE(fs::exists(newTiles) && fs::exists(reusedPrepared));
+    // Tiles made while another run had the home go in turn.
+    writeFile("maps/baltimore.osm.pbf", "the streets of another, a year on");
+    const auto [heldTiles, heldPrepared] = use(shared, other, false, shared);
+    writeFile("maps/baltimore.osm.pbf", "the streets of another, two years on");
+    use(shared, other, false);
+    EXPECT_FALSE(fs::exists(otherTiles) || fs::exists(heldTiles));
 }
 
 TEST_F(RunConfig, AsksForTheCityDatabaseThatTheServicesNameAndNoOther) {
