@@ -91,6 +91,32 @@ forget_replaced_map() {
     [[ ${4:-} != alone ]] || printf '%s\n%s\n' "$map" "$folder" >"$home/$extract_note"
 }
 
+# carry_over_home HOMES HOME MAP: HOME, one of the homes in HOMES that ./run keeps for each map, is about to serve
+# the extract MAP. When HOME is new because the file's contents changed, the home of its earlier contents (the last
+# one noted, when there are several) becomes HOME, so that the user's favourites, settings and trip go on with the
+# map; forget_replaced_map then clears what was made of the earlier contents. A home that another ./run has claimed
+# stays where it is.
+carry_over_home() {
+    local home=$2 map folder other latest= held
+    [[ ! -e $home ]] || return 0
+    map=$(realpath -- "$3")
+    folder=$(map_folder "$3")
+    for other in "$1"/*/; do
+        other=${other%/}
+        if ! is_claimed "$other" && is_replaced "$other/$extract_note" "$map" "$folder"; then
+            [[ -n $latest && ! $other/$extract_note -nt $latest/$extract_note ]] || latest=$other
+        fi
+    done
+    [[ -n $latest ]] || return 0
+    # Claimed while it moves, so that a ./run starting on it meanwhile does not find it gone under its feet, and
+    # another one making HOME at the same time finds it moved, or made.
+    { exec {held}>>"$latest/$run_lock"; } 2>/dev/null || return 0
+    if flock -n "$held" && [[ ! -e $home ]]; then
+        mv -T -- "$latest" "$home"
+    fi
+    exec {held}>&-
+}
+
 # is_claimed HOME: whether another ./run serves HOME now.
 is_claimed() {
     [[ -e $1/$run_lock ]] && ! flock -n "$1/$run_lock" true

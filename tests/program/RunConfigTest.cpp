@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -48,6 +49,7 @@ protected:
         ChildProcess step({"/bin/bash", "-c",
                            "set -euo pipefail; source \"$0\"; "
                            "if [[ -n $4 ]]; then exec {held}>>\"$4/$run_lock\"; flock \"$held\"; fi; "
+                           "[[ -z $5 ]] || carry_over_home \"$1\" \"$2\" \"$3\"; "
                            "forget_replaced_map \"$1\" \"$2\" \"$3\" $5",
                            (fs::path(VELM_SOURCE_DIR) / "scripts/common.sh").string(), (home.parent_path()).string(),
                            home.string(), map.string(), claimed.string(), isAlone ? "alone" : ""});
@@ -100,8 +102,11 @@ TEST_F(RunConfig, ForgetsTheTilesAndPreparedMapsOfAMapReplacedInPlace) {
     const fs::path shared = home() / "mine";
     const auto [sharedTiles, sharedPrepared] = use(shared, map, false);
     const auto [otherTiles, otherPrepared] = use(shared, other, false);
+    const auto [olderTiles, olderPrepared] = use(home() / "homes/washington-0", map, true);
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(home() / "homes/washington-0/extract", anHourAgo);
     const auto [oldTiles, oldPrepared] = use(home() / "homes/washington-1", map, true);
-    const fs::path destinations = writeFile("homes/washington-1/Documents/Destinations.xml", "the user's own");
+    writeFile("homes/washington-1/Documents/Destinations.xml", "the user's own");
     const fs::path busy = home() / "homes/washington-busy";
     const auto [busyTiles, busyPrepared] = use(busy, map, true);
     EXPECT_TRUE(fs::exists(sharedTiles) && fs::exists(oldTiles) && fs::exists(busyTiles));
@@ -113,8 +118,12 @@ TEST_F(RunConfig, ForgetsTheTilesAndPreparedMapsOfAMapReplacedInPlace) {
     writeFile("maps/washington.osm.pbf", "the streets of one city, a year on");
     const auto [newTiles, newPrepared] = use(home() / "homes/washington-2", map, true, busy);
     EXPECT_TRUE(fs::exists(newTiles) && fs::exists(newPrepared));
-    EXPECT_FALSE(fs::exists(oldTiles) || fs::exists(oldPrepared));
-    EXPECT_TRUE(fs::exists(destinations));
+    // The home used last goes on with the map, and keeps the user's own data; an earlier one keeps only that.
+    const fs::path carried = home() / "homes/washington-2";
+    EXPECT_FALSE(fs::exists(home() / "homes/washington-1"));
+    EXPECT_FALSE(fs::exists(carried / fs::relative(oldTiles, home() / "homes/washington-1")));
+    EXPECT_EQ(readFile("homes/washington-2/Documents/Destinations.xml"), "the user's own");
+    EXPECT_FALSE(fs::exists(olderTiles) || fs::exists(olderPrepared));
     EXPECT_TRUE(fs::exists(busyTiles) && fs::exists(busyPrepared));
     // A home of several maps keeps its prepared maps, which the services replace in place.
     EXPECT_TRUE(fs::exists(sharedTiles));
