@@ -83,8 +83,9 @@ private:
     Status listIncidents(const Fields& form, pugi::xml_node root) const {
         const Box box = Box::of(Line{pointFrom(form["Corner1"]), pointFrom(form["Corner2"])});
         pugi::xml_node list = root.append_child("Incidents");
+        const Time now = std::chrono::system_clock::now();
         for (const Incident& incident : m_sources.world.traffic.incidents) {
-            if (box.contains(incident.point)) {
+            if (box.contains(incident.point) && !incident.hasEnded(now)) {
                 const pugi::xml_node element = list.append_child("Incident");
                 addAttribute(element, "severity", std::to_string(incident.severity));
                 addAttribute(element, "latitude", degreesText(incident.point.lat));

@@ -5,6 +5,8 @@
 #include "server/tests/DrawnMap.h"
 #include "tests/support/TwoVillages.h"
 
+#include <fstream>
+
 using namespace Services;
 using namespace Testing;
 using namespace Testing::SampleTown;
@@ -250,6 +252,27 @@ TEST_F(Routes, IncidentsAreFoundAroundAPointAndAlongARoute) {
     };
     EXPECT_THAT(along(kOnFreewayEastbound), ElementsAre(text(kAccident)));
     EXPECT_THAT(along(kFreewayExit), IsEmpty());
+}
+
+TEST_F(Routes, IncidentsThatHaveEndedAreNoLongerReported) {
+    const DrawnMap drawn("a----------b", {{"ab", "highway=primary"}});
+    const auto incidentAt = [&](char letter, const std::string& times, const std::string& text) {
+        return format(R"(<incident lat="%f" lon="%f" code="101" %s>%s</incident>)", drawn[letter].lat,
+                      drawn[letter].lon, times.c_str(), text.c_str());
+    };
+    const std::filesystem::path incidentFile = std::filesystem::path(drawn.file()).replace_extension(".incidents.xml");
+    std::ofstream(incidentFile) << "<incidents>" +
+                                       incidentAt('a', R"(began-minutes-ago="90" ends-in-minutes="-30")", "Cleared.") +
+                                       incidentAt('a', R"(began-minutes-ago="5" ends-in-minutes="30")", "Queuing.") +
+                                       incidentAt('b', R"(began-minutes-ago="5")", "Road works.") + "</incidents>";
+    const LocalServices served(drawn.file());
+    std::filesystem::remove(incidentFile);
+
+    const Tokens around = {{"LL", format("%f,%f", drawn['a'].lat, drawn['a'].lon)}, {"RAD", "m3000"}};
+    const Xml reply(served.post("/dds", ddsMessage(keywordRequest("PNBT", around))));
+    EXPECT_THAT(reply.all(token("TRAFFICSTRING")), ElementsAre("Queuing.", "Road works."));
+    // One whose end is not known goes on for as long as the server runs.
+    EXPECT_THAT(reply.all(token("ENDTIME")), ElementsAre(MatchesRegex("20[0-9-]{8} [0-9:]{5}"), IsEmpty()));
 }
 
 } // namespace

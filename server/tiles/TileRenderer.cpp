@@ -200,8 +200,9 @@ void TileRenderer::paintTraffic(Canvas& canvas, const View& view, const std::sto
             }
         }
     }
+    const Time now = std::chrono::system_clock::now();
     for (const Incident& incident : m_traffic.incidents) {
-        if (incident.road) {
+        if (incident.road && !incident.hasEnded(now)) {
             paintFlow(canvas, *incident.road, incident.queue, view.scale.zoom,
                       incident.severity >= kSeverityThatStops ? kStoppedFlow : kSlowFlow);
         }

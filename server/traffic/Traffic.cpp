@@ -41,7 +41,9 @@ Incident incidentFrom(pugi::xml_node element, Time now) {
     incident.eventCode = element.attribute("code").as_int();
     incident.text = trimmed(element.child_value());
     incident.began = now - std::chrono::minutes(element.attribute("began-minutes-ago").as_int());
-    incident.ends = now + std::chrono::minutes(element.attribute("ends-in-minutes").as_int());
+    if (const pugi::xml_attribute ends = element.attribute("ends-in-minutes")) {
+        incident.ends = now + std::chrono::minutes(ends.as_int());
+    }
     return incident;
 }
 

@@ -4,6 +4,7 @@
 #include "server/map/Map.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -17,10 +18,14 @@ struct Incident {
     int eventCode = 0;
     std::string text;
     Time began;
-    Time ends;
+    /// None when the file gives no end.
+    std::optional<Time> ends;
     /// The road that it is on, if any, and the stretch of it that it slows down.
     const Road* road = nullptr;
     Line queue;
+
+    /// A service reports what holds up traffic now, not what has been cleared.
+    bool hasEnded(Time now) const { return ends && *ends <= now; }
 };
 
 /// What the incident file beside a map reports. Without such a file there is no traffic at all.

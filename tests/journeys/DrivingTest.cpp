@@ -1,6 +1,8 @@
 #include "KTMap/perspective/UIMapView3D.h"
 #include "KTMap/renderer/Render3DTiledMapRenderer.h"
 #include "KTUI/Spinner.h"
+#include "app/core/MapModeDefinitions.h"
+#include "app/screens/map/MapViewWrapperController.h"
 #include "tests/journeys/JourneyFixture.h"
 
 #include <cstdlib>
@@ -120,6 +122,29 @@ TEST_F(Journey, OverTheFreewayWithItsLimitsLanesAndExit) {
     EXPECT_TRUE(ui.has("currentStreetSignPane"));
     driveToTheEnd();
     shoot("guidance-arrived");
+    stop();
+}
+
+TEST_F(Journey, PastAnAccidentThatTheOpenIncidentPanelCountsDownTo) {
+    startByDay(kFreewayTrip.from);
+    setOutFor(kFreewayTrip.to);
+    // The tablet lists the incidents of the traffic map.
+    active<MapViewWrapperController>()->mapOptionsViewCallback(MapModeDefinition::DecartaTraffic);
+    ui.settle();
+    active<MapViewWrapperController>()->incidentAction();
+    ASSERT_TRUE(ui.waitUntil([this] { return ui.shows("Accident on I-28"); }));
+    const auto distanceAhead = [this] {
+        const std::vector<std::string> texts = ui.texts();
+        const auto title = std::find_if(texts.begin(), texts.end(),
+                                        [](const std::string& text) { return text.starts_with("Traffic in"); });
+        return title == texts.end() ? std::string() : *title;
+    };
+    const std::string atTheStart = distanceAhead();
+    driveFor(30, mph(60));
+    EXPECT_THAT(distanceAhead(), AllOf(StartsWith("Traffic in"), Not(atTheStart)));
+
+    drive([this] { return !ui.shows("Accident on I-28"); }, mph(60));
+    EXPECT_TRUE(ui.shows("No incidents to report"));
     stop();
 }
 

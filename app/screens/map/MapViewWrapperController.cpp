@@ -127,6 +127,8 @@ void MapViewWrapperController::setUpIncidents() {
     m_incidentSigns->onChange = guard([this] {
         updateIncidentButton();
         refreshTrafficIncidentOverlays();
+        // An open panel would go on naming, as still ahead, an incident that the car has passed.
+        m_routeIncidentPanel->keepUp();
     });
     m_incidentBubble = std::make_shared<IncidentBubble>();
 

@@ -1,6 +1,7 @@
 #include "app/screens/map/RouteIncidentPanel.h"
 
 #include "KTNav/KTNav.h"
+#include "KTNav/NavEvents.h"
 #include "KTNav/guidance/GuidanceInfo.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
@@ -86,6 +87,20 @@ RouteIncidentPanel::RouteIncidentPanel() {
     embedLayout("RouteIncidentPanel");
     setName("routeIncidentContainer");
     m_swipeArea->onDidEndDecelerating = [this] { swipeDidEnd(); };
+    subscribe({KTNav::EVENT_GUIDANCE_INFO_UPDATED});
+}
+
+void RouteIncidentPanel::onEvent(int event, long, long) {
+    // The distances count down as the car goes on.
+    if (event == KTNav::EVENT_GUIDANCE_INFO_UPDATED) {
+        keepUp();
+    }
+}
+
+void RouteIncidentPanel::keepUp() {
+    if (!isHidden() && !m_swipeArea->isMoving()) {
+        update();
+    }
 }
 
 const RouteIncidentPanel::Form& RouteIncidentPanel::form() {

@@ -24,6 +24,11 @@ public:
     /// Both read the incidents anew and lay the card out; the first goes back to the nearest.
     void showFirst();
     void update();
+    /// Does as update() while the panel is open, except that a swipe in hand finishes first: its end lays the card
+    /// out anyway.
+    void keepUp();
+
+    void onEvent(int event, long param1, long param2) override;
 
 private:
     struct Form;

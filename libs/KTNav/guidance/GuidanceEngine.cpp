@@ -115,6 +115,11 @@ void GuidanceEngine::resumeRoute(Route* route) {
         setRoute(route, position);
         return;
     }
+    // The stops that the nearest part of the route leads to are still to be visited; those before it were passed.
+    // So far from the road the heading says little, yet it would pick a far leg that runs its way over a near one.
+    route->snapTo(here.getPoint(), nullptr, kNoHeading, Route::kWholeRoute, &position);
+    const Maneuver* ahead = route->getSegmentManeuver(position.segment);
+    takeStopsFrom(*route, ahead ? ahead->getWaypointIndex() : 0);
     m_calculator.setOrigin(here.getPoint());
     m_requester.beginRouteCalculation(true);
 }
@@ -236,9 +241,9 @@ void GuidanceEngine::setRoute(Route* route, const Route::Position& start) {
     }
 }
 
-void GuidanceEngine::takeStopsFrom(const Route& route) {
+void GuidanceEngine::takeStopsFrom(const Route& route, int first) {
     m_calculator.clearWaypoints();
-    for (int index = 0; index < route.getWaypointCount(); ++index) {
+    for (int index = first; index < route.getWaypointCount(); ++index) {
         m_calculator.addWaypoint(route.getWaypoint(index).getAddress());
     }
 }

@@ -77,7 +77,8 @@ private:
     int initGuidance(unsigned int flags, const char* sessionId);
     int takeRequestFrom(const Route& route);
     void resumeRoute(Route* route);
-    void takeStopsFrom(const Route& route);
+    /// The route's stops from `first` on become the request's.
+    void takeStopsFrom(const Route& route, int first = 0);
     void announceFirstRoute();
     void stopTimersOf(State left);
     Route::Position getManualPosition() const;

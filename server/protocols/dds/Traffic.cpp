@@ -38,8 +38,9 @@ void answerTraffic(const World& world, const RecentRoutes& recent, const Keyword
         return;
     }
     const Corridor corridor = corridorFrom(request, recent);
+    const Time now = std::chrono::system_clock::now();
     for (const Incident& incident : world.traffic.incidents) {
-        if (nearestOn(corridor.line, incident.point).awayMetres > corridor.radiusMetres) {
+        if (incident.hasEnded(now) || nearestOn(corridor.line, incident.point).awayMetres > corridor.radiusMetres) {
             continue;
         }
         reply.beginGroup();
@@ -49,7 +50,7 @@ void answerTraffic(const World& world, const RecentRoutes& recent, const Keyword
         reply.add("ALERTC", std::to_string(incident.eventCode));
         reply.add("REPORTTIME", timeText(incident.began));
         reply.add("UPDATETIME", timeText(world.traffic.updated));
-        reply.add("ENDTIME", timeText(incident.ends));
+        reply.add("ENDTIME", incident.ends ? timeText(*incident.ends) : "");
     }
 }
 

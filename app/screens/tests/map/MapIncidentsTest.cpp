@@ -1,5 +1,7 @@
 #include "MapScreenFixture.h"
 
+#include "KTCore/event/EventManager.h"
+#include "KTNav/NavEvents.h"
 #include "KTNav/geo/GeoMath.h"
 #include "KTNav/providers/inrix/InrixTokenService.h"
 #include "KTNav/traffic/TrafficManager.h"
@@ -195,6 +197,39 @@ TEST_F(MapIncidents, ThePanelSwipesThroughTheNearestFive) {
 
     ui.tapAt({100, 40});
     EXPECT_FALSE(ui.has("routeIncidentContainer"));
+}
+
+TEST_F(MapIncidents, ASwipeInHandOutlastsFreshIncidents) {
+    constexpr int kFrameMs = 16;
+    constexpr int kFewerIncidents = 3;
+    open(KTUI::Edition::Phone, false);
+    const GeoPoint first = travel(SampleTown::kCentre.as<GeoPoint>(), 270, 300);
+    reportIncidents(7, first, 40);
+    guide(attemptTo({destinationAt(SampleTown::kShortTrip.to)}));
+    showTraffic(15);
+    screen->incidentAction();
+    const auto swipeArea = ui.find<KTUI::ScrollView>("routeIncidentSwipeScrollView");
+    const Point from = swipeArea->convertTo(swipeArea->bounds(), nullptr).center();
+    // Past the middle, so that the page turns though the finger rests before it lifts.
+    const Point towardsTheNext(-swipeArea->width() * 2 / 3, 0);
+    ui.window().sendTouch(0, KTUI::TouchPhase::Began, from);
+    advance(kFrameMs);
+    ui.window().sendTouch(0, KTUI::TouchPhase::Moved, from + towardsTheNext);
+    ASSERT_TRUE(swipeArea->isDragging());
+    const Point held = swipeArea->contentOffset();
+
+    server.clearFaults();
+    reportIncidents(kFewerIncidents, first, 40);
+    KTCore::EventManager::broadcastEvent(KTNav::EVENT_TRAFFIC_CONTEXT_CHANGED,
+                                         static_cast<long>(KTNav::Context::Type::Inrix));
+    ASSERT_TRUE(ui.waitUntil([&] { return screen->routeIncidentCount() == kFewerIncidents; }));
+    EXPECT_EQ(swipeArea->contentOffset(), held);
+    EXPECT_TRUE(swipeArea->isDragging());
+
+    ui.window().sendTouch(0, KTUI::TouchPhase::Ended, from + towardsTheNext);
+    ui.settle();
+    EXPECT_EQ(ui.find<KTUI::PageControl>("routeIncidentPageControl")->numberOfPages(), kFewerIncidents);
+    EXPECT_EQ(ui.find<KTUI::PageControl>("routeIncidentPageControl")->currentPage(), 1);
 }
 
 } // namespace

@@ -129,6 +129,20 @@ TEST_F(Session, ResumesAStoredRouteNearbyAndCalculatesAnewFromAfar) {
     EXPECT_THAT(provider->requests()[0].stops, ElementsAre(stored->getDestination().getPoint()));
 }
 
+TEST_F(Session, KeepsTheStopsStillAheadWhenResumingAStoredRouteFromAfar) {
+    const auto stored = route({north(600).toStop("Bakery"), east(400).on("Elm St"), north(500).on("Oak Ave")});
+    // Driving east, the way Elm Street runs, yet nearer Main Street: the Bakery is still ahead.
+    const GeoPoint besideMainStreet = endOf({north(300)});
+    receiver.report(travel(besideMainStreet, 90, 200), TestReceiver::kTownSpeedMetresPerSecond, 90);
+    provider->answer({east(200), north(300).toStop("Bakery"), east(400), north(500)});
+    ASSERT_EQ(Manager::startGuidance(stored, 0), 0);
+    settle();
+    ASSERT_THAT(provider->requests(), SizeIs(1));
+    EXPECT_THAT(provider->requests()[0].stops,
+                ElementsAre(stored->getWaypoint(0).getPoint(), stored->getDestination().getPoint()));
+    EXPECT_EQ(Manager::getRoute()->getWaypointCount(), 2);
+}
+
 TEST_F(Session, StepsThroughTheManeuversByHand) {
     const auto shown = [] {
         const GuidanceInfo* info = Manager::getGuidanceInfo();
