@@ -117,15 +117,16 @@ public:
         }
         size_t from = 0;
         for (const size_t to : order()) {
-            std::optional<Path> path = m_graph.cheapestPath(ahead, m_places[to], m_costs);
+            // A car goes on from a stop the way it came, and a restricted sequence of turns that it began on its way
+            // there is still one that it may not complete.
+            std::optional<Path> path = stages.empty() || mode() != Mode::Driving
+                                           ? m_graph.cheapestPath(ahead, m_places[to], m_costs)
+                                           : m_graph.cheapestPathOn(stages.back().path, m_places[to], m_costs);
             if (!path) {
                 path = m_graph.cheapestPath(m_places[from], m_places[to], m_costs);
             }
             if (!path) {
                 return {};
-            }
-            if (mode() == Mode::Driving) {
-                ahead = {{path->stretches.back().arc, path->stretches.back().toMetres}};
             }
             stages.push_back({to - 1, std::move(*path)});
             from = to;

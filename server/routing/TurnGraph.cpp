@@ -768,6 +768,12 @@ struct TurnGraph::Turns {
     mutable MetricsBySet<TurnCells::Metric> cellsMetrics;
 };
 
+struct TurnGraph::Start {
+    ArcPosition position;
+    /// The arc's own state, unless the turns that led to it began a restricted sequence.
+    State state;
+};
+
 namespace {
 
 /// One run of Dijkstra's algorithm, from the arcs after the starts until no cheaper way to a goal can turn up.
@@ -786,17 +792,18 @@ public:
     Search(const Search&) = delete;
     Search& operator=(const Search&) = delete;
 
-    void startAt(const ArcPosition& start) {
+    void startAt(const TurnGraph::Start& from) {
+        const ArcPosition& start = from.position;
         for (const ArcPosition& goal : m_goals) {
             const Stretch direct{start.arc, start.alongMetres, goal.alongMetres};
             const double cost = m_costs.ofPart(start.arc, direct.metres());
             if (goal.arc == start.arc && direct.metres() >= 0 && cost < m_bestCost) {
                 m_bestCost = cost;
-                m_best = Path{{direct}, cost};
+                m_best = Path{{direct}, cost, from.state};
             }
         }
         const Stretch rest{start.arc, start.alongMetres, m_network.metresOf(start.arc)};
-        for (const auto turn : boost::make_iterator_range(out_edges(start.arc, m_turns.graph))) {
+        for (const auto turn : boost::make_iterator_range(out_edges(from.state, m_turns.graph))) {
             const State next = target(turn, m_turns.graph);
             const double cost = m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.secondsOf(turn));
             m_labels.meet(next);
@@ -872,7 +879,7 @@ private:
             const double cost = goal.arc == arc ? costHere + m_costs.ofPart(arc, goal.alongMetres) : kUnreached;
             if (cost < m_bestCost) {
                 m_bestCost = cost;
-                m_best = Path{stretchesTo(state, goal), cost};
+                m_best = Path{stretchesTo(state, goal), cost, state};
             }
         }
         return true;
@@ -910,14 +917,15 @@ public:
         : m_network(network), m_turns(turns), m_costs(costs) {}
 
     template <typename Technique>
-    std::optional<Path> run(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
+    std::optional<Path> run(const std::vector<TurnGraph::Start>& starts, const std::vector<ArcPosition>& goals,
                             const Technique& technique, const typename Technique::Metric& metric) {
         std::optional<Path> best = directPath(starts, goals);
         std::vector<typename Technique::End> sources;
         std::vector<Stretch> firstStretches;
-        for (const ArcPosition& start : starts) {
+        for (const TurnGraph::Start& from : starts) {
+            const ArcPosition& start = from.position;
             const Stretch rest{start.arc, start.alongMetres, m_network.metresOf(start.arc)};
-            for (const auto turn : boost::make_iterator_range(out_edges(start.arc, m_turns.graph))) {
+            for (const auto turn : boost::make_iterator_range(out_edges(from.state, m_turns.graph))) {
                 const double cost = m_costs.ofPart(start.arc, rest.metres()) + m_costs.ofTurn(m_turns.secondsOf(turn));
                 sources.push_back({target(turn, m_turns.graph), cost});
                 firstStretches.push_back(rest);
@@ -939,7 +947,7 @@ public:
             return best;
         }
         const ArcPosition& goal = *goalOfTarget[found->target];
-        Path path{{firstStretches[found->source]}, sources[found->source].cost};
+        Path path{{firstStretches[found->source]}, sources[found->source].cost, targets[found->target].vertex};
         for (auto state = found->vertices.begin(); state + 1 != found->vertices.end(); ++state) {
             const Arc arc = m_turns.arcOfState[*state];
             path.stretches.push_back({arc, 0, m_network.metresOf(arc)});
@@ -971,14 +979,15 @@ private:
     }
 
     /// Along one arc from a start to a goal ahead on it.
-    std::optional<Path> directPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals) {
+    std::optional<Path> directPath(const std::vector<TurnGraph::Start>& starts, const std::vector<ArcPosition>& goals) {
         std::optional<Path> best;
-        for (const ArcPosition& start : starts) {
+        for (const TurnGraph::Start& from : starts) {
+            const ArcPosition& start = from.position;
             for (const ArcPosition& goal : goals) {
                 const Stretch direct{start.arc, start.alongMetres, goal.alongMetres};
                 const double cost = m_costs.ofPart(start.arc, direct.metres());
                 if (goal.arc == start.arc && direct.metres() >= 0 && (!best || cost < best->cost)) {
-                    best = Path{{direct}, cost};
+                    best = Path{{direct}, cost, from.state};
                 }
             }
         }
@@ -1357,20 +1366,67 @@ bool TurnGraph::leadsOnlyBack(Arc arc) const {
     return true;
 }
 
+TurnGraph::Starts TurnGraph::startsAt(const std::vector<ArcPosition>& positions) {
+    Starts starts;
+    for (const ArcPosition& position : positions) {
+        starts.push_back({position, position.arc});
+    }
+    return starts;
+}
+
+TurnGraph::Starts TurnGraph::startsAfter(const Path& before) {
+    const Stretch& last = before.stretches.back();
+    return {{{last.arc, last.toMetres}, before.endState}};
+}
+
 std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& starts,
                                             const std::vector<ArcPosition>& goals, const Costs& costs) const {
+    return findPath(startsAt(starts), goals, costs);
+}
+
+std::optional<Path> TurnGraph::cheapestPathOn(const Path& before, const std::vector<ArcPosition>& goals,
+                                              const Costs& costs) const {
+    return findPath(startsAfter(before), goals, costs);
+}
+
+std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
+                                                       const std::vector<ArcPosition>& goals,
+                                                       const Costs& costs) const {
+    return findPathByHierarchy(startsAt(starts), goals, costs);
+}
+
+std::optional<Path> TurnGraph::cheapestPathByHierarchyOn(const Path& before, const std::vector<ArcPosition>& goals,
+                                                         const Costs& costs) const {
+    return findPathByHierarchy(startsAfter(before), goals, costs);
+}
+
+std::optional<Path> TurnGraph::cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
+                                                         const std::vector<ArcPosition>& goals,
+                                                         const Costs& costs) const {
+    return findPathByPlainSearch(startsAt(starts), goals, costs);
+}
+
+std::optional<Path> TurnGraph::cheapestPathByPlainSearchOn(const Path& before, const std::vector<ArcPosition>& goals,
+                                                           const Costs& costs) const {
+    return findPathByPlainSearch(startsAfter(before), goals, costs);
+}
+
+std::optional<Path> TurnGraph::findPath(const Starts& starts, const std::vector<ArcPosition>& goals,
+                                        const Costs& costs) const {
     // What the core cannot reach, nothing that it reaches can; a search would comb the whole network to learn that.
     const auto isReached = [this](const ArcPosition& position) { return isReachedFromCore(position.arc); };
-    if (std::all_of(starts.begin(), starts.end(), isReached) && std::none_of(goals.begin(), goals.end(), isReached)) {
+    const auto isStartReached = [&](const Start& start) { return isReached(start.position); };
+    if (std::all_of(starts.begin(), starts.end(), isStartReached) &&
+        std::none_of(goals.begin(), goals.end(), isReached)) {
         return std::nullopt;
     }
     if (!isPrepared()) {
-        return cheapestPathByPlainSearch(starts, goals, costs);
+        return findPathByPlainSearch(starts, goals, costs);
     }
     // A short trip is found sooner around its start than across the whole map.
     {
         Search search(*m_network, *m_turns, goals, costs);
-        for (const ArcPosition& start : starts) {
+        for (const Start& start : starts) {
             search.startAt(start);
         }
         std::optional<Path> path = search.run(kMostSettledNearby);
@@ -1378,12 +1434,11 @@ std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& star
             return path;
         }
     }
-    return cheapestPathByHierarchy(starts, goals, costs);
+    return findPathByHierarchy(starts, goals, costs);
 }
 
-std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
-                                                       const std::vector<ArcPosition>& goals,
-                                                       const Costs& costs) const {
+std::optional<Path> TurnGraph::findPathByHierarchy(const Starts& starts, const std::vector<ArcPosition>& goals,
+                                                   const Costs& costs) const {
     if (const TurnHierarchy* hierarchy = m_turns->hierarchy()) {
         if (const std::shared_ptr<const TurnHierarchy::Metric> metric = m_turns->hierarchyMetricFor(costs)) {
             return QuickSearch(*m_network, *m_turns, costs).run(starts, goals, *hierarchy, *metric);
@@ -1393,14 +1448,13 @@ std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosi
             return QuickSearch(*m_network, *m_turns, costs).run(starts, goals, *cells, *metric);
         }
     }
-    return cheapestPathByPlainSearch(starts, goals, costs);
+    return findPathByPlainSearch(starts, goals, costs);
 }
 
-std::optional<Path> TurnGraph::cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
-                                                         const std::vector<ArcPosition>& goals,
-                                                         const Costs& costs) const {
+std::optional<Path> TurnGraph::findPathByPlainSearch(const Starts& starts, const std::vector<ArcPosition>& goals,
+                                                     const Costs& costs) const {
     Search search(*m_network, *m_turns, goals, costs);
-    for (const ArcPosition& start : starts) {
+    for (const Start& start : starts) {
         search.startAt(start);
     }
     return search.run();

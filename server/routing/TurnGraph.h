@@ -23,6 +23,9 @@ struct Stretch {
 struct Path {
     std::vector<Stretch> stretches;
     double cost = 0;
+    /// Where the turns stand after the last stretch, for the graph that found the path alone: whether they are part
+    /// way through a restricted sequence, and which.
+    uint32_t endState = 0;
 };
 
 /// The turns that are allowed from arc to arc in one mode of travel. Cars turn back only at dead ends.
@@ -83,16 +86,34 @@ public:
     /// is summed along the path, in the order of travel.
     std::optional<Path> cheapestPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
                                      const Costs& costs) const;
+    /// The same from where `before` ends, by a trip that came along it: what its last turns began, a restricted
+    /// sequence of turns, the way on does not complete. `before` was found by this graph.
+    std::optional<Path> cheapestPathOn(const Path& before, const std::vector<ArcPosition>& goals,
+                                       const Costs& costs) const;
     /// The same through the hierarchy or the cells alone, whatever the length of the trip.
     std::optional<Path> cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
                                                 const std::vector<ArcPosition>& goals, const Costs& costs) const;
+    std::optional<Path> cheapestPathByHierarchyOn(const Path& before, const std::vector<ArcPosition>& goals,
+                                                  const Costs& costs) const;
     /// The same by a search of the whole graph outwards from the starts, which visits much more of a large map.
     std::optional<Path> cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
                                                   const std::vector<ArcPosition>& goals, const Costs& costs) const;
+    std::optional<Path> cheapestPathByPlainSearchOn(const Path& before, const std::vector<ArcPosition>& goals,
+                                                    const Costs& costs) const;
 
     struct Turns;
+    /// A position to set off from, and where the turns stand there.
+    struct Start;
 
 private:
+    using Starts = std::vector<Start>;
+    static Starts startsAt(const std::vector<ArcPosition>& positions);
+    static Starts startsAfter(const Path& before);
+    std::optional<Path> findPath(const Starts& starts, const std::vector<ArcPosition>& goals, const Costs& costs) const;
+    std::optional<Path> findPathByHierarchy(const Starts& starts, const std::vector<ArcPosition>& goals,
+                                            const Costs& costs) const;
+    std::optional<Path> findPathByPlainSearch(const Starts& starts, const std::vector<ArcPosition>& goals,
+                                              const Costs& costs) const;
     /// The state that the turn leads to, where it is allowed.
     std::optional<uint32_t> stateAfter(Arc from, Arc to) const;
     void prepareAfterTurns(std::istream* prepared, const std::stop_token& stop) const;

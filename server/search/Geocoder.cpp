@@ -114,6 +114,16 @@ void addCrossing(std::vector<NamedCrossing>& found, const NamedCrossing& crossin
     }
 }
 
+/// Files the thing under the words of its name, and under them without the article that begins them.
+template <typename Thing>
+void addNamed(std::map<Words, std::vector<const Thing*>>& byName, const std::string& name, const Thing* thing) {
+    const Words words = wordsOfName(name);
+    byName[words].push_back(thing);
+    if (const Words bare = withoutArticle(words); bare != words) {
+        byName[bare].push_back(thing);
+    }
+}
+
 /// Keeps only the addresses that pass the test, unless none does.
 void prefer(std::vector<Geocoded>& addresses, const std::function<bool(const Address&)>& passes) {
     if (std::any_of(addresses.begin(), addresses.end(), passes)) {
@@ -129,11 +139,11 @@ Geocoder::Geocoder(const Map& map, const Localities& localities)
           return address.number.empty() || address.street.empty() ? Box() : Box::around(address.point, 0);
       })) {
     for (const Place& place : map.places) {
-        m_placesByName[wordsOfName(place.name)].push_back(&place);
+        addNamed(m_placesByName, place.name, &place);
     }
     for (const Settlement& settlement : map.settlements) {
         if (settlement.size == Settlement::Size::District) {
-            m_districtsByName[wordsOfName(settlement.name)].push_back(&settlement);
+            addNamed(m_districtsByName, settlement.name, &settlement);
         }
     }
 }

@@ -58,7 +58,7 @@ private:
     const Localities& m_localities;
     Streets m_streets;
     BoxIndex m_houses;
-    /// The places of the map by the address words of their names.
+    /// The places of the map by the address words of their names, with and without the article that begins them.
     std::map<Words, std::vector<const Place*>> m_placesByName;
     /// The districts of its cities, which are no city of an address, by the same words.
     std::map<Words, std::vector<const Settlement*>> m_districtsByName;

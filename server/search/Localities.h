@@ -23,6 +23,8 @@ public:
     const Address* city(const Words& name) const;
     const Address* postalCode(const std::string& code) const;
     bool hasState(const std::string& code) const { return m_states.contains(code); }
+    /// The codes of the states that the map's addresses name.
+    const std::set<std::string>& states() const { return m_states; }
 
     const std::map<Words, Address>& cities() const { return m_cities; }
     const std::map<std::string, Address>& postalCodes() const { return m_postalCodes; }

@@ -175,11 +175,22 @@ std::vector<const Streets::Entry*> Streets::candidatesFor(const Words& name) con
     return {begun.begin(), begun.end()};
 }
 
-std::vector<const Street*> Streets::named(const Words& name) const {
+std::vector<const Street*> Streets::exactly(const Words& name) const {
     if (const auto exact = m_streets.find(name); exact != m_streets.end()) {
         return {&exact->second};
     }
-    return alike(name);
+    std::vector<const Street*> routes;
+    for (const Words& spelling : routeSpellings(name, m_localities.states())) {
+        if (const auto route = m_streets.find(spelling); route != m_streets.end()) {
+            routes.push_back(&route->second);
+        }
+    }
+    return routes;
+}
+
+std::vector<const Street*> Streets::named(const Words& name) const {
+    std::vector<const Street*> streets = exactly(name);
+    return streets.empty() ? alike(name) : streets;
 }
 
 std::vector<const Street*> Streets::alike(const Words& name) const {

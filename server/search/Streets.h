@@ -42,8 +42,8 @@ public:
 
     Streets(const Map& map, const Localities& localities);
 
-    /// Whether a street has exactly that name.
-    bool isNamed(const Words& name) const { return m_streets.contains(name); }
+    /// Whether a street has exactly that name, or is the route that it names as the map writes it.
+    bool isNamed(const Words& name) const { return !exactly(name).empty(); }
     /// The streets of exactly that name or, failing those, the ones whose names come closest to it.
     std::vector<const Street*> named(const Words& name) const;
     /// The streets whose names come closest to it, the one of exactly that name among them.
@@ -84,6 +84,8 @@ private:
     void addNearEnds(const Street& street, const Road& road, const std::vector<const Street*>& others,
                      const StreetsOfRoads& ofOthers, const std::function<void(const Street&, LatLon)>& add) const;
 
+    /// The street of exactly that name; else the route that it names, as the map writes it ("SR 315" for "OH 315").
+    std::vector<const Street*> exactly(const Words& name) const;
     /// Those that may be like the name: the ones that have all its words, the last perhaps only begun.
     std::vector<const Entry*> candidatesFor(const Words& name) const;
 

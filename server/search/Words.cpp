@@ -2,6 +2,7 @@
 
 #include "server/base/Text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <map>
 #include <set>
@@ -34,6 +35,22 @@ const std::set<std::string, std::less<>> kDirections = {"n", "s", "e", "w", "ne"
 const std::set<std::string, std::less<>> kStreetKinds = {
     "st",  "ave", "blvd", "rd", "dr",   "ln",   "ct",   "pl",  "cir", "pkwy",
     "hwy", "fwy", "ter",  "sq", "expy", "tpke", "cres", "aly", "trl", "way",
+};
+
+const std::set<std::string, std::less<>> kArticles = {"the", "la", "le", "les", "el", "los", "las", "il"};
+
+/// A kind of numbered route, by the address words that may stand before its number; the map writes the first.
+struct RouteKind {
+    std::vector<Words> prefixes;
+    /// Whether the routes are a state's, which the map may also write with the state's code ("OH 315").
+    bool isOfState;
+};
+
+const std::string kStateRoutePrefix = "sr";
+const std::vector<RouteKind> kRouteKinds = {
+    {{{"i"}, {"interstate"}, {"interstate", "hwy"}}, false},
+    {{{"us"}, {"us", "route"}, {"us", "rte"}, {"us", "hwy"}}, false},
+    {{{kStateRoutePrefix}, {"state", "route"}, {"state", "rte"}, {"state", "hwy"}}, true},
 };
 
 constexpr std::string_view kStates =
@@ -87,6 +104,43 @@ Words withoutDirections(const Words& words) {
         ++first;
     }
     return Words(first, words.end());
+}
+
+Words withoutArticle(const Words& words) {
+    return words.size() > 1 && kArticles.contains(words.front()) ? Words(words.begin() + 1, words.end()) : words;
+}
+
+std::vector<Words> routeSpellings(const Words& words, const std::set<std::string>& states) {
+    if (words.size() < 2 || !std::isdigit(static_cast<unsigned char>(words.back().front()))) {
+        return {};
+    }
+    const Words prefix(words.begin(), words.end() - 1);
+    std::vector<Words> spellings;
+    const auto add = [&](const std::string& first) {
+        if (Words spelling{first, words.back()}; spelling != words) {
+            spellings.push_back(std::move(spelling));
+        }
+    };
+    // "Ohio 315" is written "OH 315" or "SR 315" on a map of Ohio, and nowhere else.
+    if (const std::string state = stateCodeOf(prefix); !state.empty()) {
+        if (states.contains(state)) {
+            add(kStateRoutePrefix);
+            add(lowerCase(state));
+        }
+        return spellings;
+    }
+    for (const RouteKind& kind : kRouteKinds) {
+        if (std::find(kind.prefixes.begin(), kind.prefixes.end(), prefix) == kind.prefixes.end()) {
+            continue;
+        }
+        add(kind.prefixes.front().front());
+        if (kind.isOfState) {
+            for (const std::string& state : states) {
+                add(lowerCase(state));
+            }
+        }
+    }
+    return spellings;
 }
 
 std::string capitals(std::string_view text) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -18,6 +19,16 @@ Words addressWords(std::string_view text);
 /// name or leave out of it. One that names the street ("E St", "North Ave") stays, and so does a quarter of the city
 /// that ends them ("G St NW"), which tells apart streets of one name.
 Words withoutDirections(const Words& words);
+
+/// A name's words without the article that begins it ("La Condamine", "The Mall"), which people leave out. A name
+/// of the article alone stays as it is.
+Words withoutArticle(const Words& words);
+
+/// The ways a map may write the numbered route that the address words name, other than the words themselves: "SR 315",
+/// "State Route 315", "OH 315" and "Ohio 315" are one road of Ohio, and "Interstate 70" is "I 70". A state named in
+/// the words counts only if it is among `states`, the codes of the states on the map; a state route named without
+/// one may be of any of them. Empty for words that name no route.
+std::vector<Words> routeSpellings(const Words& words, const std::set<std::string>& states);
 
 /// In upper case, accented Latin letters included.
 std::string capitals(std::string_view text);

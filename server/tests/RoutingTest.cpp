@@ -7,7 +7,10 @@
 
 #include <gmock/gmock.h>
 
+#include <cmath>
 #include <cstring>
+#include <map>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -194,6 +197,38 @@ TEST(Routing, TurnsBackOnlyAtADeadEnd) {
     const Itinerary legs = town.plan("ma", {.heading = 90});
     ASSERT_EQ(town.map.lettersAlong(lineOf(legs)), "mbma");
     EXPECT_EQ(std::abs(legs[0].maneuver.angle), 180);
+}
+
+TEST(Routing, GoesOnFromAStopAsTheCarArrived) {
+    const char* picture = R"(
+          n
+          e---f
+          |   |
+          m   |
+          |   |
+        w-a---b )";
+    const std::vector<DrawnMap::Item> streets = {{"wa"}, {"ab"}, {"ame"}, {"en"}, {"ef"}, {"fb"}};
+    struct Case {
+        std::optional<DrawnMap::Item> restriction;
+        const char* trip;
+        const char* route;
+    };
+    for (const Case& test : std::vector<Case>{
+             // Not back the way it came.
+             {std::nullopt, "wma", "wamefba"},
+             // A stop on the way through which a turn is restricted does not lift the restriction.
+             {DrawnMap::Item{"wa ame en", "restriction=no_straight_on"}, "wmn", "wamefbamen"},
+             {DrawnMap::Item{"wa ame ef", "restriction=no_right_turn"}, "wmf", "wamenef"},
+             // Nor does it bind a car that came there another way.
+             {DrawnMap::Item{"wa ame en", "restriction=no_straight_on"}, "bmn", "bamen"},
+         }) {
+        SCOPED_TRACE(test.trip);
+        std::vector<DrawnMap::Item> items = streets;
+        if (test.restriction) {
+            items.push_back(*test.restriction);
+        }
+        EXPECT_EQ(Drawn(picture, items).route(test.trip), test.route);
+    }
 }
 
 TEST(Routing, LeavesARoundaboutAtOnceWhereTheWayOutStartsAtTheWayIn) {
@@ -383,8 +418,33 @@ std::vector<Arc> arcsOf(const Path& path) {
     return arcs;
 }
 
+/// The same path, or one as cheap; `ties` counts the latter.
+testing::AssertionResult isAsCheap(const std::optional<Path>& found, const std::optional<Path>& plain, int& ties) {
+    if (found.has_value() != plain.has_value()) {
+        return testing::AssertionFailure() << (found ? "only the hierarchy finds a way" : "only the plain search does");
+    }
+    if (!found) {
+        return testing::AssertionSuccess();
+    }
+    if (arcsOf(*found) == arcsOf(*plain)) {
+        if (found->cost != plain->cost || found->endState != plain->endState) {
+            return testing::AssertionFailure()
+                   << "the same way costs " << found->cost << " against " << plain->cost << " and ends in state "
+                   << found->endState << " against " << plain->endState;
+        }
+        return testing::AssertionSuccess();
+    }
+    // Two ways whose costs differ only in the rounding of their sums.
+    constexpr double kRounding = 1e-12;
+    if (std::abs(found->cost - plain->cost) > plain->cost * kRounding) {
+        return testing::AssertionFailure() << "a way of cost " << found->cost << " against " << plain->cost;
+    }
+    ++ties;
+    return testing::AssertionSuccess();
+}
+
 /// From and to a point on every arc, from both ends of a piece at once and to two places at once, for every set of
-/// preferences.
+/// preferences; and on to every arc from where a way ends part way through a restricted sequence of turns.
 void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& network, Mode mode,
                                  const std::vector<Preferences>& preferences) {
     std::vector<ArcPosition> positions;
@@ -397,6 +457,8 @@ void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& netw
     int ties = 0;
     for (const Preferences& preference : preferences) {
         const Costs costs(network, preference);
+        // A way to each state part way through a restricted sequence of turns, to go on from there.
+        std::map<uint32_t, Path> partWayThrough;
         for (const ArcPosition& from : positions) {
             for (size_t place = 0; place < positions.size(); ++place) {
                 const ArcPosition& to = positions[place];
@@ -406,16 +468,19 @@ void expectTheSameAsAPlainSearch(const TurnGraph& graph, const RoadNetwork& netw
                      {std::pair{std::vector<ArcPosition>{from}, std::vector<ArcPosition>{to}},
                       std::pair{starts, goals}}) {
                     const std::optional<Path> plain = graph.cheapestPathByPlainSearch(origins, targets, costs);
-                    const std::optional<Path> found = graph.cheapestPathByHierarchy(origins, targets, costs);
-                    ASSERT_EQ(found.has_value(), plain.has_value()) << from.arc << " to " << to.arc;
-                    if (found && arcsOf(*found) == arcsOf(*plain)) {
-                        ASSERT_EQ(found->cost, plain->cost) << from.arc << " to " << to.arc;
-                    } else if (found) {
-                        // Two ways whose costs differ only in the rounding of their sums.
-                        ASSERT_NEAR(found->cost, plain->cost, plain->cost * 1e-12) << from.arc << " to " << to.arc;
-                        ++ties;
+                    ASSERT_TRUE(isAsCheap(graph.cheapestPathByHierarchy(origins, targets, costs), plain, ties))
+                        << from.arc << " to " << to.arc;
+                    if (plain && plain->endState != plain->stretches.back().arc) {
+                        partWayThrough.emplace(plain->endState, *plain);
                     }
                 }
+            }
+        }
+        for (const auto& [state, before] : partWayThrough) {
+            for (const ArcPosition& to : positions) {
+                ASSERT_TRUE(isAsCheap(graph.cheapestPathByHierarchyOn(before, {to}, costs),
+                                      graph.cheapestPathByPlainSearchOn(before, {to}, costs), ties))
+                    << "on from state " << state << " to " << to.arc;
             }
         }
     }

@@ -197,6 +197,63 @@ c-----d)",
     EXPECT_EQ(named[1].street, "Canton Court");
 }
 
+TEST(Geocoding, ADistrictOrPlaceIsFoundWithoutTheArticleOfItsName) {
+    const DrawnMap map(R"(
+a-----b  p
+c-----d  q)",
+                       {{"ab", "name=Rue de la Condamine"},
+                        {"cd", "name=Mall Street"},
+                        {"p", "place=suburb,name=La Condamine"},
+                        {"q", "tourism=attraction,name=The Mall"}});
+    const World world(map.file());
+    for (const auto& [asked, name, point] : std::vector<std::tuple<std::string, std::string, char>>{
+             {"Condamine", "La Condamine", 'p'},
+             {"la condamine", "La Condamine", 'p'},
+             {"Mall", "The Mall", 'q'},
+             {"The Mall", "The Mall", 'q'},
+         }) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].name, name);
+        EXPECT_LT(metresBetween(found[0].point, map[point]), 1);
+    }
+}
+
+TEST(Geocoding, ARouteIsFoundByEachWayOfWritingItsNumber) {
+    const DrawnMap map(R"(
+a-----b  p
+c-----d
+e-----f
+g-----h)",
+                       {{"ab", "highway=primary,ref=SR 315"},
+                        {"cd", "highway=primary,ref=OH 161"},
+                        {"ef", "highway=motorway,ref=I 70"},
+                        {"gh", "highway=primary,ref=US 33"},
+                        {"p", "place=town,name=Near,is_in:state_code=OH"}});
+    const World world(map.file());
+    for (const auto& [asked, streets] : std::map<std::string, std::vector<std::string>>{
+             {"SR 315", {"SR-315"}},
+             {"OH-315", {"SR-315"}},
+             {"Ohio 315", {"SR-315"}},
+             {"State Route 315", {"SR-315"}},
+             {"SR 161", {"OH-161"}},
+             {"State Rte 161, Near", {"OH-161"}},
+             {"Interstate 70", {"I-70"}},
+             {"US Route 33", {"US-33"}},
+             {"U.S. Highway 33", {"US-33"}},
+             // A state that the map does not reach has none of its routes.
+             {"MD 315", {}},
+             {"Route 315", {}},
+         }) {
+        std::vector<std::string> found;
+        for (const Geocoded& address : world.geocoder.find(asked)) {
+            found.push_back(address.street);
+        }
+        EXPECT_EQ(found, streets) << asked;
+    }
+}
+
 TEST(Geocoding, AStreetWithASignInItsNameIsFoundByItsNameAsTyped) {
     const DrawnMap map =
         twoStreetsAndAPoint("County Road #12", "County Road #14", "addr:housenumber=100,addr:street=County Road #12");

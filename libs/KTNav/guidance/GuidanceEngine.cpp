@@ -265,6 +265,11 @@ void GuidanceEngine::setManeuver(Maneuver* maneuver) {
         m_info.m_maneuver.isNull() || m_info.m_maneuver->getWaypointIndex() != maneuver->getWaypointIndex();
 
     m_recorder.record(&GuidanceLogWriter::writeManeuverChange, m_info.getRoute(), maneuver);
+    // A stop whose leg lies behind the car has been passed: a new route must not lead back to it. Stepping through
+    // the list by hand passes nothing.
+    if (changesWaypoint && !isManual) {
+        takeStopsFrom(*route, maneuver->getWaypointIndex());
+    }
     m_info.m_maneuver = maneuver;
     m_info.m_nextManeuver = route->getNextManeuver(maneuver);
     if (!isManual) {

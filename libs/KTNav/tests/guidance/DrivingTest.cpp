@@ -263,6 +263,18 @@ TEST_F(Driving, ReroutesOnceAfterAMissedTurn) {
     EXPECT_THAT(request.stops, ElementsAre(provider->requests().front().stops.back()));
 }
 
+TEST_F(Driving, ReroutesPastAStopItDroveThroughToTheStopsStillAhead) {
+    depart({north(600).toStop("Bakery"), north(400), east(600).toStop("Bank"), north(500)});
+    drive({north(1000)}, kTownSpeed);
+    const std::vector<GeoPoint> planned = provider->requests().front().stops;
+    ASSERT_THAT(planned, SizeIs(3));
+    takeEvents({});
+    missTheTurn();
+
+    ASSERT_THAT(provider->requests(), SizeIs(2));
+    EXPECT_THAT(provider->requests().back().stops, ElementsAre(planned[1], planned[2]));
+}
+
 TEST_F(Driving, ReroutesACarThatLeavesAWindingRoad) {
     // Bends excuse much of a receiver's error, as it lags behind the car there; a car that drives on far beside the
     // road is off its route all the same.

@@ -171,6 +171,18 @@ TEST_F(Session, StepsThroughTheManeuversByHand) {
     EXPECT_EQ(Manager::setManeuver(1), Manager::kNoSuchManeuver);
 }
 
+TEST_F(Session, AsksForEveryStopOfARouteSteppedThroughByHand) {
+    const auto stored = route({north(600).toStop("Bakery"), east(400).on("Elm St"), north(500).on("Oak Ave")});
+    receiver.standAt(kStartPoint);
+    ASSERT_EQ(Manager::startGuidance(stored, Manager::FlagManual), 0);
+    ASSERT_EQ(Manager::setManeuver(Manager::getRoute()->getManeuverCount() - 1), 0);
+    ASSERT_EQ(Manager::reroute(), 0);
+    settle();
+    ASSERT_THAT(provider->requests(), SizeIs(1));
+    EXPECT_THAT(provider->requests()[0].stops,
+                ElementsAre(stored->getWaypoint(0).getPoint(), stored->getDestination().getPoint()));
+}
+
 TEST_F(Session, MeasuresAManeuverWithoutALegFromTheEndOfTheRoute) {
     const auto unfinished = providerRoute(road);
     const auto alongside = KTCore::makeRef<Maneuver>(*unfinished->getManeuvers().last());
