@@ -1,6 +1,6 @@
 #include "app/services/account/StoredIDs.h"
 
-#include "KTCore/file/File.h"
+#include "KTCore/stream/MemoryStream.h"
 #include "KTCore/xml/XMLParser.h"
 #include "app/core/AppDelegate.h"
 #include "app/stores/XMLFile.h"
@@ -49,8 +49,12 @@ private:
 
 StoredIDs StoredIDs::read() {
     StoredIDs ids;
-    KTCore::File file;
-    if (file.openRead(KTCore::File::Root::Documents, IDsFileName) != 0 || !IDParser(ids).parse(&file, IDsFileName)) {
+    const std::optional<std::string> contents = ids.file.read();
+    if (!contents) {
+        return ids;
+    }
+    KTCore::MemoryStream stream(*contents);
+    if (!IDParser(ids).parse(&stream, IDsFileName)) {
         return {};
     }
     if (ids.storedDeviceID && ids.serverID) {
@@ -61,7 +65,7 @@ StoredIDs StoredIDs::read() {
 }
 
 void StoredIDs::save(bool isCurrentDevice) const {
-    replaceXMLFile(IDsFileName, [&](KTCore::XMLWriter& writer) {
+    file.replace([&](KTCore::XMLWriter& writer) {
         writer.writeStartElement(kIDsElement);
         writer.writeAttributeString(kLastAuthorizationAttribute, lastAuthorization.c_str());
         writer.writeEndElement();

@@ -4,6 +4,11 @@
 #include "tests/support/core/EventLog.h"
 #include "tests/support/services/ServicesFixture.h"
 
+#include <fstream>
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <gmock/gmock.h>
 
 using namespace Testing;
@@ -26,6 +31,31 @@ const Event kCredentialsRejected{EVENT_ACCOUNT_LOGIN_REQUIRED, 1};
 Fault refusal(const std::string& name) {
     return Fault::reply("<err><" + name + "/></err>");
 }
+
+/// Takes a file's permissions away for a while, and with them, on this thread, the superuser's power to read past them.
+class Unreadable {
+public:
+    explicit Unreadable(std::filesystem::path file) : m_file(std::move(file)) {
+        syscall(SYS_capget, &m_header, m_saved);
+        __user_cap_data_struct lowered[_LINUX_CAPABILITY_U32S_3] = {m_saved[0], m_saved[1]};
+        lowered[0].effective &= ~(CAP_TO_MASK(CAP_DAC_OVERRIDE) | CAP_TO_MASK(CAP_DAC_READ_SEARCH));
+        syscall(SYS_capset, &m_header, lowered);
+        std::filesystem::permissions(m_file, std::filesystem::perms::none);
+    }
+    ~Unreadable() {
+        std::filesystem::permissions(m_file, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+        syscall(SYS_capset, &m_header, m_saved);
+    }
+    Unreadable(const Unreadable&) = delete;
+    Unreadable& operator=(const Unreadable&) = delete;
+
+    bool binds() const { return !std::ifstream(m_file).is_open(); }
+
+private:
+    std::filesystem::path m_file;
+    __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[_LINUX_CAPABILITY_U32S_3] = {};
+};
 
 class Account : public ServicesFixture {
 protected:
@@ -325,6 +355,27 @@ TEST_F(Account, ReregistersAnotherDevicesIdentifiersFirstButNeverEndlessly) {
     EXPECT_FALSE(account().registerAccountWithUsername(kUser, kPassword, false));
     EXPECT_THAT(outcome(), ElementsAre(kRegistered));
     EXPECT_EQ(account().getPassword(), kPassword);
+}
+
+TEST_F(Account, NeverSavesOverIdentifiersThatItCannotRead) {
+    const std::string legacy = "<IDs lastauth='then'><did>another-device</did><sid>S1</sid></IDs><account/>";
+    const std::filesystem::path file = writeFile(kIDsFile, legacy);
+    {
+        const Unreadable unreadable(file);
+        if (!unreadable.binds()) {
+            GTEST_SKIP() << "Permissions do not bind this user";
+        }
+        account().setConfig(app().getConfig());
+        EXPECT_EQ(account().legacyState(), LegacyState::None);
+        account().receivedLastAuth("now");
+    }
+    EXPECT_EQ(readFile(kIDsFile), legacy);
+
+    // Once it can be read again, the identifiers are there and it is saved as before.
+    account().setConfig(app().getConfig());
+    EXPECT_EQ(account().legacyState(), LegacyState::OtherDevice);
+    account().receivedLastAuth("now");
+    EXPECT_THAT(readFile(kIDsFile), HasSubstr("<IDs lastauth=\"now\"/>"));
 }
 
 TEST_F(Account, NumbersItsReports) {
