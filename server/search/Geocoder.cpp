@@ -114,13 +114,16 @@ void addCrossing(std::vector<NamedCrossing>& found, const NamedCrossing& crossin
     }
 }
 
-/// Files the thing under the words of its name, and under them without the article that begins them.
+/// Files the thing under the words of its name, under them without the article that begins them, and with the
+/// article that French joins to them.
 template <typename Thing>
 void addNamed(std::map<Words, std::vector<const Thing*>>& byName, const std::string& name, const Thing* thing) {
     const Words words = wordsOfName(name);
     byName[words].push_back(thing);
-    if (const Words bare = withoutArticle(words); bare != words) {
-        byName[bare].push_back(thing);
+    for (const Words& other : {withoutArticle(words), withElidedArticle(words)}) {
+        if (other != words) {
+            byName[other].push_back(thing);
+        }
     }
 }
 
@@ -331,6 +334,10 @@ std::vector<Geocoded> Geocoder::findPlaces(const Words& name) const {
         for (const Settlement* district : named->second) {
             found.push_back({m_localities.completed({.point = district->point}), Match::Exact, district->name});
         }
+    }
+    // People also give a name the article that the map leaves out of it ("Le Larvotto").
+    if (const Words bare = withoutArticle(name); found.empty() && bare != name) {
+        return findPlaces(bare);
     }
     return found;
 }
