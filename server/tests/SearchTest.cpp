@@ -201,14 +201,16 @@ TEST(Geocoding, ADistrictOrPlaceIsFoundWithoutTheArticleOfItsName) {
     const DrawnMap map(R"(
 a-----b  p
 c-----d  q
-e-----f  r  s)",
+e-----f  r  s  t  u)",
                        {{"ab", "name=Rue de la Condamine"},
                         {"cd", "name=Mall Street"},
                         {"ef", "name=Avenue de l'Annonciade"},
                         {"p", "place=suburb,name=La Condamine"},
                         {"q", "tourism=attraction,name=The Mall"},
                         {"r", "place=suburb,name=Larvotto"},
-                        {"s", "place=suburb,name=Annonciade"}});
+                        {"s", "place=suburb,name=Annonciade"},
+                        {"t", "place=suburb,name=Ima"},
+                        {"u", "place=suburb,name=Lima"}});
     const World world(map.file());
     for (const auto& [asked, name, point] : std::vector<std::tuple<std::string, std::string, char>>{
              {"Condamine", "La Condamine", 'p'},
@@ -218,6 +220,8 @@ e-----f  r  s)",
              {"Le Larvotto", "Larvotto", 'r'},
              {"L'Annonciade", "Annonciade", 's'},
              {"L’Annonciade", "Annonciade", 's'},
+             // The place of that very name comes before one that only "l'" in front would make it.
+             {"Lima", "Lima", 'u'},
          }) {
         SCOPED_TRACE(asked);
         const std::vector<Geocoded> found = world.geocoder.find(asked);
