@@ -50,6 +50,91 @@ map_checksum() {
     cksum <"$1" | cut -d ' ' -f 1
 }
 
+# map_folder MAP: the folder below the caches that keeps the tiles of the extract MAP as it is now.
+map_folder() {
+    local most_name_characters=64 name
+    name=$(basename -- "${1%%.osm*}")
+    # A file name may hold what XML, sed or a path would read as their own.
+    name=${name//[^A-Za-z0-9._-]/_}
+    echo "maps/${name:0:most_name_characters}-$(map_checksum "$1")"
+}
+
+# forget_replaced_map HOMES HOME MAP [alone]: HOME, in the folder HOMES or elsewhere, is about to serve the extract
+# MAP, alone when it is one of the homes that ./run keeps for each map. Its tiles, and its prepared map, are made
+# anew whenever the file's contents change, and what was made of the earlier contents would never be used again:
+# those tiles in any of the homes, and the prepared map of a home that served only that map. They are removed; the
+# user's own data stays. HOME stays claimed for as long as this shell and what it starts run, and a home that
+# another ./run has claimed keeps everything.
+forget_replaced_map() {
+    local homes=$1 home=$2 map folder other tiles
+    map=$(realpath -- "$3")
+    folder=$(map_folder "$3")
+    mkdir -p "$home"
+    exec {claim}>>"$home/$run_lock"
+    # Noted all the same when another run has HOME: the tiles of this map may be new there.
+    if flock -n "$claim"; then
+        for other in "$homes"/*/ "$home/"; do
+            other=${other%/}
+            [[ $other -ef $home ]] || ! is_claimed "$other" || continue
+            for tiles in "$other/Library/Caches/maps"/*/; do
+                tiles=${tiles%/}
+                # This script makes no links there: one made by hand may lead anywhere, and stays as it is.
+                [[ -L $tiles ]] || ! is_replaced "$tiles/$extract_note" "$map" "$folder" || rm -rf -- "$tiles"
+            done
+            # The services of HOME replace their own prepared map in place.
+            [[ $other -ef $home ]] || ! is_replaced "$other/$extract_note" "$map" "$folder" ||
+                rm -rf -- "$other/services/prepared"
+        done
+    fi
+    mkdir -p "$home/Library/Caches/$folder"
+    printf '%s\n%s\n' "$map" "$folder" >"$home/Library/Caches/$folder/$extract_note"
+    [[ ${4:-} != alone ]] || printf '%s\n%s\n' "$map" "$folder" >"$home/$extract_note"
+}
+
+# carry_over_home HOMES HOME MAP: HOME, one of the homes in HOMES that ./run keeps for each map, is about to serve
+# the extract MAP. When HOME is new because the file's contents changed, the home of its earlier contents (the last
+# one noted, when there are several) becomes HOME, so that the user's favourites, settings and trip go on with the
+# map; forget_replaced_map then clears what was made of the earlier contents. A home that another ./run has claimed
+# stays where it is.
+carry_over_home() {
+    local home=$2 map folder other latest= held
+    [[ ! -e $home ]] || return 0
+    map=$(realpath -- "$3")
+    folder=$(map_folder "$3")
+    for other in "$1"/*/; do
+        other=${other%/}
+        if ! is_claimed "$other" && is_replaced "$other/$extract_note" "$map" "$folder"; then
+            [[ -n $latest && ! $other/$extract_note -nt $latest/$extract_note ]] || latest=$other
+        fi
+    done
+    [[ -n $latest ]] || return 0
+    # Claimed while it moves, so that a ./run starting on it meanwhile does not find it gone under its feet, and
+    # another one making HOME at the same time finds it moved, or made.
+    { exec {held}>>"$latest/$run_lock"; } 2>/dev/null || return 0
+    if flock -n "$held" && [[ ! -e $home ]]; then
+        mv -T -- "$latest" "$home"
+    fi
+    exec {held}>&-
+}
+
+# is_claimed HOME: whether another ./run serves HOME now.
+is_claimed() {
+    [[ -e $1/$run_lock ]] && ! flock -n "$1/$run_lock" true
+}
+
+# is_replaced NOTE MAP FOLDER: whether NOTE tells of what was made of the extract MAP before its tiles went to FOLDER.
+is_replaced() {
+    local noted=()
+    [[ -f $1 ]] && mapfile -t noted <"$1"
+    ((${#noted[@]} == 2)) && [[ ${noted[0]} == "$2" && ${noted[1]} != "$3" ]]
+}
+
+# Beside the tiles of a map, and in a home that serves one map alone: the extract that they were made from, and the
+# folder of its tiles, which tells its contents apart.
+extract_note=extract
+# Held by ./run, and what it starts, for as long as they serve a home.
+run_lock=.run.lock
+
 # run_config ORIGIN MAP DIGEST: the application's configuration for the local services at ORIGIN on the extract MAP,
 # whose city database has the MD5 DIGEST that the services report.
 # The services answer a tile outside their extract with empty land, and a cached tile does not know which map it came
@@ -57,12 +142,9 @@ map_checksum() {
 # keeps the city database it has until the configuration names another digest, so naming the served one replaces
 # another map's.
 run_config() {
-    local most_name_characters=64 name
     [[ $3 =~ ^[0-9a-fA-F]{32}$ ]] || fail "The local services gave no digest of their city database."
-    name=$(basename -- "${2%%.osm*}")
-    # A file name may hold what XML, sed or a path would read as their own.
-    name=${name//[^A-Za-z0-9._-]/_}
-    local folder="maps/${name:0:most_name_characters}-$(map_checksum "$2")"
+    local folder
+    folder=$(map_folder "$2")
     local additions='<group name="navigation"><group name="cache">'
     additions+="<group name=\"session\"><value name=\"path\">$folder/session</value></group>"
     additions+="<group name=\"persistent\"><value name=\"path\">$folder/persistent</value></group>"

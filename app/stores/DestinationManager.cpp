@@ -24,6 +24,7 @@ namespace {
 constexpr const char* DestinationsFilename = "Destinations.xml";
 
 std::unique_ptr<DestinationManager> g_instance;
+StoredXMLFile g_file(DestinationsFilename);
 
 void announce(AppEvent event, const Destination* destination) {
     KTCore::EventManager::broadcastEvent(event, KTCore::toParam(destination));
@@ -94,7 +95,7 @@ DestinationManager* DestinationManager::get() {
 }
 
 void DestinationManager::loadState() {
-    const std::optional<std::string> contents = File::readContents({File::Root::Documents, DestinationsFilename});
+    const std::optional<std::string> contents = g_file.read();
     if (!contents) {
         return;
     }
@@ -132,8 +133,8 @@ int DestinationManager::saveState() const {
     for (const Destination::Ref& destination : m_destinations) {
         records.push_back({destination, destination == m_home, destination == m_origin});
     }
-    const int result = replaceXMLFile(
-        DestinationsFilename, [&records](KTCore::XMLWriter& writer) { DestinationFile::write(writer, records); });
+    const int result =
+        g_file.replace([&records](KTCore::XMLWriter& writer) { DestinationFile::write(writer, records); });
     if (result != KTCore::ERROR_NONE) {
         KTCore::EventManager::broadcastEvent(EVENT_SAVE_FAILED, static_cast<long>(SavedData::Destinations));
     }

@@ -9,7 +9,8 @@
 /// Main thread only. A pointer that it returns is good while the destination stays in the store.
 class DestinationManager {
 public:
-    /// Reads the file, as far as it can be read; a damaged one is first copied aside. Returns 0.
+    /// Reads the file, as far as it can be read; a damaged one is first copied aside, and one that cannot be read at
+    /// all is never saved over. Returns 0.
     static int initialize();
     /// Saves first.
     static void shutdown();

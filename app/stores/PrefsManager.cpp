@@ -5,7 +5,7 @@
 #include "KTAudio/AudioManager.h"
 #include "KTCore/Errors.h"
 #include "KTCore/event/EventManager.h"
-#include "KTCore/file/File.h"
+#include "KTCore/stream/MemoryStream.h"
 #include "KTCore/system/Console.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/guidance/GuidanceManager.h"
@@ -25,6 +25,7 @@ constexpr int kDefaultVoiceVolume = 75;
 std::unique_ptr<PrefValues> g_values;
 /// False until the file has been read, because applying it makes the libraries send events of their own.
 bool g_eventsEnabled = false;
+StoredXMLFile g_file(PrefsFileName);
 
 template <typename Name, typename Value>
 using Table = PrefTable<Name, Value> PrefValues::*;
@@ -68,9 +69,9 @@ int PrefsManager::initialize(bool alternativeDefaults) {
     g_values = std::make_unique<PrefValues>();
     applyDefaults(alternativeDefaults);
 
-    KTCore::File file;
-    const bool exists = file.openRead(KTCore::File::Root::Documents, PrefsFileName) == KTCore::ERROR_NONE;
-    const bool damaged = exists && !PrefsFile::read(file, *g_values);
+    const std::optional<std::string> contents = g_file.read();
+    KTCore::MemoryStream stream(contents.value_or(""));
+    const bool damaged = contents && !PrefsFile::read(stream, *g_values);
     if (damaged) {
         KTCore::Console::print(kLogCategory, "Couldn't load %s, resetting to defaults.", PrefsFileName);
         applyDefaults(alternativeDefaults);
@@ -93,7 +94,7 @@ bool PrefsManager::isLoaded() {
 void PrefsManager::saveState() {
     if (g_values) {
         EventManager::broadcastEvent(EVENT_PREFS_WILL_SAVE);
-        if (replaceXMLFile(PrefsFileName, [](KTCore::XMLWriter& writer) { PrefsFile::write(writer, *g_values); }) !=
+        if (g_file.replace([](KTCore::XMLWriter& writer) { PrefsFile::write(writer, *g_values); }) !=
             KTCore::ERROR_NONE) {
             EventManager::broadcastEvent(EVENT_SAVE_FAILED, static_cast<long>(SavedData::Preferences));
         }

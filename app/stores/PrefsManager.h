@@ -17,7 +17,8 @@ public:
     PrefsManager() = delete;
 
     /// Reads the file and announces EVENT_PREFS_LOADED. Returns 0, or 1 when a damaged file gave way to the defaults.
-    /// The alternative defaults switch on the synthesiser and the traffic probes.
+    /// The alternative defaults switch on the synthesiser and the traffic probes. A file that is there but cannot be
+    /// read leaves the defaults too, and is never saved over.
     static int initialize(bool alternativeDefaults = false);
     /// Saves first.
     static void shutdown();

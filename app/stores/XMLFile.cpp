@@ -80,3 +80,22 @@ int replaceXMLFile(const char* fileName, const std::function<void(XMLWriter&)>& 
     }
     return result;
 }
+
+std::optional<std::string> StoredXMLFile::read() {
+    const Path path(m_root, m_fileName);
+    std::optional<std::string> contents = File::readContents(path);
+    m_isUnreadable = !contents && File::doesExist(path);
+    if (m_isUnreadable) {
+        Console::printError("App", "Couldn't read %s; it is kept as it is, and changes are not saved over it.",
+                            m_fileName);
+    }
+    return contents;
+}
+
+int StoredXMLFile::replace(const std::function<void(XMLWriter&)>& writeContent) const {
+    if (m_isUnreadable) {
+        Console::printError("App", "Couldn't write %s; the previous file stays.", m_fileName);
+        return ERROR_FILE_ACCESS;
+    }
+    return replaceXMLFile(m_fileName, writeContent, m_root);
+}

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <optional>
+#include <string>
 
 #include "KTCore/file/Path.h"
 #include "KTCore/xml/XMLWriter.h"
@@ -26,3 +28,22 @@ void readCoordinate(const char* element, const char* text, KTNav::GeoPoint& poin
 /// cannot be written; either is logged and leaves the old file.
 int replaceXMLFile(const char* fileName, const std::function<void(KTCore::XMLWriter&)>& writeContent,
                    KTCore::StorageRoot root = KTCore::StorageRoot::Documents);
+
+/// One of the user's files that is read whole at start and replaced whole by each save. A file that is there but cannot
+/// be read is never replaced, since that would lose what it holds: reading it is logged, and each save fails with
+/// ERROR_FILE_ACCESS until a later start reads it. Main thread only.
+class StoredXMLFile {
+public:
+    explicit StoredXMLFile(const char* fileName, KTCore::StorageRoot root = KTCore::StorageRoot::Documents)
+        : m_fileName(fileName), m_root(root) {}
+
+    /// The file's bytes; none when it is missing or cannot be read.
+    std::optional<std::string> read();
+    /// As replaceXMLFile.
+    int replace(const std::function<void(KTCore::XMLWriter&)>& writeContent) const;
+
+private:
+    const char* m_fileName;
+    KTCore::StorageRoot m_root;
+    bool m_isUnreadable = false;
+};

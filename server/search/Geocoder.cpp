@@ -114,13 +114,16 @@ void addCrossing(std::vector<NamedCrossing>& found, const NamedCrossing& crossin
     }
 }
 
-/// Files the thing under the words of its name, and under them without the article that begins them.
+/// Files the thing under the words of its name, under them without the article that begins them, and with the
+/// article that French joins to them.
 template <typename Thing>
 void addNamed(std::map<Words, std::vector<const Thing*>>& byName, const std::string& name, const Thing* thing) {
     const Words words = wordsOfName(name);
     byName[words].push_back(thing);
-    if (const Words bare = withoutArticle(words); bare != words) {
-        byName[bare].push_back(thing);
+    for (const Words& other : {withoutArticle(words), withElidedArticle(words)}) {
+        if (other != words) {
+            byName[other].push_back(thing);
+        }
     }
 }
 
@@ -320,17 +323,36 @@ std::vector<Geocoded> Geocoder::findOnStreets(const std::string& number, const W
 }
 
 std::vector<Geocoded> Geocoder::findPlaces(const Words& name) const {
-    std::vector<Geocoded> found;
-    if (const auto named = m_placesByName.find(name); named != m_placesByName.end()) {
-        for (const Place* place : named->second) {
-            found.push_back({m_localities.completed(place->address), Match::Exact, place->name});
+    // "Ima" is filed under "lima" too, for "l'Ima", but a place called "Lima" is meant more surely, so the things filed
+    // under their own names are looked up first and those filed so only after them.
+    const auto lookUp = [&](bool elided) {
+        const auto isWanted = [&](const std::string& thing) {
+            const Words own = wordsOfName(thing);
+            return (own != name && withoutArticle(own) != name) == elided;
+        };
+        std::vector<Geocoded> found;
+        if (const auto named = m_placesByName.find(name); named != m_placesByName.end()) {
+            for (const Place* place : named->second) {
+                if (isWanted(place->name)) {
+                    found.push_back({m_localities.completed(place->address), Match::Exact, place->name});
+                }
+            }
         }
-    }
-    // A district that shares its name with a place of it ("Dupont Circle") is that place.
-    if (const auto named = m_districtsByName.find(name); named != m_districtsByName.end() && found.empty()) {
-        for (const Settlement* district : named->second) {
-            found.push_back({m_localities.completed({.point = district->point}), Match::Exact, district->name});
+        // A district that shares its name with a place of it ("Dupont Circle") is that place.
+        if (const auto named = m_districtsByName.find(name); named != m_districtsByName.end() && found.empty()) {
+            for (const Settlement* district : named->second) {
+                if (isWanted(district->name)) {
+                    found.push_back({m_localities.completed({.point = district->point}), Match::Exact, district->name});
+                }
+            }
         }
+        return found;
+    };
+    std::vector<Geocoded> found = lookUp(false);
+    append(found, lookUp(true));
+    // People also give a name the article that the map leaves out of it ("Le Larvotto").
+    if (const Words bare = withoutArticle(name); found.empty() && bare != name) {
+        return findPlaces(bare);
     }
     return found;
 }

@@ -179,11 +179,19 @@ std::vector<const Street*> Streets::exactly(const Words& name) const {
     if (const auto exact = m_streets.find(name); exact != m_streets.end()) {
         return {&exact->second};
     }
+    // A route named without its kind ("Route 315") is meant only where the map has one kind of route of that number.
     std::vector<const Street*> routes;
-    for (const Words& spelling : routeSpellings(name, m_localities.states())) {
-        if (const auto route = m_streets.find(spelling); route != m_streets.end()) {
-            routes.push_back(&route->second);
+    for (const std::vector<Words>& kind : routeSpellings(name, m_localities.states())) {
+        std::vector<const Street*> ofKind;
+        for (const Words& spelling : kind) {
+            if (const auto route = m_streets.find(spelling); route != m_streets.end()) {
+                ofKind.push_back(&route->second);
+            }
         }
+        if (!ofKind.empty() && !routes.empty()) {
+            return {};
+        }
+        routes.insert(routes.end(), ofKind.begin(), ofKind.end());
     }
     return routes;
 }

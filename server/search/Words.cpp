@@ -38,6 +38,12 @@ const std::set<std::string, std::less<>> kStreetKinds = {
 };
 
 const std::set<std::string, std::less<>> kArticles = {"the", "la", "le", "les", "el", "los", "las", "il"};
+/// The article that French writes "l'" before a vowel, where plain words join it to the word ("l'Annonciade").
+const std::string kElidedArticle = "l";
+/// The letters that begin a word after "l'": the vowels, and an h that is not sounded.
+constexpr std::string_view kLettersAfterElision = "aeiouh";
+/// The points of the compass that may follow a route's number, for the way that it runs ("I-70 W").
+const std::set<std::string, std::less<>> kWaysOfRoutes = {"n", "s", "e", "w"};
 
 /// A kind of numbered route, by the address words that may stand before its number; the map writes the first.
 struct RouteKind {
@@ -49,9 +55,20 @@ struct RouteKind {
 const std::string kStateRoutePrefix = "sr";
 const std::vector<RouteKind> kRouteKinds = {
     {{{"i"}, {"interstate"}, {"interstate", "hwy"}}, false},
-    {{{"us"}, {"us", "route"}, {"us", "rte"}, {"us", "hwy"}}, false},
-    {{{kStateRoutePrefix}, {"state", "route"}, {"state", "rte"}, {"state", "hwy"}}, true},
+    {{{"us"}, {"us", "route"}, {"us", "rte"}, {"us", "rt"}, {"us", "hwy"}}, false},
+    // "St" is also how people shorten "State" ("St Rte 161").
+    {{{kStateRoutePrefix},
+      {"state", "route"},
+      {"state", "rte"},
+      {"state", "rt"},
+      {"state", "hwy"},
+      {"st", "route"},
+      {"st", "rte"},
+      {"st", "rt"}},
+     true},
 };
+/// The words before a number that name a route of no particular kind ("Route 315").
+const std::vector<Words> kRoutesOfAnyKind = {{"route"}, {"rte"}, {"rt"}};
 
 constexpr std::string_view kStates =
     "AL Alabama,AK Alaska,AZ Arizona,AR Arkansas,CA California,CO Colorado,CT Connecticut,DE Delaware,"
@@ -110,37 +127,60 @@ Words withoutArticle(const Words& words) {
     return words.size() > 1 && kArticles.contains(words.front()) ? Words(words.begin() + 1, words.end()) : words;
 }
 
-std::vector<Words> routeSpellings(const Words& words, const std::set<std::string>& states) {
-    if (words.size() < 2 || !std::isdigit(static_cast<unsigned char>(words.back().front()))) {
+Words withElidedArticle(const Words& words) {
+    if (words.empty() || kLettersAfterElision.find(words.front().front()) == std::string_view::npos) {
+        return words;
+    }
+    Words elided = words;
+    elided.front() = kElidedArticle + elided.front();
+    return elided;
+}
+
+std::vector<std::vector<Words>> routeSpellings(const Words& asked, const std::set<std::string>& states) {
+    const auto isNumber = [](const std::string& word) {
+        return std::isdigit(static_cast<unsigned char>(word.front()));
+    };
+    Words words = asked;
+    // The way that a route runs is no part of its name.
+    if (words.size() > 2 && kWaysOfRoutes.contains(words.back()) && isNumber(words[words.size() - 2])) {
+        words.pop_back();
+    }
+    if (words.size() < 2 || !isNumber(words.back())) {
         return {};
     }
     const Words prefix(words.begin(), words.end() - 1);
-    std::vector<Words> spellings;
-    const auto add = [&](const std::string& first) {
-        if (Words spelling{first, words.back()}; spelling != words) {
-            spellings.push_back(std::move(spelling));
+    const auto spelled = [&](const std::vector<std::string>& firsts) {
+        std::vector<Words> spellings;
+        for (const std::string& first : firsts) {
+            if (Words spelling{first, words.back()}; spelling != asked) {
+                spellings.push_back(std::move(spelling));
+            }
         }
+        return spellings;
     };
     // "Ohio 315" is written "OH 315" or "SR 315" on a map of Ohio, and nowhere else.
     if (const std::string state = stateCodeOf(prefix); !state.empty()) {
-        if (states.contains(state)) {
-            add(kStateRoutePrefix);
-            add(lowerCase(state));
+        if (!states.contains(state)) {
+            return {};
         }
-        return spellings;
+        return {spelled({kStateRoutePrefix, lowerCase(state)})};
     }
+    const bool isOfAnyKind =
+        std::find(kRoutesOfAnyKind.begin(), kRoutesOfAnyKind.end(), prefix) != kRoutesOfAnyKind.end();
+    std::vector<std::vector<Words>> kinds;
     for (const RouteKind& kind : kRouteKinds) {
-        if (std::find(kind.prefixes.begin(), kind.prefixes.end(), prefix) == kind.prefixes.end()) {
+        if (!isOfAnyKind && std::find(kind.prefixes.begin(), kind.prefixes.end(), prefix) == kind.prefixes.end()) {
             continue;
         }
-        add(kind.prefixes.front().front());
+        std::vector<std::string> firsts = {kind.prefixes.front().front()};
         if (kind.isOfState) {
             for (const std::string& state : states) {
-                add(lowerCase(state));
+                firsts.push_back(lowerCase(state));
             }
         }
+        kinds.push_back(spelled(firsts));
     }
-    return spellings;
+    return kinds;
 }
 
 std::string capitals(std::string_view text) {

@@ -200,17 +200,28 @@ c-----d)",
 TEST(Geocoding, ADistrictOrPlaceIsFoundWithoutTheArticleOfItsName) {
     const DrawnMap map(R"(
 a-----b  p
-c-----d  q)",
+c-----d  q
+e-----f  r  s  t  u)",
                        {{"ab", "name=Rue de la Condamine"},
                         {"cd", "name=Mall Street"},
+                        {"ef", "name=Avenue de l'Annonciade"},
                         {"p", "place=suburb,name=La Condamine"},
-                        {"q", "tourism=attraction,name=The Mall"}});
+                        {"q", "tourism=attraction,name=The Mall"},
+                        {"r", "place=suburb,name=Larvotto"},
+                        {"s", "place=suburb,name=Annonciade"},
+                        {"t", "place=suburb,name=Ima"},
+                        {"u", "place=suburb,name=Lima"}});
     const World world(map.file());
     for (const auto& [asked, name, point] : std::vector<std::tuple<std::string, std::string, char>>{
              {"Condamine", "La Condamine", 'p'},
              {"la condamine", "La Condamine", 'p'},
              {"Mall", "The Mall", 'q'},
              {"The Mall", "The Mall", 'q'},
+             {"Le Larvotto", "Larvotto", 'r'},
+             {"L'Annonciade", "Annonciade", 's'},
+             {"L’Annonciade", "Annonciade", 's'},
+             // The place of that very name comes before one that only "l'" in front would make it.
+             {"Lima", "Lima", 'u'},
          }) {
         SCOPED_TRACE(asked);
         const std::vector<Geocoded> found = world.geocoder.find(asked);
@@ -225,11 +236,13 @@ TEST(Geocoding, ARouteIsFoundByEachWayOfWritingItsNumber) {
 a-----b  p
 c-----d
 e-----f
-g-----h)",
+g-----h
+i-----j)",
                        {{"ab", "highway=primary,ref=SR 315"},
                         {"cd", "highway=primary,ref=OH 161"},
                         {"ef", "highway=motorway,ref=I 70"},
                         {"gh", "highway=primary,ref=US 33"},
+                        {"ij", "highway=primary,ref=US 161"},
                         {"p", "place=town,name=Near,is_in:state_code=OH"}});
     const World world(map.file());
     for (const auto& [asked, streets] : std::map<std::string, std::vector<std::string>>{
@@ -239,12 +252,19 @@ g-----h)",
              {"State Route 315", {"SR-315"}},
              {"SR 161", {"OH-161"}},
              {"State Rte 161, Near", {"OH-161"}},
+             {"St Rte 161", {"OH-161"}},
+             {"St Rt 161", {"OH-161"}},
              {"Interstate 70", {"I-70"}},
+             {"I-70 W", {"I-70"}},
+             {"Interstate 70 West", {"I-70"}},
              {"US Route 33", {"US-33"}},
              {"U.S. Highway 33", {"US-33"}},
              // A state that the map does not reach has none of its routes.
              {"MD 315", {}},
-             {"Route 315", {}},
+             // A route of no kind is the map's only route of that number, or none.
+             {"Rt 315", {"SR-315"}},
+             {"Route 315", {"SR-315"}},
+             {"Route 161", {}},
          }) {
         std::vector<std::string> found;
         for (const Geocoded& address : world.geocoder.find(asked)) {

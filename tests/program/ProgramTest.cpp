@@ -361,6 +361,34 @@ TEST_F(Program, LosesNothingInAReadOnlyHome) {
     setHomeWritable(true);
 }
 
+TEST_F(Program, NeverSavesOverWhatItCannotRead) {
+    // The superuser's programs would read them all the same.
+    prctl(PR_CAPBSET_DROP, CAP_DAC_OVERRIDE);
+    prctl(PR_CAPBSET_DROP, CAP_DAC_READ_SEARCH);
+    leaveInMidJourney();
+    const std::vector<std::string> before = storedFiles();
+    const auto setReadable = [this](bool readable) {
+        for (const fs::path& file : {kPreferences, kDestinations}) {
+            fs::permissions(home() / file, readable ? fs::perms::owner_read | fs::perms::owner_write : fs::perms::none);
+        }
+    };
+    setReadable(false);
+    if (ChildProcess({"cat", home() / kPreferences}).wait() == EXIT_SUCCESS) {
+        setReadable(true);
+        GTEST_SKIP() << "Permissions do not bind this user";
+    }
+
+    ChildProcess program(command());
+    EXPECT_TRUE(program.awaitOutput("Couldn't read Destinations.xml")) << program.output();
+    EXPECT_EQ(program.terminate(), EXIT_SUCCESS) << program.output();
+    setReadable(true);
+    EXPECT_THAT(program.output(), HasSubstr("Couldn't read preferences.xml"));
+    EXPECT_THAT(program.output(), HasSubstr("Couldn't write preferences.xml"));
+    EXPECT_THAT(program.output(), HasSubstr("Couldn't write Destinations.xml"));
+    EXPECT_EQ(readFile(kPreferences), before[0]);
+    EXPECT_EQ(readFile(kDestinations), before[1]);
+}
+
 TEST_F(Program, EndsWithAMessageWithoutAReadableConfiguration) {
     // Under another name, in a folder of its own, the program finds no bundle and so not the configuration in it.
     const fs::path elsewhere = velm().parent_path() / home().filename();

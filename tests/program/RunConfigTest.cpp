@@ -8,6 +8,7 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 
@@ -41,6 +42,29 @@ protected:
         return KTCore::adoptRef(KTCore::Config::create(&xml));
     }
 
+    /// As ./run calls it before it starts the services, with the homes that it keeps for each map in "homes".
+    /// With `claimed`, another ./run holds that home meanwhile.
+    static bool forgetReplacedMap(const fs::path& home, const fs::path& map, bool isAlone,
+                                  const fs::path& claimed = {}) {
+        ChildProcess step({"/bin/bash", "-c",
+                           "set -euo pipefail; source \"$0\"; "
+                           "if [[ -n $4 ]]; then exec {held}>>\"$4/$run_lock\"; flock \"$held\"; fi; "
+                           "[[ -z $5 ]] || carry_over_home \"$1\" \"$2\" \"$3\"; "
+                           "forget_replaced_map \"$1\" \"$2\" \"$3\" $5",
+                           (fs::path(VELM_SOURCE_DIR) / "scripts/common.sh").string(), (home.parent_path()).string(),
+                           home.string(), map.string(), claimed.string(), isAlone ? "alone" : ""});
+        return step.wait() == 0;
+    }
+
+    /// A home as a run on the map leaves it: tiles in the folder that run_config names, and a prepared map.
+    std::pair<fs::path, fs::path> use(const fs::path& home, const fs::path& map, bool isAlone,
+                                      const fs::path& claimed = {}) const {
+        EXPECT_TRUE(forgetReplacedMap(home, map, isAlone, claimed));
+        const fs::path tiles = home / "Library/Caches" / tileFolders(map).second / "tile";
+        writeFile(fs::relative(tiles, this->home()), "a tile");
+        return {tiles, writeFile(fs::relative(home / "services/prepared" / map.filename(), this->home()), "prepared")};
+    }
+
     /// The folders of both tile caches, below the caches root.
     std::pair<std::string, std::string> tileFolders(const fs::path& map) const {
         const auto config = configFor(map);
@@ -70,6 +94,56 @@ TEST_F(RunConfig, KeepsTheTilesOfEachMapApartInOneHome) {
     const auto [newerSession, newerPersistent] = tileFolders(washington);
     EXPECT_NE(newerSession, session);
     EXPECT_NE(newerPersistent, persistent);
+}
+
+TEST_F(RunConfig, ForgetsTheTilesAndPreparedMapsOfAMapReplacedInPlace) {
+    const fs::path map = writeFile("maps/washington.osm.pbf", "the streets of one city");
+    const fs::path other = writeFile("maps/baltimore.osm.pbf", "the streets of another");
+    const fs::path shared = home() / "mine";
+    const auto [sharedTiles, sharedPrepared] = use(shared, map, false);
+    const auto [otherTiles, otherPrepared] = use(shared, other, false);
+    const auto [olderTiles, olderPrepared] = use(home() / "homes/washington-0", map, true);
+    const auto anHourAgo = fs::file_time_type::clock::now() - std::chrono::hours(1);
+    fs::last_write_time(home() / "homes/washington-0/extract", anHourAgo);
+    const auto [oldTiles, oldPrepared] = use(home() / "homes/washington-1", map, true);
+    writeFile("homes/washington-1/Documents/Destinations.xml", "the user's own");
+    const fs::path busy = home() / "homes/washington-busy";
+    const auto [busyTiles, busyPrepared] = use(busy, map, true);
+    EXPECT_TRUE(fs::exists(sharedTiles) && fs::exists(oldTiles) && fs::exists(busyTiles));
+    // A folder of tiles linked in by hand, whose note tells of the same map.
+    const fs::path linked = writeFile(
+        "elsewhere/extract", readFile(fs::relative(sharedTiles.parent_path().parent_path() / "extract", home())));
+    fs::create_directory_symlink(linked.parent_path(), shared / "Library/Caches/maps/linked");
+
+    writeFile("maps/washington.osm.pbf", "the streets of one city, a year on");
+    const auto [newTiles, newPrepared] = use(home() / "homes/washington-2", map, true, busy);
+    EXPECT_TRUE(fs::exists(newTiles) && fs::exists(newPrepared));
+    // The home used last goes on with the map, and keeps the user's own data; an earlier one keeps only that.
+    const fs::path carried = home() / "homes/washington-2";
+    EXPECT_FALSE(fs::exists(home() / "homes/washington-1"));
+    EXPECT_FALSE(fs::exists(carried / fs::relative(oldTiles, home() / "homes/washington-1")));
+    EXPECT_EQ(readFile("homes/washington-2/Documents/Destinations.xml"), "the user's own");
+    EXPECT_FALSE(fs::exists(olderTiles) || fs::exists(olderPrepared));
+    EXPECT_TRUE(fs::exists(busyTiles) && fs::exists(busyPrepared));
+    // A home of several maps keeps its prepared maps, which the services replace in place.
+    EXPECT_TRUE(fs::exists(sharedTiles));
+    use(shared, map, false);
+    EXPECT_FALSE(fs::exists(sharedTiles));
+    EXPECT_TRUE(fs::exists(sharedPrepared) && fs::exists(otherTiles) && fs::exists(otherPrepared));
+    EXPECT_TRUE(fs::exists(linked));
+
+    // The same home, once its other run has ended, and while a run of its own has it.
+    const auto [reusedTiles, reusedPrepared] = use(busy, map, true, busy);
+    EXPECT_TRUE(fs::exists(busyTiles));
+    use(busy, map, true);
+    EXPECT_FALSE(fs::exists(busyTiles));
+    EXPECT_TRUE(fs::exists(newTiles) && fs::exists(reusedPrepared));
+    // Tiles made while another run had the home go in turn.
+    writeFile("maps/baltimore.osm.pbf", "the streets of another, a year on");
+    const auto [heldTiles, heldPrepared] = use(shared, other, false, shared);
+    writeFile("maps/baltimore.osm.pbf", "the streets of another, two years on");
+    use(shared, other, false);
+    EXPECT_FALSE(fs::exists(otherTiles) || fs::exists(heldTiles));
 }
 
 TEST_F(RunConfig, AsksForTheCityDatabaseThatTheServicesNameAndNoOther) {
