@@ -93,7 +93,7 @@ protected:
     /// Up to 20 m off each way, from a fixed seed, for as long as a wait lasts.
     static Wander scatteredAtRandom() {
         constexpr int kMostOffMetres = 20;
-        std::minstd_rand draws(1);
+        std::minstd_rand draws(2);
         const auto draw = [&draws] { return static_cast<double>(draws() % (2 * kMostOffMetres + 1)) - kMostOffMetres; };
         Wander wander(kWaitSeconds);
         for (auto& [northMetres, eastMetres] : wander) {
