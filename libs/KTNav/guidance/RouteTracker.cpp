@@ -76,6 +76,8 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
     m_hasSnappedAFix = false;
     m_trialJoinPoint = GeoPoint();
     m_movedFrom = GeoPoint();
+    m_backMetres = 0;
+    m_movedHeading = kNoHeading;
     m_takenUpAt = start;
     m_info.m_offRouteDistance = 0;
     m_info.m_rerouteReference = kApproachAllowance * route->getOriginPoint().calcDistance(route->getFirstPoint());
@@ -337,7 +339,11 @@ float RouteTracker::takeLeadStep(const Location& fix) {
 /// where the car was last seen to move counts once the fix lies farther from there than a standing car's fixes
 /// wander: the steps of a slow car add up to that, those of a standing one do not. Only the share of it that runs
 /// along the route where it would put the car counts, or fixes that drift off the road sideways would run the
-/// expected place away from the snapped one.
+/// expected place away from the snapped one. Among tall buildings the fixes of a standing car jump tens of metres,
+/// each back across the one before, and with no speed the lead they would add never runs out: the expected place
+/// would run on past the car until it left the route. A moving car's steps go on the way the last one went, and its
+/// fix comes farther along the route than ever before; so only a step that does both counts, and only as far as it
+/// takes the fix beyond the farthest that an earlier one came, as the snapped position does.
 float RouteTracker::takeStepFromPositions(const Location& fix) {
     if (!m_movedFrom.isValid()) {
         m_movedFrom = m_info.m_location.isValid() ? m_info.m_location.getPoint() : fix.getPoint();
@@ -347,12 +353,17 @@ float RouteTracker::takeStepFromPositions(const Location& fix) {
         return 0;
     }
     const float heading = GeoMath::calcHeading(m_movedFrom, fix.getPoint());
+    const bool goesOn = m_movedHeading != kNoHeading && degreesBetween(heading, m_movedHeading) < kNoAgreementDegrees;
     m_movedFrom = fix.getPoint();
+    m_movedHeading = heading;
     const Route& route = *m_info.m_route;
     const float routeHeading =
         route.getHeading(route.getRelativePosition(m_info.m_snappedPosition, m_info.m_leadDistance + moved));
     const double alongShare = std::cos(GeoMath::degreesToRadians(degreesBetween(heading, routeHeading)));
-    return moved * static_cast<float>(std::max(0.0, alongShare));
+    const float along = moved * static_cast<float>(alongShare);
+    const float beyond = goesOn ? std::max(0.0f, along - m_backMetres) : 0;
+    m_backMetres = std::max(0.0f, m_backMetres - along);
+    return beyond;
 }
 
 float RouteTracker::getDistanceFromRoute(const Location& fix) const {

@@ -68,6 +68,10 @@ private:
     Route::Position m_trialJoinPosition;
     /// Where a receiver that gives only positions last showed the car to move; invalid until a fix has been taken.
     GeoPoint m_movedFrom;
+    /// The way it moved there, kNoHeading until then; and how far back along the route its fix lies from the
+    /// farthest that its moves took it.
+    float m_movedHeading = kNoHeading;
+    float m_backMetres = 0;
     /// Where the route was taken up: its start, or the place of a route resumed on its way. What lies before was
     /// driven already.
     Route::Position m_takenUpAt;

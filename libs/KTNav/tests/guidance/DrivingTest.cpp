@@ -6,6 +6,7 @@
 #include "tests/support/guidance/GuidanceFixture.h"
 
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -81,6 +82,35 @@ protected:
                 settle();
             }
         }
+    }
+
+    static constexpr int kWaitSeconds = 90;
+    /// Where the fixes of a car that stands among tall buildings lie, metres north and east of it, over and over.
+    using Wander = std::vector<std::pair<double, double>>;
+    /// Each fix thrown back across the one before.
+    const Wander scattered = {{12, -9}, {-15, 14}, {8, 20}, {-18, -6}, {20, 11}, {-7, -19}, {16, -14}, {-11, 9}};
+
+    /// Up to 20 m off each way, from a fixed seed, for as long as a wait lasts.
+    static Wander scatteredAtRandom() {
+        constexpr int kMostOffMetres = 20;
+        std::minstd_rand draws(2);
+        const auto draw = [&draws] { return static_cast<double>(draws() % (2 * kMostOffMetres + 1)) - kMostOffMetres; };
+        Wander wander(kWaitSeconds);
+        for (auto& [northMetres, eastMetres] : wander) {
+            northMetres = draw();
+            eastMetres = draw();
+        }
+        return wander;
+    }
+
+    /// Stands there for a minute and a half with fixes that wander about it, a fix a second, no speed given.
+    void waitAmongTallBuildings(const GeoPoint& place, const Wander& wander) {
+        for (int second = 0; second < kWaitSeconds; ++second) {
+            const auto& [northMetres, eastMetres] = wander[second % wander.size()];
+            advance(kSecondMs);
+            receiver.report(travel(travel(place, 0, northMetres), 90, eastMetres), 0);
+        }
+        settle();
     }
 
     /// Fixes too poor to guide by, for that long, while standing still.
@@ -546,25 +576,48 @@ TEST_F(Driving, TellsOfALostSignalAndCatchesUpWhenItReturns) {
 }
 
 TEST_F(Driving, WaitsAtALightAmongTallBuildingsWhileTheFixesWander) {
-    // The receiver measures no speed, but the buildings throw each fix tens of metres from the last.
-    constexpr double kWander[][2] = {{12, -9}, {-15, 14}, {8, 20}, {-18, -6}, {20, 11}, {-7, -19}, {16, -14}, {-11, 9}};
-    constexpr int kWaitSeconds = 90;
+    // The receiver measures no speed while the car stands, but the buildings throw each fix tens of metres from the
+    // last.
     depart({north(1000).on("Main St"), east(600).on("Elm St")});
     drive({north(800)}, kTownSpeed);
     takeWords();
     const GeoPoint light = receiver.position();
-    for (int second = 0; second < kWaitSeconds; ++second) {
-        const auto& [northMetres, eastMetres] = kWander[second % std::size(kWander)];
-        advance(kSecondMs);
-        receiver.report(travel(travel(light, 0, northMetres), 90, eastMetres), 0);
-    }
-    settle();
+    waitAmongTallBuildings(light, scattered);
     EXPECT_THAT(takeWords(), IsEmpty());
     EXPECT_THAT(provider->requests(), SizeIs(1));
 
     receiver.report(light);
     drive({north(200), east(100)}, kTownSpeed);
     EXPECT_THAT(takePrompts(), Contains(saidAt(133, "Now turn right onto Elm Street")));
+}
+
+TEST_F(Driving, WaitsBeforeATurnAmongTallBuildingsWithAReceiverOfPositionsOnly) {
+    // The receiver never gives a speed or a course, so every heading is worked out from the wandering fixes.
+    const struct {
+        const char* story;
+        Wander wander;
+    } rows[] = {
+        {"scattered", scattered},
+        {"at random", scatteredAtRandom()},
+    };
+    for (const auto& row : rows) {
+        const size_t earlierRequests = provider->requests().size();
+        depart({north(1000).on("Main St"), east(600).on("Elm St")});
+        driveWithoutCourse({north(940)}, kTownSpeed);
+        takeWords();
+        const GeoPoint light = receiver.position();
+        waitAmongTallBuildings(light, row.wander);
+        EXPECT_THAT(takeWords(), IsEmpty()) << row.story;
+
+        receiver.report(light);
+        driveWithoutCourse({north(60), east(600)}, kTownSpeed);
+        finishSpeaking();
+        EXPECT_THAT(takeWords(), AllOf(Not(Contains("Rerouting.")), Contains("You have arrived at your destination.")))
+            << row.story;
+        EXPECT_EQ(provider->requests().size(), earlierRequests + 1) << row.story;
+        Manager::stopGuidance();
+        takeEvents({});
+    }
 }
 
 TEST_F(Driving, PutsARerouteOffUntilTheSignalIsUsable) {
