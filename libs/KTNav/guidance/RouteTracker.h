@@ -2,6 +2,8 @@
 
 #include "KTNav/guidance/GuidanceInfo.h"
 
+#include <optional>
+
 namespace KTNav {
 
 /// Places fixes on the route and decides whether the user is on it. Pure arithmetic on the guidance information, which
@@ -68,9 +70,9 @@ private:
     Route::Position m_trialJoinPosition;
     /// Where a receiver that gives only positions last showed the car to move; invalid until a fix has been taken.
     GeoPoint m_movedFrom;
-    /// The way it moved there, kNoHeading until then; and how far back along the route its fix lies from the
-    /// farthest that its moves took it.
-    float m_movedHeading = kNoHeading;
+    /// The way it moved there, in degrees from the way the route runs where it was expected, none until then; and how
+    /// far back along the route its fix lies from the farthest that its moves took it.
+    std::optional<float> m_movedAgainstRoute;
     float m_backMetres = 0;
     /// Where the route was taken up: its start, or the place of a route resumed on its way. What lies before was
     /// driven already.

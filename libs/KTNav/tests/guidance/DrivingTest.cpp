@@ -441,6 +441,24 @@ TEST_F(Driving, AnnouncesTurnsThatFollowCloselyWithAReceiverOfPositionsOnly) {
     EXPECT_THAT(takeWords(), Contains(HasSubstr("Ash Lane")));
 }
 
+TEST_F(Driving, AnnouncesTheTurnsJustAfterASlowUTurnWithAReceiverOfPositionsOnly) {
+    // Across the U-turn the car's steps turn right round, and the road ahead of its fix runs back the way it came.
+    const Stretches turns = {toward(190, 12).on("Elm St"), toward(210, 14).on("Oak Ave"),
+                             toward(120, 300).on("Ash Ln")};
+    Stretches road = {north(600).on("Main St")};
+    road.insert(road.end(), turns.begin(), turns.end());
+    for (const double metresPerSecond : {3, 4, 5, 6, 7, 8}) {
+        depart(road);
+        driveWithoutCourse({north(540)}, kTownSpeed / 2);
+        driveWithoutCourse({north(60), turns[0], turns[1], toward(120, 100)}, metresPerSecond);
+        finishSpeaking();
+        EXPECT_THAT(takeWords(), Contains("Now keep right onto Oak Avenue, then immediately turn left onto Ash Lane"))
+            << metresPerSecond << " m/s";
+        Manager::stopGuidance();
+        takeEvents({});
+    }
+}
+
 TEST_F(Driving, RestsAtAStopThatItPassesWithFixesBesideTheRoad) {
     // Fixes a steady way off to the side, but near enough at speed to stay on the route, never come near the stop.
     constexpr double kDriftMetres = 200;
