@@ -74,6 +74,7 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
     m_hasJoined = false;
     m_movement = Movement::Strays;
     m_hasSnappedAFix = false;
+    m_mayHaveGoneOn = false;
     m_trialJoinPoint = GeoPoint();
     m_movedFrom = GeoPoint();
     m_backMetres = 0;
@@ -87,10 +88,14 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
 
 void RouteTracker::updatePositions(const Location& fix, SnapLimit limit) {
     updateMovement(fix);
+    m_mayHaveGoneOn = m_mayHaveGoneOn || getDrivenBound(fix) >= kStandingMetres;
     // The first place found on a route comes forward from where the route was taken up, not from where the last fix
     // lay: a car crossing the route would seem to follow it.
     const Route::Position before = m_hasSnappedAFix ? m_info.m_snappedPosition : getPlaceOfLastFix();
     updateSnappedPosition(fix, limit);
+    if (getDistanceFromRoute(fix) < kOnRouteMetres) {
+        m_mayHaveGoneOn = false;
+    }
     m_movement = getMovement(before);
     m_hasSnappedAFix = true;
     updatePredictedPosition(fix, limit);
@@ -247,10 +252,15 @@ void RouteTracker::setRoutePosition(const Route::Position& position) {
 /// A car that stands where it was placed has gone no farther than its fixes wander: the margin for a moving car would
 /// let a standing one be placed on a stretch of the route that comes back near it, past turns it has yet to make. A
 /// standing car whose fix is not where it was placed, as when the signal comes back after a tunnel in a queue, keeps
-/// the margin, or it would stay behind until it moved again.
+/// the margin, or it would stay behind until it moved again; but only where it may have driven on unseen. One seen
+/// standing since it was placed where its fix lay has gone nowhere, however far the receiver's error drifts, and the
+/// margin would carry it past the turns just ahead of the start. A receiver that gives no course gives no speed either,
+/// so that its car may be driving on.
 float RouteTracker::getSearchRange(const Route::Position& start, const Location& fix, SnapLimit limit) const {
     if (limit == SnapLimit::Nearby) {
-        const bool standsWherePlaced = fix.getSpeed() == 0 && getDistanceFromRoute(fix) < kOnRouteMetres;
+        const bool mayHaveGoneOn = m_mayHaveGoneOn || fix.isHeadingFromPositions();
+        const bool standsWherePlaced =
+            fix.getSpeed() == 0 && (!mayHaveGoneOn || getDistanceFromRoute(fix) < kOnRouteMetres);
         const float margin = standsWherePlaced ? 0 : kSearchMarginMetres;
         return m_info.m_leadDistance + margin + std::max(m_info.m_fixStep, getDrivenBound(fix));
     }

@@ -64,6 +64,9 @@ private:
     Movement m_movement = Movement::Strays;
     /// Whether a fix has been placed on the route since it was taken up.
     bool m_hasSnappedAFix = false;
+    /// Whether the car may have driven on, as through a gap in the signal, since it was last placed where its fix lay:
+    /// the last fix's speed could have taken it farther than a standing car's fixes wander.
+    bool m_mayHaveGoneOn = false;
     /// Where a car whose heading was worked out from positions joined the route while standing, and its place on the
     /// route then; invalid when the join is not on trial.
     GeoPoint m_trialJoinPoint;
