@@ -85,7 +85,7 @@ protected:
     /// As ./run calls it before it starts the services, with the homes that it keeps for each map in "homes".
     /// With `claimed`, another ./run holds that home meanwhile. What it says, or none when it fails.
     static std::optional<std::string> forgetReplacedMap(const fs::path& home, const fs::path& map, bool isAlone,
-                                  const fs::path& claimed = {}) {
+                                                        const fs::path& claimed = {}) {
         ChildProcess step({"/bin/bash", "-c",
                            "set -euo pipefail; source \"$0\"; "
                            "if [[ -n $4 ]]; then exec {held}>>\"$4/$run_lock\"; flock \"$held\"; fi; "
