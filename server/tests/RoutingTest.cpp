@@ -233,6 +233,31 @@ TEST(Routing, SetsOffFromPartWayThroughARestrictedSequenceAsIfTheCarHadBegunIt) 
     }
 }
 
+TEST(Routing, SetsOffFromAJunctionWhereEveryRoadBehindBeginsARestrictedSequenceIntoARoadAhead) {
+    // Both roads behind and both ahead fit the heading alike; from each road behind, one road ahead begins a
+    // restricted sequence and the other is free.
+    const Drawn town(R"(
+    w-b-----------------------c-h
+                j             f
+      d-----------------------e-g )",
+                     {{"wb"},
+                      {"bj"},
+                      {"dj"},
+                      {"jc"},
+                      {"je"},
+                      {"ch"},
+                      {"eg"},
+                      {"cf"},
+                      {"fe"},
+                      {"bj je eg", "restriction=no_right_turn"},
+                      {"dj jc ch", "restriction=no_left_turn"}});
+    // The car sets off the way it heads, and completes neither sequence, not knowing which road it came along.
+    for (const auto& [trip, route] :
+         std::vector<std::pair<std::string, std::string>>{{"jw", "jcfejbw"}, {"jh", "jefch"}, {"jg", "jcfeg"}}) {
+        EXPECT_EQ(town.route(trip, {.heading = 90}), route);
+    }
+}
+
 TEST(Routing, TurnsBackOnlyAtADeadEnd) {
     const Drawn town("a--m--b", {{"amb", "name=Long Lane"}});
     const Itinerary legs = town.plan("ma", {.heading = 90});
