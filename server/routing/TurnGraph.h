@@ -84,7 +84,9 @@ public:
     /// A short trip is found by a search outwards from the starts, as the plain search below finds it; a longer one
     /// through the hierarchy, which of two equally cheap paths takes the one that it meets first. Either way the cost
     /// is summed along the path, in the order of travel. Where a restricted sequence of turns leads along a start's
-    /// arc, the path does not complete it: nothing tells whether the trip began it on the way to the start.
+    /// arc, the path does not complete it: nothing tells whether the trip began it on the way to the start. Where
+    /// sequences through one arc bar different turns and the cheapest way that each allows is barred by another, the
+    /// path completes one of them, even where a dearer way would complete none.
     std::optional<Path> cheapestPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
                                      const Costs& costs) const;
     /// The same from where `before` ends, by a trip that came along it: what its last turns began, a restricted
