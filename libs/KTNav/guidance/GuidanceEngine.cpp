@@ -265,11 +265,6 @@ void GuidanceEngine::setManeuver(Maneuver* maneuver) {
         m_info.m_maneuver.isNull() || m_info.m_maneuver->getWaypointIndex() != maneuver->getWaypointIndex();
 
     m_recorder.record(&GuidanceLogWriter::writeManeuverChange, m_info.getRoute(), maneuver);
-    // A stop whose leg lies behind the car has been passed: a new route must not lead back to it. Stepping through
-    // the list by hand passes nothing.
-    if (changesWaypoint && !isManual) {
-        takeStopsFrom(*route, maneuver->getWaypointIndex());
-    }
     m_info.m_maneuver = maneuver;
     m_info.m_nextManeuver = route->getNextManeuver(maneuver);
     if (!isManual) {
@@ -295,7 +290,26 @@ void GuidanceEngine::updateGuidanceInfo() {
     m_info.m_timeToManeuver = route.timeFromPositionToManeuver(position);
     m_info.m_timeToWaypoint = route.timeFromPositionToWaypoint(position);
     m_info.m_timeToDestination = route.timeFromPositionToDestination(position);
+    leaveOutPassedStops();
     EventManager::broadcastEvent(EVENT_GUIDANCE_INFO_UPDATED, KTCore::toParam(&m_info));
+}
+
+/// A stop whose leg lies behind the car has been passed: a new route must not lead back to it. The car is past it once
+/// both the place where its own fix lies on the route and the maneuver that guidance follows are. The route position
+/// runs ahead of the fix by the lead, round a corner and past a stop there while the car may yet drive straight on;
+/// a trip that rests at its stops follows the leg to each until it goes on from there. Stepping through the list by
+/// hand passes nothing.
+void GuidanceEngine::leaveOutPassedStops() {
+    const Route& route = *m_info.m_route;
+    const Maneuver* followed = m_info.getManeuver();
+    const Maneuver* placed = route.getSegmentManeuver(m_info.m_snappedPosition.segment);
+    if (hasFlag(Flag::FlagManual) || !followed || !placed) {
+        return;
+    }
+    const int firstAhead = std::min(followed->getWaypointIndex(), placed->getWaypointIndex());
+    if (route.getWaypointCount() - firstAhead < m_calculator.getWaypoints().getCount()) {
+        takeStopsFrom(route, firstAhead);
+    }
 }
 
 /// The start of the current maneuver's leg. One that has no leg of its own stands at the start of the next.

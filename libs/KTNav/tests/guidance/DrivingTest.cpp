@@ -318,6 +318,19 @@ TEST_F(Driving, ReroutesPastAStopItDroveThroughToTheStopsStillAhead) {
     EXPECT_THAT(provider->requests().back().stops, ElementsAre(planned[1], planned[2]));
 }
 
+TEST_F(Driving, KeepsAStopJustRoundACornerThatItDroveStraightOnPast) {
+    // The route position runs ahead of the car round the corner and past the stop; the car itself never turned.
+    constexpr double kCitySpeed = 14;
+    depart({north(1000), east(60).toStop("Bakery"), east(600)});
+    const std::vector<GeoPoint> planned = provider->requests().front().stops;
+    drive({north(1000)}, kCitySpeed);
+    takeEvents({});
+    drive({north(10 * kCitySpeed)}, kCitySpeed);
+
+    ASSERT_EQ(Manager::getState(), State::Rerouting);
+    EXPECT_THAT(provider->requests().back().stops, ElementsAreArray(planned));
+}
+
 TEST_F(Driving, ReroutesACarThatLeavesAWindingRoad) {
     // Bends excuse much of a receiver's error, as it lags behind the car there; a car that drives on far beside the
     // road is off its route all the same.

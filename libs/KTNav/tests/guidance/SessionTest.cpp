@@ -143,6 +143,19 @@ TEST_F(Session, KeepsTheStopsStillAheadWhenResumingAStoredRouteFromAfar) {
     EXPECT_EQ(Manager::getRoute()->getWaypointCount(), 2);
 }
 
+TEST_F(Session, ReroutesAStoredRouteResumedPastAStopWithoutIt) {
+    const auto stored = route({north(600).toStop("Bakery"), east(400).on("Elm St"), north(500).on("Oak Ave")});
+    for (const unsigned int flags : {0u, unsigned(Manager::FlagStopAtWaypoints)}) {
+        receiver.standAt(endOf({north(600), east(100)}));
+        ASSERT_EQ(Manager::startGuidance(stored, flags), 0);
+        provider->answer({east(300), north(500)});
+        ASSERT_EQ(Manager::reroute(), 0);
+        settle();
+        EXPECT_THAT(provider->requests().back().stops, ElementsAre(stored->getDestination().getPoint())) << flags;
+        Manager::stopGuidance();
+    }
+}
+
 TEST_F(Session, StepsThroughTheManeuversByHand) {
     const auto shown = [] {
         const GuidanceInfo* info = Manager::getGuidanceInfo();
