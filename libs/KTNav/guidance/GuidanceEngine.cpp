@@ -115,13 +115,23 @@ void GuidanceEngine::resumeRoute(Route* route) {
         setRoute(route, position);
         return;
     }
-    // The stops that the nearest part of the route leads to are still to be visited; those before it were passed.
-    // So far from the road the heading says little, yet it would pick a far leg that runs its way over a near one.
-    route->snapTo(here.getPoint(), nullptr, kNoHeading, Route::kWholeRoute, &position);
-    const Maneuver* ahead = route->getSegmentManeuver(position.segment);
-    takeStopsFrom(*route, ahead ? ahead->getWaypointIndex() : 0);
+    takeStopsFrom(*route, getFirstStopAhead(*route, here.getPoint()));
     m_calculator.setOrigin(here.getPoint());
     m_requester.beginRouteCalculation(true);
+}
+
+/// A trip that rests at its stops passes each by going on from it, and the route that takes over leaves it out: every
+/// stop of such a route is still ahead, though the way home of a round trip may pass nearer the car than the way out.
+/// Otherwise the stops that the nearest part of the route leads to are still ahead; those before it were passed. So far
+/// from the road the heading says little, yet it would pick a far leg that runs its way over a near one.
+int GuidanceEngine::getFirstStopAhead(const Route& route, const GeoPoint& here) const {
+    if (hasFlag(Flag::FlagStopAtWaypoints)) {
+        return 0;
+    }
+    Route::Position position = kRouteStart;
+    route.snapTo(here, nullptr, kNoHeading, Route::kWholeRoute, &position);
+    const Maneuver* ahead = route.getSegmentManeuver(position.segment);
+    return ahead ? ahead->getWaypointIndex() : 0;
 }
 
 int GuidanceEngine::initGuidance(unsigned int flags, const char* sessionId) {

@@ -77,6 +77,8 @@ private:
     int initGuidance(unsigned int flags, const char* sessionId);
     int takeRequestFrom(const Route& route);
     void resumeRoute(Route* route);
+    /// Of a stored route resumed away from it.
+    int getFirstStopAhead(const Route& route, const GeoPoint& here) const;
     /// The route's stops from `first` on become the request's.
     void takeStopsFrom(const Route& route, int first = 0);
     void leaveOutPassedStops();
