@@ -307,8 +307,9 @@ void GuidanceEngine::updateGuidanceInfo() {
 /// A stop whose leg lies behind the car has been passed: a new route must not lead back to it. The car is past it once
 /// both the place where its own fix lies on the route and the maneuver that guidance follows are. The route position
 /// runs ahead of the fix by the lead, round a corner and past a stop there while the car may yet drive straight on;
-/// a trip that rests at its stops follows the leg to each until it goes on from there. Stepping through the list by
-/// hand passes nothing.
+/// a trip that rests at its stops follows the leg to each until it goes on from there. A car that drives straight on
+/// through a stop where the route turns stays placed at the corner, yet it has come as near the stop as one that
+/// arrives. Stepping through the list by hand passes nothing.
 void GuidanceEngine::leaveOutPassedStops() {
     const Route& route = *m_info.m_route;
     const Maneuver* followed = m_info.getManeuver();
@@ -316,7 +317,10 @@ void GuidanceEngine::leaveOutPassedStops() {
     if (hasFlag(Flag::FlagManual) || !followed || !placed) {
         return;
     }
-    const int firstAhead = std::min(followed->getWaypointIndex(), placed->getWaypointIndex());
+    const bool isPlacedAtStop =
+        route.distanceFromPositionToWaypoint(m_info.m_snappedPosition) <= m_info.m_arrivalDistance;
+    const int placedAhead = placed->getWaypointIndex() + (isPlacedAtStop ? 1 : 0);
+    const int firstAhead = std::min(followed->getWaypointIndex(), placedAhead);
     if (route.getWaypointCount() - firstAhead < m_calculator.getWaypoints().getCount()) {
         takeStopsFrom(route, firstAhead);
     }
