@@ -29,10 +29,10 @@ Words withoutArticle(const Words& words);
 Words withElidedArticle(const Words& words);
 
 /// The ways a map may write the numbered route that the address words name, other than the words themselves, one list
-/// for each kind of route that they may name: "SR 315", "State Route 315", "OH 315" and "Ohio 315" are one road of
-/// Ohio, "Interstate 70" and "I-70 W" are "I 70", and "Route 315" may be of any kind. A state named in the words counts
-/// only if it is among `states`, the codes of the states on the map; a state route named without one may be of any of
-/// them. Empty for words that name no route.
+/// for each kind of route that they may name: "SR 315", "State Route 315", "OH 315", "Ohio 315" and "Ohio Rt 315" are
+/// one road of Ohio, "Interstate 70", "I-70 W" and "I-70 WB" are "I 70", and "Route 315" may be of any kind. A state
+/// named in the words counts only if it is among `states`, the codes of the states on the map; a state route named
+/// without one may be of any of them. Empty for words that name no route.
 std::vector<std::vector<Words>> routeSpellings(const Words& words, const std::set<std::string>& states);
 
 /// In upper case, accented Latin letters included.
