@@ -175,9 +175,23 @@ std::vector<const Streets::Entry*> Streets::candidatesFor(const Words& name) con
     return {begun.begin(), begun.end()};
 }
 
+std::vector<Words> Streets::readingsOf(const Words& name) const {
+    std::vector<Words> readings = {name};
+    if (Words joined = withElisionsJoined(name); joined != name) {
+        readings.push_back(std::move(joined));
+    }
+    const auto isWord = [this](const std::string& word) { return m_streetsByWord.contains(word); };
+    for (Words& added : withElisionsAdded(readings.back(), isWord)) {
+        readings.push_back(std::move(added));
+    }
+    return readings;
+}
+
 std::vector<const Street*> Streets::exactly(const Words& name) const {
-    if (const auto exact = m_streets.find(name); exact != m_streets.end()) {
-        return {&exact->second};
+    for (const Words& reading : readingsOf(name)) {
+        if (const auto exact = m_streets.find(reading); exact != m_streets.end()) {
+            return {&exact->second};
+        }
     }
     // A route named without its kind ("Route 315") is meant only where the map has one kind of route of that number.
     std::vector<const Street*> routes;
@@ -205,11 +219,18 @@ std::vector<const Street*> Streets::alike(const Words& name) const {
     if (name.empty()) {
         return {};
     }
-    std::vector<const Entry*> candidates = candidatesFor(name);
-    std::sort(candidates.begin(), candidates.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
+    // A street is as like the name as its likest reading.
+    const auto byName = [](const Entry* a, const Entry* b) { return a->first < b->first; };
+    std::map<const Entry*, Likeness, decltype(byName)> candidates(byName);
+    for (const Words& reading : readingsOf(name)) {
+        for (const Entry* street : candidatesFor(reading)) {
+            Likeness& likeness = candidates[street];
+            likeness = std::max(likeness, likenessOf(street->first, reading));
+        }
+    }
     std::map<Likeness, std::vector<const Street*>> byLikeness;
-    for (const Entry* street : candidates) {
-        byLikeness[likenessOf(street->first, name)].push_back(&street->second);
+    for (const auto& [street, likeness] : candidates) {
+        byLikeness[likeness].push_back(&street->second);
     }
     byLikeness.erase(Likeness::None);
     return byLikeness.empty() ? std::vector<const Street*>() : byLikeness.rbegin()->second;

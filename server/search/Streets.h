@@ -84,6 +84,9 @@ private:
     void addNearEnds(const Street& street, const Road& road, const std::vector<const Street*>& others,
                      const StreetsOfRoads& ofOthers, const std::function<void(const Street&, LatLon)>& add) const;
 
+    /// The name as typed, and as it would be with the elisions that people type apart or leave out joined or put back
+    /// where a street's name has them ("avenue d ostende" and "avenue ostende" for "Avenue d'Ostende").
+    std::vector<Words> readingsOf(const Words& name) const;
     /// The street of exactly that name; else the route that it names, as the map writes it ("SR 315" for "OH 315").
     std::vector<const Street*> exactly(const Words& name) const;
     /// Those that may be like the name: the ones that have all its words, the last perhaps only begun.

@@ -42,6 +42,9 @@ const std::set<std::string, std::less<>> kArticles = {"the", "la", "le", "les", 
 const std::string kElidedArticle = "l";
 /// The letters that begin a word after "l'": the vowels, and an h that is not sounded.
 constexpr std::string_view kLettersAfterElision = "aeiouh";
+/// The articles and prepositions that French writes as one letter and an apostrophe before such a letter ("d'Ostende",
+/// "l'Annonciade"), where plain words join them to the word; people type them apart, or leave them out.
+const std::vector<std::string> kElisions = {"d", kElidedArticle};
 /// The words that may follow a route's number for the way that it runs ("I-70 W", "I-70 WB", "SR 315 Northbound").
 const std::set<std::string, std::less<>> kWaysOfRoutes = {
     "n", "s", "e", "w", "nb", "sb", "eb", "wb", "northbound", "southbound", "eastbound", "westbound",
@@ -107,6 +110,10 @@ std::string stateOfRoute(const Words& prefix) {
     return "";
 }
 
+bool canFollowElision(const std::string& word) {
+    return kLettersAfterElision.find(word.front()) != std::string_view::npos;
+}
+
 } // namespace
 
 Words plainWords(std::string_view text) {
@@ -150,12 +157,40 @@ Words withoutArticle(const Words& words) {
 }
 
 Words withElidedArticle(const Words& words) {
-    if (words.empty() || kLettersAfterElision.find(words.front().front()) == std::string_view::npos) {
+    if (words.empty() || !canFollowElision(words.front())) {
         return words;
     }
     Words elided = words;
     elided.front() = kElidedArticle + elided.front();
     return elided;
+}
+
+Words withElisionsJoined(const Words& words) {
+    Words joined;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const bool elides = i + 1 < words.size() &&
+                            std::find(kElisions.begin(), kElisions.end(), words[i]) != kElisions.end() &&
+                            canFollowElision(words[i + 1]);
+        joined.push_back(elides ? words[i] + words[i + 1] : words[i]);
+        i += elides ? 1 : 0;
+    }
+    return joined;
+}
+
+std::vector<Words> withElisionsAdded(const Words& words, const std::function<bool(const std::string&)>& isWord) {
+    std::vector<Words> readings;
+    for (const std::string& elision : kElisions) {
+        Words reading = words;
+        for (std::string& word : reading) {
+            if (canFollowElision(word) && isWord(elision + word)) {
+                word = elision + word;
+            }
+        }
+        if (reading != words) {
+            readings.push_back(std::move(reading));
+        }
+    }
+    return readings;
 }
 
 std::vector<std::vector<Words>> routeSpellings(const Words& asked, const std::set<std::string>& states) {

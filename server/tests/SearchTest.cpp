@@ -298,6 +298,35 @@ TEST(Geocoding, AStreetWithASignInItsNameIsFoundByItsNameAsTyped) {
     }
 }
 
+TEST(Geocoding, AStreetIsFoundWithItsElisionsTypedApartOrLeftOut) {
+    const DrawnMap map(
+        R"(
+    c
+a---e---b   f---g
+    d)",
+        {{"aeb", "name=Avenue d'Ostende"}, {"ced", "name=Avenue de l'Annonciade"}, {"fg", "name=Bretelle Ostende"}});
+    const World world(map.file());
+    const std::string ostende = "Avenue d'Ostende";
+    const std::string crossing = "Avenue d'Ostende & Avenue de l'Annonciade";
+    for (const auto& [asked, streets] : std::map<std::string, std::vector<std::string>>{
+             {"avenue dostende", {ostende}},
+             {"avenue d ostende", {ostende}},
+             {"d Ostende", {ostende}},
+             {"avenue ostende", {ostende}},
+             {"Ostende", {ostende, "Bretelle Ostende"}},
+             {"avenue de l annonciade", {"Avenue de l'Annonciade"}},
+             {"avenue de annonciade", {"Avenue de l'Annonciade"}},
+             {"avenue d ostende & avenue de l annonciade", {crossing}},
+             {"ostende & annonciade", {crossing}},
+         }) {
+        std::vector<std::string> found;
+        for (const Geocoded& address : world.geocoder.find(asked)) {
+            found.push_back(address.street);
+        }
+        EXPECT_EQ(found, streets) << asked;
+    }
+}
+
 TEST(Geocoding, ACrossingIsFoundByTheShortNamesOfItsStreets) {
     // A short "Broad Street" lies apart from the crossing, which the people of the city call Broad and High.
     const DrawnMap map(R"(
