@@ -458,18 +458,50 @@ void Streets::addNearEnds(const Street& street, const Road& road, const std::vec
     // A roundabout that is neither street's, on which both end.
     for (size_t i = 0; i < road.nodes.size(); ++i) {
         const auto roundabout = m_roundaboutAt.find(road.nodes[i]);
-        if (roundabout == m_roundaboutAt.end() || ofOthers.contains(roundabout->second) ||
-            std::find(street.roads.begin(), street.roads.end(), roundabout->second) != street.roads.end()) {
+        if (roundabout == m_roundaboutAt.end()) {
             continue;
         }
-        const Road& ring = *roundabout->second;
-        const std::unordered_set<NodeId> ringNodes(ring.nodes.begin(), ring.nodes.end());
-        touching(Box::of(ring.points), [&](const Road& near, const Street& other) {
+        const std::vector<const Road*> ring = ringOf(*roundabout->second);
+        const auto isOwn = [&](const Road* piece) {
+            return ofOthers.contains(piece) ||
+                   std::find(street.roads.begin(), street.roads.end(), piece) != street.roads.end();
+        };
+        if (std::any_of(ring.begin(), ring.end(), isOwn)) {
+            continue;
+        }
+        std::unordered_set<NodeId> ringNodes;
+        Box circle;
+        for (const Road* piece : ring) {
+            ringNodes.insert(piece->nodes.begin(), piece->nodes.end());
+            for (const LatLon point : piece->points) {
+                circle.extend(point);
+            }
+        }
+        touching(circle, [&](const Road& near, const Street& other) {
             if (std::any_of(near.nodes.begin(), near.nodes.end(), [&](NodeId at) { return ringNodes.contains(at); })) {
-                add(other, middleOr(Box::of(ring.points), road.points[i]));
+                add(other, middleOr(circle, road.points[i]));
             }
         });
     }
+}
+
+std::vector<const Road*> Streets::ringOf(const Road& piece) const {
+    std::vector<const Road*> ring = {&piece};
+    std::unordered_set<NodeId> ringNodes(piece.nodes.begin(), piece.nodes.end());
+    for (size_t i = 0; i < ring.size(); ++i) {
+        for (const RoadId id : m_map.roadIndex.touching(Box::of(ring[i]->points))) {
+            const Road& near = m_map.roads[id];
+            const bool joins = near.isRoundabout && near.name == piece.name &&
+                               std::find(ring.begin(), ring.end(), &near) == ring.end() &&
+                               std::any_of(near.nodes.begin(), near.nodes.end(),
+                                           [&](NodeId node) { return ringNodes.contains(node); });
+            if (joins) {
+                ring.push_back(&near);
+                ringNodes.insert(near.nodes.begin(), near.nodes.end());
+            }
+        }
+    }
+    return ring;
 }
 
 } // namespace Services

@@ -87,6 +87,8 @@ private:
     /// The name as typed, and as it would be with the elisions that people type apart or leave out joined or put back
     /// where a street's name has them ("avenue d ostende" and "avenue ostende" for "Avenue d'Ostende").
     std::vector<Words> readingsOf(const Words& name) const;
+    /// The roundabout that the piece is of, as the pieces of its name that join it, the piece first.
+    std::vector<const Road*> ringOf(const Road& piece) const;
     /// The street of exactly that name; else the route that it names, as the map writes it ("SR 315" for "OH 315").
     std::vector<const Street*> exactly(const Words& name) const;
     /// Those that may be like the name: the ones that have all its words, the last perhaps only begun.

@@ -388,12 +388,12 @@ a---e---b
 }
 
 TEST(Geocoding, StreetsThatMeetAtACircleMeetOnceAtItsMiddle) {
-    // The avenue stops short of the named circle on both sides, joined to it by slip roads that have no name; the two
-    // streets end on a ring that has no name.
+    // The avenue stops short of the named circle on both sides, joined to it by slip roads that have no name; two
+    // streets end on a ring that has no name, and two more on either half of one drawn in two pieces.
     const DrawnMap map(R"(
-         c              m
-a-----bd   ef----g j---k n---o
-         h              p)",
+         c              m           q
+a-----bd   ef----g j---k n---o r---s u---v
+         h              p           t)",
                        {{"ab", "name=Connecticut Avenue"},
                         {"bd", "highway=primary_link"},
                         {"ef", "highway=primary_link"},
@@ -401,12 +401,17 @@ a-----bd   ef----g j---k n---o
                         {"cdhec", "junction=roundabout,name=Dupont Circle"},
                         {"jk", "name=Main Street"},
                         {"no", "name=Oak Street"},
-                        {"mkpnm", "junction=roundabout"}});
+                        {"mkpnm", "junction=roundabout"},
+                        {"rs", "name=Elm Street"},
+                        {"uv", "name=Pine Street"},
+                        {"qst", "junction=roundabout"},
+                        {"tuq", "junction=roundabout"}});
     const World world(map.file());
     for (const auto& [asked, middle] : std::vector<std::pair<std::string, LatLon>>{
              {"Connecticut Ave & Dupont Cir", interpolate(map['d'], map['e'], 0.5)},
              {"Dupont Circle & Connecticut Avenue", interpolate(map['d'], map['e'], 0.5)},
              {"Main St & Oak St", interpolate(map['k'], map['n'], 0.5)},
+             {"Elm St & Pine St", interpolate(map['s'], map['u'], 0.5)},
          }) {
         const std::vector<Geocoded> found = world.geocoder.find(asked);
         ASSERT_EQ(found.size(), 1U) << asked;
