@@ -20,6 +20,8 @@ constexpr double kNearEndMetres = 25;
 constexpr double kJoiningRoadsMetres = 2 * kNearEndMetres;
 /// A roundabout wider than this is a road of its own, which streets meet where they join it rather than at its middle.
 constexpr double kWidestCircleMetres = 250;
+/// The ramps of one interchange leave and join the roads within this distance of each other, and lead no farther.
+constexpr double kInterchangeMetres = 1000;
 /// House numbers run by the hundred from one crossing to the next.
 constexpr int kNumbersInBlock = 100;
 
@@ -54,6 +56,10 @@ LatLon middleOr(const Box& circle, LatLon joint) {
     const double widthMetres = metresBetween({circle.south, circle.west}, {circle.south, circle.east});
     const double heightMetres = metresBetween({circle.south, circle.west}, {circle.north, circle.west});
     return std::max(widthMetres, heightMetres) <= kWidestCircleMetres ? circle.centre() : joint;
+}
+
+bool isRamp(const Road& road) {
+    return road.isLink && road.carAccess != CarAccess::Closed;
 }
 
 int numberOf(const Address* house) {
@@ -129,6 +135,9 @@ Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_l
     for (const Road& road : map.roads) {
         for (const NodeId node : road.isRoundabout ? road.nodes : std::vector<NodeId>()) {
             m_roundaboutAt.emplace(node, &road);
+        }
+        if (isRamp(road)) {
+            m_rampNodes.insert(road.nodes.begin(), road.nodes.end());
         }
         streetNamed(road.name).roads.push_back(&road);
         for (const RouteNumber& route : road.routes) {
@@ -396,6 +405,7 @@ std::vector<Address> Streets::nearCrossings(const std::vector<const Street*>& fi
         for (const Road* road : street->roads) {
             addNearEnds(*street, *road, looked, ofLooked, add);
         }
+        addInterchanges(*street, looked, ofLooked, add);
     }
     return found;
 }
@@ -482,6 +492,78 @@ void Streets::addNearEnds(const Street& street, const Road& road, const std::vec
                 add(other, middleOr(circle, road.points[i]));
             }
         });
+    }
+}
+
+void Streets::addInterchanges(const Street& street, const std::vector<const Street*>& others,
+                              const StreetsOfRoads& ofOthers,
+                              const std::function<void(const Street&, LatLon)>& add) const {
+    // An interchange has many ramps, which leave and join the roads some way apart: it is one place, the middle of
+    // where they do.
+    std::map<size_t, std::vector<Box>> interchanges;
+    const auto addJoint = [&](size_t other, LatLon from, LatLon to) {
+        std::vector<Box>& ofOther = interchanges[other];
+        const LatLon middle = interpolate(from, to, 0.5);
+        auto interchange = std::find_if(ofOther.begin(), ofOther.end(), [&](const Box& known) {
+            return metresBetween(known.centre(), middle) < kInterchangeMetres;
+        });
+        if (interchange == ofOther.end()) {
+            interchange = ofOther.insert(ofOther.end(), Box());
+        }
+        interchange->extend(from);
+        interchange->extend(to);
+    };
+    for (const Road* road : street.roads) {
+        if (std::none_of(road->nodes.begin(), road->nodes.end(),
+                         [&](NodeId node) { return m_rampNodes.contains(node); })) {
+            continue;
+        }
+        std::unordered_map<NodeId, std::vector<const Road*>> rampsAt;
+        std::unordered_map<NodeId, std::vector<size_t>> othersAt;
+        for (const RoadId id : m_map.roadIndex.touching(grown(Box::of(road->points), kInterchangeMetres))) {
+            const Road& near = m_map.roads[id];
+            const auto streets = ofOthers.find(&near);
+            for (size_t i = 0; i < near.nodes.size(); ++i) {
+                if (isRamp(near)) {
+                    rampsAt[near.nodes[i]].push_back(&near);
+                }
+                if (streets != ofOthers.end()) {
+                    othersAt[near.nodes[i]] = streets->second;
+                }
+            }
+        }
+        // Where each node that the ramps reach was left from.
+        std::unordered_map<NodeId, LatLon> leftFrom;
+        std::vector<NodeId> next;
+        for (size_t i = 0; i < road->nodes.size(); ++i) {
+            if (rampsAt.contains(road->nodes[i]) && leftFrom.emplace(road->nodes[i], road->points[i]).second) {
+                next.push_back(road->nodes[i]);
+            }
+        }
+        while (!next.empty()) {
+            const NodeId node = next.back();
+            next.pop_back();
+            const LatLon from = leftFrom.at(node);
+            for (const Road* ramp : rampsAt[node]) {
+                for (size_t i = 0; i < ramp->nodes.size(); ++i) {
+                    const bool isNear = metresBetween(from, ramp->points[i]) <= kInterchangeMetres;
+                    if (!isNear || !leftFrom.emplace(ramp->nodes[i], from).second) {
+                        continue;
+                    }
+                    next.push_back(ramp->nodes[i]);
+                    if (const auto joined = othersAt.find(ramp->nodes[i]); joined != othersAt.end()) {
+                        for (const size_t other : joined->second) {
+                            addJoint(other, from, ramp->points[i]);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    for (const auto& [other, places] : interchanges) {
+        for (const Box& interchange : places) {
+            add(*others[other], interchange.centre());
+        }
     }
 }
 

@@ -421,6 +421,30 @@ a-----bd   ef----g j---k n---o r---s u---v
     EXPECT_THAT(world.geocoder.find("Connecticut Ave & Main St"), IsEmpty());
 }
 
+TEST(Geocoding, RoadsThatOnlyRampsJoinMeetAtTheirInterchange) {
+    // The state route passes over the interstate, with a ramp each way between them; the street passes over it with
+    // none.
+    const DrawnMap map(R"(
+     c        e
+     k
+a--i---j------b
+     l
+     d        f)",
+                       {{"aijb", "highway=motorway,ref=I 70"},
+                        {"ckld", "highway=motorway,ref=SR 315"},
+                        {"kj", "highway=motorway_link"},
+                        {"li", "highway=motorway_link"},
+                        {"ef", "name=Elm Street"}});
+    const World world(map.file());
+    for (const std::string asked : {"SR 315 & I-70", "I-70 WB & SR 315"}) {
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 1U) << asked;
+        EXPECT_THAT(found[0].street, HasSubstr("SR-315")) << asked;
+        EXPECT_LT(metresBetween(found[0].point, interpolate(map['i'], map['j'], 0.5)), 1) << asked;
+    }
+    EXPECT_THAT(world.geocoder.find("Elm St & I-70"), IsEmpty());
+}
+
 TEST(Geocoding, AStreetThatCrossesAWideCircleMeetsItWhereItJoinsIt) {
     const DrawnMap map(
         R"(
