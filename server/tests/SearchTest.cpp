@@ -197,6 +197,29 @@ c-----d)",
     EXPECT_EQ(named[1].street, "Canton Court");
 }
 
+TEST(Geocoding, ADistrictDrawnAsAnAreaIsFoundAtItsMiddle) {
+    // Hampden is drawn only as its outline; Canton both as an outline and as a point within it.
+    const DrawnMap map(R"(
+a---b  e-----f
+         p
+d---c  h-----g
+i------------j)",
+                       {{"abcda", "place=neighbourhood,name=Hampden"},
+                        {"efghe", "place=suburb,name=Canton"},
+                        {"p", "place=suburb,name=Canton"},
+                        {"ij", "name=Boston Street"}});
+    const World world(map.file());
+    for (const auto& [asked, middle] : std::vector<std::pair<std::string, LatLon>>{
+             {"Hampden", interpolate(map['a'], map['c'], 0.5)},
+             {"Canton", map['p']},
+         }) {
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 1U) << asked;
+        EXPECT_EQ(found[0].name, asked);
+        EXPECT_LT(metresBetween(found[0].point, middle), 1) << asked;
+    }
+}
+
 TEST(Geocoding, ADistrictOrPlaceIsFoundWithoutTheArticleOfItsName) {
     const DrawnMap map(R"(
 a-----b  p
