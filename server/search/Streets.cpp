@@ -151,6 +151,9 @@ Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_l
     }
     m_streets.erase(Words());
     for (const Entry& entry : m_streets) {
+        for (std::string& word : elidedWords(entry.second.name)) {
+            m_elidedWords.insert(std::move(word));
+        }
         for (const std::string& word : std::set<std::string>(entry.first.begin(), entry.first.end())) {
             m_streetsByWord[word].push_back(&entry);
         }
@@ -186,11 +189,11 @@ std::vector<const Streets::Entry*> Streets::candidatesFor(const Words& name) con
 
 std::vector<Words> Streets::readingsOf(const Words& name) const {
     std::vector<Words> readings = {name};
-    if (Words joined = withElisionsJoined(name); joined != name) {
+    const auto isElided = [this](const std::string& word) { return m_elidedWords.contains(word); };
+    if (Words joined = withElisionsJoined(name, isElided); joined != name) {
         readings.push_back(std::move(joined));
     }
-    const auto isWord = [this](const std::string& word) { return m_streetsByWord.contains(word); };
-    for (Words& added : withElisionsAdded(readings.back(), isWord)) {
+    for (Words& added : withElisionsAdded(readings.back(), isElided)) {
         readings.push_back(std::move(added));
     }
     return readings;

@@ -106,6 +106,8 @@ private:
     /// The nodes of ramps and slip roads that cars may take.
     std::unordered_set<NodeId> m_rampNodes;
     std::map<Words, Street> m_streets;
+    /// The words of streets' names that begin with "d'" or "l'", as address words join them.
+    std::unordered_set<std::string> m_elidedWords;
     /// Each word of a street's name, with the streets that have it.
     std::map<std::string, std::vector<const Entry*>> m_streetsByWord;
 };

@@ -165,24 +165,46 @@ Words withElidedArticle(const Words& words) {
     return elided;
 }
 
-Words withElisionsJoined(const Words& words) {
+Words elidedWords(std::string_view name) {
+    std::string apart;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name.substr(i).starts_with(kCurlyApostrophe)) {
+            i += kCurlyApostrophe.size() - 1;
+            apart += ' ';
+        } else {
+            apart += name[i] == '\'' ? ' ' : name[i];
+        }
+    }
+    const Words parted = addressWords(apart);
+    const Words joined = addressWords(name);
+    Words elided;
+    for (size_t i = 0; i + 1 < parted.size(); ++i) {
+        const std::string word = parted[i] + parted[i + 1];
+        const bool isElision = std::find(kElisions.begin(), kElisions.end(), parted[i]) != kElisions.end();
+        if (isElision && canFollowElision(parted[i + 1]) &&
+            std::find(joined.begin(), joined.end(), word) != joined.end()) {
+            elided.push_back(word);
+        }
+    }
+    return elided;
+}
+
+Words withElisionsJoined(const Words& words, const std::function<bool(const std::string&)>& isElided) {
     Words joined;
     for (size_t i = 0; i < words.size(); ++i) {
-        const bool elides = i + 1 < words.size() &&
-                            std::find(kElisions.begin(), kElisions.end(), words[i]) != kElisions.end() &&
-                            canFollowElision(words[i + 1]);
+        const bool elides = i + 1 < words.size() && isElided(words[i] + words[i + 1]);
         joined.push_back(elides ? words[i] + words[i + 1] : words[i]);
         i += elides ? 1 : 0;
     }
     return joined;
 }
 
-std::vector<Words> withElisionsAdded(const Words& words, const std::function<bool(const std::string&)>& isWord) {
+std::vector<Words> withElisionsAdded(const Words& words, const std::function<bool(const std::string&)>& isElided) {
     std::vector<Words> readings;
     for (const std::string& elision : kElisions) {
         Words reading = words;
         for (std::string& word : reading) {
-            if (canFollowElision(word) && isWord(elision + word)) {
+            if (isElided(elision + word)) {
                 word = elision + word;
             }
         }

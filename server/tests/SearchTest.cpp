@@ -322,12 +322,14 @@ TEST(Geocoding, AStreetWithASignInItsNameIsFoundByItsNameAsTyped) {
 }
 
 TEST(Geocoding, AStreetIsFoundWithItsElisionsTypedApartOrLeftOut) {
-    const DrawnMap map(
-        R"(
+    const DrawnMap map(R"(
     c
 a---e---b   f---g
-    d)",
-        {{"aeb", "name=Avenue d'Ostende"}, {"ced", "name=Avenue de l'Annonciade"}, {"fg", "name=Bretelle Ostende"}});
+    d       h---i)",
+                       {{"aeb", "name=Avenue d'Ostende"},
+                        {"ced", "name=Avenue de l'Annonciade"},
+                        {"fg", "name=Bretelle Ostende"},
+                        {"hi", "name=Linwood Avenue"}});
     const World world(map.file());
     const std::string ostende = "Avenue d'Ostende";
     const std::string crossing = "Avenue d'Ostende & Avenue de l'Annonciade";
@@ -341,6 +343,8 @@ a---e---b   f---g
              {"avenue de annonciade", {"Avenue de l'Annonciade"}},
              {"avenue d ostende & avenue de l annonciade", {crossing}},
              {"ostende & annonciade", {crossing}},
+             // Only where the map writes the apostrophe is a letter elided.
+             {"inwood ave", {}},
          }) {
         std::vector<std::string> found;
         for (const Geocoded& address : world.geocoder.find(asked)) {
