@@ -327,14 +327,22 @@ std::vector<std::pair<size_t, size_t>> Streets::meetings(const std::vector<const
 }
 
 std::vector<Address> Streets::crossings(const Street& first, const Street& second) const {
+    // Routes that share a road ("I-70" and "I-71" on one way) meet where the shared stretch begins and ends, not at
+    // each node along it.
+    const std::unordered_set<const Road*> roadsOfFirst(first.roads.begin(), first.roads.end());
     std::unordered_set<NodeId> nodesOfFirst;
+    std::unordered_set<NodeId> nodesOfFirstOnly;
     for (const Road* road : first.roads) {
         nodesOfFirst.insert(road->nodes.begin(), road->nodes.end());
+        if (std::find(second.roads.begin(), second.roads.end(), road) == second.roads.end()) {
+            nodesOfFirstOnly.insert(road->nodes.begin(), road->nodes.end());
+        }
     }
     std::vector<Address> found;
     for (const Road* road : second.roads) {
+        const std::unordered_set<NodeId>& meeting = roadsOfFirst.contains(road) ? nodesOfFirstOnly : nodesOfFirst;
         for (size_t i = 0; i < road->nodes.size() && &first != &second; ++i) {
-            if (!nodesOfFirst.contains(road->nodes[i])) {
+            if (!meeting.contains(road->nodes[i])) {
                 continue;
             }
             const LatLon point = placeOf(first, second, road->nodes[i], road->points[i]);

@@ -448,6 +448,19 @@ a-----bd   ef----g j---k n---o r---s u---v
     EXPECT_THAT(world.geocoder.find("Connecticut Ave & Main St"), IsEmpty());
 }
 
+TEST(Geocoding, RoutesThatShareARoadMeetWhereTheyJoinAndPart) {
+    const DrawnMap map(R"(
+a-------b-------c-------d-------e)",
+                       {{"ab", "highway=motorway,ref=I 71"},
+                        {"bcd", "highway=motorway,ref=I 70;I 71"},
+                        {"de", "highway=motorway,ref=I 70"}});
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("I-71 & I-70");
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_LT(metresBetween(found[0].point, map['b']), 1);
+    EXPECT_LT(metresBetween(found[1].point, map['d']), 1);
+}
+
 TEST(Geocoding, RoadsThatOnlyRampsJoinMeetAtTheirInterchange) {
     // The state route passes over the interstate, with a ramp each way between them; the street passes over it with
     // none.
