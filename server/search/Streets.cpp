@@ -144,6 +144,14 @@ Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_l
             streetNamed(route.name).roads.push_back(&road);
         }
     }
+    for (const Road& road : map.roads) {
+        const bool isThrough = !isRamp(road) && road.carAccess != CarAccess::Closed;
+        for (const NodeId node : isThrough ? road.nodes : std::vector<NodeId>()) {
+            if (m_rampNodes.contains(node)) {
+                m_rampExits.insert(node);
+            }
+        }
+    }
     for (const Address& address : map.addresses) {
         if (!address.number.empty()) {
             streetNamed(address.street).houses.push_back(&address);
@@ -561,7 +569,10 @@ void Streets::addInterchanges(const Street& street, const std::vector<const Stre
                     if (!isNear || !leftFrom.emplace(ramp->nodes[i], from).second) {
                         continue;
                     }
-                    next.push_back(ramp->nodes[i]);
+                    // A ramp that reaches another road leaves the driver on it: the ramps on from there are its.
+                    if (!m_rampExits.contains(ramp->nodes[i])) {
+                        next.push_back(ramp->nodes[i]);
+                    }
                     if (const auto joined = othersAt.find(ramp->nodes[i]); joined != othersAt.end()) {
                         for (const size_t other : joined->second) {
                             addJoint(other, from, ramp->points[i]);

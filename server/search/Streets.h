@@ -105,6 +105,8 @@ private:
     std::unordered_map<NodeId, const Road*> m_roundaboutAt;
     /// The nodes of ramps and slip roads that cars may take.
     std::unordered_set<NodeId> m_rampNodes;
+    /// Those of them that other roads for cars pass through.
+    std::unordered_set<NodeId> m_rampExits;
     std::map<Words, Street> m_streets;
     /// The words of streets' names that begin with "d'" or "l'", as address words join them.
     std::unordered_set<std::string> m_elidedWords;

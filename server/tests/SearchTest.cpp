@@ -463,18 +463,22 @@ a-------b-------c-------d-------e)",
 
 TEST(Geocoding, RoadsThatOnlyRampsJoinMeetAtTheirInterchange) {
     // The state route passes over the interstate, with a ramp each way between them; the street passes over it with
-    // none.
+    // none. A ramp leaves the interstate for Broad Street, from which a slip road leads on to High Street.
     const DrawnMap map(R"(
      c        e
      k
-a--i---j------b
-     l
-     d        f)",
-                       {{"aijb", "highway=motorway,ref=I 70"},
+a--i---j------b-----m
+     l              n-----o
+     d        f     p-----r)",
+                       {{"aijbm", "highway=motorway,ref=I 70"},
                         {"ckld", "highway=motorway,ref=SR 315"},
                         {"kj", "highway=motorway_link"},
                         {"li", "highway=motorway_link"},
-                        {"ef", "name=Elm Street"}});
+                        {"ef", "name=Elm Street"},
+                        {"mn", "highway=motorway_link"},
+                        {"no", "name=Broad Street"},
+                        {"np", "highway=primary_link"},
+                        {"pr", "name=High Street"}});
     const World world(map.file());
     for (const std::string asked : {"SR 315 & I-70", "I-70 WB & SR 315"}) {
         const std::vector<Geocoded> found = world.geocoder.find(asked);
@@ -483,6 +487,8 @@ a--i---j------b
         EXPECT_LT(metresBetween(found[0].point, interpolate(map['i'], map['j'], 0.5)), 1) << asked;
     }
     EXPECT_THAT(world.geocoder.find("Elm St & I-70"), IsEmpty());
+    EXPECT_THAT(world.geocoder.find("Broad St & I-70"), SizeIs(1));
+    EXPECT_THAT(world.geocoder.find("High St & I-70"), IsEmpty());
 }
 
 TEST(Geocoding, AStreetThatCrossesAWideCircleMeetsItWhereItJoinsIt) {
