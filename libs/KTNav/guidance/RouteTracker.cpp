@@ -78,7 +78,7 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
     m_trialJoinPoint = GeoPoint();
     m_movedFrom = GeoPoint();
     m_backMetres = 0;
-    m_movedAgainstRoute.reset();
+    m_movedHeading = kNoHeading;
     m_takenUpAt = start;
     m_info.m_offRouteDistance = 0;
     m_info.m_rerouteReference = kApproachAllowance * route->getOriginPoint().calcDistance(route->getFirstPoint());
@@ -351,10 +351,10 @@ float RouteTracker::takeLeadStep(const Location& fix) {
 /// along the route where it would put the car counts, or fixes that drift off the road sideways would run the
 /// expected place away from the snapped one. Among tall buildings the fixes of a standing car jump tens of metres,
 /// each back across the one before, and with no speed the lead they would add never runs out: the expected place
-/// would run on past the car until it left the route. A moving car's steps go on the way the last one went, turning
-/// only as the route turns, and its fix comes farther along the route than ever before; so only a step that does both
-/// counts, and only as far as it takes the fix beyond the farthest that an earlier one came, as the snapped position
-/// does. A slow U-turn on the route is a step right round that follows the road.
+/// would run on past the car until it left the route. A moving car's steps go on the way the last one went, or turn
+/// only as the route turns where they bring the car, and its fix comes farther along the route than ever before; so
+/// only a step that does both counts, and only as far as it takes the fix beyond the farthest that an earlier one
+/// came, as the snapped position does. A slow U-turn on the route is a step right round that follows the road.
 float RouteTracker::takeStepFromPositions(const Location& fix) {
     if (!m_movedFrom.isValid()) {
         m_movedFrom = m_info.m_location.isValid() ? m_info.m_location.getPoint() : fix.getPoint();
@@ -369,11 +369,18 @@ float RouteTracker::takeStepFromPositions(const Location& fix) {
     // snapped position may have come there with this fix already, and the road one step beyond may run back the way
     // the car came.
     const float expectedAheadMetres = m_info.m_leadDistance + moved - m_info.m_snappedAdvance;
-    const float routeHeading =
-        route.getHeading(route.getRelativePosition(m_info.m_snappedPosition, expectedAheadMetres));
+    const Route::Position expected = route.getRelativePosition(m_info.m_snappedPosition, expectedAheadMetres);
+    const float routeHeading = route.getHeading(expected);
     const float againstRoute = KTCore::Math::Float::angleDelta(heading, routeHeading);
-    const bool goesOn = m_movedAgainstRoute && degreesBetween(againstRoute, *m_movedAgainstRoute) < kNoAgreementDegrees;
+    const bool hasMoved = m_movedHeading != kNoHeading;
+    const bool keepsItsWay = hasMoved && degreesBetween(heading, m_movedHeading) < kNoAgreementDegrees;
+    // The way the road turns excuses a step that turns with it only where the fix lies on the road at the place the
+    // car is expected: a standing car's wandering fix can carry that place past a turn ahead, but lies far from it.
+    const bool turnsWithTheRoad = hasMoved && degreesBetween(againstRoute, m_movedAgainstRoute) < kNoAgreementDegrees &&
+                                  route.getPoint(expected).calcDistance(fix.getPoint()) < kOnRouteMetres;
+    const bool goesOn = keepsItsWay || turnsWithTheRoad;
     m_movedFrom = fix.getPoint();
+    m_movedHeading = heading;
     m_movedAgainstRoute = againstRoute;
     const double alongShare = std::cos(GeoMath::degreesToRadians(degreesBetween(heading, routeHeading)));
     const float along = moved * static_cast<float>(alongShare);

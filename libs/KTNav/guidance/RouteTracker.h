@@ -2,8 +2,6 @@
 
 #include "KTNav/guidance/GuidanceInfo.h"
 
-#include <optional>
-
 namespace KTNav {
 
 /// Places fixes on the route and decides whether the user is on it. Pure arithmetic on the guidance information, which
@@ -73,9 +71,11 @@ private:
     Route::Position m_trialJoinPosition;
     /// Where a receiver that gives only positions last showed the car to move; invalid until a fix has been taken.
     GeoPoint m_movedFrom;
-    /// The way it moved there, in degrees from the way the route runs where it was expected, none until then; and how
-    /// far back along the route its fix lies from the farthest that its moves took it.
-    std::optional<float> m_movedAgainstRoute;
+    /// The way it moved there, kNoHeading until then, and that way in degrees from the way the route runs where the
+    /// car was expected after the move; and how far back along the route its fix lies from the farthest that its moves
+    /// took it.
+    float m_movedHeading = kNoHeading;
+    float m_movedAgainstRoute = 0;
     float m_backMetres = 0;
     /// Where the route was taken up: its start, or the place of a route resumed on its way. What lies before was
     /// driven already.

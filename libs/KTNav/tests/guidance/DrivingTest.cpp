@@ -90,10 +90,10 @@ protected:
     /// Each fix thrown back across the one before.
     const Wander scattered = {{12, -9}, {-15, 14}, {8, 20}, {-18, -6}, {20, 11}, {-7, -19}, {16, -14}, {-11, 9}};
 
-    /// Up to 20 m off each way, from a fixed seed, for as long as a wait lasts.
-    static Wander scatteredAtRandom() {
+    /// Up to 20 m off each way, from the given seed, for as long as a wait lasts.
+    static Wander scatteredAtRandom(unsigned seed) {
         constexpr int kMostOffMetres = 20;
-        std::minstd_rand draws(2);
+        std::minstd_rand draws(seed);
         const auto draw = [&draws] { return static_cast<double>(draws() % (2 * kMostOffMetres + 1)) - kMostOffMetres; };
         Wander wander(kWaitSeconds);
         for (auto& [northMetres, eastMetres] : wander) {
@@ -637,14 +637,16 @@ TEST_F(Driving, WaitsAtALightAmongTallBuildingsWhileTheFixesWander) {
 }
 
 TEST_F(Driving, WaitsBeforeATurnAmongTallBuildingsWithAReceiverOfPositionsOnly) {
-    // The receiver never gives a speed or a course, so every heading is worked out from the wandering fixes.
-    const struct {
-        const char* story;
+    // The receiver never gives a speed or a course, so every heading is worked out from the wandering fixes. Some of
+    // the random wanders throw a fix along the road far enough to carry the expected place past the turn ahead.
+    struct Row {
+        std::string story;
         Wander wander;
-    } rows[] = {
-        {"scattered", scattered},
-        {"at random", scatteredAtRandom()},
     };
+    std::vector<Row> rows = {{"scattered", scattered}};
+    for (const unsigned seed : {2, 7, 9, 11, 13, 19, 22, 23, 26, 31, 33, 34}) {
+        rows.push_back({"at random from seed " + std::to_string(seed), scatteredAtRandom(seed)});
+    }
     for (const auto& row : rows) {
         const size_t earlierRequests = provider->requests().size();
         depart({north(1000).on("Main St"), east(600).on("Elm St")});
