@@ -66,7 +66,7 @@ map_folder() {
 # user's own data stays. HOME stays claimed for as long as this shell and what it starts run, and a home that
 # another ./run has claimed keeps everything.
 forget_replaced_map() {
-    local homes=$1 home=$2 map folder other tiles
+    local homes=$1 home=$2 map folder other tiles home_seen=
     map=$(realpath -- "$3")
     folder=$(map_folder "$3")
     mkdir -p "$home"
@@ -75,20 +75,36 @@ forget_replaced_map() {
     if flock -n "$claim"; then
         for other in "$homes"/*/ "$home/"; do
             other=${other%/}
-            [[ $other -ef $home ]] || ! is_claimed "$other" || continue
+            if [[ $other -ef $home ]]; then
+                # HOME may be one of HOMES as well.
+                [[ -z $home_seen ]] || continue
+                home_seen=yes
+            elif is_claimed "$other"; then
+                continue
+            fi
             for tiles in "$other/Library/Caches/maps"/*/; do
                 tiles=${tiles%/}
                 # This script makes no links there: one made by hand may lead anywhere, and stays as it is.
-                [[ -L $tiles ]] || ! is_replaced "$tiles/$extract_note" "$map" "$folder" || rm -rf -- "$tiles"
+                [[ -L $tiles ]] || ! is_replaced "$tiles/$extract_note" "$map" "$folder" ||
+                    remove_earlier "$tiles" tiles
             done
             # The services of HOME replace their own prepared map in place.
             [[ $other -ef $home ]] || ! is_replaced "$other/$extract_note" "$map" "$folder" ||
-                rm -rf -- "$other/services/prepared"
+                remove_earlier "$other/services/prepared" "prepared map"
         done
     fi
     mkdir -p "$home/Library/Caches/$folder"
     printf '%s\n%s\n' "$map" "$folder" >"$home/Library/Caches/$folder/$extract_note"
     [[ ${4:-} != alone ]] || printf '%s\n%s\n' "$map" "$folder" >"$home/$extract_note"
+}
+
+# remove_earlier PATH WHAT: removes PATH, the WHAT made of a map's earlier contents. What cannot be removed, such as
+# a folder of another user's, stays, and the run goes on: nothing reads it any more.
+remove_earlier() {
+    local why
+    why=$(rm -rf -- "$1" 2>&1) && return 0
+    why=${why%%$'\n'*}
+    echo "Cannot remove $1, the $2 of the map's earlier contents (${why#rm: }). Nothing uses it any more; going on." >&2
 }
 
 # carry_over_home HOMES HOME MAP: HOME, one of the homes in HOMES that ./run keeps for each map, is about to serve

@@ -187,8 +187,8 @@ private:
     /// with a turn there, hidden in the departure and too late to take. Where the car may not go on, it is taken as
     /// still on the road behind, to turn at the junction where it may; and where the road ahead leads only into a dead
     /// end, as on either, so that a turn at the junction serves in place of one at the dead end's far end. Where going
-    /// on begins a restricted sequence of turns, it is taken as on the road behind alone: a start on the road ahead
-    /// would not know where the car came from, and could complete the sequence.
+    /// on begins a restricted sequence of turns, it is taken as on the road behind too: a route from the road ahead
+    /// keeps clear of completing every sequence that may have begun behind it, which may bar more than this one.
     void keepAheadOfJunctions(Positions& positions) const {
         const Positions fitting = positions;
         const auto meets = [&](const ArcPosition& behind, const ArcPosition& ahead) {
@@ -213,9 +213,7 @@ private:
             const bool isBarred = isAtJunction &&
                                   anyFitting([&](const ArcPosition& behind) { return meets(behind, position); }) &&
                                   !anyFitting([&](const ArcPosition& behind) { return passes(behind, position); });
-            const bool losesItsPast =
-                isAtJunction && anyFitting([&](const ArcPosition& behind) { return isRestricted(behind, position); });
-            return goesThrough || isBarred || losesItsPast;
+            return goesThrough || isBarred;
         });
     }
 

@@ -1366,12 +1366,58 @@ bool TurnGraph::leadsOnlyBack(Arc arc) const {
     return true;
 }
 
-TurnGraph::Starts TurnGraph::startsAt(const std::vector<ArcPosition>& positions) {
+TurnGraph::Starts TurnGraph::startsAt(const std::vector<ArcPosition>& positions) const {
     Starts starts;
     for (const ArcPosition& position : positions) {
-        starts.push_back({position, position.arc});
+        // A copy allows no more than the arc's own state, so the arc's own adds nothing where there are copies.
+        const std::span<const std::pair<Arc, State>> copies = m_turns->copiesOf(position.arc);
+        if (copies.empty()) {
+            starts.push_back({position, position.arc});
+        }
+        for (const auto& copy : copies) {
+            starts.push_back({position, copy.second});
+        }
     }
     return starts;
+}
+
+std::optional<Path> TurnGraph::findPathFromAnyPast(const std::vector<ArcPosition>& positions,
+                                                   const std::vector<ArcPosition>& goals, const Costs& costs,
+                                                   Finder find) const {
+    const Starts starts = startsAt(positions);
+    std::optional<Path> path = (this->*find)(starts, goals, costs);
+    if (!path || isDrivableFromAnyPast(*path)) {
+        return path;
+    }
+    // Sequences that bar different turns through one arc: what one past allows, another may not. Where no path suits
+    // every past, the cheapest path still suits one of them.
+    std::optional<Path> best;
+    for (const Start& start : starts) {
+        std::optional<Path> one = (this->*find)({start}, goals, costs);
+        if (one && (!best || one->cost < best->cost) && isDrivableFromAnyPast(*one)) {
+            best = std::move(one);
+        }
+    }
+    return best ? best : path;
+}
+
+bool TurnGraph::isDrivableFromAnyPast(const Path& path) const {
+    const Graph& graph = m_turns->graph;
+    const auto drives = [&](State state) {
+        for (auto stretch = path.stretches.begin() + 1; stretch != path.stretches.end(); ++stretch) {
+            const auto turns = boost::make_iterator_range(out_edges(state, graph));
+            const auto turn = std::find_if(turns.begin(), turns.end(), [&](const auto& turn) {
+                return m_turns->arcOfState[target(turn, graph)] == stretch->arc;
+            });
+            if (turn == turns.end()) {
+                return false;
+            }
+            state = target(*turn, graph);
+        }
+        return true;
+    };
+    const std::span<const std::pair<Arc, State>> copies = m_turns->copiesOf(path.stretches.front().arc);
+    return std::all_of(copies.begin(), copies.end(), [&](const auto& copy) { return drives(copy.second); });
 }
 
 TurnGraph::Starts TurnGraph::startsAfter(const Path& before) {
@@ -1381,7 +1427,7 @@ TurnGraph::Starts TurnGraph::startsAfter(const Path& before) {
 
 std::optional<Path> TurnGraph::cheapestPath(const std::vector<ArcPosition>& starts,
                                             const std::vector<ArcPosition>& goals, const Costs& costs) const {
-    return findPath(startsAt(starts), goals, costs);
+    return findPathFromAnyPast(starts, goals, costs, &TurnGraph::findPath);
 }
 
 std::optional<Path> TurnGraph::cheapestPathOn(const Path& before, const std::vector<ArcPosition>& goals,
@@ -1392,7 +1438,7 @@ std::optional<Path> TurnGraph::cheapestPathOn(const Path& before, const std::vec
 std::optional<Path> TurnGraph::cheapestPathByHierarchy(const std::vector<ArcPosition>& starts,
                                                        const std::vector<ArcPosition>& goals,
                                                        const Costs& costs) const {
-    return findPathByHierarchy(startsAt(starts), goals, costs);
+    return findPathFromAnyPast(starts, goals, costs, &TurnGraph::findPathByHierarchy);
 }
 
 std::optional<Path> TurnGraph::cheapestPathByHierarchyOn(const Path& before, const std::vector<ArcPosition>& goals,
@@ -1403,7 +1449,7 @@ std::optional<Path> TurnGraph::cheapestPathByHierarchyOn(const Path& before, con
 std::optional<Path> TurnGraph::cheapestPathByPlainSearch(const std::vector<ArcPosition>& starts,
                                                          const std::vector<ArcPosition>& goals,
                                                          const Costs& costs) const {
-    return findPathByPlainSearch(startsAt(starts), goals, costs);
+    return findPathFromAnyPast(starts, goals, costs, &TurnGraph::findPathByPlainSearch);
 }
 
 std::optional<Path> TurnGraph::cheapestPathByPlainSearchOn(const Path& before, const std::vector<ArcPosition>& goals,

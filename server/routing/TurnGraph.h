@@ -83,7 +83,10 @@ public:
 
     /// A short trip is found by a search outwards from the starts, as the plain search below finds it; a longer one
     /// through the hierarchy, which of two equally cheap paths takes the one that it meets first. Either way the cost
-    /// is summed along the path, in the order of travel.
+    /// is summed along the path, in the order of travel. Where a restricted sequence of turns leads along a start's
+    /// arc, the path does not complete it: nothing tells whether the trip began it on the way to the start. Where
+    /// sequences through one arc bar different turns and the cheapest way that each allows is barred by another, the
+    /// path completes one of them, even where a dearer way would complete none.
     std::optional<Path> cheapestPath(const std::vector<ArcPosition>& starts, const std::vector<ArcPosition>& goals,
                                      const Costs& costs) const;
     /// The same from where `before` ends, by a trip that came along it: what its last turns began, a restricted
@@ -107,7 +110,16 @@ public:
 
 private:
     using Starts = std::vector<Start>;
-    static Starts startsAt(const std::vector<ArcPosition>& positions);
+    using Finder = std::optional<Path> (TurnGraph::*)(const Starts&, const std::vector<ArcPosition>&,
+                                                      const Costs&) const;
+    /// Each position in the states that a trip may have reached it in: those of the restricted sequences that lead
+    /// along its arc, each of which allows no more than the arc's own, or else the arc's own.
+    Starts startsAt(const std::vector<ArcPosition>& positions) const;
+    std::optional<Path> findPathFromAnyPast(const std::vector<ArcPosition>& positions,
+                                            const std::vector<ArcPosition>& goals, const Costs& costs,
+                                            Finder find) const;
+    /// Whether a trip may drive the path however it came to its start.
+    bool isDrivableFromAnyPast(const Path& path) const;
     static Starts startsAfter(const Path& before);
     std::optional<Path> findPath(const Starts& starts, const std::vector<ArcPosition>& goals, const Costs& costs) const;
     std::optional<Path> findPathByHierarchy(const Starts& starts, const std::vector<ArcPosition>& goals,

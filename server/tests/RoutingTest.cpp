@@ -192,6 +192,72 @@ TEST(Routing, SetsOffFromAJunctionByATurnWhereTheCarMayNotGoOn) {
     }
 }
 
+TEST(Routing, SetsOffFromPartWayThroughARestrictedSequenceAsIfTheCarHadBegunIt) {
+    // A divided road, whose carriageways na and ac, db and bs are crossed in two short pieces, bm and akm. A car on
+    // akm may have come round from db, where it may not turn back into ac.
+    const char* picture = R"(
+          n       s
+          |       |
+    w-----a--k--m-b-----e
+    |     |       |
+    x-----c       d )";
+    const std::vector<DrawnMap::Item> streets = {{"na", "oneway=yes"},
+                                                 {"ac", "oneway=yes"},
+                                                 {"db", "oneway=yes"},
+                                                 {"bs", "oneway=yes"},
+                                                 {"wa"},
+                                                 {"akm"},
+                                                 {"mb"},
+                                                 {"be"},
+                                                 {"wx"},
+                                                 {"xc"}};
+    struct Case {
+        std::optional<DrawnMap::Item> restriction;
+        std::optional<double> heading;
+        const char* route;
+    };
+    for (const Case& test : std::vector<Case>{
+             {std::nullopt, 270, "kac"},
+             {DrawnMap::Item{"db mb akm ac", "restriction=no_u_turn"}, 270, "kawxc"},
+             {DrawnMap::Item{"db mb akm ac", "restriction=no_u_turn"}, std::nullopt, "kawxc"},
+             {DrawnMap::Item{"mb akm ac", "restriction=no_left_turn"}, 270, "kawxc"},
+             // Only the way into the crossing is barred: a car on it has already taken that.
+             {DrawnMap::Item{"db mb", "restriction=no_left_turn"}, 270, "kac"},
+         }) {
+        SCOPED_TRACE(test.restriction ? test.restriction->what : "none");
+        std::vector<DrawnMap::Item> items = streets;
+        if (test.restriction) {
+            items.push_back(*test.restriction);
+        }
+        EXPECT_EQ(Drawn(picture, items).route("kc", {.heading = test.heading}), test.route);
+    }
+}
+
+TEST(Routing, SetsOffFromAJunctionWhereEveryRoadBehindBeginsARestrictedSequenceIntoARoadAhead) {
+    // Both roads behind and both ahead fit the heading alike; from each road behind, one road ahead begins a
+    // restricted sequence and the other is free.
+    const Drawn town(R"(
+    w-b-----------------------c-h
+                j             f
+      d-----------------------e-g )",
+                     {{"wb"},
+                      {"bj"},
+                      {"dj"},
+                      {"jc"},
+                      {"je"},
+                      {"ch"},
+                      {"eg"},
+                      {"cf"},
+                      {"fe"},
+                      {"bj je eg", "restriction=no_right_turn"},
+                      {"dj jc ch", "restriction=no_left_turn"}});
+    // The car sets off the way it heads, and completes neither sequence, not knowing which road it came along.
+    for (const auto& [trip, route] :
+         std::vector<std::pair<std::string, std::string>>{{"jw", "jcfejbw"}, {"jh", "jefch"}, {"jg", "jcfeg"}}) {
+        EXPECT_EQ(town.route(trip, {.heading = 90}), route);
+    }
+}
+
 TEST(Routing, TurnsBackOnlyAtADeadEnd) {
     const Drawn town("a--m--b", {{"amb", "name=Long Lane"}});
     const Itinerary legs = town.plan("ma", {.heading = 90});

@@ -8,9 +8,15 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <optional>
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 
 namespace Testing {
 namespace {
@@ -20,6 +26,40 @@ namespace fs = std::filesystem;
 const char* const kOrigin = "http://127.0.0.1:41234";
 /// As the services report the digest of their city database.
 const char* const kCityDigest = "0cc175b9c0f1b6a831c399e269772661";
+
+/// A folder that this user cannot empty, as one of another user's, while it lives. Permissions do not hold back the
+/// superuser, whom only a folder marked unchangeable stops.
+class Unremovable {
+public:
+    explicit Unremovable(fs::path folder) : m_folder(std::move(folder)), m_isMarked(setMarked(true)) {}
+    ~Unremovable() { setMarked(false); }
+    Unremovable(const Unremovable&) = delete;
+    Unremovable& operator=(const Unremovable&) = delete;
+
+    /// False where the file system keeps no such mark.
+    bool isMarked() const { return m_isMarked; }
+
+private:
+    bool setMarked(bool marked) const {
+        if (geteuid() != 0) {
+            fs::permissions(m_folder, fs::perms::owner_write,
+                            marked ? fs::perm_options::remove : fs::perm_options::add);
+            return true;
+        }
+        const int descriptor = open(m_folder.c_str(), O_RDONLY | O_DIRECTORY);
+        int flags = 0;
+        bool done = descriptor >= 0 && ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0;
+        flags = marked ? flags | FS_IMMUTABLE_FL : flags & ~FS_IMMUTABLE_FL;
+        done = done && ioctl(descriptor, FS_IOC_SETFLAGS, &flags) == 0;
+        if (descriptor >= 0) {
+            close(descriptor);
+        }
+        return done;
+    }
+
+    fs::path m_folder;
+    bool m_isMarked = false;
+};
 
 /// The configuration that ./run writes for the application before it starts it, for the services at kOrigin.
 class RunConfig : public CoreFixture {
@@ -43,9 +83,9 @@ protected:
     }
 
     /// As ./run calls it before it starts the services, with the homes that it keeps for each map in "homes".
-    /// With `claimed`, another ./run holds that home meanwhile.
-    static bool forgetReplacedMap(const fs::path& home, const fs::path& map, bool isAlone,
-                                  const fs::path& claimed = {}) {
+    /// With `claimed`, another ./run holds that home meanwhile. What it says, or none when it fails.
+    static std::optional<std::string> forgetReplacedMap(const fs::path& home, const fs::path& map, bool isAlone,
+                                                        const fs::path& claimed = {}) {
         ChildProcess step({"/bin/bash", "-c",
                            "set -euo pipefail; source \"$0\"; "
                            "if [[ -n $4 ]]; then exec {held}>>\"$4/$run_lock\"; flock \"$held\"; fi; "
@@ -53,7 +93,7 @@ protected:
                            "forget_replaced_map \"$1\" \"$2\" \"$3\" $5",
                            (fs::path(VELM_SOURCE_DIR) / "scripts/common.sh").string(), (home.parent_path()).string(),
                            home.string(), map.string(), claimed.string(), isAlone ? "alone" : ""});
-        return step.wait() == 0;
+        return step.wait() == 0 ? std::optional(step.output()) : std::nullopt;
     }
 
     /// A home as a run on the map leaves it: tiles in the folder that run_config names, and a prepared map.
@@ -144,6 +184,29 @@ TEST_F(RunConfig, ForgetsTheTilesAndPreparedMapsOfAMapReplacedInPlace) {
     writeFile("maps/baltimore.osm.pbf", "the streets of another, two years on");
     use(shared, other, false);
     EXPECT_FALSE(fs::exists(otherTiles) || fs::exists(heldTiles));
+}
+
+TEST_F(RunConfig, GoesOnPastTheTilesOfAMapReplacedInPlaceThatCannotBeRemovedAndSaysWhy) {
+    const fs::path map = writeFile("maps/washington.osm.pbf", "the streets of one city");
+    const fs::path shared = home() / "mine";
+    use(shared, map, false);
+    const fs::path oldFolder = shared / "Library/Caches" / fs::path(tileFolders(map).second).parent_path();
+    const Unremovable anotherUsers(oldFolder);
+    if (!anotherUsers.isMarked()) {
+        GTEST_SKIP() << "This file system cannot keep a folder from the superuser";
+    }
+
+    writeFile("maps/washington.osm.pbf", "the streets of one city, a year on");
+    const std::optional<std::string> said = forgetReplacedMap(shared, map, false);
+    ASSERT_TRUE(said);
+    EXPECT_THAT(*said, testing::AllOf(testing::StartsWith("Cannot remove " + oldFolder.string() + ", the tiles"),
+                                      testing::HasSubstr("(cannot remove '" + oldFolder.string())));
+    // Once, though the home is one of those that ./run keeps.
+    EXPECT_EQ(std::count(said->begin(), said->end(), '\n'), 1);
+    // The new contents' tiles are asked for anew.
+    const fs::path newTiles = shared / "Library/Caches" / tileFolders(map).second;
+    EXPECT_FALSE(fs::exists(newTiles) && !fs::is_empty(newTiles));
+    EXPECT_FALSE(fs::equivalent(newTiles.parent_path(), oldFolder));
 }
 
 TEST_F(RunConfig, AsksForTheCityDatabaseThatTheServicesNameAndNoOther) {

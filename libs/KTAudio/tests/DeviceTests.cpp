@@ -107,6 +107,22 @@ protected:
     void deviceArrives() const { std::filesystem::create_directory(home() / kRecording.parent_path()); }
     void deviceGoes() const { std::filesystem::remove_all(home() / kRecording.parent_path()); }
     bool deviceWasOpened() const { return std::filesystem::exists(home() / kRecording); }
+    /// A click heard on the device, which is then closed.
+    PlayContext playUntilARest() {
+        deviceArrives();
+        AudioManager::initialize(nullptr);
+        useSynthesiser();
+        const PlayContext click = play(tone(100, 44'100));
+        waitForEnds(1);
+        advance(KTPlatform::DeviceOutput::kCloseAfterSilenceMs);
+        return click;
+    }
+    /// The server that ran is gone, and the one that runs now is met only by a sound system started afresh. It keeps
+    /// time and records nothing.
+    void soundServerRestarts() const {
+        deviceGoes();
+        setenv("SDL_AUDIODRIVER", "dummy", 1);
+    }
 
     static inline const std::filesystem::path kRecording = "later/recording";
 };
@@ -147,13 +163,8 @@ TEST_F(LateDevice, ARecordedPhraseFindsTheDeviceAndTheClicksAfterItAreHeardToo) 
 }
 
 TEST_F(LateDevice, ADeviceGoneDuringARestKeepsTimeUntilAPromptFindsItBack) {
-    deviceArrives();
     const Testing::LogCapture log;
-    AudioManager::initialize(nullptr);
-    useSynthesiser();
-    const PlayContext beforeTheRest = play(tone(100, 44'100));
-    waitForEnds(1);
-    advance(KTPlatform::DeviceOutput::kCloseAfterSilenceMs);
+    const PlayContext beforeTheRest = playUntilARest();
 
     deviceGoes();
     const PlayContext click = play(tone(100, 44'100));
@@ -170,6 +181,18 @@ TEST_F(LateDevice, ADeviceGoneDuringARestKeepsTimeUntilAPromptFindsItBack) {
     EXPECT_THAT(listener.finished, ElementsAre(beforeTheRest, click, whileGone, tooSoon, heard));
     EXPECT_GT(recordedLevel(kRecording), 100'000);
     EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr("no sound device")).Times(1));
+}
+
+TEST_F(LateDevice, TheFirstPromptAfterTheSoundServerRestartedDuringARestFindsTheNewOne) {
+    const Testing::LogCapture log;
+    const PlayContext beforeTheRest = playUntilARest();
+
+    soundServerRestarts();
+    const PlayContext first = say("{turn:left}");
+    const PlayContext next = say("{turn:left}");
+    waitForEnds(3);
+    EXPECT_THAT(listener.finished, ElementsAre(beforeTheRest, first, next));
+    EXPECT_THAT(log.lines(), testing::Not(testing::Contains(testing::HasSubstr("no sound device"))));
 }
 
 TEST_F(RealOutput, StoppingJustAfterAnEndDoesNotEndTheNextUtterance) {

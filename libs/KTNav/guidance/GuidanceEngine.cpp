@@ -115,13 +115,23 @@ void GuidanceEngine::resumeRoute(Route* route) {
         setRoute(route, position);
         return;
     }
-    // The stops that the nearest part of the route leads to are still to be visited; those before it were passed.
-    // So far from the road the heading says little, yet it would pick a far leg that runs its way over a near one.
-    route->snapTo(here.getPoint(), nullptr, kNoHeading, Route::kWholeRoute, &position);
-    const Maneuver* ahead = route->getSegmentManeuver(position.segment);
-    takeStopsFrom(*route, ahead ? ahead->getWaypointIndex() : 0);
+    takeStopsFrom(*route, getFirstStopAhead(*route, here.getPoint()));
     m_calculator.setOrigin(here.getPoint());
     m_requester.beginRouteCalculation(true);
+}
+
+/// A trip that rests at its stops passes each by going on from it, and the route that takes over leaves it out: every
+/// stop of such a route is still ahead, though the way home of a round trip may pass nearer the car than the way out.
+/// Otherwise the stops that the nearest part of the route leads to are still ahead; those before it were passed. So far
+/// from the road the heading says little, yet it would pick a far leg that runs its way over a near one.
+int GuidanceEngine::getFirstStopAhead(const Route& route, const GeoPoint& here) const {
+    if (hasFlag(Flag::FlagStopAtWaypoints)) {
+        return 0;
+    }
+    Route::Position position = kRouteStart;
+    route.snapTo(here, nullptr, kNoHeading, Route::kWholeRoute, &position);
+    const Maneuver* ahead = route.getSegmentManeuver(position.segment);
+    return ahead ? ahead->getWaypointIndex() : 0;
 }
 
 int GuidanceEngine::initGuidance(unsigned int flags, const char* sessionId) {
@@ -265,11 +275,6 @@ void GuidanceEngine::setManeuver(Maneuver* maneuver) {
         m_info.m_maneuver.isNull() || m_info.m_maneuver->getWaypointIndex() != maneuver->getWaypointIndex();
 
     m_recorder.record(&GuidanceLogWriter::writeManeuverChange, m_info.getRoute(), maneuver);
-    // A stop whose leg lies behind the car has been passed: a new route must not lead back to it. Stepping through
-    // the list by hand passes nothing.
-    if (changesWaypoint && !isManual) {
-        takeStopsFrom(*route, maneuver->getWaypointIndex());
-    }
     m_info.m_maneuver = maneuver;
     m_info.m_nextManeuver = route->getNextManeuver(maneuver);
     if (!isManual) {
@@ -295,7 +300,30 @@ void GuidanceEngine::updateGuidanceInfo() {
     m_info.m_timeToManeuver = route.timeFromPositionToManeuver(position);
     m_info.m_timeToWaypoint = route.timeFromPositionToWaypoint(position);
     m_info.m_timeToDestination = route.timeFromPositionToDestination(position);
+    leaveOutPassedStops();
     EventManager::broadcastEvent(EVENT_GUIDANCE_INFO_UPDATED, KTCore::toParam(&m_info));
+}
+
+/// A stop whose leg lies behind the car has been passed: a new route must not lead back to it. The car is past it once
+/// both the place where its own fix lies on the route and the maneuver that guidance follows are. The route position
+/// runs ahead of the fix by the lead, round a corner and past a stop there while the car may yet drive straight on;
+/// a trip that rests at its stops follows the leg to each until it goes on from there. A car that drives straight on
+/// through a stop where the route turns stays placed at the corner, yet it has come as near the stop as one that
+/// arrives. Stepping through the list by hand passes nothing.
+void GuidanceEngine::leaveOutPassedStops() {
+    const Route& route = *m_info.m_route;
+    const Maneuver* followed = m_info.getManeuver();
+    const Maneuver* placed = route.getSegmentManeuver(m_info.m_snappedPosition.segment);
+    if (hasFlag(Flag::FlagManual) || !followed || !placed) {
+        return;
+    }
+    const bool isPlacedAtStop =
+        route.distanceFromPositionToWaypoint(m_info.m_snappedPosition) <= m_info.m_arrivalDistance;
+    const int placedAhead = placed->getWaypointIndex() + (isPlacedAtStop ? 1 : 0);
+    const int firstAhead = std::min(followed->getWaypointIndex(), placedAhead);
+    if (route.getWaypointCount() - firstAhead < m_calculator.getWaypoints().getCount()) {
+        takeStopsFrom(route, firstAhead);
+    }
 }
 
 /// The start of the current maneuver's leg. One that has no leg of its own stands at the start of the next.

@@ -53,7 +53,7 @@ public:
     /// Takes a route into use; one too short to follow ends the session.
     void setRoute(Route* route, const Route::Position& start = kRouteStart);
     void setManeuver(Maneuver* maneuver);
-    /// Refreshes the distances and times, and announces them.
+    /// Refreshes the distances and times, and announces them. The stops that the car has passed leave the request.
     void updateGuidanceInfo();
 
     int setManeuver(int index);
@@ -77,8 +77,11 @@ private:
     int initGuidance(unsigned int flags, const char* sessionId);
     int takeRequestFrom(const Route& route);
     void resumeRoute(Route* route);
+    /// Of a stored route resumed away from it.
+    int getFirstStopAhead(const Route& route, const GeoPoint& here) const;
     /// The route's stops from `first` on become the request's.
     void takeStopsFrom(const Route& route, int first = 0);
+    void leaveOutPassedStops();
     void announceFirstRoute();
     void stopTimersOf(State left);
     Route::Position getManualPosition() const;

@@ -153,11 +153,15 @@ DeviceOutput::DeviceOutput() {
     lookForDevice();
 }
 
-void DeviceOutput::lookForDevice() {
+void DeviceOutput::restartSoundSystem() {
     if (m_systemStarted) {
         sdl().SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
     m_systemStarted = sdl().SDL_InitSubSystem(SDL_INIT_AUDIO) == 0;
+}
+
+void DeviceOutput::lookForDevice() {
+    restartSoundSystem();
     m_device = openDevice();
     if (m_device == 0) {
         noteMissingDevice();
@@ -177,6 +181,16 @@ void DeviceOutput::preparePrompt() {
         Clock::monotonicMs() - m_lookedForDeviceMs >= kLookForDeviceAfterMs) {
         lookForDevice();
     }
+}
+
+uint32_t DeviceOutput::reopenDevice() {
+    if (const uint32_t device = openDevice()) {
+        return device;
+    }
+    // A sound server that restarted during the rest is found only by a sound system started afresh. No device is
+    // open, so the restart cuts no sound; and when it finds none either, the next look waits its interval.
+    restartSoundSystem();
+    return openDevice();
 }
 
 uint32_t DeviceOutput::openDevice() {
@@ -252,10 +266,9 @@ std::unique_ptr<Playback> DeviceOutput::play(std::unique_ptr<SampleSource> sourc
     if (m_device != 0 && isDeviceLost()) {
         replaceLostDevice();
     }
-    // Meanwhile the sound server may have restarted, which the sound system finds only once started afresh, or
-    // another program may have taken the device: the next prompt looks again, as at the start.
+    // Another program may have taken the device meanwhile: the next prompt looks again, as at the start.
     if (m_device == 0) {
-        m_device = openDevice();
+        m_device = reopenDevice();
         if (m_device == 0) {
             noteMissingDevice();
             return m_silence.play(std::move(source), gain, std::move(onFinished));

@@ -15,7 +15,8 @@ namespace KTPlatform {
 /// their time, until preparePrompt() finds one: the sound server may start after the program, or a headset be plugged
 /// in later.
 /// After a while without sound the device is closed, so that neither its thread nor the sound server is woken for
-/// silence; the next sound opens it again, and when it cannot, that sound and those after it play silently as above.
+/// silence; the next sound opens it again, starting the sound system afresh when the device is not found, and when it
+/// still cannot, that sound and those after it play silently as above.
 /// The next sound also opens a new device after the one open went away, with its sound server or its plug.
 class DeviceOutput : public SoundOutput {
 public:
@@ -35,12 +36,16 @@ public:
 private:
     class Track;
 
-    /// Starts the sound system afresh, so that it takes the sound server that runs now, and opens the device.
+    /// Starts the sound system afresh, so that it takes the sound server that runs now.
+    void restartSoundSystem();
+    /// Starts the sound system afresh and opens the device.
     void lookForDevice();
     /// Plays silently from now on, and lets the next look wait its interval.
     void noteMissingDevice();
     /// Playing, or 0 when no device can be opened.
     uint32_t openDevice();
+    /// As openDevice() after a rest, when the sound server may have changed.
+    uint32_t reopenDevice();
     void closeDevice();
     bool isDeviceLost() const;
     void replaceLostDevice();

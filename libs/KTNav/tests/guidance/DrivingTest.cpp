@@ -318,6 +318,33 @@ TEST_F(Driving, ReroutesPastAStopItDroveThroughToTheStopsStillAhead) {
     EXPECT_THAT(provider->requests().back().stops, ElementsAre(planned[1], planned[2]));
 }
 
+TEST_F(Driving, ReroutesACarThatDroveStraightOnAtACornerPastOnlyTheStopItCameTo) {
+    // The route position runs ahead of the car round the corner and past a stop there; the car itself never turned.
+    // A stop at the corner it drove through, though, it has come as near as one that arrives.
+    constexpr double kCitySpeed = 14;
+    const struct {
+        const char* story;
+        Stretches road;
+        size_t stopsPassed;
+    } rows[] = {
+        {"just round the corner", {north(1000), east(60).toStop("Bakery"), east(600)}, 0},
+        {"at the corner", {north(1000).toStop("Bakery"), east(600)}, 1},
+    };
+    for (const auto& row : rows) {
+        depart(row.road);
+        const std::vector<GeoPoint> planned = provider->requests().back().stops;
+        drive({north(1000)}, kCitySpeed);
+        takeEvents({});
+        drive({north(10 * kCitySpeed)}, kCitySpeed);
+
+        ASSERT_EQ(Manager::getState(), State::Rerouting) << row.story;
+        EXPECT_THAT(provider->requests().back().stops,
+                    ElementsAreArray(std::vector(planned.begin() + row.stopsPassed, planned.end())))
+            << row.story;
+        Manager::stopGuidance();
+    }
+}
+
 TEST_F(Driving, ReroutesACarThatLeavesAWindingRoad) {
     // Bends excuse much of a receiver's error, as it lags behind the car there; a car that drives on far beside the
     // road is off its route all the same.

@@ -143,6 +143,33 @@ TEST_F(Session, KeepsTheStopsStillAheadWhenResumingAStoredRouteFromAfar) {
     EXPECT_EQ(Manager::getRoute()->getWaypointCount(), 2);
 }
 
+TEST_F(Session, KeepsEveryStopOfAStoredRoundTripThatRestsAtItsStopsWhenResumingNearerTheWayHome) {
+    // Going on from a stop leaves it out of the route that follows: a stored route holds only stops still to visit.
+    const auto stored = route({north(600).toStop("Bakery"), east(400).toStop("Bank"), south(600), west(400)});
+    const GeoPoint southOfTheWayHome = travel(endOf({north(600), east(400), south(600), west(200)}), 180, 200);
+    receiver.standAt(southOfTheWayHome);
+    provider->answer({north(200), north(600).toStop("Bakery"), east(400).toStop("Bank"), south(600), west(400)});
+    ASSERT_EQ(Manager::startGuidance(stored, Manager::FlagStopAtWaypoints), 0);
+    settle();
+    ASSERT_THAT(provider->requests(), SizeIs(1));
+    EXPECT_THAT(provider->requests()[0].stops,
+                ElementsAre(stored->getWaypoint(0).getPoint(), stored->getWaypoint(1).getPoint(),
+                            stored->getDestination().getPoint()));
+}
+
+TEST_F(Session, ReroutesAStoredRouteResumedPastAStopWithoutIt) {
+    const auto stored = route({north(600).toStop("Bakery"), east(400).on("Elm St"), north(500).on("Oak Ave")});
+    for (const unsigned int flags : {0u, unsigned(Manager::FlagStopAtWaypoints)}) {
+        receiver.standAt(endOf({north(600), east(100)}));
+        ASSERT_EQ(Manager::startGuidance(stored, flags), 0);
+        provider->answer({east(300), north(500)});
+        ASSERT_EQ(Manager::reroute(), 0);
+        settle();
+        EXPECT_THAT(provider->requests().back().stops, ElementsAre(stored->getDestination().getPoint())) << flags;
+        Manager::stopGuidance();
+    }
+}
+
 TEST_F(Session, StepsThroughTheManeuversByHand) {
     const auto shown = [] {
         const GuidanceInfo* info = Manager::getGuidanceInfo();
