@@ -991,7 +991,7 @@ public:
         Cell into;
         double leastLeft;
         /// The least of the costs offered that did not become the label's: how near a way to here that it is not
-        /// reached by came.
+        /// reached by came. Those offered across a cell past the least at a way out are kept at the way out.
         double runnerUp;
     };
     static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
@@ -1354,8 +1354,14 @@ private:
                 if (!(next < nextOffered[exit]) || !(next < best)) {
                     continue;
                 }
-                nextOffered[exit] = std::max(next, offered[exit]);
-                offered[exit] = std::min(next, offered[exit]);
+                if (!(next < offered[exit])) {
+                    // Not the label's: kept here for runnerUpOf(), which spares a look at the label elsewhere in
+                    // memory for each.
+                    nextOffered[exit] = next;
+                    continue;
+                }
+                nextOffered[exit] = offered[exit];
+                offered[exit] = next;
                 if (labelOfExit[exit] == MetLabels::kNone) {
                     const size_t place = cells.exits.first[cell] + exit;
                     labelOfExit[exit] =
@@ -1402,11 +1408,11 @@ private:
         }
     }
 
+    static uint64_t exitsKeyOf(size_t level, Cell cell) { return (uint64_t(level) << 32) | cell; }
     /// Where the labels of a cell's ways out, once each is met, and the least cost offered to each across the cell
     /// begin: every way in to the cell leads to all of them.
     size_t firstOfExits(size_t level, Cell cell, size_t exitCount) {
-        const auto [place, isNew] =
-            m_firstLabelOfExits.try_emplace((uint64_t(level) << 32) | cell, m_labelOfExit.size());
+        const auto [place, isNew] = m_firstLabelOfExits.try_emplace(exitsKeyOf(level, cell), m_labelOfExit.size());
         if (isNew) {
             m_labelOfExit.resize(m_labelOfExit.size() + exitCount, MetLabels::kNone);
             m_offeredToExit.resize(m_offeredToExit.size() + exitCount, kUnreached);
@@ -1519,9 +1525,26 @@ private:
         // The search sums the costs along each way in its own order.
         static constexpr double kRoundingOfSums = 1e-12;
         const double least = cheapest - searched + cheapest * kRoundingOfSums;
-        return std::all_of(chain.begin(), chain.end(), [&](uint32_t index) {
-            return m_met.labels[index].runnerUp - m_met.labels[index].cost > least;
-        });
+        for (size_t step = 0; step < chain.size(); ++step) {
+            if (!(runnerUpOf(chain, step) - m_met.labels[chain[step]].cost > least)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// The least offered to the chain's label at the step that did not become its cost.
+    double runnerUpOf(const std::vector<uint32_t>& chain, size_t step) const {
+        const MetLabels::Label& label = m_met.labels[chain[step]];
+        if (label.through == 0) {
+            return label.runnerUp;
+        }
+        // The way out that the label was reached through keeps the next least offered there; at any other, the least
+        // offered went to the label.
+        const size_t level = label.through - 1U;
+        const Vertex entry = m_met.labels[chain[step - 1]].vertex;
+        const size_t first = m_firstLabelOfExits.at(exitsKeyOf(level, m_shape.cellOf(m_shape.ways[entry].to, level)));
+        return std::min(label.runnerUp, m_nextOfferedToExit[first + placeAcross(level, entry, label.vertex).exit]);
     }
 
     /// A cost with room for the rounding of the cells' costs along any way: how much dearer than the cheapest
