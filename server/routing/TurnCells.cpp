@@ -43,6 +43,8 @@ constexpr uint32_t kMetricVersion = 4;
 constexpr uint64_t kMostLandmarks = 8;
 /// More cuts than this would number the cells past 32 bits.
 constexpr unsigned kMostCuts = 30;
+/// The most that a float rounded down falls short of what it rounds, as a share of it.
+constexpr double kFloatStep = std::numeric_limits<float>::epsilon();
 /// Where along a part, in its order along a line, a cut may fall: near the middle, but off a street that runs along
 /// the line, where a cut in the very middle would part the street's own ways.
 constexpr std::array<double, 5> kCutPlaces{0.5, 0.45, 0.55, 0.4, 0.6};
@@ -683,10 +685,11 @@ public:
     }
 
 private:
-    /// A float is within 2^-24 of what it rounds, and a cost across the cells short of the exact by no more than that
-    /// for each of at most kMostCuts levels and one more: this covers both, with room for the sums.
+    /// A landmark's cost, rounded to the nearest float, is off by half a float's step, and a cost across the cells,
+    /// rounded down at each of at most kMostCuts levels and one more, short of the exact by a whole step for each:
+    /// this covers both, with room for the sums.
     static constexpr double kFloatMargin = 1.0 / (1 << 18);
-    static_assert((kMostCuts + 1) * (1.0 / (1 << 24)) < kFloatMargin / 2);
+    static_assert((kMostCuts + 1.5) * kFloatStep < kFloatMargin);
 
     /// The cheapest cost from the vertex to every other over the whole graph. A vertex found cheaper is queued again
     /// rather than moved up: the queue stays as small as the search's frontier, where knowing each vertex's place in
@@ -1617,6 +1620,7 @@ private:
 
     /// More than the cells' costs can fall short of the exact, for every level, as a share of the cost.
     static constexpr double kRoomForRounding = 1.0 / (1 << 18);
+    static_assert((kMostCuts + 1) * kFloatStep < kRoomForRounding * (1 - (kMostCuts + 1) * kFloatStep));
     /// Eight costs of a row fill one cache line, and the compiler compares them in a few vector steps.
     static constexpr size_t kExitsAtOnce = 8;
     /// Fewer ways across cells are found again on the searching thread alone: each is a small search inside one
