@@ -149,6 +149,8 @@ public:
 
     int getWaypointCount() const { return m_waypoints.getCount(); }
     const Waypoint& getWaypoint(int index) const { return m_waypoints[index]; }
+    /// The place that the stop stands for has been given another name. Nothing else of the route changes.
+    void renameWaypoint(int index, const char* name) { m_waypoints[index].getAddress().setName(name); }
     /// The stop that the maneuver leads to.
     const Waypoint& getWaypoint(const Maneuver* maneuver) const { return getWaypoint(maneuver->getWaypointIndex()); }
     const Waypoint& getDestination() const { return getWaypoint(getWaypointCount() - 1); }
