@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
 
 #include <sys/eventfd.h>
 
@@ -17,24 +18,50 @@ namespace {
 
 namespace RunLoop = KTPlatform::RunLoop;
 
+/// A stop that comes again this soon is the same stop told twice: once to the process group by whoever ends the
+/// session, once more by a parent script that passes it on. Only a later one means the program is stuck.
+constexpr long kSameStopMs = 2000;
+constexpr long kNanosecondsPerMs = 1'000'000;
+constexpr long kMsPerSecond = 1000;
+
 /// Open for the life of the process, so that a late signal never writes to a descriptor that was used again.
 int wakeUpDescriptor = -1;
 std::atomic<bool> signalled{false};
+/// When the first stop came, on the monotonic clock; read and written only by the handler, which the signals it
+/// catches never interrupt.
+long firstStopMs = 0;
 
 void wakeUp() {
     eventfd_write(wakeUpDescriptor, 1);
 }
 
-void onSignal(int) {
-    signalled = true;
-    wakeUp();
+long monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * kMsPerSecond + now.tv_nsec / kNanosecondsPerMs;
 }
 
-/// Each signal is caught once: a second one ends a process that is stuck.
+void onSignal(int number) {
+    if (!signalled.exchange(true)) {
+        firstStopMs = monotonicMs();
+        wakeUp();
+    } else if (monotonicMs() - firstStopMs >= kSameStopMs) {
+        // Ends the process as the signal would have without a handler, once this one returns.
+        signal(number, SIG_DFL);
+        raise(number);
+    }
+}
+
+/// The first SIGINT or SIGTERM asks the program to quit, and it saves as it does; one that comes a moment later ends
+/// a program that is stuck.
 void catchSignals() {
     struct sigaction action {};
     action.sa_handler = onSignal;
-    action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
+    action.sa_flags = SA_RESTART;
+    // Each blocks the other while it is handled, so that the handler alone reads and writes the time of the first.
+    sigemptyset(&action.sa_mask);
+    sigaddset(&action.sa_mask, SIGINT);
+    sigaddset(&action.sa_mask, SIGTERM);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
