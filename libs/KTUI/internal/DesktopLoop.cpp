@@ -27,9 +27,10 @@ constexpr long kMsPerSecond = 1000;
 /// Open for the life of the process, so that a late signal never writes to a descriptor that was used again.
 int wakeUpDescriptor = -1;
 std::atomic<bool> signalled{false};
-/// When the first stop came, on the monotonic clock; read and written only by the handler, which the signals it
-/// catches never interrupt.
-long firstStopMs = 0;
+/// When the first stop came, on the monotonic clock, or 0 before it. The two stops of one can reach two threads at
+/// once, so the first to claim it is the first.
+std::atomic<long> firstStopMs{0};
+static_assert(std::atomic<long>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
 void wakeUp() {
     eventfd_write(wakeUpDescriptor, 1);
@@ -42,10 +43,12 @@ long monotonicMs() {
 }
 
 void onSignal(int number) {
-    if (!signalled.exchange(true)) {
-        firstStopMs = monotonicMs();
+    const long now = monotonicMs();
+    long first = 0;
+    if (firstStopMs.compare_exchange_strong(first, now)) {
+        signalled = true;
         wakeUp();
-    } else if (monotonicMs() - firstStopMs >= kSameStopMs) {
+    } else if (now - first >= kSameStopMs) {
         // Ends the process as the signal would have without a handler, once this one returns.
         signal(number, SIG_DFL);
         raise(number);
@@ -58,10 +61,6 @@ void catchSignals() {
     struct sigaction action {};
     action.sa_handler = onSignal;
     action.sa_flags = SA_RESTART;
-    // Each blocks the other while it is handled, so that the handler alone reads and writes the time of the first.
-    sigemptyset(&action.sa_mask);
-    sigaddset(&action.sa_mask, SIGINT);
-    sigaddset(&action.sa_mask, SIGTERM);
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
@@ -73,6 +72,7 @@ void runDesktopLoop(const std::function<void()>& start, const std::function<bool
         wakeUpDescriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     }
     signalled = false;
+    firstStopMs = 0;
     catchSignals();
     start();
 
