@@ -71,8 +71,9 @@ TEST_F(GuidancePanelInMonaco, NamesAnAddressFoundAsItselfOnceOnArrival) {
     if (mapFile().empty()) {
         GTEST_SKIP() << "VELM_TEST_DATA is not set";
     }
+    const KTNav::GeoPoint user(43.7384, 7.4246);
     start();
-    receiver.standAt({43.7384, 7.4246});
+    receiver.standAt(user);
     showPanel(Kind::IpadMapView);
     KTNav::AddressResults found;
     KTNav::AddressManager::geocode("10 Avenue Princesse Grace, Monaco", &found);
