@@ -336,21 +336,39 @@ std::vector<std::pair<size_t, size_t>> Streets::meetings(const std::vector<const
 
 std::vector<Address> Streets::crossings(const Street& first, const Street& second) const {
     // Routes that share a road ("I-70" and "I-71" on one way) meet where the shared stretch begins and ends, not at
-    // each node along it.
-    const std::unordered_set<const Road*> roadsOfFirst(first.roads.begin(), first.roads.end());
-    std::unordered_set<NodeId> nodesOfFirst;
-    std::unordered_set<NodeId> nodesOfFirstOnly;
-    for (const Road* road : first.roads) {
-        nodesOfFirst.insert(road->nodes.begin(), road->nodes.end());
-        if (std::find(second.roads.begin(), second.roads.end(), road) == second.roads.end()) {
-            nodesOfFirstOnly.insert(road->nodes.begin(), road->nodes.end());
+    // each node along it, nor where a carriageway that carries only one of them rejoins it: there each must arrive on
+    // a road of its own, or end.
+    struct Reach {
+        /// How many road ends reach the node, a road that passes through it counting twice.
+        int ends = 0;
+        bool hasOwnRoad = false;
+    };
+    using Reaches = std::unordered_map<NodeId, Reach>;
+    const auto reachesOf = [](const Street& street, const Street& other) {
+        const std::unordered_set<const Road*> roadsOfOther(other.roads.begin(), other.roads.end());
+        Reaches reaches;
+        for (const Road* road : street.roads) {
+            const bool isOwn = !roadsOfOther.contains(road);
+            for (size_t i = 0; i < road->nodes.size(); ++i) {
+                Reach& reach = reaches[road->nodes[i]];
+                reach.ends += i == 0 || i + 1 == road->nodes.size() ? 1 : 2;
+                reach.hasOwnRoad = reach.hasOwnRoad || isOwn;
+            }
         }
+        return reaches;
+    };
+    const auto arrivesOrEnds = [](const Reach& reach) { return reach.hasOwnRoad || reach.ends == 1; };
+    if (&first == &second) {
+        return {};
     }
+    const Reaches ofFirst = reachesOf(first, second);
+    const Reaches ofSecond = reachesOf(second, first);
     std::vector<Address> found;
     for (const Road* road : second.roads) {
-        const std::unordered_set<NodeId>& meeting = roadsOfFirst.contains(road) ? nodesOfFirstOnly : nodesOfFirst;
-        for (size_t i = 0; i < road->nodes.size() && &first != &second; ++i) {
-            if (!meeting.contains(road->nodes[i])) {
+        for (size_t i = 0; i < road->nodes.size(); ++i) {
+            const auto reach = ofFirst.find(road->nodes[i]);
+            if (reach == ofFirst.end() || !arrivesOrEnds(reach->second) ||
+                !arrivesOrEnds(ofSecond.at(road->nodes[i]))) {
                 continue;
             }
             const LatLon point = placeOf(first, second, road->nodes[i], road->points[i]);

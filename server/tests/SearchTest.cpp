@@ -449,16 +449,21 @@ a-----bd   ef----g j---k n---o r---s u---v
 }
 
 TEST(Geocoding, RoutesThatShareARoadMeetWhereTheyJoinAndPart) {
+    // One carriageway of the shared stretch carries both routes; the other, which rejoins it halfway, only one.
     const DrawnMap map(R"(
-a-------b-------c-------d-------e)",
+a-------b-------c-------d-------e
+f---------------g)",
                        {{"ab", "highway=motorway,ref=I 71"},
                         {"bcd", "highway=motorway,ref=I 70;I 71"},
-                        {"de", "highway=motorway,ref=I 70"}});
+                        {"de", "highway=motorway,ref=I 70"},
+                        {"cgf", "highway=motorway,oneway=yes,ref=I 71"}});
     const World world(map.file());
-    const std::vector<Geocoded> found = world.geocoder.find("I-71 & I-70");
-    ASSERT_EQ(found.size(), 2U);
-    EXPECT_LT(metresBetween(found[0].point, map['b']), 1);
-    EXPECT_LT(metresBetween(found[1].point, map['d']), 1);
+    for (const std::string asked : {"I-71 & I-70", "I-70 & I-71"}) {
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 2U) << asked;
+        EXPECT_LT(metresBetween(found[0].point, map['b']), 1) << asked;
+        EXPECT_LT(metresBetween(found[1].point, map['d']), 1) << asked;
+    }
 }
 
 TEST(Geocoding, RoadsThatOnlyRampsJoinMeetAtTheirInterchange) {
