@@ -288,6 +288,9 @@ std::vector<Geocoded> Geocoder::findCrossings(const Words& words, StreetNames na
             addCrossing(found, {{crossing, Match::Exact}, 0});
         }
     }
+    // Streets of the very names asked for ("I-395") come before those that only have their words ("I-395-Alternate").
+    std::stable_sort(found.begin(), found.end(),
+                     [](const NamedCrossing& a, const NamedCrossing& b) { return a.unlikeness < b.unlikeness; });
     std::vector<Geocoded> crossings;
     for (size_t i = 0; i < found.size() && i < kMostResults; ++i) {
         crossings.push_back(found[i].crossing);

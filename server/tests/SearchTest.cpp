@@ -466,6 +466,25 @@ f---------------g)",
     }
 }
 
+TEST(Geocoding, ACrossingOfStreetsOfTheNamesAskedComesBeforeThoseThatOnlyHaveTheirWords) {
+    // Main Street and Oak Street never meet; streets that have more words than they do meet at x and at y.
+    const DrawnMap map(R"(
+a--b      c              g
+      d---x---e      h---y---i
+          f              j)",
+                       {{"ab", "name=Main Street"},
+                        {"dxe", "name=Main Street Extension"},
+                        {"cxf", "name=Oak Street Extension"},
+                        {"hyi", "name=Old Main Street"},
+                        {"gyj", "name=Oak Street"}});
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("Main St & Oak St");
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_EQ(found[0].street, "Old Main Street & Oak Street");
+    EXPECT_LT(metresBetween(found[0].point, map['y']), 1);
+    EXPECT_LT(metresBetween(found[1].point, map['x']), 1);
+}
+
 TEST(Geocoding, RoadsThatOnlyRampsJoinMeetAtTheirInterchange) {
     // The state route passes over the interstate, with a ramp each way between them; the street passes over it with
     // none. A ramp leaves the interstate for Broad Street, from which a slip road leads on to High Street.
