@@ -125,6 +125,7 @@ Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_l
     // Neighbouring roads and houses mostly name one street, whose words need not be worked out again.
     const std::string* lastName = nullptr;
     Street* lastStreet = nullptr;
+    std::unordered_set<NodeId> rampNodes;
     const auto streetNamed = [&](const std::string& name) -> Street& {
         if (!lastName || *lastName != name) {
             lastStreet = &m_streets.try_emplace(addressWords(name), Street{name, {}, {}}).first->second;
@@ -137,7 +138,7 @@ Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_l
             m_roundaboutAt.emplace(node, &road);
         }
         if (isRamp(road)) {
-            m_rampNodes.insert(road.nodes.begin(), road.nodes.end());
+            rampNodes.insert(road.nodes.begin(), road.nodes.end());
         }
         streetNamed(road.name).roads.push_back(&road);
         for (const RouteNumber& route : road.routes) {
@@ -146,8 +147,15 @@ Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_l
     }
     for (const Road& road : map.roads) {
         const bool isThrough = !isRamp(road) && road.carAccess != CarAccess::Closed;
-        for (const NodeId node : isThrough ? road.nodes : std::vector<NodeId>()) {
-            if (m_rampNodes.contains(node)) {
+        for (const NodeId node : road.nodes) {
+            if (!rampNodes.contains(node)) {
+                continue;
+            }
+            std::vector<const Road*>& roads = m_roadsAtRamps[node];
+            if (roads.empty() || roads.back() != &road) {
+                roads.push_back(&road);
+            }
+            if (isThrough) {
                 m_rampExits.insert(node);
             }
         }
@@ -552,28 +560,14 @@ void Streets::addInterchanges(const Street& street, const std::vector<const Stre
     };
     for (const Road* road : street.roads) {
         if (std::none_of(road->nodes.begin(), road->nodes.end(),
-                         [&](NodeId node) { return m_rampNodes.contains(node); })) {
+                         [&](NodeId node) { return m_roadsAtRamps.contains(node); })) {
             continue;
-        }
-        std::unordered_map<NodeId, std::vector<const Road*>> rampsAt;
-        std::unordered_map<NodeId, std::vector<size_t>> othersAt;
-        for (const RoadId id : m_map.roadIndex.touching(grown(Box::of(road->points), kInterchangeMetres))) {
-            const Road& near = m_map.roads[id];
-            const auto streets = ofOthers.find(&near);
-            for (size_t i = 0; i < near.nodes.size(); ++i) {
-                if (isRamp(near)) {
-                    rampsAt[near.nodes[i]].push_back(&near);
-                }
-                if (streets != ofOthers.end()) {
-                    othersAt[near.nodes[i]] = streets->second;
-                }
-            }
         }
         // Where each node that the ramps reach was left from.
         std::unordered_map<NodeId, LatLon> leftFrom;
         std::vector<NodeId> next;
         for (size_t i = 0; i < road->nodes.size(); ++i) {
-            if (rampsAt.contains(road->nodes[i]) && leftFrom.emplace(road->nodes[i], road->points[i]).second) {
+            if (m_roadsAtRamps.contains(road->nodes[i]) && leftFrom.emplace(road->nodes[i], road->points[i]).second) {
                 next.push_back(road->nodes[i]);
             }
         }
@@ -581,7 +575,10 @@ void Streets::addInterchanges(const Street& street, const std::vector<const Stre
             const NodeId node = next.back();
             next.pop_back();
             const LatLon from = leftFrom.at(node);
-            for (const Road* ramp : rampsAt[node]) {
+            for (const Road* ramp : m_roadsAtRamps.at(node)) {
+                if (!isRamp(*ramp)) {
+                    continue;
+                }
                 for (size_t i = 0; i < ramp->nodes.size(); ++i) {
                     const bool isNear = metresBetween(from, ramp->points[i]) <= kInterchangeMetres;
                     if (!isNear || !leftFrom.emplace(ramp->nodes[i], from).second) {
@@ -591,9 +588,10 @@ void Streets::addInterchanges(const Street& street, const std::vector<const Stre
                     if (!m_rampExits.contains(ramp->nodes[i])) {
                         next.push_back(ramp->nodes[i]);
                     }
-                    if (const auto joined = othersAt.find(ramp->nodes[i]); joined != othersAt.end()) {
-                        for (const size_t other : joined->second) {
-                            addJoint(other, from, ramp->points[i]);
+                    for (const Road* joined : m_roadsAtRamps.at(ramp->nodes[i])) {
+                        const auto streets = ofOthers.find(joined);
+                        for (size_t k = 0; streets != ofOthers.end() && k < streets->second.size(); ++k) {
+                            addJoint(streets->second[k], from, ramp->points[i]);
                         }
                     }
                 }
