@@ -580,10 +580,12 @@ void Streets::addInterchanges(const Street& street, const std::vector<const Stre
                     continue;
                 }
                 for (size_t i = 0; i < ramp->nodes.size(); ++i) {
-                    const bool isNear = metresBetween(from, ramp->points[i]) <= kInterchangeMetres;
-                    if (!isNear || !leftFrom.emplace(ramp->nodes[i], from).second) {
+                    // A node already reached needs no distance worked out again.
+                    if (leftFrom.contains(ramp->nodes[i]) ||
+                        metresBetween(from, ramp->points[i]) > kInterchangeMetres) {
                         continue;
                     }
+                    leftFrom.emplace(ramp->nodes[i], from);
                     // A ramp that reaches another road leaves the driver on it: the ramps on from there are its.
                     if (!m_rampExits.contains(ramp->nodes[i])) {
                         next.push_back(ramp->nodes[i]);
