@@ -220,6 +220,47 @@ i------------j)",
     }
 }
 
+TEST(Geocoding, ADistrictIsFoundWithinItsOutlineWhateverItsShape) {
+    // Fells Point is drawn as a U, whose box has its middle in the hollow; the wider arm is the likelier place.
+    const DrawnMap map(R"(
+k-l  m---n
+
+  o--p
+r--------s
+t--------u)",
+                       {{"klopmnsrk", "place=neighbourhood,name=Fells Point"}, {"tu", "name=Thames Street"}});
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("Fells Point");
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_LT(metresBetween(found[0].point, {(map['k'].lat + map['r'].lat) / 2, (map['m'].lon + map['n'].lon) / 2}), 1);
+
+    // Highlandtown is a square whose outline is drawn in two pieces, the first of them only its southern side.
+    constexpr double kSide = 0.01;
+    const std::filesystem::path file = writtenMap("districts", [&](std::ostream& osm) {
+        osm << "<osm version='0.6'>\n";
+        for (const auto& [id, corner] : std::vector<std::pair<int, LatLon>>{{1, {0, 0}},
+                                                                            {2, {0, kSide}},
+                                                                            {3, {kSide, kSide}},
+                                                                            {4, {kSide, 0}},
+                                                                            {5, {-kSide, 0}},
+                                                                            {6, {-kSide, kSide}}}) {
+            osm << format("<node id='%d' lat='%f' lon='%f'/>\n", id, corner.lat, corner.lon);
+        }
+        osm << "<way id='1'><nd ref='1'/><nd ref='2'/></way>\n"
+               "<way id='2'><nd ref='2'/><nd ref='3'/><nd ref='4'/><nd ref='1'/></way>\n"
+               "<way id='3'><nd ref='5'/><nd ref='6'/><tag k='highway' v='residential'/>"
+               "<tag k='name' v='Eastern Avenue'/></way>\n"
+               "<relation id='1'><member type='way' ref='1' role='outer'/><member type='way' ref='2' role='outer'/>"
+               "<tag k='type' v='multipolygon'/><tag k='place' v='neighbourhood'/><tag k='name' v='Highlandtown'/>"
+               "</relation>\n</osm>\n";
+    });
+    const World squared(file);
+    std::filesystem::remove(file);
+    const std::vector<Geocoded> square = squared.geocoder.find("Highlandtown");
+    ASSERT_EQ(square.size(), 1U);
+    EXPECT_LT(metresBetween(square[0].point, {kSide / 2, kSide / 2}), 1);
+}
+
 TEST(Geocoding, ADistrictOrPlaceIsFoundWithoutTheArticleOfItsName) {
     const DrawnMap map(R"(
 a-----b  p
