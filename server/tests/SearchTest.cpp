@@ -524,6 +524,34 @@ a--b      c              g
     EXPECT_EQ(found[0].street, "Old Main Street & Oak Street");
     EXPECT_LT(metresBetween(found[0].point, map['y']), 1);
     EXPECT_LT(metresBetween(found[1].point, map['x']), 1);
+
+    // Main Street Extension meets more streets with Oak Street's words than are listed, the likest of them last.
+    std::vector<std::string> oaks;
+    for (const char* const word :
+         {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Theta", "Iota", "Kappa", "Lambda"}) {
+        oaks.push_back(format("Upper Oak Street %s", word));
+    }
+    oaks.push_back("Zion Oak Street");
+    constexpr double kSpacing = 0.002;
+    const std::filesystem::path file = writtenMap("likest", [&](std::ostream& osm) {
+        osm << "<osm version='0.6'>\n";
+        std::string extension;
+        for (size_t i = 0; i < oaks.size(); ++i) {
+            osm << format("<node id='%zu' lat='0' lon='%f'/><node id='%zu' lat='%f' lon='%f'/>\n"
+                          "<way id='%zu'><nd ref='%zu'/><nd ref='%zu'/><tag k='name' v='%s'/>"
+                          "<tag k='highway' v='residential'/></way>\n",
+                          i + 1, i * kSpacing, i + oaks.size() + 1, kSpacing, i * kSpacing, i + 1, i + oaks.size() + 1,
+                          i + 1, oaks[i].c_str());
+            extension += format("<nd ref='%zu'/>", i + 1);
+        }
+        osm << "<way id='100'>" << extension << "<tag k='name' v='Main Street Extension'/>"
+            << "<tag k='highway' v='residential'/></way>\n</osm>\n";
+    });
+    const World crowded(file);
+    std::filesystem::remove(file);
+    const std::vector<Geocoded> listed = crowded.geocoder.find("Main St & Oak St");
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed[0].street, "Main Street Extension & Zion Oak Street");
 }
 
 TEST(Geocoding, RoadsThatOnlyRampsJoinMeetAtTheirInterchange) {
