@@ -3,6 +3,7 @@
 #include "server/base/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <unordered_map>
@@ -345,10 +346,12 @@ std::vector<std::pair<size_t, size_t>> Streets::meetings(const std::vector<const
 std::vector<Address> Streets::crossings(const Street& first, const Street& second) const {
     // Routes that share a road ("I-70" and "I-71" on one way) meet where the shared stretch begins and ends, not at
     // each node along it, nor where a carriageway that carries only one of them rejoins it: there each must arrive on
-    // a road of its own, or end.
+    // a road of its own, or end. A route ends at a node where all its roads there leave it the same way: one road
+    // ending, or the two carriageways of a divided road, one starting and the other ending. A road split at the node
+    // leaves it both ways, and so carries the route on.
     struct Reach {
-        /// How many road ends reach the node, a road that passes through it counting twice.
-        int ends = 0;
+        /// The bearings from the node along each of the roads that reach it, two for a road that passes through.
+        std::vector<double> ways;
         bool hasOwnRoad = false;
     };
     using Reaches = std::unordered_map<NodeId, Reach>;
@@ -357,15 +360,27 @@ std::vector<Address> Streets::crossings(const Street& first, const Street& secon
         Reaches reaches;
         for (const Road* road : street.roads) {
             const bool isOwn = !roadsOfOther.contains(road);
+            const Line& points = road->points;
             for (size_t i = 0; i < road->nodes.size(); ++i) {
                 Reach& reach = reaches[road->nodes[i]];
-                reach.ends += i == 0 || i + 1 == road->nodes.size() ? 1 : 2;
+                if (i > 0) {
+                    reach.ways.push_back(bearingBetween(points[i], points[i - 1]));
+                }
+                if (i + 1 < road->nodes.size()) {
+                    reach.ways.push_back(bearingBetween(points[i], points[i + 1]));
+                }
                 reach.hasOwnRoad = reach.hasOwnRoad || isOwn;
             }
         }
         return reaches;
     };
-    const auto arrivesOrEnds = [](const Reach& reach) { return reach.hasOwnRoad || reach.ends == 1; };
+    const auto arrivesOrEnds = [](const Reach& reach) {
+        const auto leavesOneWay = [&](double way) {
+            return std::all_of(reach.ways.begin(), reach.ways.end(),
+                               [&](double other) { return std::abs(turnBetween(way, other)) < kRightAngle; });
+        };
+        return reach.hasOwnRoad || std::all_of(reach.ways.begin(), reach.ways.end(), leavesOneWay);
+    };
     if (&first == &second) {
         return {};
     }

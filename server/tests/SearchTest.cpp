@@ -490,20 +490,38 @@ a-----bd   ef----g j---k n---o r---s u---v
 }
 
 TEST(Geocoding, RoutesThatShareARoadMeetWhereTheyJoinAndPart) {
-    // One carriageway of the shared stretch carries both routes; the other, which rejoins it halfway, only one.
-    const DrawnMap map(R"(
+    struct Shape {
+        const char* what;
+        std::vector<DrawnMap::Item> roads;
+    };
+    const std::string picture = R"(
 a-------b-------c-------d-------e
-f---------------g)",
-                       {{"ab", "highway=motorway,ref=I 71"},
-                        {"bcd", "highway=motorway,ref=I 70;I 71"},
-                        {"de", "highway=motorway,ref=I 70"},
-                        {"cgf", "highway=motorway,oneway=yes,ref=I 71"}});
-    const World world(map.file());
-    for (const std::string asked : {"I-71 & I-70", "I-70 & I-71"}) {
-        const std::vector<Geocoded> found = world.geocoder.find(asked);
-        ASSERT_EQ(found.size(), 2U) << asked;
-        EXPECT_LT(metresBetween(found[0].point, map['b']), 1) << asked;
-        EXPECT_LT(metresBetween(found[1].point, map['d']), 1) << asked;
+            f-------g)";
+    for (const Shape& shape : {
+             Shape{"one road carries both",
+                   {{"ab", "highway=motorway,ref=I 71"},
+                    {"bcd", "highway=motorway,ref=I 70;I 71"},
+                    {"de", "highway=motorway,ref=I 70"}}},
+             Shape{"a carriageway of one rejoins the shared road halfway",
+                   {{"ab", "highway=motorway,ref=I 71"},
+                    {"bcd", "highway=motorway,ref=I 70;I 71"},
+                    {"de", "highway=motorway,ref=I 70"},
+                    {"cgf", "highway=motorway,oneway=yes,ref=I 71"}}},
+             Shape{"one runs on past both ends of a divided road that the other has only",
+                   {{"ab", "highway=motorway,ref=I 71"},
+                    {"bcd", "highway=motorway,oneway=yes,ref=I 70;I 71"},
+                    {"dgfb", "highway=motorway,oneway=yes,ref=I 70;I 71"},
+                    {"de", "highway=motorway,ref=I 71"}}},
+         }) {
+        const DrawnMap map(picture, shape.roads);
+        const World world(map.file());
+        for (const std::string asked : {"I-71 & I-70", "I-70 & I-71"}) {
+            SCOPED_TRACE(std::string(shape.what) + ": " + asked);
+            const std::vector<Geocoded> found = world.geocoder.find(asked);
+            ASSERT_EQ(found.size(), 2U);
+            EXPECT_LT(metresBetween(found[0].point, map['b']), 1);
+            EXPECT_LT(metresBetween(found[1].point, map['d']), 1);
+        }
     }
 }
 
