@@ -69,7 +69,7 @@ void GuidanceLayer::renameStops(const Destination& destination, const char* form
     KTNav::Address former = *destination.getAddress();
     former.setName(formerName);
     const char* name = destination.getName();
-    // A calculation under way reads the stops that it was given, so each renamed one is a new copy.
+    // The calculator's stops change only by removal and insertion; a calculation under way works on copies of them.
     KTNav::RouteCalculator& calculator = *GuidanceManager::getRouteCalculator();
     for (int index = 0; index < calculator.getWaypoints().getCount(); ++index) {
         if (Destination::isSameAddress(*calculator.getWaypoints()[index], former)) {
