@@ -10,8 +10,12 @@ namespace KTUI {
 
 namespace {
 
-/// "middleBar_zoomInButton" and "zoomInAction" are "Zoom in".
+/// "middleBar_zoomInButton" and "zoomInAction" are "Zoom in". A name with spaces, made of what the user reads, is
+/// words already.
 std::string wordsOfName(std::string name) {
+    if (name.find(' ') != std::string::npos) {
+        return name;
+    }
     name = name.substr(name.rfind('_') + 1);
     for (const std::string_view suffix : {"Button", "Action"}) {
         if (name.ends_with(suffix) && name.size() > suffix.size()) {

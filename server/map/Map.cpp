@@ -3,6 +3,7 @@
 #include "server/base/Text.h"
 #include "server/map/MapCoding.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <future>
 #include <limits>
@@ -136,6 +137,21 @@ private:
         addSettlement(node);
     }
 
+    /// A district drawn as an area, at its middle, unless a point of the district's name within it already marks it.
+    void addDistrictArea(const Tags& tags, const Box& area) {
+        const auto size = kSettlementSizes.find(tags["place"]);
+        const std::string name(tags["name"]);
+        if (size == kSettlementSizes.end() || size->second != Settlement::Size::District || name.empty()) {
+            return;
+        }
+        const bool isMarked =
+            std::any_of(m_map.settlements.begin(), m_map.settlements.end(),
+                        [&](const Settlement& known) { return known.name == name && area.contains(known.point); });
+        if (!isMarked) {
+            m_map.settlements.push_back({name, Settlement::Size::District, area.centre()});
+        }
+    }
+
     void addSettlement(const OsmExtract::Node& node) {
         const auto size = kSettlementSizes.find(node.tags["place"]);
         const std::string name(node.tags["name"]);
@@ -163,7 +179,11 @@ private:
 
     void addWay(uint32_t index) {
         const OsmExtract::Way& way = m_extract->ways[index];
-        addFeature(way.tags, Box::of(m_extract->pointsOf(way.nodes)).centre());
+        const Box area = Box::of(m_extract->pointsOf(way.nodes));
+        addFeature(way.tags, area.centre());
+        if (way.nodes.front() == way.nodes.back()) {
+            addDistrictArea(way.tags, area);
+        }
         if (std::optional<Road> road = Road::from(way, *m_extract)) {
             for (const LatLon point : road->points) {
                 m_map.bounds.extend(point);
@@ -197,7 +217,9 @@ private:
             addRouteDirections(relation);
         } else if (type == "multipolygon" && !relation.members.empty() && relation.members.front().isWay) {
             const OsmExtract::Way& outline = m_extract->ways[relation.members.front().index];
-            addFeature(relation.tags, Box::of(m_extract->pointsOf(outline.nodes)).centre());
+            const Box area = Box::of(m_extract->pointsOf(outline.nodes));
+            addFeature(relation.tags, area.centre());
+            addDistrictArea(relation.tags, area);
         }
     }
 
@@ -291,7 +313,7 @@ namespace {
 
 /// Raised whenever what a map holds, or how it is made from an extract, changes; what the bytes rest on besides
 /// (the sizes of items and the list of place kinds) changes the version of itself.
-constexpr uint32_t kKeptVersion = 8;
+constexpr uint32_t kKeptVersion = 9;
 const std::string kKeptSection = "map";
 
 } // namespace

@@ -20,6 +20,8 @@ constexpr double kNearEndMetres = 25;
 constexpr double kJoiningRoadsMetres = 2 * kNearEndMetres;
 /// A roundabout wider than this is a road of its own, which streets meet where they join it rather than at its middle.
 constexpr double kWidestCircleMetres = 250;
+/// The ramps of one interchange leave and join the roads within this distance of each other, and lead no farther.
+constexpr double kInterchangeMetres = 1000;
 /// House numbers run by the hundred from one crossing to the next.
 constexpr int kNumbersInBlock = 100;
 
@@ -54,6 +56,10 @@ LatLon middleOr(const Box& circle, LatLon joint) {
     const double widthMetres = metresBetween({circle.south, circle.west}, {circle.south, circle.east});
     const double heightMetres = metresBetween({circle.south, circle.west}, {circle.north, circle.west});
     return std::max(widthMetres, heightMetres) <= kWidestCircleMetres ? circle.centre() : joint;
+}
+
+bool isRamp(const Road& road) {
+    return road.isLink && road.carAccess != CarAccess::Closed;
 }
 
 int numberOf(const Address* house) {
@@ -130,9 +136,20 @@ Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_l
         for (const NodeId node : road.isRoundabout ? road.nodes : std::vector<NodeId>()) {
             m_roundaboutAt.emplace(node, &road);
         }
+        if (isRamp(road)) {
+            m_rampNodes.insert(road.nodes.begin(), road.nodes.end());
+        }
         streetNamed(road.name).roads.push_back(&road);
         for (const RouteNumber& route : road.routes) {
             streetNamed(route.name).roads.push_back(&road);
+        }
+    }
+    for (const Road& road : map.roads) {
+        const bool isThrough = !isRamp(road) && road.carAccess != CarAccess::Closed;
+        for (const NodeId node : isThrough ? road.nodes : std::vector<NodeId>()) {
+            if (m_rampNodes.contains(node)) {
+                m_rampExits.insert(node);
+            }
         }
     }
     for (const Address& address : map.addresses) {
@@ -142,6 +159,9 @@ Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_l
     }
     m_streets.erase(Words());
     for (const Entry& entry : m_streets) {
+        for (std::string& word : elidedWords(entry.second.name)) {
+            m_elidedWords.insert(std::move(word));
+        }
         for (const std::string& word : std::set<std::string>(entry.first.begin(), entry.first.end())) {
             m_streetsByWord[word].push_back(&entry);
         }
@@ -175,9 +195,23 @@ std::vector<const Streets::Entry*> Streets::candidatesFor(const Words& name) con
     return {begun.begin(), begun.end()};
 }
 
+std::vector<Words> Streets::readingsOf(const Words& name) const {
+    std::vector<Words> readings = {name};
+    const auto isElided = [this](const std::string& word) { return m_elidedWords.contains(word); };
+    if (Words joined = withElisionsJoined(name, isElided); joined != name) {
+        readings.push_back(std::move(joined));
+    }
+    for (Words& added : withElisionsAdded(readings.back(), isElided)) {
+        readings.push_back(std::move(added));
+    }
+    return readings;
+}
+
 std::vector<const Street*> Streets::exactly(const Words& name) const {
-    if (const auto exact = m_streets.find(name); exact != m_streets.end()) {
-        return {&exact->second};
+    for (const Words& reading : readingsOf(name)) {
+        if (const auto exact = m_streets.find(reading); exact != m_streets.end()) {
+            return {&exact->second};
+        }
     }
     // A route named without its kind ("Route 315") is meant only where the map has one kind of route of that number.
     std::vector<const Street*> routes;
@@ -205,11 +239,18 @@ std::vector<const Street*> Streets::alike(const Words& name) const {
     if (name.empty()) {
         return {};
     }
-    std::vector<const Entry*> candidates = candidatesFor(name);
-    std::sort(candidates.begin(), candidates.end(), [](const Entry* a, const Entry* b) { return a->first < b->first; });
+    // A street is as like the name as its likest reading.
+    const auto byName = [](const Entry* a, const Entry* b) { return a->first < b->first; };
+    std::map<const Entry*, Likeness, decltype(byName)> candidates(byName);
+    for (const Words& reading : readingsOf(name)) {
+        for (const Entry* street : candidatesFor(reading)) {
+            Likeness& likeness = candidates[street];
+            likeness = std::max(likeness, likenessOf(street->first, reading));
+        }
+    }
     std::map<Likeness, std::vector<const Street*>> byLikeness;
-    for (const Entry* street : candidates) {
-        byLikeness[likenessOf(street->first, name)].push_back(&street->second);
+    for (const auto& [street, likeness] : candidates) {
+        byLikeness[likeness].push_back(&street->second);
     }
     byLikeness.erase(Likeness::None);
     return byLikeness.empty() ? std::vector<const Street*>() : byLikeness.rbegin()->second;
@@ -294,14 +335,22 @@ std::vector<std::pair<size_t, size_t>> Streets::meetings(const std::vector<const
 }
 
 std::vector<Address> Streets::crossings(const Street& first, const Street& second) const {
+    // Routes that share a road ("I-70" and "I-71" on one way) meet where the shared stretch begins and ends, not at
+    // each node along it.
+    const std::unordered_set<const Road*> roadsOfFirst(first.roads.begin(), first.roads.end());
     std::unordered_set<NodeId> nodesOfFirst;
+    std::unordered_set<NodeId> nodesOfFirstOnly;
     for (const Road* road : first.roads) {
         nodesOfFirst.insert(road->nodes.begin(), road->nodes.end());
+        if (std::find(second.roads.begin(), second.roads.end(), road) == second.roads.end()) {
+            nodesOfFirstOnly.insert(road->nodes.begin(), road->nodes.end());
+        }
     }
     std::vector<Address> found;
     for (const Road* road : second.roads) {
+        const std::unordered_set<NodeId>& meeting = roadsOfFirst.contains(road) ? nodesOfFirstOnly : nodesOfFirst;
         for (size_t i = 0; i < road->nodes.size() && &first != &second; ++i) {
-            if (!nodesOfFirst.contains(road->nodes[i])) {
+            if (!meeting.contains(road->nodes[i])) {
                 continue;
             }
             const LatLon point = placeOf(first, second, road->nodes[i], road->points[i]);
@@ -375,6 +424,7 @@ std::vector<Address> Streets::nearCrossings(const std::vector<const Street*>& fi
         for (const Road* road : street->roads) {
             addNearEnds(*street, *road, looked, ofLooked, add);
         }
+        addInterchanges(*street, looked, ofLooked, add);
     }
     return found;
 }
@@ -437,18 +487,125 @@ void Streets::addNearEnds(const Street& street, const Road& road, const std::vec
     // A roundabout that is neither street's, on which both end.
     for (size_t i = 0; i < road.nodes.size(); ++i) {
         const auto roundabout = m_roundaboutAt.find(road.nodes[i]);
-        if (roundabout == m_roundaboutAt.end() || ofOthers.contains(roundabout->second) ||
-            std::find(street.roads.begin(), street.roads.end(), roundabout->second) != street.roads.end()) {
+        if (roundabout == m_roundaboutAt.end()) {
             continue;
         }
-        const Road& ring = *roundabout->second;
-        const std::unordered_set<NodeId> ringNodes(ring.nodes.begin(), ring.nodes.end());
-        touching(Box::of(ring.points), [&](const Road& near, const Street& other) {
+        const std::vector<const Road*> ring = ringOf(*roundabout->second);
+        const auto isOwn = [&](const Road* piece) {
+            return ofOthers.contains(piece) ||
+                   std::find(street.roads.begin(), street.roads.end(), piece) != street.roads.end();
+        };
+        if (std::any_of(ring.begin(), ring.end(), isOwn)) {
+            continue;
+        }
+        std::unordered_set<NodeId> ringNodes;
+        Box circle;
+        for (const Road* piece : ring) {
+            ringNodes.insert(piece->nodes.begin(), piece->nodes.end());
+            for (const LatLon point : piece->points) {
+                circle.extend(point);
+            }
+        }
+        touching(circle, [&](const Road& near, const Street& other) {
             if (std::any_of(near.nodes.begin(), near.nodes.end(), [&](NodeId at) { return ringNodes.contains(at); })) {
-                add(other, middleOr(Box::of(ring.points), road.points[i]));
+                add(other, middleOr(circle, road.points[i]));
             }
         });
     }
+}
+
+void Streets::addInterchanges(const Street& street, const std::vector<const Street*>& others,
+                              const StreetsOfRoads& ofOthers,
+                              const std::function<void(const Street&, LatLon)>& add) const {
+    // An interchange has many ramps, which leave and join the roads some way apart: it is one place, the middle of
+    // where they do.
+    std::map<size_t, std::vector<Box>> interchanges;
+    const auto addJoint = [&](size_t other, LatLon from, LatLon to) {
+        std::vector<Box>& ofOther = interchanges[other];
+        const LatLon middle = interpolate(from, to, 0.5);
+        auto interchange = std::find_if(ofOther.begin(), ofOther.end(), [&](const Box& known) {
+            return metresBetween(known.centre(), middle) < kInterchangeMetres;
+        });
+        if (interchange == ofOther.end()) {
+            interchange = ofOther.insert(ofOther.end(), Box());
+        }
+        interchange->extend(from);
+        interchange->extend(to);
+    };
+    for (const Road* road : street.roads) {
+        if (std::none_of(road->nodes.begin(), road->nodes.end(),
+                         [&](NodeId node) { return m_rampNodes.contains(node); })) {
+            continue;
+        }
+        std::unordered_map<NodeId, std::vector<const Road*>> rampsAt;
+        std::unordered_map<NodeId, std::vector<size_t>> othersAt;
+        for (const RoadId id : m_map.roadIndex.touching(grown(Box::of(road->points), kInterchangeMetres))) {
+            const Road& near = m_map.roads[id];
+            const auto streets = ofOthers.find(&near);
+            for (size_t i = 0; i < near.nodes.size(); ++i) {
+                if (isRamp(near)) {
+                    rampsAt[near.nodes[i]].push_back(&near);
+                }
+                if (streets != ofOthers.end()) {
+                    othersAt[near.nodes[i]] = streets->second;
+                }
+            }
+        }
+        // Where each node that the ramps reach was left from.
+        std::unordered_map<NodeId, LatLon> leftFrom;
+        std::vector<NodeId> next;
+        for (size_t i = 0; i < road->nodes.size(); ++i) {
+            if (rampsAt.contains(road->nodes[i]) && leftFrom.emplace(road->nodes[i], road->points[i]).second) {
+                next.push_back(road->nodes[i]);
+            }
+        }
+        while (!next.empty()) {
+            const NodeId node = next.back();
+            next.pop_back();
+            const LatLon from = leftFrom.at(node);
+            for (const Road* ramp : rampsAt[node]) {
+                for (size_t i = 0; i < ramp->nodes.size(); ++i) {
+                    const bool isNear = metresBetween(from, ramp->points[i]) <= kInterchangeMetres;
+                    if (!isNear || !leftFrom.emplace(ramp->nodes[i], from).second) {
+                        continue;
+                    }
+                    // A ramp that reaches another road leaves the driver on it: the ramps on from there are its.
+                    if (!m_rampExits.contains(ramp->nodes[i])) {
+                        next.push_back(ramp->nodes[i]);
+                    }
+                    if (const auto joined = othersAt.find(ramp->nodes[i]); joined != othersAt.end()) {
+                        for (const size_t other : joined->second) {
+                            addJoint(other, from, ramp->points[i]);
+                        }
+                    }
+                }
+            }
+        }
+    }
+    for (const auto& [other, places] : interchanges) {
+        for (const Box& interchange : places) {
+            add(*others[other], interchange.centre());
+        }
+    }
+}
+
+std::vector<const Road*> Streets::ringOf(const Road& piece) const {
+    std::vector<const Road*> ring = {&piece};
+    std::unordered_set<NodeId> ringNodes(piece.nodes.begin(), piece.nodes.end());
+    for (size_t i = 0; i < ring.size(); ++i) {
+        for (const RoadId id : m_map.roadIndex.touching(Box::of(ring[i]->points))) {
+            const Road& near = m_map.roads[id];
+            const bool joins = near.isRoundabout && near.name == piece.name &&
+                               std::find(ring.begin(), ring.end(), &near) == ring.end() &&
+                               std::any_of(near.nodes.begin(), near.nodes.end(),
+                                           [&](NodeId node) { return ringNodes.contains(node); });
+            if (joins) {
+                ring.push_back(&near);
+                ringNodes.insert(near.nodes.begin(), near.nodes.end());
+            }
+        }
+    }
+    return ring;
 }
 
 } // namespace Services

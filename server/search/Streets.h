@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -56,8 +57,8 @@ public:
     std::vector<Address> middles(const Street& street) const;
     std::vector<Address> crossings(const Street& first, const Street& second) const;
     /// Where streets that share no node still meet, for those that no pair of the lists meets at a node: one ends
-    /// a few metres from the other, or both end on a roundabout that is neither's. It costs what the shorter list
-    /// has of roads, and the roads around them.
+    /// a few metres from the other, both end on a roundabout that is neither's, or ramps lead from one to the other.
+    /// It costs what the shorter list has of roads, and the roads around them.
     std::vector<Address> nearCrossings(const std::vector<const Street*>& first,
                                        const std::vector<const Street*>& second) const;
     /// Which street of the first list meets which other street of the second, as positions in the lists, in order.
@@ -84,6 +85,15 @@ private:
     void addNearEnds(const Street& street, const Road& road, const std::vector<const Street*>& others,
                      const StreetsOfRoads& ofOthers, const std::function<void(const Street&, LatLon)>& add) const;
 
+    /// The name as typed, and as it would be with the elisions that people type apart or leave out joined or put back
+    /// where a street's name has them ("avenue d ostende" and "avenue ostende" for "Avenue d'Ostende").
+    std::vector<Words> readingsOf(const Words& name) const;
+    /// Where ramps lead from a road of `street` to one of `others` within an interchange's width: `add` hears of each
+    /// such street, once for each interchange, at its middle.
+    void addInterchanges(const Street& street, const std::vector<const Street*>& others, const StreetsOfRoads& ofOthers,
+                         const std::function<void(const Street&, LatLon)>& add) const;
+    /// The roundabout that the piece is of, as the pieces of its name that join it, the piece first.
+    std::vector<const Road*> ringOf(const Road& piece) const;
     /// The street of exactly that name; else the route that it names, as the map writes it ("SR 315" for "OH 315").
     std::vector<const Street*> exactly(const Words& name) const;
     /// Those that may be like the name: the ones that have all its words, the last perhaps only begun.
@@ -93,7 +103,13 @@ private:
     const Localities& m_localities;
     /// The roundabout that each of their nodes lies on.
     std::unordered_map<NodeId, const Road*> m_roundaboutAt;
+    /// The nodes of ramps and slip roads that cars may take.
+    std::unordered_set<NodeId> m_rampNodes;
+    /// Those of them that other roads for cars pass through.
+    std::unordered_set<NodeId> m_rampExits;
     std::map<Words, Street> m_streets;
+    /// The words of streets' names that begin with "d'" or "l'", as address words join them.
+    std::unordered_set<std::string> m_elidedWords;
     /// Each word of a street's name, with the streets that have it.
     std::map<std::string, std::vector<const Entry*>> m_streetsByWord;
 };

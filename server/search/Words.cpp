@@ -42,8 +42,13 @@ const std::set<std::string, std::less<>> kArticles = {"the", "la", "le", "les", 
 const std::string kElidedArticle = "l";
 /// The letters that begin a word after "l'": the vowels, and an h that is not sounded.
 constexpr std::string_view kLettersAfterElision = "aeiouh";
-/// The points of the compass that may follow a route's number, for the way that it runs ("I-70 W").
-const std::set<std::string, std::less<>> kWaysOfRoutes = {"n", "s", "e", "w"};
+/// The articles and prepositions that French writes as one letter and an apostrophe before such a letter ("d'Ostende",
+/// "l'Annonciade"), where plain words join them to the word; people type them apart, or leave them out.
+const std::vector<std::string> kElisions = {"d", kElidedArticle};
+/// The words that may follow a route's number for the way that it runs ("I-70 W", "I-70 WB", "SR 315 Northbound").
+const std::set<std::string, std::less<>> kWaysOfRoutes = {
+    "n", "s", "e", "w", "nb", "sb", "eb", "wb", "northbound", "southbound", "eastbound", "westbound",
+};
 
 /// A kind of numbered route, by the address words that may stand before its number; the map writes the first.
 struct RouteKind {
@@ -83,6 +88,30 @@ constexpr std::string_view kStates =
 size_t accentedIndex(std::string_view text, size_t at) {
     const bool leads = text[at] == kAccentedLead && at + 1 < text.size();
     return leads ? static_cast<size_t>(static_cast<unsigned char>(text[at + 1]) - kFirstAccented) : kUnaccented.size();
+}
+
+/// The code of the state that the words before a route's number name, alone ("Ohio 315") or before a kind of route
+/// that is a state's or of no kind ("Ohio Rt 315", "OH SR 315"); empty when they name none.
+std::string stateOfRoute(const Words& prefix) {
+    for (auto kind = prefix.begin() + 1; kind <= prefix.end(); ++kind) {
+        const Words named(kind, prefix.end());
+        const auto isStateKind = [&](const RouteKind& routes) {
+            return routes.isOfState &&
+                   std::find(routes.prefixes.begin(), routes.prefixes.end(), named) != routes.prefixes.end();
+        };
+        const bool isKindOfState =
+            named.empty() ||
+            std::find(kRoutesOfAnyKind.begin(), kRoutesOfAnyKind.end(), named) != kRoutesOfAnyKind.end() ||
+            std::any_of(kRouteKinds.begin(), kRouteKinds.end(), isStateKind);
+        if (const std::string state = stateCodeOf(Words(prefix.begin(), kind)); isKindOfState && !state.empty()) {
+            return state;
+        }
+    }
+    return "";
+}
+
+bool canFollowElision(const std::string& word) {
+    return kLettersAfterElision.find(word.front()) != std::string_view::npos;
 }
 
 } // namespace
@@ -128,12 +157,62 @@ Words withoutArticle(const Words& words) {
 }
 
 Words withElidedArticle(const Words& words) {
-    if (words.empty() || kLettersAfterElision.find(words.front().front()) == std::string_view::npos) {
+    if (words.empty() || !canFollowElision(words.front())) {
         return words;
     }
     Words elided = words;
     elided.front() = kElidedArticle + elided.front();
     return elided;
+}
+
+Words elidedWords(std::string_view name) {
+    std::string apart;
+    for (size_t i = 0; i < name.size(); ++i) {
+        if (name.substr(i).starts_with(kCurlyApostrophe)) {
+            i += kCurlyApostrophe.size() - 1;
+            apart += ' ';
+        } else {
+            apart += name[i] == '\'' ? ' ' : name[i];
+        }
+    }
+    const Words parted = addressWords(apart);
+    const Words joined = addressWords(name);
+    Words elided;
+    for (size_t i = 0; i + 1 < parted.size(); ++i) {
+        const std::string word = parted[i] + parted[i + 1];
+        const bool isElision = std::find(kElisions.begin(), kElisions.end(), parted[i]) != kElisions.end();
+        if (isElision && canFollowElision(parted[i + 1]) &&
+            std::find(joined.begin(), joined.end(), word) != joined.end()) {
+            elided.push_back(word);
+        }
+    }
+    return elided;
+}
+
+Words withElisionsJoined(const Words& words, const std::function<bool(const std::string&)>& isElided) {
+    Words joined;
+    for (size_t i = 0; i < words.size(); ++i) {
+        const bool elides = i + 1 < words.size() && isElided(words[i] + words[i + 1]);
+        joined.push_back(elides ? words[i] + words[i + 1] : words[i]);
+        i += elides ? 1 : 0;
+    }
+    return joined;
+}
+
+std::vector<Words> withElisionsAdded(const Words& words, const std::function<bool(const std::string&)>& isElided) {
+    std::vector<Words> readings;
+    for (const std::string& elision : kElisions) {
+        Words reading = words;
+        for (std::string& word : reading) {
+            if (isElided(elision + word)) {
+                word = elision + word;
+            }
+        }
+        if (reading != words) {
+            readings.push_back(std::move(reading));
+        }
+    }
+    return readings;
 }
 
 std::vector<std::vector<Words>> routeSpellings(const Words& asked, const std::set<std::string>& states) {
@@ -149,6 +228,7 @@ std::vector<std::vector<Words>> routeSpellings(const Words& asked, const std::se
         return {};
     }
     const Words prefix(words.begin(), words.end() - 1);
+    const std::string state = stateOfRoute(prefix);
     const auto spelled = [&](const std::vector<std::string>& firsts) {
         std::vector<Words> spellings;
         for (const std::string& first : firsts) {
@@ -159,7 +239,7 @@ std::vector<std::vector<Words>> routeSpellings(const Words& asked, const std::se
         return spellings;
     };
     // "Ohio 315" is written "OH 315" or "SR 315" on a map of Ohio, and nowhere else.
-    if (const std::string state = stateCodeOf(prefix); !state.empty()) {
+    if (!state.empty()) {
         if (!states.contains(state)) {
             return {};
         }

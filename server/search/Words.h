@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -28,11 +29,24 @@ Words withoutArticle(const Words& words);
 /// typed "l'Annonciade" is "lannonciade"); the words as they are where the first cannot follow it.
 Words withElidedArticle(const Words& words);
 
+/// The address words of a name that French begins with "d'" or "l'" ("dostende" of "Avenue d'Ostende"), which plain
+/// words join to the elided article or preposition.
+Words elidedWords(std::string_view name);
+
+/// The words with each "d" or "l" typed apart from the word that it is elided before ("d Ostende") joined to it,
+/// where `isElided` takes the two together as one of the elided words of a name.
+Words withElisionsJoined(const Words& words, const std::function<bool(const std::string&)>& isElided);
+
+/// The words as they would be with the "d'" or "l'" that people leave out ("Avenue Ostende" for "Avenue d'Ostende"):
+/// for each of the two, the words with it before every word where `isElided` takes the two together. Empty when no
+/// word takes either.
+std::vector<Words> withElisionsAdded(const Words& words, const std::function<bool(const std::string&)>& isElided);
+
 /// The ways a map may write the numbered route that the address words name, other than the words themselves, one list
-/// for each kind of route that they may name: "SR 315", "State Route 315", "OH 315" and "Ohio 315" are one road of
-/// Ohio, "Interstate 70" and "I-70 W" are "I 70", and "Route 315" may be of any kind. A state named in the words counts
-/// only if it is among `states`, the codes of the states on the map; a state route named without one may be of any of
-/// them. Empty for words that name no route.
+/// for each kind of route that they may name: "SR 315", "State Route 315", "OH 315", "Ohio 315" and "Ohio Rt 315" are
+/// one road of Ohio, "Interstate 70", "I-70 W" and "I-70 WB" are "I 70", and "Route 315" may be of any kind. A state
+/// named in the words counts only if it is among `states`, the codes of the states on the map; a state route named
+/// without one may be of any of them. Empty for words that name no route.
 std::vector<std::vector<Words>> routeSpellings(const Words& words, const std::set<std::string>& states);
 
 /// In upper case, accented Latin letters included.

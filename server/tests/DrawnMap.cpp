@@ -29,7 +29,7 @@ std::string wayXml(const DrawnMap::Item& way, int id) {
         xml += format("<nd ref='%d'/>", letter);
     }
     const bool isClassed = way.tags.find("highway=") != way.tags.npos || way.tags.find("natural=") != way.tags.npos ||
-                           way.tags.find("boundary=") != way.tags.npos;
+                           way.tags.find("boundary=") != way.tags.npos || way.tags.find("place=") != way.tags.npos;
     return xml + tagsXml((isClassed ? "" : "highway=residential,") + way.tags) + "</way>\n";
 }
 

@@ -197,6 +197,29 @@ c-----d)",
     EXPECT_EQ(named[1].street, "Canton Court");
 }
 
+TEST(Geocoding, ADistrictDrawnAsAnAreaIsFoundAtItsMiddle) {
+    // Hampden is drawn only as its outline; Canton both as an outline and as a point within it.
+    const DrawnMap map(R"(
+a---b  e-----f
+         p
+d---c  h-----g
+i------------j)",
+                       {{"abcda", "place=neighbourhood,name=Hampden"},
+                        {"efghe", "place=suburb,name=Canton"},
+                        {"p", "place=suburb,name=Canton"},
+                        {"ij", "name=Boston Street"}});
+    const World world(map.file());
+    for (const auto& [asked, middle] : std::vector<std::pair<std::string, LatLon>>{
+             {"Hampden", interpolate(map['a'], map['c'], 0.5)},
+             {"Canton", map['p']},
+         }) {
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 1U) << asked;
+        EXPECT_EQ(found[0].name, asked);
+        EXPECT_LT(metresBetween(found[0].point, middle), 1) << asked;
+    }
+}
+
 TEST(Geocoding, ADistrictOrPlaceIsFoundWithoutTheArticleOfItsName) {
     const DrawnMap map(R"(
 a-----b  p
@@ -257,6 +280,14 @@ i-----j)",
              {"Interstate 70", {"I-70"}},
              {"I-70 W", {"I-70"}},
              {"Interstate 70 West", {"I-70"}},
+             {"I-70 WB", {"I-70"}},
+             {"I-70 Eastbound", {"I-70"}},
+             {"SR 315 NB", {"SR-315"}},
+             // A state's name may stand before the kind of its route.
+             {"Ohio Rt 315", {"SR-315"}},
+             {"OH SR 315", {"SR-315"}},
+             {"Ohio State Route 315", {"SR-315"}},
+             {"Maryland Rt 315", {}},
              {"US Route 33", {"US-33"}},
              {"U.S. Highway 33", {"US-33"}},
              // A state that the map does not reach has none of its routes.
@@ -287,6 +318,39 @@ TEST(Geocoding, AStreetWithASignInItsNameIsFoundByItsNameAsTyped) {
              {"100 County Road #12, Apt 4", {house}},
          }) {
         EXPECT_EQ(linesOf(world.geocoder.find(asked)), found) << asked;
+    }
+}
+
+TEST(Geocoding, AStreetIsFoundWithItsElisionsTypedApartOrLeftOut) {
+    const DrawnMap map(R"(
+    c
+a---e---b   f---g
+    d       h---i)",
+                       {{"aeb", "name=Avenue d'Ostende"},
+                        {"ced", "name=Avenue de l'Annonciade"},
+                        {"fg", "name=Bretelle Ostende"},
+                        {"hi", "name=Linwood Avenue"}});
+    const World world(map.file());
+    const std::string ostende = "Avenue d'Ostende";
+    const std::string crossing = "Avenue d'Ostende & Avenue de l'Annonciade";
+    for (const auto& [asked, streets] : std::map<std::string, std::vector<std::string>>{
+             {"avenue dostende", {ostende}},
+             {"avenue d ostende", {ostende}},
+             {"d Ostende", {ostende}},
+             {"avenue ostende", {ostende}},
+             {"Ostende", {ostende, "Bretelle Ostende"}},
+             {"avenue de l annonciade", {"Avenue de l'Annonciade"}},
+             {"avenue de annonciade", {"Avenue de l'Annonciade"}},
+             {"avenue d ostende & avenue de l annonciade", {crossing}},
+             {"ostende & annonciade", {crossing}},
+             // Only where the map writes the apostrophe is a letter elided.
+             {"inwood ave", {}},
+         }) {
+        std::vector<std::string> found;
+        for (const Geocoded& address : world.geocoder.find(asked)) {
+            found.push_back(address.street);
+        }
+        EXPECT_EQ(found, streets) << asked;
     }
 }
 
@@ -351,12 +415,12 @@ a---e---b
 }
 
 TEST(Geocoding, StreetsThatMeetAtACircleMeetOnceAtItsMiddle) {
-    // The avenue stops short of the named circle on both sides, joined to it by slip roads that have no name; the two
-    // streets end on a ring that has no name.
+    // The avenue stops short of the named circle on both sides, joined to it by slip roads that have no name; two
+    // streets end on a ring that has no name, and two more on either half of one drawn in two pieces.
     const DrawnMap map(R"(
-         c              m
-a-----bd   ef----g j---k n---o
-         h              p)",
+         c              m           q
+a-----bd   ef----g j---k n---o r---s u---v
+         h              p           t)",
                        {{"ab", "name=Connecticut Avenue"},
                         {"bd", "highway=primary_link"},
                         {"ef", "highway=primary_link"},
@@ -364,12 +428,17 @@ a-----bd   ef----g j---k n---o
                         {"cdhec", "junction=roundabout,name=Dupont Circle"},
                         {"jk", "name=Main Street"},
                         {"no", "name=Oak Street"},
-                        {"mkpnm", "junction=roundabout"}});
+                        {"mkpnm", "junction=roundabout"},
+                        {"rs", "name=Elm Street"},
+                        {"uv", "name=Pine Street"},
+                        {"qst", "junction=roundabout"},
+                        {"tuq", "junction=roundabout"}});
     const World world(map.file());
     for (const auto& [asked, middle] : std::vector<std::pair<std::string, LatLon>>{
              {"Connecticut Ave & Dupont Cir", interpolate(map['d'], map['e'], 0.5)},
              {"Dupont Circle & Connecticut Avenue", interpolate(map['d'], map['e'], 0.5)},
              {"Main St & Oak St", interpolate(map['k'], map['n'], 0.5)},
+             {"Elm St & Pine St", interpolate(map['s'], map['u'], 0.5)},
          }) {
         const std::vector<Geocoded> found = world.geocoder.find(asked);
         ASSERT_EQ(found.size(), 1U) << asked;
@@ -377,6 +446,49 @@ a-----bd   ef----g j---k n---o
     }
     // An end that stops two blocks' width short of another street does not meet it.
     EXPECT_THAT(world.geocoder.find("Connecticut Ave & Main St"), IsEmpty());
+}
+
+TEST(Geocoding, RoutesThatShareARoadMeetWhereTheyJoinAndPart) {
+    const DrawnMap map(R"(
+a-------b-------c-------d-------e)",
+                       {{"ab", "highway=motorway,ref=I 71"},
+                        {"bcd", "highway=motorway,ref=I 70;I 71"},
+                        {"de", "highway=motorway,ref=I 70"}});
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("I-71 & I-70");
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_LT(metresBetween(found[0].point, map['b']), 1);
+    EXPECT_LT(metresBetween(found[1].point, map['d']), 1);
+}
+
+TEST(Geocoding, RoadsThatOnlyRampsJoinMeetAtTheirInterchange) {
+    // The state route passes over the interstate, with a ramp each way between them; the street passes over it with
+    // none. A ramp leaves the interstate for Broad Street, from which a slip road leads on to High Street.
+    const DrawnMap map(R"(
+     c        e
+     k
+a--i---j------b-----m
+     l              n-----o
+     d        f     p-----r)",
+                       {{"aijbm", "highway=motorway,ref=I 70"},
+                        {"ckld", "highway=motorway,ref=SR 315"},
+                        {"kj", "highway=motorway_link"},
+                        {"li", "highway=motorway_link"},
+                        {"ef", "name=Elm Street"},
+                        {"mn", "highway=motorway_link"},
+                        {"no", "name=Broad Street"},
+                        {"np", "highway=primary_link"},
+                        {"pr", "name=High Street"}});
+    const World world(map.file());
+    for (const std::string asked : {"SR 315 & I-70", "I-70 WB & SR 315"}) {
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 1U) << asked;
+        EXPECT_THAT(found[0].street, HasSubstr("SR-315")) << asked;
+        EXPECT_LT(metresBetween(found[0].point, interpolate(map['i'], map['j'], 0.5)), 1) << asked;
+    }
+    EXPECT_THAT(world.geocoder.find("Elm St & I-70"), IsEmpty());
+    EXPECT_THAT(world.geocoder.find("Broad St & I-70"), SizeIs(1));
+    EXPECT_THAT(world.geocoder.find("High St & I-70"), IsEmpty());
 }
 
 TEST(Geocoding, AStreetThatCrossesAWideCircleMeetsItWhereItJoinsIt) {

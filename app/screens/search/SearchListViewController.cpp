@@ -3,6 +3,7 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/Strings.h"
 #include "app/core/Utilities.h"
+#include "app/screens/base/NightLook.h"
 #include "app/screens/destination/UserPosition.h"
 #include "app/screens/search/NameIconCell.h"
 
@@ -26,6 +27,8 @@ void SearchListViewController::viewDidLoad() {
     };
     m_searchText.evaluateClearButton();
     connectTable();
+    // The list stays empty until the text offers completions, and its rows alone would dress it for the night.
+    NightLook::followWithEmptyList(*this, *m_tableView, {});
 }
 
 void SearchListViewController::connectTable() {

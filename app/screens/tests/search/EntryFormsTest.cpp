@@ -190,12 +190,21 @@ TEST_F(EntryForms, TheEmptyListUnderAFormIsDarkAtNight) {
     EXPECT_EQ(list->backgroundColor(), KTUI::Theme::kBackground);
     ui.screenshot("search-address-night");
 
-    // One opened at night is dark from the start, and both give back their ground at dawn.
-    const auto second = listOf(*push(std::make_shared<IntersectionViewController>()));
-    EXPECT_EQ(second->backgroundColor(), KTUI::Theme::kBackground);
+    // Those opened at night, with a form or with one field, are dark from the start, and all give back their ground
+    // at dawn.
+    const std::vector<std::shared_ptr<KTUI::TableView>> openedAtNight{
+        listOf(*push(std::make_shared<IntersectionViewController>())),
+        listOf(*push(std::make_shared<CityNameViewController>())),
+        listOf(*push(std::make_shared<ZipCodeViewController>())),
+    };
+    for (const auto& later : openedAtNight) {
+        EXPECT_EQ(later->backgroundColor(), KTUI::Theme::kBackground);
+    }
     setNightMode(NIGHT_MODE_OFF);
     EXPECT_EQ(list->backgroundColor(), dayGround);
-    EXPECT_EQ(second->backgroundColor(), dayGround);
+    for (const auto& later : openedAtNight) {
+        EXPECT_EQ(later->backgroundColor(), dayGround);
+    }
 }
 
 TEST_F(EntryForms, FitBothEditions) {

@@ -340,6 +340,7 @@ TEST_F(Dialogs, AnIconOnlyButtonHasATooltipWithItsName) {
     showLayout("<column><button name='middleBarMap_zoomInButton' image='icon:add' height='44'/>"
                "<button name='markButton' image='icon:place' height='44'/>"
                "<button name='titled' image='icon:map' text='Map' height='44'/>"
+               "<button name='Preview Zivad Natural Voice' image='icon:volume_up' height='44'/>"
                "<label name='plain' text='Nothing' height='44'/></column>");
     const auto centre = [this](const std::string& name) {
         const auto view = ui.find(name);
@@ -347,6 +348,8 @@ TEST_F(Dialogs, AnIconOnlyButtonHasATooltipWithItsName) {
     };
     EXPECT_EQ(ui.window().toolTipAt(centre("middleBarMap_zoomInButton")), "Zoom in");
     EXPECT_EQ(ui.window().toolTipAt(centre("markButton")), "Mark");
+    // A name that is written in words already, such as one made of a voice's name, is shown as it is.
+    EXPECT_EQ(ui.window().toolTipAt(centre("Preview Zivad Natural Voice")), "Preview Zivad Natural Voice");
     EXPECT_EQ(ui.window().toolTipAt(centre("titled")), "");
     EXPECT_EQ(ui.window().toolTipAt(centre("plain")), "");
     ui.find<Button>("titled")->setToolTip("Show the map");
