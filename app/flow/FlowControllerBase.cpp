@@ -220,10 +220,7 @@ void FlowControllerBase::refreshOrientation() {
 }
 
 void FlowControllerBase::layOverEverything(KTUI::ViewController& controller) {
-    const KTUI::ViewPtr view = controller.view();
-    view->setFrame(rotatingView()->bounds());
-    view->setAutoresizingMask(KTUI::FlexibleSize);
-    rotatingView()->addSubview(view);
+    m_title->layOverEverything(controller.view());
 }
 
 void FlowControllerBase::addAlertView(std::shared_ptr<KTUI::Alert> alert) {
