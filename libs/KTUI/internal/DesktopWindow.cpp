@@ -69,11 +69,14 @@ QRect keptGeometry(const QRect& kept, const QScreen& monitor) {
     return geometry;
 }
 
-/// A new window takes the shape of its monitor and lies in the middle of it.
+/// A new window takes the shape of its monitor, at least as high and wide as the edition's screen would comfortably
+/// be shown if the monitor has room, and lies in the middle of it.
 QRect initialGeometry(Size screen, const QScreen& monitor) {
     const QRect room = monitor.availableGeometry();
-    const QSize size = comfortableSize(turned(screen, room.width() >= room.height()), monitor);
-    QRect geometry({}, size);
+    const QSizeF edition(comfortableSize(turned(screen, room.width() >= room.height()), monitor));
+    const QSizeF shaped = QSizeF(monitor.geometry().size()).scaled(edition, Qt::KeepAspectRatioByExpanding);
+    const QSizeF largest = QSizeF(room.size()) * kLargestShareOfMonitor;
+    QRect geometry({}, shaped.scaled(shaped.boundedTo(largest), Qt::KeepAspectRatio).toSize());
     geometry.moveCenter(room.center());
     return geometry;
 }

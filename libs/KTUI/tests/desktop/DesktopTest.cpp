@@ -209,6 +209,17 @@ TEST_F(Desktop, ARealWindowOpensWhereItWasLeft) {
     EXPECT_EQ(application.mainWindow()->size(), Size(1075, 768));
 }
 
+TEST_F(Desktop, AFirstWindowTakesTheShapeOfItsMonitor) {
+    std::filesystem::remove(std::filesystem::path(KTPlatform::Storage::documentsDirectory()) / "window.ini");
+    // The phone's screen is longer than the monitor, which is as high as three quarters of its width.
+    Application application({.edition = Edition::Phone, .landscape = false, .title = "Toolkit"});
+    RemoteUser user;
+    std::string seen;
+    user.steps = {{"show", "", [&] { return (seen = windowGeometry()) == "240 320 720 960"; }}};
+    EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+    EXPECT_EQ(stepNotTaken(user), "") << "The window opened at " << seen;
+}
+
 TEST_F(Desktop, TheKeyboardReachesDialogsButtonsAndTheWindowAndTheMouseFindsTooltips) {
     Application application({.title = "Toolkit"});
     Window& window = *application.mainWindow();
