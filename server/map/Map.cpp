@@ -293,7 +293,9 @@ std::string Address::streetLine() const {
 }
 
 std::string Address::oneLine() const {
-    return join({streetLine(), city, join({state, postalCode}, " ")}, ", ");
+    // As the application writes an address, so that it knows a result named by its address alone: the postal code
+    // follows the city with a blank where there is no state.
+    return join({streetLine(), join({join({city, state}, ", "), postalCode}, " ")}, ", ");
 }
 
 Map Map::load(const std::filesystem::path& file) {

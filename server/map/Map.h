@@ -29,7 +29,7 @@ struct Address {
 
     /// "12 Main Street"
     std::string streetLine() const;
-    /// "12 Main Street, Port Alder, CA 95080"
+    /// "12 Main Street, Port Alder, CA 95080", or "10 Rue Grimaldi, Monaco 98000" where there is no state
     std::string oneLine() const;
 };
 

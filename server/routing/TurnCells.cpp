@@ -14,7 +14,9 @@
 #include <queue>
 #include <system_error>
 #include <thread>
+#include <tuple>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 
 #include <sys/mman.h>
@@ -36,11 +38,13 @@ constexpr double kUnreached = TurnCells::kUnreached;
 constexpr std::array<char, 8> kMagic{'V', 'L', 'M', 'C', 'E', 'L', 'L', 'S'};
 constexpr std::array<char, 8> kMetricMagic{'V', 'L', 'M', 'C', 'C', 'O', 'S', 'T'};
 constexpr uint32_t kVersion = 1;
-constexpr uint32_t kMetricVersion = 3;
+constexpr uint32_t kMetricVersion = 4;
 /// Ways that costs are kept from: one as far out as the map goes in each of as many directions.
 constexpr uint64_t kMostLandmarks = 8;
 /// More cuts than this would number the cells past 32 bits.
 constexpr unsigned kMostCuts = 30;
+/// The most that a float rounded down falls short of what it rounds, as a share of it.
+constexpr double kFloatStep = std::numeric_limits<float>::epsilon();
 /// Where along a part, in its order along a line, a cut may fall: near the middle, but off a street that runs along
 /// the line, where a cut in the very middle would part the street's own ways.
 constexpr std::array<double, 5> kCutPlaces{0.5, 0.45, 0.55, 0.4, 0.6};
@@ -98,6 +102,8 @@ public:
     explicit CostHeap(Place place) : m_place(std::move(place)) {}
 
     bool empty() const { return m_items.empty(); }
+    /// Leaves the items' places as they are: for a queue whose items are forgotten with it.
+    void clear() { m_items.clear(); }
     std::pair<double, uint32_t> top() const { return m_items.front(); }
     void pop() {
         m_place(m_items.front().second) = kAbsent;
@@ -628,7 +634,10 @@ std::vector<Vertex> TurnCells::Shape::landmarks() const {
 /// The cheapest costs from each way into a cell to each way out of it, by level and cell, and the edges' own.
 class TurnCells::Metric {
 public:
-    std::vector<std::vector<double>> costs;
+    /// As floats, which take half the memory of the exact, each rounded down so that no way across a cell costs less
+    /// than its float; each level's are summed from those below, so a cost of a level is less than the exact by no
+    /// more than a rounding for it and for each level below.
+    std::vector<std::vector<float>> costs;
     /// Of the costs of the graph's own edges that the metric was made of.
     uint64_t edgeCostsDigest = 0;
     /// What no way costs less than for each unit of the straight distance that it covers, so that this times the
@@ -642,9 +651,15 @@ public:
     /// where the landmark does not lead to the way.
     std::vector<float> fromLandmarks;
 
-    /// Bounds that allow for the rounding to a float and for sums taken in another order.
+    /// Bounds that allow for the rounding to a float, for sums taken in another order, and for the rounding of the
+    /// cells' costs that a search adds up instead of the exact.
     static double below(float cost) { return double(cost) * (1 - kFloatMargin); }
     static double above(float cost) { return double(cost) * (1 + kFloatMargin); }
+    /// The greatest float that is no more than the cost.
+    static float floatBelow(double cost) {
+        const auto rounded = static_cast<float>(cost);
+        return double(rounded) > cost ? std::nextafter(rounded, -std::numeric_limits<float>::infinity()) : rounded;
+    }
 
     void findLandmarkCosts(const Shape& shape, std::span<const double> edgeCosts, unsigned threads,
                            const std::stop_token& stop) {
@@ -670,7 +685,11 @@ public:
     }
 
 private:
-    static constexpr double kFloatMargin = 1.0 / (1 << 21);
+    /// A landmark's cost, rounded to the nearest float, is off by half a float's step, and a cost across the cells,
+    /// rounded down at each of at most kMostCuts levels and one more, short of the exact by a whole step for each:
+    /// this covers both, with room for the sums.
+    static constexpr double kFloatMargin = 1.0 / (1 << 18);
+    static_assert((kMostCuts + 1.5) * kFloatStep < kFloatMargin);
 
     /// The cheapest cost from the vertex to every other over the whole graph. A vertex found cheaper is queued again
     /// rather than moved up: the queue stays as small as the search's frontier, where knowing each vertex's place in
@@ -719,8 +738,9 @@ public:
         return least;
     }
     void setLeastCostPerDistance(double least) {
-        // A little less, so that a cost rounded in its last place stays above it.
-        static constexpr double kMargin = 1 - 1e-9;
+        // A little less, so that a cost rounded in its last place, or a sum of the cells' rounded costs, stays above
+        // it.
+        static constexpr double kMargin = 1 - kFloatMargin;
         leastCostPerDistance = least < kUnreached && least > 0 ? least * kMargin : 0;
     }
 };
@@ -815,7 +835,7 @@ public:
                 }
             } else if (m_rowOf[node] != kNoRow) {
                 // The row of the part's table: its costs are read where the metric keeps them.
-                const double* costs = m_partCosts + m_rowOf[node];
+                const float* costs = m_partCosts + m_rowOf[node];
                 const uint32_t part = m_partOf[node];
                 const Node* to = m_targets.data() + m_firstTarget[part];
                 const uint32_t count = m_firstTarget[part + 1] - m_firstTarget[part];
@@ -953,7 +973,7 @@ private:
     std::vector<uint32_t> m_partOf;
     std::vector<uint32_t> m_firstTarget;
     std::vector<Node> m_targets;
-    const double* m_partCosts = nullptr;
+    const float* m_partCosts = nullptr;
     std::vector<Node> m_firstOfPart;
     std::vector<Node> m_order;
 };
@@ -973,6 +993,9 @@ public:
         /// The cell of the lowest level that the vertex leads into.
         Cell into;
         double leastLeft;
+        /// The least of the costs offered that did not become the label's: how near a way to here that it is not
+        /// reached by came. Those offered across a cell past the least at a way out are kept at the way out.
+        double runnerUp;
     };
     static constexpr uint32_t kNone = std::numeric_limits<uint32_t>::max();
 
@@ -991,7 +1014,7 @@ public:
             slot = (slot + 1) & (m_slots.size() - 1);
         }
         m_slots[slot] = static_cast<uint32_t>(labels.size());
-        labels.push_back({kUnreached, vertex, kNone, 0, 0, kNone, 0, 0});
+        labels.push_back({kUnreached, vertex, kNone, 0, 0, kNone, 0, 0, kUnreached});
         return {m_slots[slot], true};
     }
 
@@ -1023,35 +1046,87 @@ class TurnCells::Query {
 public:
     Query(const Shape& shape, const Metric& metric, const EdgeCost& edgeCost, std::span<const End> sources,
           std::span<const End> targets)
-        : m_shape(shape), m_metric(metric), m_edgeCost(edgeCost), m_targets(targets) {
-        start(sources);
+        : m_shape(shape), m_metric(metric), m_edgeCost(edgeCost), m_sources(sources), m_targets(targets) {
+        start();
     }
     /// The way inside one cell of the level from one of its ways in to one of its ways out, across the cells of the
     /// level below, which the costs of the cell were found along: none that costs as much as within is looked for.
     Query(const Shape& shape, const Metric& metric, const EdgeCost& edgeCost, size_t level, std::span<const End> from,
           std::span<const End> to, double within)
-        : m_shape(shape), m_metric(metric), m_edgeCost(edgeCost), m_targets(to), m_insideLevel(level),
-          m_insideCell(shape.cellOf(shape.ways[from.front().vertex].to, level)), m_bestCost(within) {
-        start(from);
+        : m_shape(shape), m_metric(metric), m_edgeCost(edgeCost), m_sources(from), m_targets(to), m_insideLevel(level),
+          m_insideCell(shape.cellOf(shape.ways[from.front().vertex].to, level)), m_within(within) {
+        start();
     }
 
+    /// The cells' costs are a little less than those of the ways across them, so a way found across cells is found
+    /// again inside each, which gives its exact cost. It is the cheapest when every other way that the search met
+    /// parted from it where it was offered more than the rounding could make up; else the search is run again with
+    /// the exact costs found, for a way cheaper than the cheapest so far, until it finds none or one whose costs were
+    /// exact already. No way costs less than the search takes it to, so the way given is the cheapest to the rounding
+    /// of the graph's own sums.
     std::optional<Found> run() {
+        std::optional<Found> cheapest;
+        while (true) {
+            const std::optional<Best> best = search(cheapest ? cheapest->cost : m_within);
+            if (!best) {
+                return cheapest;
+            }
+            const std::vector<uint32_t> chain = chainTo(best->label);
+            const bool wasFoundBefore = unpackAcross(chain);
+            Found found = foundAt(chain, best->target, exactCostOf(chain, best->target));
+            if (!cheapest || found.cost < cheapest->cost) {
+                cheapest = std::move(found);
+            }
+            if (wasFoundBefore || isClearOfOthers(chain, best->cost, cheapest->cost)) {
+                return cheapest;
+            }
+        }
+    }
+
+private:
+    struct Best {
+        uint32_t label;
+        size_t target;
+        double cost;
+    };
+
+    /// The cheapest way that costs less than within by the cells' costs, those found inside the cells exact.
+    std::optional<Best> search(double within) {
+        m_met = MetLabels();
+        m_queue.clear();
+        m_firstLabelOfExits.clear();
+        m_labelOfExit.clear();
+        m_offeredToExit.clear();
+        m_nextOfferedToExit.clear();
+        m_bestCost = within;
+        m_runnerUpAtTarget = kUnreached;
+        for (size_t index = 0; index < m_sources.size(); ++index) {
+            reach(m_sources[index].vertex, m_sources[index].cost, MetLabels::kNone, static_cast<uint32_t>(index), 0);
+        }
         double& bestCost = m_bestCost;
         uint32_t bestLabel = MetLabels::kNone;
         size_t bestTarget = 0;
         while (!m_queue.empty()) {
             const auto [key, index] = m_queue.top();
             m_queue.pop();
-            if (key >= bestCost) {
+            if (key >= withRoom(bestCost)) {
                 break;
             }
             const double cost = m_met.labels[index].cost;
             const Vertex vertex = m_met.labels[index].vertex;
             for (size_t target = 0; target < m_targets.size(); ++target) {
-                if (m_targets[target].vertex == vertex && cost + m_targets[target].cost < bestCost) {
+                if (m_targets[target].vertex != vertex) {
+                    continue;
+                }
+                if (cost + m_targets[target].cost < bestCost) {
+                    if (bestLabel != MetLabels::kNone) {
+                        m_runnerUpAtTarget = std::min(m_runnerUpAtTarget, bestCost);
+                    }
                     bestCost = cost + m_targets[target].cost;
                     bestLabel = index;
                     bestTarget = target;
+                } else {
+                    m_runnerUpAtTarget = std::min(m_runnerUpAtTarget, cost + m_targets[target].cost);
                 }
             }
             expand(index, cost);
@@ -1059,12 +1134,11 @@ public:
         if (bestLabel == MetLabels::kNone) {
             return std::nullopt;
         }
-        return foundAt(bestLabel, bestTarget, bestCost);
+        return Best{bestLabel, bestTarget, bestCost};
     }
 
-private:
-    void start(std::span<const End> sources) {
-        for (const End& source : sources) {
+    void start() {
+        for (const End& source : m_sources) {
             m_endCells.push_back(m_shape.cellOfJunction[m_shape.ways[source.vertex].to]);
         }
         for (const End& target : m_targets) {
@@ -1077,9 +1151,6 @@ private:
             list->erase(std::unique(list->begin(), list->end()), list->end());
         }
         findLandmarkBounds();
-        for (size_t index = 0; index < sources.size(); ++index) {
-            reach(sources[index].vertex, sources[index].cost, MetLabels::kNone, static_cast<uint32_t>(index), 0);
-        }
     }
 
     /// For each landmark, no more than its cost to any target: its own to a crossing way, and otherwise the least
@@ -1231,39 +1302,20 @@ private:
             const Shape::Level& cells = m_shape.levels[*level];
             const Cell cell = into >> cells.shift;
             if (const std::optional<uint32_t> entry = cells.entries.indexOf(cell, vertex)) {
-                const std::span<const Vertex> exits = cells.exits.of(cell);
-                const double* row =
-                    m_metric.costs[*level].data() + cells.firstCost[cell] + uint64_t(*entry) * exits.size();
-                const size_t first = firstOfExits(*level, cell, exits.size());
-                uint32_t* labelOfExit = m_labelOfExit.data() + first;
-                double* offered = m_offeredToExit.data() + first;
-                // Nothing found here changes the best cost, which only a target taken from the queue lowers.
-                const double best = m_bestCost;
-                for (size_t block = 0; block < exits.size(); block += kExitsAtOnce) {
-                    const size_t end = std::min(block + kExitsAtOnce, exits.size());
-                    // What was offered before is no less than the label's cost: most ways out are left here, after a
-                    // look at two arrays side by side, a few at once.
-                    bool isAnyCheaper = false;
-                    for (size_t exit = block; exit < end; ++exit) {
-                        const double next = cost + row[exit];
-                        isAnyCheaper |= (next < offered[exit]) & (next < best);
-                    }
-                    if (!isAnyCheaper) {
-                        continue;
-                    }
-                    for (size_t exit = block; exit < end; ++exit) {
-                        const double next = cost + row[exit];
-                        if (!(next < offered[exit]) || !(next < best)) {
-                            continue;
+                const size_t exitCount = cells.exits.of(cell).size();
+                const uint64_t rowPlace = cells.firstCost[cell] + uint64_t(*entry) * exitCount;
+                const float* row = m_metric.costs[*level].data() + rowPlace;
+                if (m_unpackedRows.contains(keyOf(*level, rowPlace))) {
+                    m_exactRow.assign(row, row + exitCount);
+                    for (size_t exit = 0; exit < exitCount; ++exit) {
+                        if (const auto found = m_unpacked.find(keyOf(*level, rowPlace + exit));
+                            found != m_unpacked.end()) {
+                            m_exactRow[exit] = found->second.cost;
                         }
-                        offered[exit] = next;
-                        if (labelOfExit[exit] == MetLabels::kNone) {
-                            const size_t place = cells.exits.first[cell] + exit;
-                            labelOfExit[exit] = labelOf(exits[exit], cells.exitFrom[place], cells.exitInto[place],
-                                                        cells.crossingOfExit[place]);
-                        }
-                        improve(labelOfExit[exit], next, index, source, static_cast<uint8_t>(*level + 1));
                     }
+                    offerAcross(index, cost, *level, cell, m_exactRow.data());
+                } else {
+                    offerAcross(index, cost, *level, cell, row);
                 }
                 return;
             }
@@ -1275,9 +1327,58 @@ private:
         }
     }
 
+    /// Offers each way out of the cell of the level, at the label's cost and the row's cost to it.
+    template <typename CostAcross>
+    void offerAcross(uint32_t index, double cost, size_t level, Cell cell, const CostAcross* row) {
+        const Shape::Level& cells = m_shape.levels[level];
+        const uint32_t source = m_met.labels[index].end;
+        const std::span<const Vertex> exits = cells.exits.of(cell);
+        const size_t first = firstOfExits(level, cell, exits.size());
+        uint32_t* labelOfExit = m_labelOfExit.data() + first;
+        double* offered = m_offeredToExit.data() + first;
+        double* nextOffered = m_nextOfferedToExit.data() + first;
+        // Nothing found here changes the best cost, which only a target taken from the queue lowers.
+        const double best = withRoom(m_bestCost);
+        for (size_t block = 0; block < exits.size(); block += kExitsAtOnce) {
+            const size_t end = std::min(block + kExitsAtOnce, exits.size());
+            // What was offered before is no less than the label's cost, and an offer that costs more than two before
+            // it cannot be the label's runner-up: most ways out are left here, after a look at two arrays side by side,
+            // a few at once.
+            bool isAnyCheaper = false;
+            for (size_t exit = block; exit < end; ++exit) {
+                const double next = cost + row[exit];
+                isAnyCheaper |= (next < nextOffered[exit]) & (next < best);
+            }
+            if (!isAnyCheaper) {
+                continue;
+            }
+            for (size_t exit = block; exit < end; ++exit) {
+                const double next = cost + row[exit];
+                if (!(next < nextOffered[exit]) || !(next < best)) {
+                    continue;
+                }
+                if (!(next < offered[exit])) {
+                    // Not the label's: kept here for runnerUpOf(), which spares a look at the label elsewhere in
+                    // memory for each.
+                    nextOffered[exit] = next;
+                    continue;
+                }
+                nextOffered[exit] = offered[exit];
+                offered[exit] = next;
+                if (labelOfExit[exit] == MetLabels::kNone) {
+                    const size_t place = cells.exits.first[cell] + exit;
+                    labelOfExit[exit] =
+                        labelOf(exits[exit], cells.exitFrom[place], cells.exitInto[place], cells.crossingOfExit[place]);
+                }
+                improve(labelOfExit[exit], next, index, source, static_cast<uint8_t>(level + 1));
+            }
+        }
+    }
+
     void reach(Vertex vertex, double cost, uint32_t previous, uint32_t source, uint8_t through) {
-        // Nothing that costs as much as the best way found so far can lead to a cheaper one.
-        if (cost < m_bestCost) {
+        // Nothing that costs as much as the best way found so far can lead to a cheaper one, nor to one near enough
+        // to it that the rounding of the cells' costs could hide which is cheaper.
+        if (cost < withRoom(m_bestCost)) {
             const Way& way = m_shape.ways[vertex];
             improve(labelOf(vertex, m_shape.junctions[way.from], m_shape.cellOfJunction[way.to],
                             m_landmarkBounds.empty() ? std::nullopt : m_shape.crossingOf(vertex)),
@@ -1299,22 +1400,26 @@ private:
     void improve(uint32_t index, double cost, uint32_t previous, uint32_t source, uint8_t through) {
         MetLabels::Label& label = m_met.labels[index];
         if (cost < label.cost) {
+            label.runnerUp = std::min(label.runnerUp, label.cost);
             label.cost = cost;
             label.previous = previous;
             label.end = source;
             label.through = through;
             m_queue.offer(index, cost + label.leastLeft);
+        } else {
+            label.runnerUp = std::min(label.runnerUp, cost);
         }
     }
 
+    static uint64_t exitsKeyOf(size_t level, Cell cell) { return (uint64_t(level) << 32) | cell; }
     /// Where the labels of a cell's ways out, once each is met, and the least cost offered to each across the cell
     /// begin: every way in to the cell leads to all of them.
     size_t firstOfExits(size_t level, Cell cell, size_t exitCount) {
-        const auto [place, isNew] =
-            m_firstLabelOfExits.try_emplace((uint64_t(level) << 32) | cell, m_labelOfExit.size());
+        const auto [place, isNew] = m_firstLabelOfExits.try_emplace(exitsKeyOf(level, cell), m_labelOfExit.size());
         if (isNew) {
             m_labelOfExit.resize(m_labelOfExit.size() + exitCount, MetLabels::kNone);
             m_offeredToExit.resize(m_offeredToExit.size() + exitCount, kUnreached);
+            m_nextOfferedToExit.resize(m_nextOfferedToExit.size() + exitCount, kUnreached);
         }
         return place->second;
     }
@@ -1344,38 +1449,54 @@ private:
         return least;
     }
 
-    /// What the metric keeps for the way across a cell of the level from the way in to the way out.
-    double costAcross(size_t level, Vertex entry, Vertex exit) const {
+    /// Where the metric keeps the cost of the way across a cell of the level from the way in to the way out: the
+    /// row of the way in, and the way out's place in it.
+    struct Across {
+        uint64_t row;
+        uint32_t exit;
+        uint64_t place() const { return row + exit; }
+    };
+    Across placeAcross(size_t level, Vertex entry, Vertex exit) const {
         const Shape::Level& cells = m_shape.levels[level];
         const Cell cell = m_shape.cellOf(m_shape.ways[entry].to, level);
-        const std::optional<uint32_t> in = cells.entries.indexOf(cell, entry);
-        const std::optional<uint32_t> out = cells.exits.indexOf(cell, exit);
-        if (!in || !out) {
-            return kUnreached;
-        }
-        return m_metric.costs[level][cells.firstCost[cell] + uint64_t(*in) * cells.exits.of(cell).size() + *out];
+        // A label is reached across a cell only from one of its ways in to one of its ways out.
+        const uint32_t in = *cells.entries.indexOf(cell, entry);
+        const uint32_t out = *cells.exits.indexOf(cell, exit);
+        return {cells.firstCost[cell] + uint64_t(in) * cells.exits.of(cell).size(), out};
     }
+    /// A place of a level's costs, among those of every level.
+    uint64_t keyOf(size_t level, uint64_t place) const { return place * m_shape.levels.size() + level; }
 
-    Found foundAt(uint32_t index, size_t target, double cost) const {
+    std::vector<uint32_t> chainTo(uint32_t index) const {
         std::vector<uint32_t> chain;
         for (uint32_t at = index; at != MetLabels::kNone; at = m_met.labels[at].previous) {
             chain.push_back(at);
         }
         std::reverse(chain.begin(), chain.end());
-        // The ways across cells are found again inside them, each apart from the others; those of a long route, on
-        // a few threads.
-        std::vector<size_t> acrossSteps;
+        return chain;
+    }
+
+    /// Finds the ways across cells of the chain inside them, those not found before; whether there were none.
+    bool unpackAcross(const std::vector<uint32_t>& chain) {
+        // Each apart from the others; those of a long route, on a few threads.
+        std::vector<std::tuple<size_t, size_t, Across>> acrossSteps;
         for (size_t step = 1; step < chain.size(); ++step) {
-            if (m_met.labels[chain[step]].through != 0) {
-                acrossSteps.push_back(step);
+            const MetLabels::Label& label = m_met.labels[chain[step]];
+            if (label.through != 0) {
+                const size_t level = label.through - 1U;
+                const Vertex entry = m_met.labels[chain[step - 1]].vertex;
+                const Across across = placeAcross(level, entry, label.vertex);
+                if (!m_unpacked.contains(keyOf(level, across.place()))) {
+                    acrossSteps.emplace_back(step, level, across);
+                }
             }
         }
-        std::vector<std::vector<Vertex>> insides(chain.size());
+        std::vector<Found> insides(acrossSteps.size());
         std::vector<std::exception_ptr> failures(acrossSteps.size());
         const auto findInside = [&](size_t across) {
             try {
-                const size_t step = acrossSteps[across];
-                insides[step] = wayAcross(m_met.labels[chain[step - 1]].vertex, m_met.labels[chain[step]]);
+                const size_t step = std::get<0>(acrossSteps[across]);
+                insides[across] = wayAcross(m_met.labels[chain[step - 1]].vertex, m_met.labels[chain[step]]);
             } catch (...) {
                 failures[across] = std::current_exception();
             }
@@ -1388,6 +1509,77 @@ private:
                 std::rethrow_exception(failure);
             }
         }
+        for (size_t index = 0; index < acrossSteps.size(); ++index) {
+            const auto& [step, level, across] = acrossSteps[index];
+            m_unpackedRows.insert(keyOf(level, across.row));
+            m_unpacked.emplace(keyOf(level, across.place()), std::move(insides[index]));
+        }
+        return acrossSteps.empty();
+    }
+
+    /// Whether no way but the chain's could cost less than cheapest, when the search took the chain to cost searched.
+    /// Any other way to a target leaves the chain's for good at some label, and costs at least what the search took
+    /// the chain to cost and what was offered there past the label's cost; and what the search left alone costs no
+    /// less than the cost with room that it went up to.
+    bool isClearOfOthers(const std::vector<uint32_t>& chain, double searched, double cheapest) const {
+        if (!(cheapest <= withRoom(searched)) || !(m_runnerUpAtTarget > cheapest)) {
+            return false;
+        }
+        // The search sums the costs along each way in its own order.
+        static constexpr double kRoundingOfSums = 1e-12;
+        const double least = cheapest - searched + cheapest * kRoundingOfSums;
+        for (size_t step = 0; step < chain.size(); ++step) {
+            if (!(runnerUpOf(chain, step) - m_met.labels[chain[step]].cost > least)) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    /// The least offered to the chain's label at the step that did not become its cost.
+    double runnerUpOf(const std::vector<uint32_t>& chain, size_t step) const {
+        const MetLabels::Label& label = m_met.labels[chain[step]];
+        if (label.through == 0) {
+            return label.runnerUp;
+        }
+        // The way out that the label was reached through keeps the next least offered there; at any other, the least
+        // offered went to the label.
+        const size_t level = label.through - 1U;
+        const Vertex entry = m_met.labels[chain[step - 1]].vertex;
+        const size_t first = m_firstLabelOfExits.at(exitsKeyOf(level, m_shape.cellOf(m_shape.ways[entry].to, level)));
+        return std::min(label.runnerUp, m_nextOfferedToExit[first + placeAcross(level, entry, label.vertex).exit]);
+    }
+
+    /// A cost with room for the rounding of the cells' costs along any way: how much dearer than the cheapest
+    /// found so far a way may be and still turn out cheaper once found inside the cells.
+    static double withRoom(double cost) { return cost * (1 + kRoomForRounding); }
+
+    /// What the chain costs along the graph's own edges, summed in the order in which a search sums it, once every
+    /// way across a cell of it is found inside.
+    double exactCostOf(const std::vector<uint32_t>& chain, size_t target) const {
+        double cost = m_met.labels[chain.front()].cost;
+        for (size_t step = 1; step < chain.size(); ++step) {
+            const MetLabels::Label& label = m_met.labels[chain[step]];
+            const Vertex before = m_met.labels[chain[step - 1]].vertex;
+            if (label.through != 0) {
+                const size_t level = label.through - 1U;
+                cost += m_unpacked.at(keyOf(level, placeAcross(level, before, label.vertex).place())).cost;
+                continue;
+            }
+            uint32_t first = 0;
+            const std::span<const Vertex> after = m_shape.edgesFrom(before, first);
+            double cheapestEdge = kUnreached;
+            for (size_t edge = 0; edge < after.size(); ++edge) {
+                if (after[edge] == label.vertex) {
+                    cheapestEdge = std::min(cheapestEdge, m_edgeCost(before, static_cast<uint32_t>(edge)));
+                }
+            }
+            cost += cheapestEdge;
+        }
+        return cost + m_targets[target].cost;
+    }
+
+    Found foundAt(const std::vector<uint32_t>& chain, size_t target, double cost) const {
         Found found;
         found.source = m_met.labels[chain.front()].end;
         found.target = target;
@@ -1398,29 +1590,37 @@ private:
             if (label.through == 0) {
                 found.vertices.push_back(label.vertex);
             } else {
-                found.vertices.insert(found.vertices.end(), insides[step].begin() + 1, insides[step].end());
+                const size_t level = label.through - 1U;
+                const Vertex entry = m_met.labels[chain[step - 1]].vertex;
+                const std::vector<Vertex>& inside =
+                    m_unpacked.at(keyOf(level, placeAcross(level, entry, label.vertex).place())).vertices;
+                found.vertices.insert(found.vertices.end(), inside.begin() + 1, inside.end());
             }
         }
         return found;
     }
 
-    /// The vertices inside the cell that the label was reached across, from the way in to the label's own.
-    std::vector<Vertex> wayAcross(Vertex entry, const MetLabels::Label& label) const {
+    /// The cheapest way inside the cell that the label was reached across, from the way in to the label's own, and
+    /// its cost.
+    Found wayAcross(Vertex entry, const MetLabels::Label& label) const {
         const size_t level = label.through - 1U;
         const std::array<End, 1> from{{{entry, 0}}};
         const std::array<End, 1> to{{{label.vertex, 0}}};
-        // The cell's own cost across, a little more for sums taken in another order, keeps the search inside to what
-        // can lead there.
+        // The cell's own cost across, with room for its rounding and for sums taken in another order, keeps the
+        // search inside to what can lead there.
         static constexpr double kLeeway = 1e-9;
-        const double across = costAcross(level, entry, label.vertex);
+        const double across = m_metric.costs[level][placeAcross(level, entry, label.vertex).place()];
         std::optional<Found> inside =
-            Query(m_shape, m_metric, m_edgeCost, level, from, to, across * (1 + kLeeway) + kLeeway).run();
+            Query(m_shape, m_metric, m_edgeCost, level, from, to, Metric::above(across) + kLeeway).run();
         if (!inside) {
             inside = Query(m_shape, m_metric, m_edgeCost, level, from, to, kUnreached).run();
         }
-        return std::move(inside->vertices);
+        return std::move(*inside);
     }
 
+    /// More than the cells' costs can fall short of the exact, for every level, as a share of the cost.
+    static constexpr double kRoomForRounding = 1.0 / (1 << 18);
+    static_assert((kMostCuts + 1) * kFloatStep < kRoomForRounding * (1 - (kMostCuts + 1) * kFloatStep));
     /// Eight costs of a row fill one cache line, and the compiler compares them in a few vector steps.
     static constexpr size_t kExitsAtOnce = 8;
     /// Fewer ways across cells are found again on the searching thread alone: each is a small search inside one
@@ -1433,16 +1633,27 @@ private:
     const Shape& m_shape;
     const Metric& m_metric;
     const EdgeCost& m_edgeCost;
+    std::span<const End> m_sources;
     std::span<const End> m_targets;
     std::vector<Cell> m_endCells;
     std::vector<Junction> m_targetJunctions;
     std::vector<double> m_landmarkBounds;
     std::optional<size_t> m_insideLevel;
     Cell m_insideCell = 0;
+    /// What no way found may cost as much as.
+    double m_within = kUnreached;
     double m_bestCost = kUnreached;
+    /// The ways across cells found inside them, by keyOf() their place among the costs, and the rows that hold any.
+    std::unordered_map<uint64_t, Found> m_unpacked;
+    std::unordered_set<uint64_t> m_unpackedRows;
+    std::vector<double> m_exactRow;
     std::unordered_map<uint64_t, size_t> m_firstLabelOfExits;
     std::vector<uint32_t> m_labelOfExit;
+    /// The least, and the next least, offered to each.
     std::vector<double> m_offeredToExit;
+    std::vector<double> m_nextOfferedToExit;
+    /// The least cost at a target that was not the best's.
+    double m_runnerUpAtTarget = kUnreached;
     MetLabels m_met;
     struct PlaceOf {
         MetLabels* met;
@@ -1557,11 +1768,11 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::vector<double
         const auto fill = [&](const CellGraph& graph, Cell cell, Node firstEntry, Node endEntry,
                               CellGraph::Reached& reached) {
             const size_t exitCount = cells.exits.of(cell).size();
-            double* row = metric->costs[level].data() + cells.firstCost[cell] + firstEntry * exitCount;
+            float* row = metric->costs[level].data() + cells.firstCost[cell] + firstEntry * exitCount;
             for (Node entry = firstEntry; entry < endEntry && !stop.stop_requested(); ++entry, row += exitCount) {
                 graph.search(entry, reached);
                 for (size_t exit = 0; exit < exitCount; ++exit) {
-                    row[exit] = reached.costOf[graph.exitNodes()[exit]];
+                    row[exit] = Metric::floatBelow(reached.costOf[graph.exitNodes()[exit]]);
                 }
             }
         };
@@ -1604,7 +1815,7 @@ void TurnCells::save(std::ostream& out, const Metric& metric) const {
     write(out, kMetricVersion);
     write(out, metric.edgeCostsDigest);
     uint64_t digest = kFirstDigest;
-    for (const std::vector<double>& costs : metric.costs) {
+    for (const std::vector<float>& costs : metric.costs) {
         write(out, static_cast<uint64_t>(costs.size()));
         writeAll(out, costs);
         digest = digestOf(std::span(costs), digest);

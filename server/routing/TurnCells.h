@@ -65,7 +65,7 @@ public:
 
     size_t vertexCount() const;
     size_t levelCount() const;
-    /// The costs that a metric keeps for the cells' borders, 8 bytes each.
+    /// The costs that a metric keeps for the cells' borders, 4 bytes each.
     size_t borderCostCount() const;
 
     /// The cells and their borders, and a metric's costs across them.
@@ -88,9 +88,9 @@ public:
     using Found = FoundPath;
     /// What an edge of the graph costs, as the metric was made with: the edge at the place among those from the vertex.
     using EdgeCost = std::function<double(Vertex from, uint32_t place)>;
-    /// The cheapest path from any source to any target; nothing when none is reached. The search goes first towards
-    /// the targets, as far as the costs per distance of the metric allow. Of two ends at one vertex the cheaper
-    /// counts, and of two as cheap the first given.
+    /// The cheapest path from any source to any target, and its cost summed along the graph's own edges; nothing when
+    /// none is reached. The search goes first towards the targets, as far as the costs per distance of the metric
+    /// allow. Of two ends at one vertex the cheaper counts, and of two as cheap the first given.
     std::optional<Found> cheapest(const Metric& metric, const EdgeCost& edgeCost, std::span<const End> sources,
                                   std::span<const End> targets) const;
 

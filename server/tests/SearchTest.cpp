@@ -100,6 +100,19 @@ TEST(Geocoding, TheTownsKnownSitesAreWhereTheyAreSaidToBe) {
     EXPECT_LT(metresBetween(world.geocoder.find(kCityWithApostrophe).at(0).point, kOFallonCentre.as<LatLon>()), 1);
 }
 
+TEST(Geocoding, WritesAnAddressOnOneLineAsTheApplicationDoes) {
+    // The application takes a result whose name is its address written so for one with no name of its own.
+    for (const auto& [address, line] : {
+             std::pair(Services::Address{"7", "Elm Street", "Near", "OH", "43001", {}}, "7 Elm Street, Near, OH 43001"),
+             {{"10", "Avenue Princesse Grace", "Monaco", "", "98000", {}}, "10 Avenue Princesse Grace, Monaco 98000"},
+             {{"", "Elm Street", "", "OH", "43001", {}}, "Elm Street, OH 43001"},
+             {{"", "", "Monaco", "", "", {}}, "Monaco"},
+             {{"", "", "", "", "98000", {}}, "98000"},
+         }) {
+        EXPECT_EQ(address.oneLine(), line);
+    }
+}
+
 TEST(Geocoding, DescribesAnyPointAndBorrowsTheNearestLocality) {
     const DrawnMap map("p a-h-b                q", {{"ab", "name=Elm Street"},
                                                     {"h", "addr:housenumber=7,addr:street=Elm Street"},

@@ -335,6 +335,23 @@ TEST_F(Program, StartsAgainAfterBeingKilledWhileItSaves) {
     EXPECT_THAT(halfWrittenFiles(), IsEmpty());
 }
 
+TEST_F(Program, SavesAllWhenItIsToldToStopTwice) {
+    // As a session's end does: the stop goes to the whole process group, and a parent script passes it on as well.
+    leaveInMidJourney();
+    SaveWatcher watcher;
+    ChildProcess program(command());
+    int stops = 0;
+    while (const std::optional<std::string> file = watcher.next(program)) {
+        // The second comes as the program begins to save.
+        if ((stops == 0 && *file == kRoute.filename()) || stops == 1) {
+            program.signal(SIGTERM);
+            ++stops;
+        }
+    }
+    EXPECT_EQ(program.wait(), EXIT_SUCCESS) << program.output();
+    expectNothingLost();
+}
+
 TEST_F(Program, LosesNothingOnAFullDisk) {
     constexpr int kRoomBytes = 100;
     leaveInMidJourney();

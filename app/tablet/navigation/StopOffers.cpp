@@ -25,11 +25,21 @@ StopOffers::StopOffers() {
     bindAction("fbCheckinAction", &StopOffers::fbCheckinAction);
     bindAction("fbNeverAgainAction", &StopOffers::fbNeverAgainAction);
     bindAction("fbCloseAction", &StopOffers::fbCloseAction);
-    embedLayout("StopOffers_ipad");
     setPassesTouchesThrough(true);
 }
 
+void StopOffers::loadOffers() {
+    if (!m_isLoaded) {
+        m_isLoaded = true;
+        embedLayout("StopOffers_ipad");
+    }
+}
+
 float StopOffers::update(const Rect& guidanceBar) {
+    if (!m_isLoaded && !isParkingOfferDue() && !app().guidanceLayer()->isGuidancePausedAtWaypoint()) {
+        return 0;
+    }
+    loadOffers();
     updateSaveParkingButton(guidanceBar);
     updateResumeNavButton(guidanceBar);
     for (const auto& offer : {m_saveParkingContainer, m_resumeNavContainer}) {
@@ -43,25 +53,29 @@ float StopOffers::update(const Rect& guidanceBar) {
 void StopOffers::guidanceDidArrive() {
     m_saveParkingDismissed = false;
     if (KTUI::send(app().facebookLayer(), &FacebookLayer::shouldOfferPublishOnArrive)) {
+        loadOffers();
         m_checkinContainer->setHidden(false);
     }
 }
 
 // The parking spot.
 
-void StopOffers::updateSaveParkingButton(const Rect& guidanceBar) {
+bool StopOffers::isParkingOfferDue() const {
     const GuidanceLayer& guidance = *app().guidanceLayer();
     const bool hasParked =
         guidance.haveArrived() && !guidance.isGuidancePreflight() && !guidance.isGuidancePedestrian();
-    m_saveParkingContainer->setHidden(!hasParked || m_saveParkingDismissed ||
-                                      !PrefsManager::get(PrefBooleanName::ShowSaveParkingOnMap));
+    return hasParked && !m_saveParkingDismissed && PrefsManager::get(PrefBooleanName::ShowSaveParkingOnMap);
+}
+
+void StopOffers::updateSaveParkingButton(const Rect& guidanceBar) {
+    m_saveParkingContainer->setHidden(!isParkingOfferDue());
     m_saveParkingContainer->setFrame({std::floor((width() - kParkingOfferWidth) / 2),
                                       guidanceBar.bottom() + kParkingOfferGap, kParkingOfferWidth, kOfferHeight});
 }
 
 void StopOffers::dismissSaveParkingButton() {
     m_saveParkingDismissed = true;
-    if (!m_saveParkingContainer->isHidden()) {
+    if (m_isLoaded && !m_saveParkingContainer->isHidden()) {
         m_saveParkingContainer->setHidden(true);
         onParkingOfferDismissed();
     }

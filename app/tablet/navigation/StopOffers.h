@@ -20,6 +20,9 @@ public:
     void hideCheckinOffer() { m_checkinContainer->setHidden(true); }
 
 private:
+    /// The offers are made the first time one is due, as most launches never show one.
+    void loadOffers();
+    bool isParkingOfferDue() const;
     void updateSaveParkingButton(const KTUI::Rect& guidanceBar);
     void updateResumeNavButton(const KTUI::Rect& guidanceBar);
     void saveParkingAction();
@@ -34,4 +37,5 @@ private:
     KTUI::Outlet<KTUI::View> m_checkinContainer{this, "fbCheckinContainer"};
     KTUI::Outlet<KTUI::Button> m_neverAgainButton{this, "fbNeverAgainButton"};
     bool m_saveParkingDismissed = false;
+    bool m_isLoaded = false;
 };

@@ -74,6 +74,7 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
     m_hasJoined = false;
     m_movement = Movement::Strays;
     m_hasSnappedAFix = false;
+    m_mayHaveGoneOn = false;
     m_trialJoinPoint = GeoPoint();
     m_movedFrom = GeoPoint();
     m_backMetres = 0;
@@ -87,10 +88,14 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
 
 void RouteTracker::updatePositions(const Location& fix, SnapLimit limit) {
     updateMovement(fix);
+    m_mayHaveGoneOn = m_mayHaveGoneOn || getDrivenBound(fix) >= kStandingMetres;
     // The first place found on a route comes forward from where the route was taken up, not from where the last fix
     // lay: a car crossing the route would seem to follow it.
     const Route::Position before = m_hasSnappedAFix ? m_info.m_snappedPosition : getPlaceOfLastFix();
     updateSnappedPosition(fix, limit);
+    if (getDistanceFromRoute(fix) < kOnRouteMetres) {
+        m_mayHaveGoneOn = false;
+    }
     m_movement = getMovement(before);
     m_hasSnappedAFix = true;
     updatePredictedPosition(fix, limit);
@@ -247,10 +252,15 @@ void RouteTracker::setRoutePosition(const Route::Position& position) {
 /// A car that stands where it was placed has gone no farther than its fixes wander: the margin for a moving car would
 /// let a standing one be placed on a stretch of the route that comes back near it, past turns it has yet to make. A
 /// standing car whose fix is not where it was placed, as when the signal comes back after a tunnel in a queue, keeps
-/// the margin, or it would stay behind until it moved again.
+/// the margin, or it would stay behind until it moved again; but only where it may have driven on unseen. One seen
+/// standing since it was placed where its fix lay has gone nowhere, however far the receiver's error drifts, and the
+/// margin would carry it past the turns just ahead of the start. A receiver that gives no course gives no speed either,
+/// so that its car may be driving on.
 float RouteTracker::getSearchRange(const Route::Position& start, const Location& fix, SnapLimit limit) const {
     if (limit == SnapLimit::Nearby) {
-        const bool standsWherePlaced = fix.getSpeed() == 0 && getDistanceFromRoute(fix) < kOnRouteMetres;
+        const bool mayHaveGoneOn = m_mayHaveGoneOn || fix.isHeadingFromPositions();
+        const bool standsWherePlaced =
+            fix.getSpeed() == 0 && (!mayHaveGoneOn || getDistanceFromRoute(fix) < kOnRouteMetres);
         const float margin = standsWherePlaced ? 0 : kSearchMarginMetres;
         return m_info.m_leadDistance + margin + std::max(m_info.m_fixStep, getDrivenBound(fix));
     }
@@ -341,9 +351,10 @@ float RouteTracker::takeLeadStep(const Location& fix) {
 /// along the route where it would put the car counts, or fixes that drift off the road sideways would run the
 /// expected place away from the snapped one. Among tall buildings the fixes of a standing car jump tens of metres,
 /// each back across the one before, and with no speed the lead they would add never runs out: the expected place
-/// would run on past the car until it left the route. A moving car's steps go on the way the last one went, and its
-/// fix comes farther along the route than ever before; so only a step that does both counts, and only as far as it
-/// takes the fix beyond the farthest that an earlier one came, as the snapped position does.
+/// would run on past the car until it left the route. A moving car's steps go on the way the last one went, or turn
+/// only as the route turns where they bring the car, and its fix comes farther along the route than ever before; so
+/// only a step that does both counts, and only as far as it takes the fix beyond the farthest that an earlier one
+/// came, as the snapped position does. A slow U-turn on the route is a step right round that follows the road.
 float RouteTracker::takeStepFromPositions(const Location& fix) {
     if (!m_movedFrom.isValid()) {
         m_movedFrom = m_info.m_location.isValid() ? m_info.m_location.getPoint() : fix.getPoint();
@@ -352,13 +363,25 @@ float RouteTracker::takeStepFromPositions(const Location& fix) {
     if (moved < kStandingMetres) {
         return 0;
     }
+    const Route& route = *m_info.m_route;
     const float heading = GeoMath::calcHeading(m_movedFrom, fix.getPoint());
-    const bool goesOn = m_movedHeading != kNoHeading && degreesBetween(heading, m_movedHeading) < kNoAgreementDegrees;
+    // Where the car would be had it gone the step along the route from where it was expected at the last fix. The
+    // snapped position may have come there with this fix already, and the road one step beyond may run back the way
+    // the car came.
+    const float expectedAheadMetres = m_info.m_leadDistance + moved - m_info.m_snappedAdvance;
+    const Route::Position expected = route.getRelativePosition(m_info.m_snappedPosition, expectedAheadMetres);
+    const float routeHeading = route.getHeading(expected);
+    const float againstRoute = KTCore::Math::Float::angleDelta(heading, routeHeading);
+    const bool hasMoved = m_movedHeading != kNoHeading;
+    const bool keepsItsWay = hasMoved && degreesBetween(heading, m_movedHeading) < kNoAgreementDegrees;
+    // The way the road turns excuses a step that turns with it only where the fix lies on the road at the place the
+    // car is expected: a standing car's wandering fix can carry that place past a turn ahead, but lies far from it.
+    const bool turnsWithTheRoad = hasMoved && degreesBetween(againstRoute, m_movedAgainstRoute) < kNoAgreementDegrees &&
+                                  route.getPoint(expected).calcDistance(fix.getPoint()) < kOnRouteMetres;
+    const bool goesOn = keepsItsWay || turnsWithTheRoad;
     m_movedFrom = fix.getPoint();
     m_movedHeading = heading;
-    const Route& route = *m_info.m_route;
-    const float routeHeading =
-        route.getHeading(route.getRelativePosition(m_info.m_snappedPosition, m_info.m_leadDistance + moved));
+    m_movedAgainstRoute = againstRoute;
     const double alongShare = std::cos(GeoMath::degreesToRadians(degreesBetween(heading, routeHeading)));
     const float along = moved * static_cast<float>(alongShare);
     const float beyond = goesOn ? std::max(0.0f, along - m_backMetres) : 0;

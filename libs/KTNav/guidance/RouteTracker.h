@@ -62,15 +62,20 @@ private:
     Movement m_movement = Movement::Strays;
     /// Whether a fix has been placed on the route since it was taken up.
     bool m_hasSnappedAFix = false;
+    /// Whether the car may have driven on, as through a gap in the signal, since it was last placed where its fix lay:
+    /// the last fix's speed could have taken it farther than a standing car's fixes wander.
+    bool m_mayHaveGoneOn = false;
     /// Where a car whose heading was worked out from positions joined the route while standing, and its place on the
     /// route then; invalid when the join is not on trial.
     GeoPoint m_trialJoinPoint;
     Route::Position m_trialJoinPosition;
     /// Where a receiver that gives only positions last showed the car to move; invalid until a fix has been taken.
     GeoPoint m_movedFrom;
-    /// The way it moved there, kNoHeading until then; and how far back along the route its fix lies from the
-    /// farthest that its moves took it.
+    /// The way it moved there, kNoHeading until then, and that way in degrees from the way the route runs where the
+    /// car was expected after the move; and how far back along the route its fix lies from the farthest that its moves
+    /// took it.
     float m_movedHeading = kNoHeading;
+    float m_movedAgainstRoute = 0;
     float m_backMetres = 0;
     /// Where the route was taken up: its start, or the place of a route resumed on its way. What lies before was
     /// driven already.

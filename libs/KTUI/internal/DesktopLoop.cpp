@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <csignal>
+#include <ctime>
 
 #include <sys/eventfd.h>
 
@@ -17,24 +18,49 @@ namespace {
 
 namespace RunLoop = KTPlatform::RunLoop;
 
+/// A stop that comes again this soon is the same stop told twice: once to the process group by whoever ends the
+/// session, once more by a parent script that passes it on. Only a later one means the program is stuck.
+constexpr long kSameStopMs = 2000;
+constexpr long kNanosecondsPerMs = 1'000'000;
+constexpr long kMsPerSecond = 1000;
+
 /// Open for the life of the process, so that a late signal never writes to a descriptor that was used again.
 int wakeUpDescriptor = -1;
 std::atomic<bool> signalled{false};
+/// When the first stop came, on the monotonic clock, or 0 before it. The two stops of one can reach two threads at
+/// once, so the first to claim it is the first.
+std::atomic<long> firstStopMs{0};
+static_assert(std::atomic<long>::is_always_lock_free, "a signal handler may only touch lock-free atomics");
 
 void wakeUp() {
     eventfd_write(wakeUpDescriptor, 1);
 }
 
-void onSignal(int) {
-    signalled = true;
-    wakeUp();
+long monotonicMs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return now.tv_sec * kMsPerSecond + now.tv_nsec / kNanosecondsPerMs;
 }
 
-/// Each signal is caught once: a second one ends a process that is stuck.
+void onSignal(int number) {
+    const long now = monotonicMs();
+    long first = 0;
+    if (firstStopMs.compare_exchange_strong(first, now)) {
+        signalled = true;
+        wakeUp();
+    } else if (now - first >= kSameStopMs) {
+        // Ends the process as the signal would have without a handler, once this one returns.
+        signal(number, SIG_DFL);
+        raise(number);
+    }
+}
+
+/// The first SIGINT or SIGTERM asks the program to quit, and it saves as it does; one that comes a moment later ends
+/// a program that is stuck.
 void catchSignals() {
     struct sigaction action {};
     action.sa_handler = onSignal;
-    action.sa_flags = static_cast<int>(SA_RESTART | SA_RESETHAND);
+    action.sa_flags = SA_RESTART;
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
 }
@@ -46,6 +72,7 @@ void runDesktopLoop(const std::function<void()>& start, const std::function<bool
         wakeUpDescriptor = eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     }
     signalled = false;
+    firstStopMs = 0;
     catchSignals();
     start();
 

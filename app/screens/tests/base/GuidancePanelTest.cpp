@@ -1,3 +1,4 @@
+#include "KTNav/address/AddressManager.h"
 #include "app/screens/base/ScrollingLabel.h"
 #include "app/screens/map/CompactNavView.h"
 #include "app/screens/map/ManeuverCell.h"
@@ -16,6 +17,8 @@ namespace {
 
 class GuidancePanel : public Testing::ScreenFixture {
 protected:
+    using ScreenFixture::ScreenFixture;
+
     std::shared_ptr<CompactNavView> showPanel(Kind kind) {
         const auto panel = flow().contentView()->add<CompactNavView>(kind);
         ui.settle();
@@ -55,6 +58,31 @@ TEST_F(GuidancePanel, FollowsADriveThroughAStopToTheArrival) {
 
     showPanel(Kind::ExternalDisplay)->setY(64);
     ui.screenshot("guidance-panel-arrived");
+}
+
+/// Monaco, whose addresses have a town and a postal code but no state.
+class GuidancePanelInMonaco : public GuidancePanel {
+protected:
+    GuidancePanelInMonaco() : GuidancePanel(mapFile()) {}
+
+    static std::filesystem::path mapFile() { return Testing::realMapFile("monaco"); }
+};
+
+TEST_F(GuidancePanelInMonaco, NamesAnAddressFoundAsItselfOnceOnArrival) {
+    if (mapFile().empty()) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    const KTNav::GeoPoint user(43.7384, 7.4246);
+    start();
+    receiver.standAt(user);
+    showPanel(Kind::IpadMapView);
+    KTNav::AddressResults found;
+    KTNav::AddressManager::geocode("10 Avenue Princesse Grace, Monaco", &found);
+    ASSERT_GT(found.getCount(), 0);
+    guide(attemptTo({KTCore::makeRef<Destination>(*found[0])}));
+    driveUntil(GUIDANCE_LAYER_ARRIVED);
+    EXPECT_EQ(ui.text("destinationLabel"), "10 Avenue Princesse Grace");
+    ui.screenshot("guidance-panel-arrived-monaco");
 }
 
 TEST_F(GuidancePanel, TheDataLineGoesRoundAndATapRepeatsTheInstruction) {

@@ -90,10 +90,10 @@ protected:
     /// Each fix thrown back across the one before.
     const Wander scattered = {{12, -9}, {-15, 14}, {8, 20}, {-18, -6}, {20, 11}, {-7, -19}, {16, -14}, {-11, 9}};
 
-    /// Up to 20 m off each way, from a fixed seed, for as long as a wait lasts.
-    static Wander scatteredAtRandom() {
+    /// Up to 20 m off each way, from the given seed, for as long as a wait lasts.
+    static Wander scatteredAtRandom(unsigned seed) {
         constexpr int kMostOffMetres = 20;
-        std::minstd_rand draws(2);
+        std::minstd_rand draws(seed);
         const auto draw = [&draws] { return static_cast<double>(draws() % (2 * kMostOffMetres + 1)) - kMostOffMetres; };
         Wander wander(kWaitSeconds);
         for (auto& [northMetres, eastMetres] : wander) {
@@ -468,6 +468,24 @@ TEST_F(Driving, AnnouncesTurnsThatFollowCloselyWithAReceiverOfPositionsOnly) {
     EXPECT_THAT(takeWords(), Contains(HasSubstr("Ash Lane")));
 }
 
+TEST_F(Driving, AnnouncesTheTurnsJustAfterASlowUTurnWithAReceiverOfPositionsOnly) {
+    // Across the U-turn the car's steps turn right round, and the road ahead of its fix runs back the way it came.
+    const Stretches turns = {toward(190, 12).on("Elm St"), toward(210, 14).on("Oak Ave"),
+                             toward(120, 300).on("Ash Ln")};
+    Stretches road = {north(600).on("Main St")};
+    road.insert(road.end(), turns.begin(), turns.end());
+    for (const double metresPerSecond : {3, 4, 5, 6, 7, 8}) {
+        depart(road);
+        driveWithoutCourse({north(540)}, kTownSpeed / 2);
+        driveWithoutCourse({north(60), turns[0], turns[1], toward(120, 100)}, metresPerSecond);
+        finishSpeaking();
+        EXPECT_THAT(takeWords(), Contains("Now keep right onto Oak Avenue, then immediately turn left onto Ash Lane"))
+            << metresPerSecond << " m/s";
+        Manager::stopGuidance();
+        takeEvents({});
+    }
+}
+
 TEST_F(Driving, RestsAtAStopThatItPassesWithFixesBesideTheRoad) {
     // Fixes a steady way off to the side, but near enough at speed to stay on the route, never come near the stop.
     constexpr double kDriftMetres = 200;
@@ -619,14 +637,16 @@ TEST_F(Driving, WaitsAtALightAmongTallBuildingsWhileTheFixesWander) {
 }
 
 TEST_F(Driving, WaitsBeforeATurnAmongTallBuildingsWithAReceiverOfPositionsOnly) {
-    // The receiver never gives a speed or a course, so every heading is worked out from the wandering fixes.
-    const struct {
-        const char* story;
+    // The receiver never gives a speed or a course, so every heading is worked out from the wandering fixes. Some of
+    // the random wanders throw a fix along the road far enough to carry the expected place past the turn ahead.
+    struct Row {
+        std::string story;
         Wander wander;
-    } rows[] = {
-        {"scattered", scattered},
-        {"at random", scatteredAtRandom()},
     };
+    std::vector<Row> rows = {{"scattered", scattered}};
+    for (const unsigned seed : {2, 7, 9, 11, 13, 19, 22, 23, 26, 31, 33, 34}) {
+        rows.push_back({"at random from seed " + std::to_string(seed), scatteredAtRandom(seed)});
+    }
     for (const auto& row : rows) {
         const size_t earlierRequests = provider->requests().size();
         depart({north(1000).on("Main St"), east(600).on("Elm St")});

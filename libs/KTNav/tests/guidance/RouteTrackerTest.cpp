@@ -11,6 +11,8 @@ using namespace Testing;
 
 using Tracking = NavFixture;
 
+constexpr int kSecondMs = 1000;
+
 /// Guidance begun at the start of a road, with the last fix at its first point.
 struct BegunAtTheStart {
     explicit BegunAtTheStart(const KTCore::ObjectRef<Route>& road) : tracker(info) {
@@ -173,27 +175,36 @@ TEST_F(Tracking, KeepsAStandingCarBeforeTheTurnsItHasYetToMake) {
     EXPECT_EQ(info.getRoutePosition().segment, kRouteStart.segment);
 }
 
+TEST_F(Tracking, KeepsACarParkedAtTheStartBeforeATurnWhileItsFixesDriftFarOff) {
+    // The receiver's error drifts to 25 m while the car stands at the start, 36 m before it turns right, towards the
+    // road round the corner and with a course that fits it. Seen there all along, the car has gone nowhere.
+    const auto road = route({north(36), east(300)});
+    BegunAtTheStart begun(road);
+    int timestampMs = kSecondMs;
+    takeFix(begun.tracker, begun.info, road->getFirstPoint(), 0, 0, false, timestampMs);
+    for (const double metresOff : {12.0, 18.0, 23.0, 25.0, 25.0}) {
+        takeFix(begun.tracker, begun.info, endOf({toward(45, metresOff)}), 0, 131, false, timestampMs += kSecondMs);
+    }
+    EXPECT_EQ(begun.info.getRoutePosition().segment, kRouteStart.segment);
+}
+
 TEST_F(Tracking, CatchesUpWithACarThatStandsWhereTheSignalComesBack) {
     // Driven up to a corner with no signal, as through a tunnel, the car stands in a queue 150 m round it. Its first
-    // fix cannot reach that far along the road; the next ones, standing, must still bring it there.
+    // fix cannot reach that far along the road; the next ones, standing, must still bring it there. The times the
+    // fixes were taken show the gap.
+    constexpr float kSpeed = 5;
+    constexpr int kTunnelMs = 30000;
     const auto road = route({north(200), east(300)});
     BegunAtTheStart begun(road);
     GuidanceInfo& info = begun.info;
     RouteTracker& tracker = begun.tracker;
-    const auto fixAt = [&](const GeoPoint& point, float speed) {
-        Location fix;
-        fix.setPoint(point);
-        fix.setSpeed(speed);
-        fix.setHeading(speed > 0 ? 0 : -1);
-        fix.setAccuracy(5, 5);
-        tracker.updatePositions(fix, RouteTracker::SnapLimit::Nearby);
-        info.m_location = fix;
-    };
+    int timestampMs = kSecondMs;
     for (const double metresNorth : {0.0, 5.0, 10.0, 15.0, 20.0}) {
-        fixAt(endOf({north(metresNorth)}), 5);
+        takeFix(tracker, info, endOf({north(metresNorth)}), kSpeed, 0, false, timestampMs += kSecondMs);
     }
+    timestampMs += kTunnelMs;
     for (int standing = 0; standing < 5; ++standing) {
-        fixAt(endOf({north(200), east(150)}), 0);
+        takeFix(tracker, info, endOf({north(200), east(150)}), 0, -1, false, timestampMs += kSecondMs);
     }
     ASSERT_TRUE(info.isOnRoute());
     EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), 350, 10);
@@ -317,7 +328,6 @@ int laterOnTheCount(int timeMs, int byMs) {
 }
 
 TEST_F(Tracking, FindsTheCarAfterAGapInTheSignalAsFarAsTheRoadHasTakenIt) {
-    constexpr int kSecondMs = 1000;
     // Its last fix before the gap, at 15 m/s, lies 300 m up the first road. Round a zigzag it comes out much farther
     // along the road than the straight line; a car that queued in a tunnel for minutes comes out where the route runs
     // back beside the way it came, nearer that way back than its own, with no heading at a standstill.
