@@ -1,6 +1,7 @@
 #include "server/map/Map.h"
 
 #include "server/base/Text.h"
+#include "server/map/Chains.h"
 #include "server/map/MapCoding.h"
 
 #include <algorithm>
@@ -43,6 +44,36 @@ Address addressOf(const Tags& tags, LatLon point) {
 bool isPlace(const Tags& tags) {
     return tags["natural"] == "beach" || tags["railway"] == "station" || tags["aeroway"] == "aerodrome" ||
            !tags.firstOf({"amenity", "shop", "tourism", "leisure", "historic", "office", "craft"}).empty();
+}
+
+/// The middle of the area's box where that lies within the area; else, since a C- or U-shaped outline leaves it
+/// outside, the middle of the widest stretch within the area of the line across it through the box's middle.
+LatLon middleOf(const std::vector<Line>& rings, const Box& box) {
+    const LatLon centre = box.centre();
+    if (isInside(rings, centre)) {
+        return centre;
+    }
+    std::vector<double> crossings;
+    for (const Line& ring : rings) {
+        for (size_t i = 1; i < ring.size(); ++i) {
+            const LatLon from = ring[i - 1];
+            const LatLon to = ring[i];
+            if ((from.lat > centre.lat) != (to.lat > centre.lat)) {
+                crossings.push_back(interpolate(from, to, (centre.lat - from.lat) / (to.lat - from.lat)).lon);
+            }
+        }
+    }
+    std::sort(crossings.begin(), crossings.end());
+    // Going east, the line enters the area at each crossing of an even place and leaves it at the next.
+    LatLon middle = centre;
+    double widest = 0;
+    for (size_t i = 1; i < crossings.size(); i += 2) {
+        if (crossings[i] - crossings[i - 1] > widest) {
+            widest = crossings[i] - crossings[i - 1];
+            middle = {centre.lat, (crossings[i - 1] + crossings[i]) / 2};
+        }
+    }
+    return middle;
 }
 
 /// Makes the map from the extract as it is read: each way as it comes, and the rest once the file has been read.
@@ -138,17 +169,23 @@ private:
     }
 
     /// A district drawn as an area, at its middle, unless a point of the district's name within it already marks it.
-    void addDistrictArea(const Tags& tags, const Box& area) {
+    void addDistrictArea(const Tags& tags, const std::vector<Line>& rings) {
         const auto size = kSettlementSizes.find(tags["place"]);
         const std::string name(tags["name"]);
         if (size == kSettlementSizes.end() || size->second != Settlement::Size::District || name.empty()) {
             return;
         }
+        Box area;
+        for (const Line& ring : rings) {
+            for (const LatLon point : ring) {
+                area.extend(point);
+            }
+        }
         const bool isMarked =
             std::any_of(m_map.settlements.begin(), m_map.settlements.end(),
                         [&](const Settlement& known) { return known.name == name && area.contains(known.point); });
         if (!isMarked) {
-            m_map.settlements.push_back({name, Settlement::Size::District, area.centre()});
+            m_map.settlements.push_back({name, Settlement::Size::District, middleOf(rings, area)});
         }
     }
 
@@ -179,10 +216,10 @@ private:
 
     void addWay(uint32_t index) {
         const OsmExtract::Way& way = m_extract->ways[index];
-        const Box area = Box::of(m_extract->pointsOf(way.nodes));
-        addFeature(way.tags, area.centre());
+        const Line points = m_extract->pointsOf(way.nodes);
+        addFeature(way.tags, Box::of(points).centre());
         if (way.nodes.front() == way.nodes.back()) {
-            addDistrictArea(way.tags, area);
+            addDistrictArea(way.tags, {points});
         }
         if (std::optional<Road> road = Road::from(way, *m_extract)) {
             for (const LatLon point : road->points) {
@@ -217,10 +254,23 @@ private:
             addRouteDirections(relation);
         } else if (type == "multipolygon" && !relation.members.empty() && relation.members.front().isWay) {
             const OsmExtract::Way& outline = m_extract->ways[relation.members.front().index];
-            const Box area = Box::of(m_extract->pointsOf(outline.nodes));
-            addFeature(relation.tags, area.centre());
-            addDistrictArea(relation.tags, area);
+            addFeature(relation.tags, Box::of(m_extract->pointsOf(outline.nodes)).centre());
+            addDistrictArea(relation.tags, ringsOf(relation));
         }
+    }
+
+    /// The closed rings that the ways of the relation make, outer and inner; else, where they make none, the ways as
+    /// they are.
+    std::vector<Line> ringsOf(const OsmExtract::Relation& relation) const {
+        std::vector<Line> pieces;
+        for (const OsmExtract::Member& member : relation.members) {
+            if (member.isWay) {
+                pieces.push_back(m_extract->pointsOf(m_extract->ways[member.index].nodes));
+            }
+        }
+        std::vector<Line> rings = joinChains({pieces.begin(), pieces.end()}, Joining::MayReverse);
+        std::erase_if(rings, [](const Line& ring) { return ring.front() != ring.back(); });
+        return rings.empty() ? pieces : rings;
     }
 
     std::optional<RoadId> roadOf(const OsmExtract::Member& member) const {
@@ -315,7 +365,7 @@ namespace {
 
 /// Raised whenever what a map holds, or how it is made from an extract, changes; what the bytes rest on besides
 /// (the sizes of items and the list of place kinds) changes the version of itself.
-constexpr uint32_t kKeptVersion = 9;
+constexpr uint32_t kKeptVersion = 10;
 const std::string kKeptSection = "map";
 
 } // namespace

@@ -269,10 +269,17 @@ std::vector<Geocoded> Geocoder::findCrossings(const Words& words, StreetNames na
         std::vector<const Street*> others = streetsNamed(otherName);
         // A word as common as "st" names thousands of streets on a large map, so not every pair is tried.
         const std::vector<std::pair<size_t, size_t>> meetings = Streets::meetings(streets, others);
+        // So many crossings are kept, and no more: those of the names likest to those asked for are looked at first.
+        std::vector<std::pair<size_t, std::pair<size_t, size_t>>> byUnlikeness;
         for (const auto& [street, other] : meetings) {
+            byUnlikeness.push_back(
+                {unlikenessOf(*streets[street], name) + unlikenessOf(*others[other], otherName), {street, other}});
+        }
+        std::stable_sort(byUnlikeness.begin(), byUnlikeness.end(),
+                         [](const auto& a, const auto& b) { return a.first < b.first; });
+        for (const auto& [unlikeness, pair] : byUnlikeness) {
             if (found.size() < kMostResults) {
-                const size_t unlikeness =
-                    unlikenessOf(*streets[street], name) + unlikenessOf(*others[other], otherName);
+                const auto& [street, other] = pair;
                 for (const Address& crossing : m_streets.crossings(*streets[street], *others[other])) {
                     addCrossing(found, {{crossing, Match::Exact}, unlikeness});
                 }
@@ -288,6 +295,9 @@ std::vector<Geocoded> Geocoder::findCrossings(const Words& words, StreetNames na
             addCrossing(found, {{crossing, Match::Exact}, 0});
         }
     }
+    // Streets of the very names asked for ("I-395") come before those that only have their words ("I-395-Alternate").
+    std::stable_sort(found.begin(), found.end(),
+                     [](const NamedCrossing& a, const NamedCrossing& b) { return a.unlikeness < b.unlikeness; });
     std::vector<Geocoded> crossings;
     for (size_t i = 0; i < found.size() && i < kMostResults; ++i) {
         crossings.push_back(found[i].crossing);

@@ -3,6 +3,7 @@
 #include "server/base/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <set>
 #include <unordered_map>
@@ -125,6 +126,7 @@ Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_l
     // Neighbouring roads and houses mostly name one street, whose words need not be worked out again.
     const std::string* lastName = nullptr;
     Street* lastStreet = nullptr;
+    std::unordered_set<NodeId> rampNodes;
     const auto streetNamed = [&](const std::string& name) -> Street& {
         if (!lastName || *lastName != name) {
             lastStreet = &m_streets.try_emplace(addressWords(name), Street{name, {}, {}}).first->second;
@@ -137,7 +139,7 @@ Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_l
             m_roundaboutAt.emplace(node, &road);
         }
         if (isRamp(road)) {
-            m_rampNodes.insert(road.nodes.begin(), road.nodes.end());
+            rampNodes.insert(road.nodes.begin(), road.nodes.end());
         }
         streetNamed(road.name).roads.push_back(&road);
         for (const RouteNumber& route : road.routes) {
@@ -146,8 +148,15 @@ Streets::Streets(const Map& map, const Localities& localities) : m_map(map), m_l
     }
     for (const Road& road : map.roads) {
         const bool isThrough = !isRamp(road) && road.carAccess != CarAccess::Closed;
-        for (const NodeId node : isThrough ? road.nodes : std::vector<NodeId>()) {
-            if (m_rampNodes.contains(node)) {
+        for (const NodeId node : road.nodes) {
+            if (!rampNodes.contains(node)) {
+                continue;
+            }
+            std::vector<const Road*>& roads = m_roadsAtRamps[node];
+            if (roads.empty() || roads.back() != &road) {
+                roads.push_back(&road);
+            }
+            if (isThrough) {
                 m_rampExits.insert(node);
             }
         }
@@ -336,21 +345,53 @@ std::vector<std::pair<size_t, size_t>> Streets::meetings(const std::vector<const
 
 std::vector<Address> Streets::crossings(const Street& first, const Street& second) const {
     // Routes that share a road ("I-70" and "I-71" on one way) meet where the shared stretch begins and ends, not at
-    // each node along it.
-    const std::unordered_set<const Road*> roadsOfFirst(first.roads.begin(), first.roads.end());
-    std::unordered_set<NodeId> nodesOfFirst;
-    std::unordered_set<NodeId> nodesOfFirstOnly;
-    for (const Road* road : first.roads) {
-        nodesOfFirst.insert(road->nodes.begin(), road->nodes.end());
-        if (std::find(second.roads.begin(), second.roads.end(), road) == second.roads.end()) {
-            nodesOfFirstOnly.insert(road->nodes.begin(), road->nodes.end());
+    // each node along it, nor where a carriageway that carries only one of them rejoins it: there each must arrive on
+    // a road of its own, or end. A route ends at a node where all its roads there leave it the same way: one road
+    // ending, or the two carriageways of a divided road, one starting and the other ending. A road split at the node
+    // leaves it both ways, and so carries the route on.
+    struct Reach {
+        /// The bearings from the node along each of the roads that reach it, two for a road that passes through.
+        std::vector<double> ways;
+        bool hasOwnRoad = false;
+    };
+    using Reaches = std::unordered_map<NodeId, Reach>;
+    const auto reachesOf = [](const Street& street, const Street& other) {
+        const std::unordered_set<const Road*> roadsOfOther(other.roads.begin(), other.roads.end());
+        Reaches reaches;
+        for (const Road* road : street.roads) {
+            const bool isOwn = !roadsOfOther.contains(road);
+            const Line& points = road->points;
+            for (size_t i = 0; i < road->nodes.size(); ++i) {
+                Reach& reach = reaches[road->nodes[i]];
+                if (i > 0) {
+                    reach.ways.push_back(bearingBetween(points[i], points[i - 1]));
+                }
+                if (i + 1 < road->nodes.size()) {
+                    reach.ways.push_back(bearingBetween(points[i], points[i + 1]));
+                }
+                reach.hasOwnRoad = reach.hasOwnRoad || isOwn;
+            }
         }
+        return reaches;
+    };
+    const auto arrivesOrEnds = [](const Reach& reach) {
+        const auto leavesOneWay = [&](double way) {
+            return std::all_of(reach.ways.begin(), reach.ways.end(),
+                               [&](double other) { return std::abs(turnBetween(way, other)) < kRightAngle; });
+        };
+        return reach.hasOwnRoad || std::all_of(reach.ways.begin(), reach.ways.end(), leavesOneWay);
+    };
+    if (&first == &second) {
+        return {};
     }
+    const Reaches ofFirst = reachesOf(first, second);
+    const Reaches ofSecond = reachesOf(second, first);
     std::vector<Address> found;
     for (const Road* road : second.roads) {
-        const std::unordered_set<NodeId>& meeting = roadsOfFirst.contains(road) ? nodesOfFirstOnly : nodesOfFirst;
-        for (size_t i = 0; i < road->nodes.size() && &first != &second; ++i) {
-            if (!meeting.contains(road->nodes[i])) {
+        for (size_t i = 0; i < road->nodes.size(); ++i) {
+            const auto reach = ofFirst.find(road->nodes[i]);
+            if (reach == ofFirst.end() || !arrivesOrEnds(reach->second) ||
+                !arrivesOrEnds(ofSecond.at(road->nodes[i]))) {
                 continue;
             }
             const LatLon point = placeOf(first, second, road->nodes[i], road->points[i]);
@@ -534,28 +575,14 @@ void Streets::addInterchanges(const Street& street, const std::vector<const Stre
     };
     for (const Road* road : street.roads) {
         if (std::none_of(road->nodes.begin(), road->nodes.end(),
-                         [&](NodeId node) { return m_rampNodes.contains(node); })) {
+                         [&](NodeId node) { return m_roadsAtRamps.contains(node); })) {
             continue;
-        }
-        std::unordered_map<NodeId, std::vector<const Road*>> rampsAt;
-        std::unordered_map<NodeId, std::vector<size_t>> othersAt;
-        for (const RoadId id : m_map.roadIndex.touching(grown(Box::of(road->points), kInterchangeMetres))) {
-            const Road& near = m_map.roads[id];
-            const auto streets = ofOthers.find(&near);
-            for (size_t i = 0; i < near.nodes.size(); ++i) {
-                if (isRamp(near)) {
-                    rampsAt[near.nodes[i]].push_back(&near);
-                }
-                if (streets != ofOthers.end()) {
-                    othersAt[near.nodes[i]] = streets->second;
-                }
-            }
         }
         // Where each node that the ramps reach was left from.
         std::unordered_map<NodeId, LatLon> leftFrom;
         std::vector<NodeId> next;
         for (size_t i = 0; i < road->nodes.size(); ++i) {
-            if (rampsAt.contains(road->nodes[i]) && leftFrom.emplace(road->nodes[i], road->points[i]).second) {
+            if (m_roadsAtRamps.contains(road->nodes[i]) && leftFrom.emplace(road->nodes[i], road->points[i]).second) {
                 next.push_back(road->nodes[i]);
             }
         }
@@ -563,19 +590,25 @@ void Streets::addInterchanges(const Street& street, const std::vector<const Stre
             const NodeId node = next.back();
             next.pop_back();
             const LatLon from = leftFrom.at(node);
-            for (const Road* ramp : rampsAt[node]) {
+            for (const Road* ramp : m_roadsAtRamps.at(node)) {
+                if (!isRamp(*ramp)) {
+                    continue;
+                }
                 for (size_t i = 0; i < ramp->nodes.size(); ++i) {
-                    const bool isNear = metresBetween(from, ramp->points[i]) <= kInterchangeMetres;
-                    if (!isNear || !leftFrom.emplace(ramp->nodes[i], from).second) {
+                    // A node already reached needs no distance worked out again.
+                    if (leftFrom.contains(ramp->nodes[i]) ||
+                        metresBetween(from, ramp->points[i]) > kInterchangeMetres) {
                         continue;
                     }
+                    leftFrom.emplace(ramp->nodes[i], from);
                     // A ramp that reaches another road leaves the driver on it: the ramps on from there are its.
                     if (!m_rampExits.contains(ramp->nodes[i])) {
                         next.push_back(ramp->nodes[i]);
                     }
-                    if (const auto joined = othersAt.find(ramp->nodes[i]); joined != othersAt.end()) {
-                        for (const size_t other : joined->second) {
-                            addJoint(other, from, ramp->points[i]);
+                    for (const Road* joined : m_roadsAtRamps.at(ramp->nodes[i])) {
+                        const auto streets = ofOthers.find(joined);
+                        for (size_t k = 0; streets != ofOthers.end() && k < streets->second.size(); ++k) {
+                            addJoint(streets->second[k], from, ramp->points[i]);
                         }
                     }
                 }

@@ -103,8 +103,9 @@ private:
     const Localities& m_localities;
     /// The roundabout that each of their nodes lies on.
     std::unordered_map<NodeId, const Road*> m_roundaboutAt;
-    /// The nodes of ramps and slip roads that cars may take.
-    std::unordered_set<NodeId> m_rampNodes;
+    /// Every road through each node of the ramps and slip roads that cars may take, the ramps among them, in the
+    /// map's order: the interchanges that they make are found without looking round them.
+    std::unordered_map<NodeId, std::vector<const Road*>> m_roadsAtRamps;
     /// Those of them that other roads for cars pass through.
     std::unordered_set<NodeId> m_rampExits;
     std::map<Words, Street> m_streets;

@@ -233,6 +233,47 @@ i------------j)",
     }
 }
 
+TEST(Geocoding, ADistrictIsFoundWithinItsOutlineWhateverItsShape) {
+    // Fells Point is drawn as a U, whose box has its middle in the hollow; the wider arm is the likelier place.
+    const DrawnMap map(R"(
+k-l  m---n
+
+  o--p
+r--------s
+t--------u)",
+                       {{"klopmnsrk", "place=neighbourhood,name=Fells Point"}, {"tu", "name=Thames Street"}});
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("Fells Point");
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_LT(metresBetween(found[0].point, {(map['k'].lat + map['r'].lat) / 2, (map['m'].lon + map['n'].lon) / 2}), 1);
+
+    // Highlandtown is a square whose outline is drawn in two pieces, the first of them only its southern side.
+    constexpr double kSide = 0.01;
+    const std::filesystem::path file = writtenMap("districts", [&](std::ostream& osm) {
+        osm << "<osm version='0.6'>\n";
+        for (const auto& [id, corner] : std::vector<std::pair<int, LatLon>>{{1, {0, 0}},
+                                                                            {2, {0, kSide}},
+                                                                            {3, {kSide, kSide}},
+                                                                            {4, {kSide, 0}},
+                                                                            {5, {-kSide, 0}},
+                                                                            {6, {-kSide, kSide}}}) {
+            osm << format("<node id='%d' lat='%f' lon='%f'/>\n", id, corner.lat, corner.lon);
+        }
+        osm << "<way id='1'><nd ref='1'/><nd ref='2'/></way>\n"
+               "<way id='2'><nd ref='2'/><nd ref='3'/><nd ref='4'/><nd ref='1'/></way>\n"
+               "<way id='3'><nd ref='5'/><nd ref='6'/><tag k='highway' v='residential'/>"
+               "<tag k='name' v='Eastern Avenue'/></way>\n"
+               "<relation id='1'><member type='way' ref='1' role='outer'/><member type='way' ref='2' role='outer'/>"
+               "<tag k='type' v='multipolygon'/><tag k='place' v='neighbourhood'/><tag k='name' v='Highlandtown'/>"
+               "</relation>\n</osm>\n";
+    });
+    const World squared(file);
+    std::filesystem::remove(file);
+    const std::vector<Geocoded> square = squared.geocoder.find("Highlandtown");
+    ASSERT_EQ(square.size(), 1U);
+    EXPECT_LT(metresBetween(square[0].point, {kSide / 2, kSide / 2}), 1);
+}
+
 TEST(Geocoding, ADistrictOrPlaceIsFoundWithoutTheArticleOfItsName) {
     const DrawnMap map(R"(
 a-----b  p
@@ -462,16 +503,86 @@ a-----bd   ef----g j---k n---o r---s u---v
 }
 
 TEST(Geocoding, RoutesThatShareARoadMeetWhereTheyJoinAndPart) {
+    struct Shape {
+        const char* what;
+        std::vector<DrawnMap::Item> roads;
+    };
+    const std::string picture = R"(
+a-------b-------c-------d-------e
+            f-------g)";
+    for (const Shape& shape : {
+             Shape{"one road carries both",
+                   {{"ab", "highway=motorway,ref=I 71"},
+                    {"bcd", "highway=motorway,ref=I 70;I 71"},
+                    {"de", "highway=motorway,ref=I 70"}}},
+             Shape{"a carriageway of one rejoins the shared road halfway",
+                   {{"ab", "highway=motorway,ref=I 71"},
+                    {"bcd", "highway=motorway,ref=I 70;I 71"},
+                    {"de", "highway=motorway,ref=I 70"},
+                    {"cgf", "highway=motorway,oneway=yes,ref=I 71"}}},
+             Shape{"one runs on past both ends of a divided road that the other has only",
+                   {{"ab", "highway=motorway,ref=I 71"},
+                    {"bcd", "highway=motorway,oneway=yes,ref=I 70;I 71"},
+                    {"dgfb", "highway=motorway,oneway=yes,ref=I 70;I 71"},
+                    {"de", "highway=motorway,ref=I 71"}}},
+         }) {
+        const DrawnMap map(picture, shape.roads);
+        const World world(map.file());
+        for (const std::string asked : {"I-71 & I-70", "I-70 & I-71"}) {
+            SCOPED_TRACE(std::string(shape.what) + ": " + asked);
+            const std::vector<Geocoded> found = world.geocoder.find(asked);
+            ASSERT_EQ(found.size(), 2U);
+            EXPECT_LT(metresBetween(found[0].point, map['b']), 1);
+            EXPECT_LT(metresBetween(found[1].point, map['d']), 1);
+        }
+    }
+}
+
+TEST(Geocoding, ACrossingOfStreetsOfTheNamesAskedComesBeforeThoseThatOnlyHaveTheirWords) {
+    // Main Street and Oak Street never meet; streets that have more words than they do meet at x and at y.
     const DrawnMap map(R"(
-a-------b-------c-------d-------e)",
-                       {{"ab", "highway=motorway,ref=I 71"},
-                        {"bcd", "highway=motorway,ref=I 70;I 71"},
-                        {"de", "highway=motorway,ref=I 70"}});
+a--b      c              g
+      d---x---e      h---y---i
+          f              j)",
+                       {{"ab", "name=Main Street"},
+                        {"dxe", "name=Main Street Extension"},
+                        {"cxf", "name=Oak Street Extension"},
+                        {"hyi", "name=Old Main Street"},
+                        {"gyj", "name=Oak Street"}});
     const World world(map.file());
-    const std::vector<Geocoded> found = world.geocoder.find("I-71 & I-70");
+    const std::vector<Geocoded> found = world.geocoder.find("Main St & Oak St");
     ASSERT_EQ(found.size(), 2U);
-    EXPECT_LT(metresBetween(found[0].point, map['b']), 1);
-    EXPECT_LT(metresBetween(found[1].point, map['d']), 1);
+    EXPECT_EQ(found[0].street, "Old Main Street & Oak Street");
+    EXPECT_LT(metresBetween(found[0].point, map['y']), 1);
+    EXPECT_LT(metresBetween(found[1].point, map['x']), 1);
+
+    // Main Street Extension meets more streets with Oak Street's words than are listed, the likest of them last.
+    std::vector<std::string> oaks;
+    for (const char* const word :
+         {"Alpha", "Beta", "Gamma", "Delta", "Epsilon", "Zeta", "Theta", "Iota", "Kappa", "Lambda"}) {
+        oaks.push_back(format("Upper Oak Street %s", word));
+    }
+    oaks.push_back("Zion Oak Street");
+    constexpr double kSpacing = 0.002;
+    const std::filesystem::path file = writtenMap("likest", [&](std::ostream& osm) {
+        osm << "<osm version='0.6'>\n";
+        std::string extension;
+        for (size_t i = 0; i < oaks.size(); ++i) {
+            osm << format("<node id='%zu' lat='0' lon='%f'/><node id='%zu' lat='%f' lon='%f'/>\n"
+                          "<way id='%zu'><nd ref='%zu'/><nd ref='%zu'/><tag k='name' v='%s'/>"
+                          "<tag k='highway' v='residential'/></way>\n",
+                          i + 1, i * kSpacing, i + oaks.size() + 1, kSpacing, i * kSpacing, i + 1, i + oaks.size() + 1,
+                          i + 1, oaks[i].c_str());
+            extension += format("<nd ref='%zu'/>", i + 1);
+        }
+        osm << "<way id='100'>" << extension << "<tag k='name' v='Main Street Extension'/>"
+            << "<tag k='highway' v='residential'/></way>\n</osm>\n";
+    });
+    const World crowded(file);
+    std::filesystem::remove(file);
+    const std::vector<Geocoded> listed = crowded.geocoder.find("Main St & Oak St");
+    ASSERT_FALSE(listed.empty());
+    EXPECT_EQ(listed[0].street, "Main Street Extension & Zion Oak Street");
 }
 
 TEST(Geocoding, RoadsThatOnlyRampsJoinMeetAtTheirInterchange) {
