@@ -213,7 +213,7 @@ TEST_F(Desktop, ARealWindowOpensWhereItWasLeft) {
 
 TEST_F(Desktop, AFirstWindowTakesTheShapeOfItsMonitor) {
     std::filesystem::remove(std::filesystem::path(KTPlatform::Storage::documentsDirectory()) / "window.ini");
-    // The phone's screen is longer than the monitor, which is as high as three quarters of its width.
+    // The phone's screen is longer than the monitor, which is as wide as three quarters of its height.
     Application application({.edition = Edition::Phone, .landscape = false, .title = "Toolkit"});
     RemoteUser user;
     std::string seen;
