@@ -276,7 +276,10 @@ void Window::sendKey(const KeyEvent& event) {
         }
     } else if (Control* control = focusedControl(); control && control->keyCommand(event)) {
     } else if (event.key == Key::Tab) {
-        notify(onFocusKey);
+        // The screen behind a dialog hears no key, so it brings back nothing under the dialog.
+        if (!modal) {
+            notify(onFocusKey);
+        }
         moveFocus(event.shift);
     } else if (modal ? !offerKeyNearFocus(event) && !offerKey(*modal, event)
                      : !notify(onKeyCommand, event) && !offerKeyNearFocus(event) && !offerKey(*this, event)) {

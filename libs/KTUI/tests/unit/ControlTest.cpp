@@ -211,6 +211,17 @@ TEST_F(Dialogs, AlertsStackUpBlockTheScreenAndTakeEscapeAndReturn) {
     EXPECT_TRUE(ui.has("Third"));
     ui.press(Key::Escape);
     EXPECT_THAT(takeEvents(), ElementsAre("second 0", "first 1", "first gone 1", "third 0"));
+
+    // Keys meant for the screen are not heard behind a dialog, Tab no more than a command.
+    ui.window().onFocusKey = note("screen tab");
+    ui.window().onKeyCommand = [this](const KeyEvent&) {
+        events.push_back("screen command");
+        return true;
+    };
+    Alert::present("Fourth", "", {"OK"}, nullptr, nullptr);
+    ui.press(Key::Tab);
+    ui.window().sendKey({Key::None, "f", false, true});
+    EXPECT_THAT(events, IsEmpty());
 }
 
 TEST_F(Dialogs, ADoubleTapOnAnAlertButtonNeverReachesWhatLiesBeneath) {
