@@ -282,7 +282,7 @@ private:
 
     void rememberPlace() const {
         const QRect frame = m_normalGeometry.isValid() ? m_normalGeometry : geometry();
-        WindowPlace{fromQt(QRectF(frame)), windowState() == Qt::WindowFullScreen}.save();
+        WindowPlace{fromQt(QRectF(frame)), m_fullScreen}.save();
     }
 
     /// From the window's points to Qt's coordinates: as large as fits, and centred.
@@ -333,8 +333,12 @@ private:
     }
 
     void stateDidChange(Qt::WindowState state) {
-        placeDidChange();
         const bool minimised = state == Qt::WindowMinimized;
+        // A minimised window comes back as it was, and so does the next start after an end while minimised.
+        if (!minimised) {
+            m_fullScreen = state == Qt::WindowFullScreen;
+        }
+        placeDidChange();
         if (std::exchange(m_minimised, minimised) != minimised) {
             m_owner.onMinimise(minimised);
         }
@@ -457,6 +461,8 @@ private:
     Size m_fittedSize;
     qreal m_fittedRatio = 0;
     bool m_minimised = false;
+    /// The state that the window shows, or returns to from being minimised.
+    bool m_fullScreen = false;
 };
 
 DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, const Options& options)

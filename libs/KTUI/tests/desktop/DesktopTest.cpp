@@ -1,6 +1,7 @@
 #include "KTPlatform/Storage.h"
 #include "KTUI/KTUI.h"
 
+#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -8,8 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
+#include <utility>
 
 #include <unistd.h>
+#include <xcb/xcb.h>
 
 namespace {
 
@@ -57,6 +61,30 @@ std::string windowGeometry() {
     return values["X"] + ' ' + values["Y"] + ' ' + values["WIDTH"] + ' ' + values["HEIGHT"];
 }
 
+/// Marks the test's window minimised, as a window manager does when the user asks; the virtual monitor has none.
+void minimiseAsAWindowManagerWould() {
+    FILE* output = popen("xdotool search --name Toolkit", "r");
+    xcb_window_t id = XCB_NONE;
+    const bool found = output && std::fscanf(output, "%u", &id) == 1;
+    if (output) {
+        pclose(output);
+    }
+    ASSERT_TRUE(found);
+    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
+    const std::string name = "WM_STATE";
+    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
+        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
+    ASSERT_NE(atom, nullptr);
+    constexpr uint32_t kIconicState = 3;
+    constexpr uint8_t kWordBits = 32;
+    const std::array<uint32_t, 2> state{kIconicState, XCB_NONE};
+    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom->atom, atom->atom, kWordBits, state.size(),
+                        state.data());
+    xcb_flush(connection);
+    std::free(atom);
+    xcb_disconnect(connection);
+}
+
 /// Works a real window from outside, each step when the one before has had its effect.
 class RemoteUser : public ApplicationDelegate {
 public:
@@ -73,9 +101,11 @@ public:
         m_patience.once(kPatienceSeconds, [] { Application::shared()->quit(); });
     }
     void applicationWillTerminate() override { ++terminations; }
+    void applicationDidEnterBackground() override { backgroundSince = std::filesystem::file_time_type::clock::now(); }
 
     std::deque<Step> steps;
     int terminations = 0;
+    std::optional<std::filesystem::file_time_type> backgroundSince;
 
 private:
     void proceed() {
@@ -247,6 +277,39 @@ TEST_F(Desktop, ARealWindowLeftFullScreenOpensFullScreenAlsoAfterAnEndOutOfOrder
     user.steps = {{"show", "", fullscreen}};
     EXPECT_EQ(application.run(user), EXIT_SUCCESS);
     EXPECT_EQ(stepNotTaken(user), "") << "The window opened at " << windowGeometry();
+    std::filesystem::remove(kept);
+}
+
+TEST_F(Desktop, AWindowMinimisedFromFullScreenIsKeptAsItWillComeBack) {
+    const std::filesystem::path kept = std::filesystem::path(KTPlatform::Storage::documentsDirectory()) / "window.ini";
+    const auto keptText = [&] {
+        std::ifstream file(kept);
+        return std::string(std::istreambuf_iterator<char>(file), {});
+    };
+    const auto keptFullScreen = [&] { return keptText().find("fullscreen=true") != std::string::npos; };
+    std::string keptWhileMinimised;
+    Application application({.title = "Toolkit"});
+    RemoteUser user;
+    bool minimising = false;
+    user.steps = {{"show", "", [&] { return application.mainWindow()->width() > 0; }},
+                  {"full screen", "windowfocus --sync %1 key F11",
+                   [&] { return windowGeometry() == "0 0 1200 1600" && keptFullScreen(); }},
+                  {"minimise", "",
+                   [&] {
+                       if (!std::exchange(minimising, true)) {
+                           minimiseAsAWindowManagerWould();
+                       }
+                       std::error_code unread;
+                       if (!user.backgroundSince || last_write_time(kept, unread) <= *user.backgroundSince) {
+                           return false;
+                       }
+                       keptWhileMinimised = keptText();
+                       return true;
+                   }}};
+    EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+    EXPECT_EQ(stepNotTaken(user), "") << "This step had no effect";
+    EXPECT_NE(keptWhileMinimised.find("fullscreen=true"), std::string::npos) << keptWhileMinimised;
+    EXPECT_TRUE(keptFullScreen()) << "At the end: " << keptText();
     std::filesystem::remove(kept);
 }
 
