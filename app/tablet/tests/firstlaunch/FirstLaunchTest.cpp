@@ -108,6 +108,10 @@ TEST_F(FirstLaunch, TheFirstJourneyAsksOnceAboutTrafficData) {
     }
 }
 
+std::string editionName(const testing::TestParamInfo<bool>& edition) {
+    return edition.param ? "Phone" : "Tablet";
+}
+
 class FirstRoute : public FirstLaunch, public testing::WithParamInterface<bool> {};
 
 TEST_P(FirstRoute, IsCalculatedBeneathTheTrafficQuestion) {
@@ -134,7 +138,25 @@ TEST_P(FirstRoute, IsCalculatedBeneathTheTrafficQuestion) {
     awaitState(GUIDANCE_LAYER_GUIDING);
 }
 
-INSTANTIATE_TEST_SUITE_P(Editions, FirstRoute, testing::Bool(),
-                         [](const auto& edition) { return edition.param ? "Phone" : "Tablet"; });
+INSTANTIATE_TEST_SUITE_P(Editions, FirstRoute, testing::Bool(), editionName);
+
+class VoiceOffer : public FirstLaunch, public testing::WithParamInterface<bool> {};
+
+TEST_P(VoiceOffer, IsPutOffByEscapeAndTakenByReturn) {
+    if (GetParam()) {
+        usePhone();
+    }
+    startWithoutFix();
+    for (const KTUI::Key key : {KTUI::Key::Escape, KTUI::Key::Return}) {
+        PrefsManager::set(PrefBooleanName::HasIntroducedTTS, false);
+        relaunch();
+        ASSERT_TRUE(ui.waitFor(getString("Introducing_TTSTitle")));
+        ui.press(key);
+        EXPECT_FALSE(ui.has(getString("Introducing_TTSTitle")));
+        EXPECT_EQ(ui.has(getString("Introducing_TTSDownloadNowPopup")), key == KTUI::Key::Return);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, VoiceOffer, testing::Bool(), editionName);
 
 } // namespace
