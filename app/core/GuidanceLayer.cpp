@@ -104,6 +104,11 @@ void GuidanceLayer::subscribe() {
     });
     m_events.on(KTNav::EVENT_ROUTE_CHANGED,
                 [this](long route, long isReroute) { onRouteChanged(fromParam<KTNav::Route>(route), isReroute != 0); });
+    m_events.on(EVENT_DESTINATION_CHANGED, [this](long destination, long formerName) {
+        if (formerName) {
+            renameStops(*fromParam<Destination>(destination), fromParam<const char>(formerName));
+        }
+    });
     m_events.on(EVENT_SIMULATION_SPEED_CHANGED, applySimulationSpeed);
     m_events.on(EVENT_PREFS_LOADED, applyLostSignalPreference);
     m_events.on(EVENT_PREF_CHANGED, [](long type, long index) {

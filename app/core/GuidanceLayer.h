@@ -158,6 +158,7 @@ private:
 
     KTNav::Route* routeOfStops() const;
     Destination* destinationOfStop(int index) const;
+    void renameStops(const Destination& destination, const char* formerName);
     int firstRemainingStop() const;
 
     GuidanceLayerState m_state = GUIDANCE_LAYER_IDLE;

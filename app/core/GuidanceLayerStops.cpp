@@ -63,6 +63,38 @@ int GuidanceLayer::firstRemainingStop() const {
     return isGuidanceManual() ? 0 : m_currentManeuver->getWaypointIndex();
 }
 
+/// A stop keeps a copy of its place's address, by which it finds the place again; a place renamed after it joined the
+/// route would otherwise be lost to its stops, which would then show and store the former name.
+void GuidanceLayer::renameStops(const Destination& destination, const char* formerName) {
+    KTNav::Address former = *destination.getAddress();
+    former.setName(formerName);
+    const char* name = destination.getName();
+    // The calculator's stops change only by removal and insertion; a calculation under way works on copies of them.
+    KTNav::RouteCalculator& calculator = *GuidanceManager::getRouteCalculator();
+    for (int index = 0; index < calculator.getWaypoints().getCount(); ++index) {
+        if (Destination::isSameAddress(*calculator.getWaypoints()[index], former)) {
+            KTNav::Address renamed = *calculator.getWaypoints()[index];
+            renamed.setName(name);
+            calculator.removeWaypoint(index);
+            calculator.insertWaypoint(renamed, index);
+        }
+    }
+    bool renamedInRoute = false;
+    // Usually one route; the second pass over it then finds nothing left to rename.
+    for (KTNav::Route* route : {m_currentRoute.get(), GuidanceManager::getRoute()}) {
+        for (int index = 0; route && index < route->getWaypointCount(); ++index) {
+            if (Destination::isSameAddress(route->getWaypoint(index).getAddress(), former)) {
+                route->renameWaypoint(index, name);
+                renamedInRoute = true;
+            }
+        }
+    }
+    // After a restart, guidance resumes the stored route and finds its places by the names in it.
+    if (renamedInRoute && isGuidanceActive()) {
+        saveAutoRoute();
+    }
+}
+
 bool GuidanceLayer::routeHasRemainingStops() const {
     return m_currentRoute && m_currentManeuver && firstRemainingStop() + 1 < m_currentRoute->getWaypointCount();
 }

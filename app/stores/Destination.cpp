@@ -34,8 +34,9 @@ Destination::Destination() : Destination(KTNav::Address()) {}
 Destination::Destination(const KTNav::Address& address) : m_address(KTCore::makeRef<KTNav::Address>(address)) {}
 
 void Destination::setName(const char* name) {
+    const String formerName = m_address->getName();
     m_address->setName(name);
-    announceChange();
+    announceChange(formerName == m_address->getName() ? nullptr : formerName.c_str());
 }
 
 bool Destination::isHome() const {
@@ -57,9 +58,10 @@ void Destination::setFlag(bool& flag, bool value) {
     }
 }
 
-void Destination::announceChange() const {
+void Destination::announceChange(const char* formerName) const {
     if (m_managed) {
-        KTCore::EventManager::broadcastEvent(EVENT_DESTINATION_CHANGED, KTCore::toParam(this));
+        KTCore::EventManager::broadcastEvent(EVENT_DESTINATION_CHANGED, KTCore::toParam(this),
+                                             KTCore::toParam(formerName));
     }
 }
 
@@ -103,14 +105,14 @@ String Destination::getDisplayNameAndAddress() const {
     return hasUniqueName() && name != address ? name + " - " + address : address;
 }
 
-bool Destination::operator==(const KTNav::Address& address) const {
+bool Destination::isSameAddress(const KTNav::Address& first, const KTNav::Address& second) {
     using KTNav::Address;
     for (const auto field : {&Address::getName, &Address::getCity, &Address::getStreet, &Address::getPhoneNumber}) {
-        if (String::icmp((*m_address.*field)(), (address.*field)()) != 0) {
+        if (String::icmp((first.*field)(), (second.*field)()) != 0) {
             return false;
         }
     }
-    return getPoint().compare(address.getPoint(), kSamePlaceMetres);
+    return first.getPoint().compare(second.getPoint(), kSamePlaceMetres);
 }
 
 int Destination::SortProc_MostRecent(const Ref& first, const Ref& second, long) {

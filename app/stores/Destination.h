@@ -6,7 +6,8 @@
 #include "KTNav/address/Address.h"
 
 /// A place that the user can go to, with how it is kept and how often it was used. While it is in the store
-/// ("managed"), changing its name or a flag announces EVENT_DESTINATION_CHANGED. Main thread only.
+/// ("managed"), changing its name or a flag announces EVENT_DESTINATION_CHANGED; after a new name, param2 is the
+/// former name (const char*, valid only while the event is delivered), else 0. Main thread only.
 class Destination : public KTCore::Object {
 public:
     using Ref = KTCore::ObjectRef<Destination>;
@@ -66,7 +67,8 @@ public:
     KTCore::String getDisplayNameAndAddress() const;
 
     /// The same name, city, street and phone number, ignoring case, at the same place.
-    bool operator==(const KTNav::Address& address) const;
+    static bool isSameAddress(const KTNav::Address& first, const KTNav::Address& second);
+    bool operator==(const KTNav::Address& address) const { return isSameAddress(*m_address, address); }
     bool operator==(const Destination& other) const { return *this == *other.m_address; }
 
     /// For ArrayList::sort(): positive when the first belongs before the second. Ties go by name, except in distance.
@@ -85,7 +87,7 @@ private:
     friend class DestinationManager;
 
     void setFlag(bool& flag, bool value);
-    void announceChange() const;
+    void announceChange(const char* formerName = nullptr) const;
 
     KTCore::String m_id;
     bool m_managed = false;

@@ -1,5 +1,6 @@
 #include "KTPlatform/Reachability.h"
 #include "app/core/Strings.h"
+#include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
 #include "tests/support/app/AppFixture.h"
 
@@ -64,6 +65,15 @@ TEST_F(Stops, AStopAddedOnTheWayIsRoutedToFromWhereTheUserIsNow) {
     EXPECT_LT(guidance().currentRoute()->getFirstPoint().calcDistance(receiver.position()), 20);
     EXPECT_EQ(GuidanceManager::getSessionId(), session);
     EXPECT_EQ(guidance().finalDestination()->getNavigationCount(), 1);
+}
+
+TEST_F(Stops, AStopRenamedOnTheWayGoesByItsNewNameInTheNextRoute) {
+    Destination* const museum = DestinationManager::get()->findOrAddDestination(destinationAt(kMuseum));
+    guide(attemptTo({destinationAt(kGasStation), museum, destinationAt(kPizzeria)}));
+    museum->setName("Lunch");
+    guidance().regenerateRoute();
+    awaitState(GUIDANCE_LAYER_GUIDING);
+    EXPECT_THAT(remainingStops(), ElementsAre(kGasStation.name, "Lunch"));
 }
 
 TEST_F(Stops, RefusesAStopThatIsThereAlreadyOrOneTooMany) {

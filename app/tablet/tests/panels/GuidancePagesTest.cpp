@@ -2,6 +2,7 @@
 #include "KTUI/Label.h"
 #include "KTUI/TableView.h"
 #include "app/core/Strings.h"
+#include "app/screens/destination/DestinationFullViewController.h"
 #include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
 #include "app/tablet/panels/ManeuverListViewController_ipad.h"
@@ -175,6 +176,41 @@ TEST_F(GuidancePages, ResumeTakesTheLastDestinationAndOnlyTheTurnPageLeavesForTh
     ASSERT_TRUE(active<ManeuverListViewController_ipad>());
     EXPECT_FALSE(ui.has("Where to?"));
     EXPECT_EQ(onPage<KTUI::TableView>("table")->numberOfRows(), guidance().currentRoute()->getManeuverCount());
+}
+
+TEST_F(GuidancePages, AStopNamedAfterItJoinedTheRouteGoesByThatNameAlsoAfterARestart) {
+    // A place looked up by its coordinates is called by them until the user names it.
+    const auto lookup =
+        DestinationFullViewController::withGeoPointSearch(SampleTown::kShortTrip.to.as<KTNav::GeoPoint>());
+    flow().selectGoTo();
+    flow().pushController(lookup, Transition::Push);
+    ui.waitUntil([&] { return lookup->destination() != nullptr; });
+    Destination* const stop = DestinationManager::get()->findOrAddDestination(lookup->destination());
+    const std::string coordinates = stop->getName();
+    guide(attemptTo({destinationAt(SampleTown::kGasStation), stop, destinationAt(SampleTown::kMuseum)}));
+    stop->setName("Lunch");
+    const auto storedUnder = [](const std::string& name) {
+        const DestinationList stored = DestinationManager::get()->queryRecentDestinations();
+        return std::count_if(stored.begin(), stored.end(),
+                             [&](const Destination::Ref& place) { return place->getName() == name; });
+    };
+
+    flow().selectList();
+    ui.settle();
+    EXPECT_TRUE(ui.has("Lunch"));
+    EXPECT_FALSE(ui.has(coordinates));
+    driveUntil(GUIDANCE_LAYER_PAUSED_AT_WAYPOINT);
+    flow().selectMap();
+    ui.settle();
+    EXPECT_EQ(ui.text("resumeNavDestLabel"), "Lunch");
+    ui.screenshot("resume-bar-renamed-stop");
+
+    restart();
+    ui.settle();
+    ASSERT_TRUE(guidance().isGuidanceActive());
+    EXPECT_STREQ(guidance().findDestinationForWaypoint(guidance().currentRoute()->getWaypoint(1))->getName(), "Lunch");
+    EXPECT_EQ(storedUnder(coordinates), 0) << "the stop was stored again under its former name";
+    EXPECT_EQ(storedUnder("Lunch"), 1);
 }
 
 } // namespace
