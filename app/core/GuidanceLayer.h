@@ -2,6 +2,7 @@
 
 #include "KTCore/event/EventListener.h"
 #include "KTCore/system/ScopedTimer.h"
+#include "KTNav/address/Address.h"
 #include "KTNav/guidance/GuidanceManager.h"
 #include "KTPlatform/desktop/Desktop.h"
 #include "app/core/GuidanceAttempt.h"
@@ -127,6 +128,12 @@ public:
 private:
     using EndReason = KTNav::GuidanceManager::EndReason;
 
+    /// A place renamed after its stop joined the trip.
+    struct StopRename {
+        KTNav::Address former;
+        KTCore::String name;
+    };
+
     void subscribe();
     void setState(GuidanceLayerState state);
     void leaveState(GuidanceLayerState state);
@@ -159,6 +166,8 @@ private:
     KTNav::Route* routeOfStops() const;
     Destination* destinationOfStop(int index) const;
     void renameStops(const Destination& destination, const char* formerName);
+    bool renameStopsOfTrip(const StopRename& rename);
+    void renameStopsOfLastRoute(const StopRename& rename) const;
     int firstRemainingStop() const;
 
     GuidanceLayerState m_state = GUIDANCE_LAYER_IDLE;

@@ -189,11 +189,6 @@ TEST_F(GuidancePages, AStopNamedAfterItJoinedTheRouteGoesByThatNameAlsoAfterARes
     const std::string coordinates = stop->getName();
     guide(attemptTo({destinationAt(SampleTown::kGasStation), stop, destinationAt(SampleTown::kMuseum)}));
     stop->setName("Lunch");
-    const auto storedUnder = [](const std::string& name) {
-        const DestinationList stored = DestinationManager::get()->queryRecentDestinations();
-        return std::count_if(stored.begin(), stored.end(),
-                             [&](const Destination::Ref& place) { return place->getName() == name; });
-    };
 
     flow().selectList();
     ui.settle();
