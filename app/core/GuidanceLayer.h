@@ -8,6 +8,7 @@
 #include "app/core/GuidanceAttempt.h"
 
 #include <memory>
+#include <vector>
 
 namespace KTUI {
 class Alert;
@@ -168,6 +169,7 @@ private:
     void renameStops(const Destination& destination, const char* formerName);
     bool renameStopsOfTrip(const StopRename& rename);
     void renameStopsOfLastRoute(const StopRename& rename) const;
+    void applyRenamesDuringCalculation();
     int firstRemainingStop() const;
 
     GuidanceLayerState m_state = GUIDANCE_LAYER_IDLE;
@@ -179,6 +181,8 @@ private:
     bool m_newRouteIsAReroute = false;
     bool m_stoppingGuidanceForNewAttempt = false;
     bool m_waitingForGoodSignalToStartAutoRoute = false;
+    /// The route being calculated was asked for with the former names.
+    std::vector<StopRename> m_renamesDuringCalculation;
 
     std::unique_ptr<DrivingSpeedCheck> m_drivingSpeedCheck;
     std::unique_ptr<ManeuverProgress> m_progress;

@@ -81,6 +81,12 @@ int GuidanceLayer::firstRemainingStop() const {
 void GuidanceLayer::renameStops(const Destination& destination, const char* formerName) {
     StopRename rename{*destination.getAddress(), destination.getName()};
     rename.former.setName(formerName);
+    // Renames kept for a calculation that has ended since would only wrong a place that took its former name back.
+    if (!GuidanceManager::getRouteCalculator()->isCalculating()) {
+        m_renamesDuringCalculation.clear();
+    } else {
+        m_renamesDuringCalculation.push_back(rename);
+    }
     // After a restart, guidance resumes the stored route and finds its places by the names in it. From the arrival
     // on, that route is the last one.
     if (renameStopsOfTrip(rename) && isGuidanceActive() && !haveArrived()) {
@@ -119,6 +125,17 @@ void GuidanceLayer::renameStopsOfLastRoute(const StopRename& rename) const {
     const std::optional<RouteFiles::Contents> last = RouteFiles::load(RouteFiles::kLast);
     if (last && renameWaypoints(*last->route, rename.former, rename.name)) {
         RouteFiles::saveLast(*last->route, last->sessionId);
+    }
+}
+
+/// The engine gives the calculator the stops of each new route, so the former names would also come back with the
+/// routes after it.
+void GuidanceLayer::applyRenamesDuringCalculation() {
+    for (const StopRename& rename : m_renamesDuringCalculation) {
+        renameStopsOfTrip(rename);
+    }
+    if (!GuidanceManager::getRouteCalculator()->isCalculating()) {
+        m_renamesDuringCalculation.clear();
     }
 }
 
