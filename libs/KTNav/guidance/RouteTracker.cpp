@@ -80,6 +80,7 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
     m_backMetres = 0;
     m_movedHeading = kNoHeading;
     m_takenUpAt = start;
+    m_placedFrom = GeoPoint();
     m_info.m_offRouteDistance = 0;
     m_info.m_rerouteReference = kApproachAllowance * route->getOriginPoint().calcDistance(route->getFirstPoint());
     m_info.m_rerouteDistance = isPedestrian ? kWalkingRerouteMetres : kDrivingRerouteMetres;
@@ -150,6 +151,9 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
         return;
     }
     m_info.m_snappedAdvance = route.distanceFromPositionToPosition(m_info.m_snappedPosition, found);
+    if (Route::comparePositions(found, m_info.m_snappedPosition) > 0) {
+        m_placedFrom = fix.getPoint();
+    }
     m_info.m_snappedPosition = found;
 }
 
@@ -262,7 +266,8 @@ float RouteTracker::getSearchRange(const Route::Position& start, const Location&
         const bool standsWherePlaced =
             fix.getSpeed() == 0 && (!mayHaveGoneOn || getDistanceFromRoute(fix) < kOnRouteMetres);
         const float margin = standsWherePlaced ? 0 : kSearchMarginMetres;
-        return m_info.m_leadDistance + margin + std::max(m_info.m_fixStep, getDrivenBound(fix));
+        const float unplaced = standsWherePlaced ? 0 : getMovedSincePlaced(fix);
+        return m_info.m_leadDistance + margin + std::max({m_info.m_fixStep, getDrivenBound(fix), unplaced});
     }
     const Route& route = *m_info.m_route;
     if (route.getWaypointManeuver(m_info.m_maneuver->getWaypointIndex())->isWaypoint()) {
@@ -387,6 +392,18 @@ float RouteTracker::takeStepFromPositions(const Location& fix) {
     const float beyond = goesOn ? std::max(0.0f, along - m_backMetres) : 0;
     m_backMetres = std::max(0.0f, m_backMetres - along);
     return beyond;
+}
+
+/// A receiver that measures speed adds each step to the lead while the car's place on the route stands, so the search
+/// reaches on with the car. One that gives only positions adds no more than the share of a step that runs the way the
+/// route does where the car is expected: none for a car driving down a road that comes back beside the one it came
+/// by, its fixes beside the road before the turns. Its place would stand there while the road where the fixes lie ran
+/// on out of reach. So it is looked for as far on as its fix has come since its place last came forward.
+float RouteTracker::getMovedSincePlaced(const Location& fix) const {
+    if (!fix.isHeadingFromPositions() || !m_placedFrom.isValid()) {
+        return 0;
+    }
+    return static_cast<float>(m_placedFrom.calcDistance(fix.getPoint()));
 }
 
 float RouteTracker::getDistanceFromRoute(const Location& fix) const {

@@ -47,6 +47,7 @@ private:
 
     float getSearchRange(const Route::Position& start, const Location& fix, SnapLimit limit) const;
     float getDrivenBound(const Location& fix) const;
+    float getMovedSincePlaced(const Location& fix) const;
     double getPositionError(const Location& fix) const;
     double getExcusedError(double error, const Location& fix) const;
     float getRecentTurning(float speed) const;
@@ -80,6 +81,9 @@ private:
     /// Where the route was taken up: its start, or the place of a route resumed on its way. What lies before was
     /// driven already.
     Route::Position m_takenUpAt;
+    /// Where the fix lay when the snapped position last came forward; invalid until it has since the route was taken
+    /// up.
+    GeoPoint m_placedFrom;
 };
 
 /// The start of a route's first real segment; segment 0 has no length.

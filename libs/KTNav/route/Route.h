@@ -196,7 +196,9 @@ public:
     /// the range ahead of it. Returns its distance from the point. `found` and `results` may be null.
     double snapTo(const GeoPoint& point, const Position* from, float headingDegrees, float rangeMetres, Position* found,
                   SnapToSegmentResults* results = nullptr) const;
-    void snapToSegment(const GeoPoint& point, int segment, float headingDegrees, SnapToSegmentResults* results) const;
+    /// Looks no farther along the segment than the fraction `mostFraction`.
+    void snapToSegment(const GeoPoint& point, int segment, float headingDegrees, SnapToSegmentResults* results,
+                       float mostFraction = 1.0f) const;
     /// The fraction at which the point lies abreast of the segment; it may be below 0 or above 1.
     float projectPointOnToSegment(int segment, const GeoPoint& point) const;
 

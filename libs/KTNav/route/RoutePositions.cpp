@@ -166,14 +166,16 @@ float Route::projectPointOnToSegment(int segment, const GeoPoint& point) const {
     return static_cast<float>(along / lengthSquared);
 }
 
-void Route::snapToSegment(const GeoPoint& point, int segment, float headingDegrees,
-                          SnapToSegmentResults* results) const {
-    const float fraction = std::clamp(projectPointOnToSegment(segment, point), 0.0f, 1.0f);
+void Route::snapToSegment(const GeoPoint& point, int segment, float headingDegrees, SnapToSegmentResults* results,
+                          float mostFraction) const {
+    const float fraction = std::clamp(projectPointOnToSegment(segment, point), 0.0f, mostFraction);
     results->fraction = fraction;
     results->point = getPoint({segment, fraction});
     results->distance = results->point.calcDistance(point);
     results->score = results->distance;
-    if (headingDegrees >= 0 && fraction > 0 && fraction < 1) {
+    // Where the search stops short of the place abreast of the point, as at either end of the segment, the point is
+    // not beside the road there and the way that road runs tells nothing.
+    if (headingDegrees >= 0 && fraction > 0 && fraction < mostFraction) {
         const float deviation = KTCore::Math::Float::angleDelta(headingDegrees, getSegmentHeading(segment));
         results->score = results->distance * std::abs(deviation) / kOppositeHeadingDegrees;
     }
@@ -185,14 +187,16 @@ double Route::snapTo(const GeoPoint& point, const Position* from, float headingD
     if (!hasSegment(start.segment)) {
         return kNoSnapDistance;
     }
-    const int lastSegment = rangeMetres < 0 ? m_segmentCount - 1 : getRelativePosition(start, rangeMetres).segment;
+    // The range ends within a segment: what lies beyond it there, which can be a stretch of a later leg that comes
+    // back past the point, is as far out of reach as the segments after it.
+    const Position end = rangeMetres < 0 ? Position(m_segmentCount - 1, 1.0f) : getRelativePosition(start, rangeMetres);
 
     SnapToSegmentResults best;
     best.distance = kNoSnapDistance;
     best.score = kNoSnapDistance;
-    for (int segment = start.segment; segment <= lastSegment; ++segment) {
+    for (int segment = start.segment; segment <= end.segment; ++segment) {
         SnapToSegmentResults candidate;
-        snapToSegment(point, segment, headingDegrees, &candidate);
+        snapToSegment(point, segment, headingDegrees, &candidate, segment == end.segment ? end.fraction : 1.0f);
         if (candidate.score < best.score - kSameScore) {
             best = candidate;
             if (found) {

@@ -48,7 +48,7 @@ void addRoad(Route& route, const GeoPoint& start, const Stretch& stretch) {
         route.add_speed_limit(route.getSegmentCount(), limit,
                               static_cast<int>(std::lround(GeoMath::milesPerHourToKilometersPerHour(limit))));
     }
-    const int steps = static_cast<int>(std::ceil(stretch.metres / kPointSpacingMetres));
+    const int steps = stretch.isUnbroken ? 1 : static_cast<int>(std::ceil(stretch.metres / kPointSpacingMetres));
     for (int step = 1; step <= steps; ++step) {
         route.addPoint(travel(start, stretch.headingDegrees, stretch.metres * step / steps));
     }
@@ -94,6 +94,11 @@ Stretch& Stretch::bend() {
 Stretch& Stretch::toStop(std::string name) {
     endsAtStop = true;
     stopName = std::move(name);
+    return *this;
+}
+
+Stretch& Stretch::unbroken() {
+    isUnbroken = true;
     return *this;
 }
 

@@ -29,6 +29,8 @@ struct Stretch {
     /// Ends at a stop of that name, which takes the place of the next stretch's maneuver. On the last stretch it
     /// names the destination.
     Stretch& toStop(std::string name = "");
+    /// Drawn as a single segment however long it is, as a provider draws a straight road.
+    Stretch& unbroken();
 
     double headingDegrees = 0.0;
     double metres = 0.0;
@@ -38,6 +40,7 @@ struct Stretch {
     Adjustment adjust{};
     bool isBend = false;
     bool endsAtStop = false;
+    bool isUnbroken = false;
     std::string stopName{};
 };
 
@@ -51,7 +54,8 @@ Stretch west(double metres);
 
 KTNav::GeoPoint endOf(const Stretches& stretches, const KTNav::GeoPoint& start = kStartPoint);
 
-/// As a provider hands it over: points, at most 50 m apart, maneuvers and limits; no stops, and not optimized.
+/// As a provider hands it over: points, at most 50 m apart along a stretch that is not unbroken, maneuvers and
+/// limits; no stops, and not optimized.
 KTCore::ObjectRef<KTNav::Route> providerRoute(const Stretches& stretches, const KTNav::GeoPoint& start = kStartPoint);
 /// A complete, optimized DDS route.
 KTCore::ObjectRef<KTNav::Route> route(const Stretches& stretches, const KTNav::GeoPoint& start = kStartPoint);

@@ -424,6 +424,31 @@ TEST_F(Driving, DoesNotRestAtAStopWhileDrivingOnPastTheTurnBeforeIt) {
     EXPECT_THAT(takeWords(), AllOf(Not(Contains("You have arrived at your stop.")), Contains("Rerouting.")));
 }
 
+TEST_F(Driving, DoesNotArriveAtAStopWhereAFixBeforeItStraysOntoTheWayOnFromIt) {
+    // At the stop the way on turns sharply back down a straight road that runs off beside the way there. A fix
+    // that strays onto that road 50 m short of the stop lies on the next leg, farther along than a fix is looked for.
+    constexpr double kStopMetres = 600;
+    constexpr double kStrayAtMetres = 550;
+    constexpr double kStrayMetres = 20;
+    const GeoPoint stray = endOf({north(kStrayAtMetres), west(kStrayMetres)});
+    const float wayOnHeading = GeoMath::calcHeading(endOf({north(kStopMetres)}), stray);
+    depart({north(kStopMetres).toStop("Bakery"), toward(wayOnHeading, 400).unbroken()}, Manager::FlagStopAtWaypoints);
+    drive({north(kStrayAtMetres - kTownSpeed)}, kTownSpeed);
+    advance(kSecondMs);
+    receiver.report(stray, kTownSpeed, GeoMath::calcHeading(receiver.position(), stray));
+    settle();
+    finishSpeaking();
+    EXPECT_NE(Manager::getState(), State::AtWaypoint);
+    EXPECT_THAT(takeWords(), Not(Contains("You have arrived at your stop.")));
+
+    advance(kSecondMs);
+    receiver.report(endOf({north(kStrayAtMetres + kTownSpeed)}), kTownSpeed, 0);
+    drive({north(kStopMetres - kStrayAtMetres - kTownSpeed)}, kTownSpeed);
+    finishSpeaking();
+    EXPECT_EQ(Manager::getState(), State::AtWaypoint);
+    EXPECT_THAT(takeWords(), Contains("You have arrived at your stop."));
+}
+
 TEST_F(Driving, RestsAtAStopThatItPassedInATunnel) {
     // No fix is taken near the stop: those after the tunnel find the car well past it, on the route.
     constexpr double kTunnelMetres = 200;

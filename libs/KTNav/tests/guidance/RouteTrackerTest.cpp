@@ -1,4 +1,6 @@
 #include "KTNav/guidance/RouteTracker.h"
+
+#include "KTNav/geo/GeoMath.h"
 #include "tests/support/nav/NavFixture.h"
 
 #include <functional>
@@ -285,6 +287,37 @@ TEST_F(Tracking, FollowsTheWayBackOfARoadDrivenOutAndBackByAHeadingFromPositions
     }
     ASSERT_TRUE(begun.info.isOnRoute());
     EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, begun.info.getRoutePosition()), 350, 5);
+}
+
+TEST_F(Tracking, FollowsACarWithAReceiverOfPositionsOnlyRoundTwoTurnsBackBesideTheRoadItCameBy) {
+    // Left into a short street and left again down a road that runs back beside the first. The receiver's error puts
+    // each fix well behind the car, so those taken round the turns lie beside the first road, no farther along it than
+    // the one before: the car's place on the route stands there while it drives on, and the road back, where the
+    // fixes lie, runs on out of the reach that a single step adds.
+    constexpr double kLagMetres = 30;
+    constexpr double kApartMetres = 18;
+    constexpr double kFirstMetres = 300;
+    constexpr double kLastFixEast = 172;
+    const auto road = route({east(kFirstMetres), north(kApartMetres), west(kFirstMetres)});
+    BegunAtTheStart begun(road);
+    const auto takeFixAt = [&](double metresEast, double metresNorth) {
+        const GeoPoint point = endOf({east(metresEast), north(metresNorth)});
+        const float heading = GeoMath::calcHeading(begun.info.m_location.getPoint(), point);
+        takeFixWithoutCourse(begun.tracker, begun.info, point, heading);
+        EXPECT_TRUE(begun.info.isOnRoute()) << metresEast << " m east, " << metresNorth << " m north";
+    };
+    constexpr double kCornerEast = kFirstMetres - kLagMetres;
+    for (double metresEast = 0; metresEast <= kCornerEast; metresEast += 10) {
+        takeFixAt(metresEast, 0);
+    }
+    for (const double metresNorth : {6.0, 11.0, 16.0}) {
+        takeFixAt(kCornerEast, metresNorth);
+    }
+    for (double metresEast = kCornerEast - 2; metresEast >= kLastFixEast; metresEast -= 12) {
+        takeFixAt(metresEast, kApartMetres);
+    }
+    EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, begun.info.getRoutePosition()),
+                2 * kFirstMetres + kApartMetres - kLastFixEast, 5);
 }
 
 TEST_F(Tracking, KeepsACarWithAReceiverOfPositionsOnlyWhereItWaits) {

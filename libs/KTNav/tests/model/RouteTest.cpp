@@ -112,7 +112,10 @@ TEST_F(Routes, SnapToTheSideOfTheRoadThatIsBeingDriven) {
     EXPECT_NEAR(metresAlong(-1, Route::kWholeRoute), 125, 0.1);
     EXPECT_NEAR(metresAlong(170, Route::kWholeRoute), 695, 0.1);
     EXPECT_NEAR(metresAlong(170, 200), 125, 0.1);
-    EXPECT_NEAR(metresAlong(-1, 10), 50, 0.1);
+    // No farther than the range, though the segment it ends in goes on towards the point.
+    EXPECT_NEAR(metresAlong(-1, 10), 10, 0.1);
+    // Nor does the way the road runs where the range ends on the way back draw the point there.
+    EXPECT_NEAR(metresAlong(180, 530), 125, 0.1);
 
     Route::SnapToSegmentResults results;
     EXPECT_NEAR(trip->snapTo(between, nullptr, 170, Route::kWholeRoute, nullptr, &results), 12, kCloseMetres);
