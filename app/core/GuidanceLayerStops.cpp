@@ -90,7 +90,12 @@ void GuidanceLayer::renameStops(const Destination& destination, const char* form
     // After a restart, guidance resumes the stored route and finds its places by the names in it. From the arrival
     // on, that route is the last one.
     if (renameStopsOfTrip(rename) && isGuidanceActive() && !haveArrived()) {
-        saveAutoRoute();
+        if (m_currentRoute) {
+            saveAutoRoute();
+        } else if (m_lastGuidanceAttempt.route) {
+            // A resumed route that waits for a signal is stored with the journey it belongs to.
+            RouteFiles::saveCurrent(*m_lastGuidanceAttempt.route, m_guidanceSessionId.c_str());
+        }
     }
     renameStopsOfLastRoute(rename);
 }

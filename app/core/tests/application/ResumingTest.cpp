@@ -60,6 +60,20 @@ TEST_F(Resuming, APlaceRenamedWhileTheTripWaitsForASignalGoesByItsNewName) {
     EXPECT_EQ(storedUnder(kHouse.name), 0) << "the place was stored again under its former name";
 }
 
+TEST_F(Resuming, APlaceRenamedWhileTheTripWaitsForASignalKeepsItsNewNameAtTheNextLaunch) {
+    const std::string session = endWhileGuiding();
+    launch();
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_WAITING_FOR_SIGNAL);
+    DestinationManager::get()->findDestination(kHouse.point.as<GeoPoint>())->setName("Grandma's");
+    relaunch();
+
+    receiver.standAt(receiver.position());
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
+    EXPECT_STREQ(guidance().finalDestination()->getName(), "Grandma's");
+    EXPECT_EQ(storedUnder(kHouse.name), 0) << "the place was stored again under its former name";
+    EXPECT_EQ(GuidanceManager::getSessionId(), session);
+}
+
 TEST_F(Resuming, StillSaysHowFarShortOfTheDestinationTheRouteEnds) {
     const std::string session = endWhileGuiding();
     // As a route that the services had to end on roads that the start reaches is stored.
