@@ -294,8 +294,8 @@ TEST_F(Desktop, AWindowMinimisedFromFullScreenIsKeptAsItWillComeBack) {
     user.steps = {{"show", "", [&] { return application.mainWindow()->width() > 0; }},
                   {"full screen", "windowfocus --sync %1 key F11",
                    [&] { return windowGeometry() == "0 0 1200 1600" && keptFullScreen(); }},
-                  {"minimise", "",
-                   [&] {
+                  // xdotool's own minimise asks the window manager, so the step minimises as it first looks.
+                  {"minimise", "", [&] {
                        if (!std::exchange(minimising, true)) {
                            minimiseAsAWindowManagerWould();
                        }
