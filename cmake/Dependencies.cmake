@@ -21,6 +21,4 @@ pkg_check_modules(sdl REQUIRED IMPORTED_TARGET sdl2)
 pkg_check_modules(secret REQUIRED IMPORTED_TARGET libsecret-1)
 pkg_check_modules(sndfile REQUIRED IMPORTED_TARGET sndfile)
 pkg_check_modules(sqlite REQUIRED IMPORTED_TARGET sqlite3)
-# Lets the desktop tests play the window manager that their virtual monitor lacks.
-pkg_check_modules(xcb REQUIRED IMPORTED_TARGET xcb)
 pkg_check_modules(zlib REQUIRED IMPORTED_TARGET zlib)

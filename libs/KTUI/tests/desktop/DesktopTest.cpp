@@ -1,7 +1,6 @@
 #include "KTPlatform/Storage.h"
 #include "KTUI/KTUI.h"
 
-#include <array>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,8 +11,9 @@
 #include <optional>
 #include <utility>
 
+#include <QGuiApplication>
+#include <QWindow>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
 namespace {
 
@@ -61,28 +61,9 @@ std::string windowGeometry() {
     return values["X"] + ' ' + values["Y"] + ' ' + values["WIDTH"] + ' ' + values["HEIGHT"];
 }
 
-/// Marks the test's window minimised, as a window manager does when the user asks; the virtual monitor has none.
-void minimiseAsAWindowManagerWould() {
-    FILE* output = popen("xdotool search --name Toolkit", "r");
-    xcb_window_t id = XCB_NONE;
-    const bool found = output && std::fscanf(output, "%u", &id) == 1;
-    if (output) {
-        pclose(output);
-    }
-    ASSERT_TRUE(found);
-    xcb_connection_t* connection = xcb_connect(nullptr, nullptr);
-    const std::string name = "WM_STATE";
-    xcb_intern_atom_reply_t* atom = xcb_intern_atom_reply(
-        connection, xcb_intern_atom(connection, 0, static_cast<uint16_t>(name.size()), name.c_str()), nullptr);
-    ASSERT_NE(atom, nullptr);
-    constexpr uint32_t kIconicState = 3;
-    constexpr uint8_t kWordBits = 32;
-    const std::array<uint32_t, 2> state{kIconicState, XCB_NONE};
-    xcb_change_property(connection, XCB_PROP_MODE_REPLACE, id, atom->atom, atom->atom, kWordBits, state.size(),
-                        state.data());
-    xcb_flush(connection);
-    std::free(atom);
-    xcb_disconnect(connection);
+/// Minimises as a window manager reports it; the virtual monitor has none, and Qt then tells the state at once.
+void minimise() {
+    QGuiApplication::topLevelWindows().front()->showMinimized();
 }
 
 /// Works a real window from outside, each step when the one before has had its effect.
@@ -294,10 +275,9 @@ TEST_F(Desktop, AWindowMinimisedFromFullScreenIsKeptAsItWillComeBack) {
     user.steps = {{"show", "", [&] { return application.mainWindow()->width() > 0; }},
                   {"full screen", "windowfocus --sync %1 key F11",
                    [&] { return windowGeometry() == "0 0 1200 1600" && keptFullScreen(); }},
-                  // xdotool's own minimise asks the window manager, so the step minimises as it first looks.
                   {"minimise", "", [&] {
                        if (!std::exchange(minimising, true)) {
-                           minimiseAsAWindowManagerWould();
+                           minimise();
                        }
                        std::error_code unread;
                        if (!user.backgroundSince || last_write_time(kept, unread) <= *user.backgroundSince) {
