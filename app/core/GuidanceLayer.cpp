@@ -280,6 +280,7 @@ void GuidanceLayer::onWaypointChanged() {
 void GuidanceLayer::onRouteChanged(KTNav::Route* route, bool isReroute) {
     m_currentRoute = route;
     m_newRouteIsAReroute = isReroute;
+    applyRenamesDuringCalculation();
     saveAutoRoute();
     if (m_lastGuidanceAttempt.preflight) {
         RouteSimulator::shutdown();

@@ -2,11 +2,13 @@
 
 #include "KTCore/event/EventListener.h"
 #include "KTCore/system/ScopedTimer.h"
+#include "KTNav/address/Address.h"
 #include "KTNav/guidance/GuidanceManager.h"
 #include "KTPlatform/desktop/Desktop.h"
 #include "app/core/GuidanceAttempt.h"
 
 #include <memory>
+#include <vector>
 
 namespace KTUI {
 class Alert;
@@ -127,6 +129,12 @@ public:
 private:
     using EndReason = KTNav::GuidanceManager::EndReason;
 
+    /// A place renamed after its stop joined the trip.
+    struct StopRename {
+        KTNav::Address former;
+        KTCore::String name;
+    };
+
     void subscribe();
     void setState(GuidanceLayerState state);
     void leaveState(GuidanceLayerState state);
@@ -159,6 +167,9 @@ private:
     KTNav::Route* routeOfStops() const;
     Destination* destinationOfStop(int index) const;
     void renameStops(const Destination& destination, const char* formerName);
+    bool renameStopsOfTrip(const StopRename& rename);
+    void renameStopsOfLastRoute(const StopRename& rename) const;
+    void applyRenamesDuringCalculation();
     int firstRemainingStop() const;
 
     GuidanceLayerState m_state = GUIDANCE_LAYER_IDLE;
@@ -170,6 +181,8 @@ private:
     bool m_newRouteIsAReroute = false;
     bool m_stoppingGuidanceForNewAttempt = false;
     bool m_waitingForGoodSignalToStartAutoRoute = false;
+    /// The route being calculated was asked for with the former names.
+    std::vector<StopRename> m_renamesDuringCalculation;
 
     std::unique_ptr<DrivingSpeedCheck> m_drivingSpeedCheck;
     std::unique_ptr<ManeuverProgress> m_progress;

@@ -6,6 +6,7 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/Utilities.h"
 #include "app/core/guidance/Connection.h"
+#include "app/core/guidance/RouteFiles.h"
 #include "app/stores/DestinationManager.h"
 
 #include <algorithm>
@@ -17,6 +18,18 @@ using KTNav::GuidanceManager;
 
 constexpr int kDefaultMaxRouteStops = 10;
 constexpr int kClosestStopsMetres = 10;
+
+/// Whether the route had a stop at the renamed place.
+bool renameWaypoints(KTNav::Route& route, const KTNav::Address& former, const char* name) {
+    bool renamed = false;
+    for (int index = 0; index < route.getWaypointCount(); ++index) {
+        if (Destination::isSameAddress(route.getWaypoint(index).getAddress(), former)) {
+            route.renameWaypoint(index, name);
+            renamed = true;
+        }
+    }
+    return renamed;
+}
 
 } // namespace
 
@@ -66,32 +79,68 @@ int GuidanceLayer::firstRemainingStop() const {
 /// A stop keeps a copy of its place's address, by which it finds the place again; a place renamed after it joined the
 /// route would otherwise be lost to its stops, which would then show and store the former name.
 void GuidanceLayer::renameStops(const Destination& destination, const char* formerName) {
-    KTNav::Address former = *destination.getAddress();
-    former.setName(formerName);
-    const char* name = destination.getName();
+    StopRename rename{*destination.getAddress(), destination.getName()};
+    rename.former.setName(formerName);
+    // Renames kept for a calculation that has ended since would only wrong a place that took its former name back.
+    if (!GuidanceManager::getRouteCalculator()->isCalculating()) {
+        m_renamesDuringCalculation.clear();
+    } else {
+        m_renamesDuringCalculation.push_back(rename);
+    }
+    // After a restart, guidance resumes the stored route and finds its places by the names in it. From the arrival
+    // on, that route is the last one.
+    if (renameStopsOfTrip(rename) && isGuidanceActive() && !haveArrived()) {
+        if (m_currentRoute) {
+            saveAutoRoute();
+        } else if (m_lastGuidanceAttempt.route) {
+            // A resumed route that waits for a signal is stored with the journey it belongs to.
+            RouteFiles::saveCurrent(*m_lastGuidanceAttempt.route, m_guidanceSessionId.c_str());
+        }
+    }
+    renameStopsOfLastRoute(rename);
+}
+
+bool GuidanceLayer::renameStopsOfTrip(const StopRename& rename) {
     // The calculator's stops change only by removal and insertion; a calculation under way works on copies of them.
     KTNav::RouteCalculator& calculator = *GuidanceManager::getRouteCalculator();
     for (int index = 0; index < calculator.getWaypoints().getCount(); ++index) {
-        if (Destination::isSameAddress(*calculator.getWaypoints()[index], former)) {
+        if (Destination::isSameAddress(*calculator.getWaypoints()[index], rename.former)) {
             KTNav::Address renamed = *calculator.getWaypoints()[index];
-            renamed.setName(name);
+            renamed.setName(rename.name);
             calculator.removeWaypoint(index);
             calculator.insertWaypoint(renamed, index);
         }
     }
     bool renamedInRoute = false;
-    // Usually one route; the second pass over it then finds nothing left to rename.
-    for (KTNav::Route* route : {m_currentRoute.get(), GuidanceManager::getRoute()}) {
-        for (int index = 0; route && index < route->getWaypointCount(); ++index) {
-            if (Destination::isSameAddress(route->getWaypoint(index).getAddress(), former)) {
-                route->renameWaypoint(index, name);
-                renamedInRoute = true;
-            }
+    // Usually one route, or none; a later pass over the same one finds nothing left to rename. A resumed route that
+    // waits for a signal is only in the attempt.
+    for (KTNav::Route* route : {m_currentRoute.get(), GuidanceManager::getRoute(), m_lastGuidanceAttempt.route.get()}) {
+        if (route && renameWaypoints(*route, rename.former, rename.name)) {
+            renamedInRoute = true;
         }
     }
-    // After a restart, guidance resumes the stored route and finds its places by the names in it.
-    if (renamedInRoute && isGuidanceActive()) {
-        saveAutoRoute();
+    return renamedInRoute;
+}
+
+/// Resuming the last route finds its places by the names in the file.
+void GuidanceLayer::renameStopsOfLastRoute(const StopRename& rename) const {
+    if (!hasLastRoute()) {
+        return;
+    }
+    const std::optional<RouteFiles::Contents> last = RouteFiles::load(RouteFiles::kLast);
+    if (last && renameWaypoints(*last->route, rename.former, rename.name)) {
+        RouteFiles::saveLast(*last->route, last->sessionId);
+    }
+}
+
+/// The engine gives the calculator the stops of each new route, so the former names would also come back with the
+/// routes after it.
+void GuidanceLayer::applyRenamesDuringCalculation() {
+    for (const StopRename& rename : m_renamesDuringCalculation) {
+        renameStopsOfTrip(rename);
+    }
+    if (!GuidanceManager::getRouteCalculator()->isCalculating()) {
+        m_renamesDuringCalculation.clear();
     }
 }
 

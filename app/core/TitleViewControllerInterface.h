@@ -22,6 +22,10 @@ public:
     virtual void removeContentView(const KTUI::ViewPtr& view) = 0;
     virtual void addModalView(const KTUI::ViewPtr& view, bool resize = true) = 0;
     virtual void removeModalView(const KTUI::ViewPtr& view) = 0;
+    /// Over the title bar and the content, filling the rotating view: a panel that waits for the user's answer. A
+    /// route's wait that opens while the panel is there goes beneath it, so that one dialog is in front and takes the
+    /// keys until it is answered.
+    virtual void layOverEverything(const KTUI::ViewPtr& panel) = 0;
 
     /// Has the bar describe that screen.
     virtual void setActiveController(const std::shared_ptr<ManagedViewController>& screen) = 0;

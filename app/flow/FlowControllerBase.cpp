@@ -44,6 +44,7 @@ FlowControllerBase::~FlowControllerBase() {
     retire();
     if (const auto* application = KTUI::Application::shared()) {
         application->mainWindow()->onKeyCommand = nullptr;
+        application->mainWindow()->onFocusKey = nullptr;
         application->mainWindow()->setRootViewController(nullptr);
     }
     m_title.reset();
@@ -60,6 +61,7 @@ void FlowControllerBase::startSplash() {
     window->addSubview(view);
     window->setRootViewController(m_title);
     window->onKeyCommand = [this](const KTUI::KeyEvent& event) { return keyCommand(event); };
+    window->onFocusKey = [this] { send(m_activeController, &ManagedViewController::willMoveFocus); };
 }
 
 bool FlowControllerBase::keyCommand(const KTUI::KeyEvent& event) {
@@ -220,10 +222,7 @@ void FlowControllerBase::refreshOrientation() {
 }
 
 void FlowControllerBase::layOverEverything(KTUI::ViewController& controller) {
-    const KTUI::ViewPtr view = controller.view();
-    view->setFrame(rotatingView()->bounds());
-    view->setAutoresizingMask(KTUI::FlexibleSize);
-    rotatingView()->addSubview(view);
+    m_title->layOverEverything(controller.view());
 }
 
 void FlowControllerBase::addAlertView(std::shared_ptr<KTUI::Alert> alert) {

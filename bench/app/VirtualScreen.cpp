@@ -14,9 +14,11 @@ constexpr double kDetailShare = 0.005;
 
 } // namespace
 
+// A first window takes the shape of its monitor: one of the tablet's shape opens it at the tablet's 1024 x 768, the
+// size of the empty window that a launch is measured against.
 VirtualScreen::VirtualScreen(const std::filesystem::path& folder)
     : m_server(
-          {"sh", "-c", R"(exec Xvfb -displayfd 1 -noreset -screen 0 1280x900x24 -fbdir "$0" 2>/dev/null)", folder}) {
+          {"sh", "-c", R"(exec Xvfb -displayfd 1 -noreset -screen 0 1280x960x24 -fbdir "$0" 2>/dev/null)", folder}) {
     if (!m_server.awaitOutput("\n")) {
         throw std::runtime_error("Xvfb did not start");
     }

@@ -25,7 +25,7 @@ public:
     virtual void applicationWillResignActive() {}
     virtual void applicationDidEnterBackground() {}
     virtual void applicationWillEnterForeground() {}
-    /// Once: when the window is closed, on SIGINT or SIGTERM, or after quit().
+    /// Once: when the window is closed, on SIGINT, SIGTERM or SIGHUP, or after quit().
     virtual void applicationWillTerminate() {}
     virtual bool handleOpenURL(const std::string& /*url*/) { return false; }
     /// Application::externalWindow() has come or gone.

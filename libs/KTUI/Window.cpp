@@ -276,6 +276,7 @@ void Window::sendKey(const KeyEvent& event) {
         }
     } else if (Control* control = focusedControl(); control && control->keyCommand(event)) {
     } else if (event.key == Key::Tab) {
+        notify(onFocusKey);
         moveFocus(event.shift);
     } else if (modal ? !offerKeyNearFocus(event) && !offerKey(*modal, event)
                      : !notify(onKeyCommand, event) && !offerKeyNearFocus(event) && !offerKey(*this, event)) {

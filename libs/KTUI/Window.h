@@ -54,6 +54,8 @@ public:
     void sendKey(const KeyEvent& event);
     /// Hears the keys that no field or control took while no dialog is up, such as Ctrl+F; true when it took one.
     Callback<bool(const KeyEvent&)> onKeyCommand;
+    /// Heard before Tab moves the focus, so that controls that stay hidden until the user is active can show first.
+    Callback<void()> onFocusKey;
     /// The control that Tab gave the keyboard focus to, or null; a touch takes the focus away.
     Control* focusedControl() const;
     /// Gives the keyboard to the next field or enabled control in the top dialog, or in the window without one.

@@ -1,5 +1,6 @@
 #include "server/map/Map.h"
 
+#include "KTNav/address/StateAbbreviations.h"
 #include "server/base/Text.h"
 #include "server/map/Chains.h"
 #include "server/map/MapCoding.h"
@@ -30,6 +31,12 @@ std::string stateOf(const Tags& tags) {
         state = county.back();
     }
     return state.size() == kStateCodeLength ? upperCase(state) : "";
+}
+
+/// The whole name of the state with this code, or the code where it names none that the application knows.
+std::string stateName(const std::string& code) {
+    const auto* known = std::ranges::find(KTNav::USStateAbbreviations, code, &KTNav::StateAbbreviation::abbreviation);
+    return known == std::end(KTNav::USStateAbbreviations) ? code : known->name;
 }
 
 Address addressOf(const Tags& tags, LatLon point) {
@@ -344,8 +351,9 @@ std::string Address::streetLine() const {
 
 std::string Address::oneLine() const {
     // As the application writes an address, so that it knows a result named by its address alone: the postal code
-    // follows the city with a blank where there is no state.
-    return join({streetLine(), join({join({city, state}, ", "), postalCode}, " ")}, ", ");
+    // follows the city with a blank where there is no state, and without a city the state has its whole name.
+    const std::string writtenState = city.empty() ? stateName(state) : state;
+    return join({streetLine(), join({join({city, writtenState}, ", "), postalCode}, " ")}, ", ");
 }
 
 Map Map::load(const std::filesystem::path& file) {

@@ -29,7 +29,8 @@ struct Address {
 
     /// "12 Main Street"
     std::string streetLine() const;
-    /// "12 Main Street, Port Alder, CA 95080", or "10 Rue Grimaldi, Monaco 98000" where there is no state
+    /// "12 Main Street, Port Alder, CA 95080"; "10 Rue Grimaldi, Monaco 98000" where there is no state, and
+    /// "Elm Street, Ohio 43001" where there is no city
     std::string oneLine() const;
 };
 

@@ -1,5 +1,6 @@
 #include "server/search/Words.h"
 
+#include "KTNav/address/StateAbbreviations.h"
 #include "server/base/Text.h"
 
 #include <algorithm>
@@ -74,15 +75,6 @@ const std::vector<RouteKind> kRouteKinds = {
 };
 /// The words before a number that name a route of no particular kind ("Route 315").
 const std::vector<Words> kRoutesOfAnyKind = {{"route"}, {"rte"}, {"rt"}};
-
-constexpr std::string_view kStates =
-    "AL Alabama,AK Alaska,AZ Arizona,AR Arkansas,CA California,CO Colorado,CT Connecticut,DE Delaware,"
-    "DC District of Columbia,FL Florida,GA Georgia,HI Hawaii,ID Idaho,IL Illinois,IN Indiana,IA Iowa,KS Kansas,"
-    "KY Kentucky,LA Louisiana,ME Maine,MD Maryland,MA Massachusetts,MI Michigan,MN Minnesota,MS Mississippi,"
-    "MO Missouri,MT Montana,NE Nebraska,NV Nevada,NH New Hampshire,NJ New Jersey,NM New Mexico,NY New York,"
-    "NC North Carolina,ND North Dakota,OH Ohio,OK Oklahoma,OR Oregon,PA Pennsylvania,PR Puerto Rico,RI Rhode Island,"
-    "SC South Carolina,SD South Dakota,TN Tennessee,TX Texas,UT Utah,VT Vermont,VA Virginia,WA Washington,"
-    "WV West Virginia,WI Wisconsin,WY Wyoming";
 
 /// The position in kUnaccented of the letter that starts at `at`, or a position beyond it.
 size_t accentedIndex(std::string_view text, size_t at) {
@@ -277,10 +269,9 @@ std::string capitals(std::string_view text) {
 std::string stateCodeOf(const Words& words) {
     static const std::map<Words, std::string> codes = [] {
         std::map<Words, std::string> byWords;
-        for (const std::string& state : split(kStates, ",")) {
-            const std::string code = state.substr(0, state.find(' '));
-            byWords[addressWords(code)] = code;
-            byWords[addressWords(state.substr(code.size()))] = code;
+        for (const KTNav::StateAbbreviation& state : KTNav::USStateAbbreviations) {
+            byWords[addressWords(state.abbreviation)] = state.abbreviation;
+            byWords[addressWords(state.name)] = state.abbreviation;
         }
         return byWords;
     }();

@@ -105,7 +105,8 @@ TEST(Geocoding, WritesAnAddressOnOneLineAsTheApplicationDoes) {
     for (const auto& [address, line] : {
              std::pair(Services::Address{"7", "Elm Street", "Near", "OH", "43001", {}}, "7 Elm Street, Near, OH 43001"),
              {{"10", "Avenue Princesse Grace", "Monaco", "", "98000", {}}, "10 Avenue Princesse Grace, Monaco 98000"},
-             {{"", "Elm Street", "", "OH", "43001", {}}, "Elm Street, OH 43001"},
+             {{"", "Elm Street", "", "OH", "43001", {}}, "Elm Street, Ohio 43001"},
+             {{"", "Elm Street", "", "ZZ", "43001", {}}, "Elm Street, ZZ 43001"},
              {{"", "", "Monaco", "", "", {}}, "Monaco"},
              {{"", "", "", "", "98000", {}}, "98000"},
          }) {

@@ -52,9 +52,9 @@ TEST_F(Journey, ANewUserSearchesAndArrives) {
     ui.waitFor(kMuseum.name);
     ui.tap("Next");
     navigate();
-    ui.waitFor("Calculating Route");
-    ui.waitUntilGone("Calculating Route");
+    // The first route asks about traffic data in front of its wait.
     ui.tap("okButton");
+    ui.waitUntilGone("Calculating Route");
     awaitGuidance();
     EXPECT_THAT(heard(), HasSubstr("Calculating route"));
     EXPECT_TRUE(map().is3D());

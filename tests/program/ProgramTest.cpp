@@ -300,6 +300,22 @@ protected:
         EXPECT_THAT(halfWrittenFiles(), IsEmpty());
     }
 
+    void expectToSaveAllWhenStoppedTwiceBy(int stop) {
+        leaveInMidJourney();
+        SaveWatcher watcher;
+        ChildProcess program(command());
+        int stops = 0;
+        while (const std::optional<std::string> file = watcher.next(program)) {
+            // The second comes as the program begins to save.
+            if ((stops == 0 && *file == kRoute.filename()) || stops == 1) {
+                program.signal(stop);
+                ++stops;
+            }
+        }
+        EXPECT_EQ(program.wait(), EXIT_SUCCESS) << program.output();
+        expectNothingLost();
+    }
+
     void setHomeWritable(bool writable) const {
         const auto change = writable ? fs::perm_options::add : fs::perm_options::remove;
         fs::permissions(home(), fs::perms::owner_write, change);
@@ -337,19 +353,12 @@ TEST_F(Program, StartsAgainAfterBeingKilledWhileItSaves) {
 
 TEST_F(Program, SavesAllWhenItIsToldToStopTwice) {
     // As a session's end does: the stop goes to the whole process group, and a parent script passes it on as well.
-    leaveInMidJourney();
-    SaveWatcher watcher;
-    ChildProcess program(command());
-    int stops = 0;
-    while (const std::optional<std::string> file = watcher.next(program)) {
-        // The second comes as the program begins to save.
-        if ((stops == 0 && *file == kRoute.filename()) || stops == 1) {
-            program.signal(SIGTERM);
-            ++stops;
-        }
-    }
-    EXPECT_EQ(program.wait(), EXIT_SUCCESS) << program.output();
-    expectNothingLost();
+    expectToSaveAllWhenStoppedTwiceBy(SIGTERM);
+}
+
+TEST_F(Program, SavesAllWhenItsTerminalIsClosed) {
+    // The terminal hangs up on the whole foreground group, and the shell in it tells its jobs once more.
+    expectToSaveAllWhenStoppedTwiceBy(SIGHUP);
 }
 
 TEST_F(Program, LosesNothingOnAFullDisk) {

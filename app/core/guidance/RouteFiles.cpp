@@ -16,6 +16,23 @@ using KTCore::File;
 
 constexpr File::Root kRoot = File::Root::Caches;
 
+void save(const char* name, const KTNav::Route& route, const char* sessionId) {
+    KTCore::AtomicFile file;
+    if (file.open(kRoot, name) == ERROR_NONE && route.serializeTo(&file) == ERROR_NONE) {
+        file.writeString(sessionId ? sessionId : "");
+        // Last, where a reader that does not know it stops before it; a route that reaches its destination is
+        // stored as it always was.
+        if (route.getMetresShortOfDestination() > 0) {
+            file.writeFloat(static_cast<float>(route.getMetresShortOfDestination()));
+        }
+        if (file.commit() == ERROR_NONE) {
+            return;
+        }
+    }
+    KTCore::Console::printError("App", "Couldn't write %s; the previous file stays.", name);
+    KTCore::EventManager::broadcastEvent(EVENT_SAVE_FAILED, static_cast<long>(SavedData::Route));
+}
+
 } // namespace
 
 bool exists(const char* name) {
@@ -43,20 +60,11 @@ std::optional<Contents> load(const char* name) {
 }
 
 void saveCurrent(const KTNav::Route& route, const char* sessionId) {
-    KTCore::AtomicFile file;
-    if (file.open(kRoot, kCurrent) == ERROR_NONE && route.serializeTo(&file) == ERROR_NONE) {
-        file.writeString(sessionId ? sessionId : "");
-        // Last, where a reader that does not know it stops before it; a route that reaches its destination is
-        // stored as it always was.
-        if (route.getMetresShortOfDestination() > 0) {
-            file.writeFloat(static_cast<float>(route.getMetresShortOfDestination()));
-        }
-        if (file.commit() == ERROR_NONE) {
-            return;
-        }
-    }
-    KTCore::Console::printError("App", "Couldn't write %s; the previous file stays.", kCurrent);
-    KTCore::EventManager::broadcastEvent(EVENT_SAVE_FAILED, static_cast<long>(SavedData::Route));
+    save(kCurrent, route, sessionId);
+}
+
+void saveLast(const KTNav::Route& route, const char* sessionId) {
+    save(kLast, route, sessionId);
 }
 
 void retireCurrent() {

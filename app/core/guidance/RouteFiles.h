@@ -25,6 +25,7 @@ bool exists(const char* name);
 std::optional<Contents> load(const char* name);
 /// A failure leaves the former file. The identifier may be null.
 void saveCurrent(const KTNav::Route& route, const char* sessionId);
+void saveLast(const KTNav::Route& route, const char* sessionId);
 /// Makes the current route, if there is one, the last.
 void retireCurrent();
 void discardCurrent();

@@ -44,6 +44,8 @@ public:
     /// Steps through following the user north-up, course-up and by the compass. A perspective map stays as it is.
     void centerAction() override;
     void mapViewProcessTap(KTNav::UIMapView& mapView, const KTUI::Touch& touch) override;
+    /// Brings back the title bar's buttons that the full-screen map hides, as a tap on the map does.
+    void willMoveFocus() override;
     void mapViewUserChangedCenter(KTNav::UIMapView& mapView, const KTNav::GeoPoint& center) override;
 
     // MapViewControllerExternal.cpp

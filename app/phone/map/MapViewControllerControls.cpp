@@ -125,6 +125,12 @@ void MapViewController::mapViewProcessTap(KTNav::UIMapView& mapView, const KTUI:
     }
 }
 
+void MapViewController::willMoveFocus() {
+    if (m_role == Role::Main && !zibZibEnabled()) {
+        userWasActive();
+    }
+}
+
 void MapViewController::userWasActive() {
     setExpanded(false);
     restartExpandTimer();

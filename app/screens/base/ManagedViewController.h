@@ -43,6 +43,10 @@ public:
     /// Also tells the title bar.
     void setTitle(const std::string& title) override;
 
+    /// Tab is about to move the keyboard's focus. A screen that hides controls until a tap shows them here as the tap
+    /// would, so that the keys reach them too.
+    virtual void willMoveFocus() {}
+
     /// Clicks and goes back.
     virtual void backAction();
     virtual void nextAction() {}

@@ -32,18 +32,23 @@ void TitleOverlays::loadViews() {
     }
 }
 
-void TitleOverlays::addFullScreenModalView(const KTUI::ViewPtr& overlay) {
+void TitleOverlays::addFullScreenModalView(const KTUI::ViewPtr& overlay, const KTUI::ViewPtr& beneath) {
     const KTUI::ViewPtr screen = m_container.rotatingView();
-    screen->addSubview(overlay);
+    if (beneath) {
+        screen->insertSubviewBelow(overlay, beneath);
+    } else {
+        screen->addSubview(overlay);
+    }
     overlay->setFrame(screen->bounds());
 }
 
-void TitleOverlays::showActivityView(const std::string& title, const std::string& message, bool showOptionsButton) {
+void TitleOverlays::showActivityView(const std::string& title, const std::string& message, bool showOptionsButton,
+                                     const KTUI::ViewPtr& beneath) {
     loadViews();
     m_activityTitle->setText(title);
     m_activityMessage->setText(message);
     m_activityMoreOptionsButton->setHidden(!showOptionsButton);
-    addFullScreenModalView(m_activityView);
+    addFullScreenModalView(m_activityView, beneath);
 }
 
 void TitleOverlays::showErrorView(const std::string& title, const std::string& message) {

@@ -16,7 +16,9 @@ public:
 
     explicit TitleOverlays(TitleViewControllerInterface& container);
 
-    void showActivityView(const std::string& title, const std::string& message, bool showOptionsButton);
+    /// The wait lies beneath `beneath` when that is given, and over everything else.
+    void showActivityView(const std::string& title, const std::string& message, bool showOptionsButton,
+                          const KTUI::ViewPtr& beneath = nullptr);
     void hideActivityView() { m_activityView->removeFromSuperview(); }
     void showErrorView(const std::string& title, const std::string& message);
     void hideErrorView() { m_errorView->removeFromSuperview(); }
@@ -27,7 +29,7 @@ public:
 
 private:
     void loadViews();
-    void addFullScreenModalView(const KTUI::ViewPtr& overlay);
+    void addFullScreenModalView(const KTUI::ViewPtr& overlay, const KTUI::ViewPtr& beneath = nullptr);
     void showPrompt();
     void endPrompt();
 

@@ -39,13 +39,27 @@ void TitleViewControllerBase::addModalView(const ViewPtr& modalView, bool resize
     }
 }
 
+void TitleViewControllerBase::layOverEverything(const ViewPtr& panel) {
+    fill(*panel, *rotatingView());
+    rotatingView()->addSubview(panel);
+    m_panels.push_back(panel);
+}
+
+ViewPtr TitleViewControllerBase::lowestPanel() {
+    std::erase_if(m_panels, [this](const std::weak_ptr<View>& laid) {
+        const ViewPtr panel = laid.lock();
+        return !panel || panel->superview() != rotatingView().get();
+    });
+    return m_panels.empty() ? nullptr : m_panels.front().lock();
+}
+
 void TitleViewControllerBase::removeContentView(const ViewPtr& screenView) {
     send(screenView, &View::removeFromSuperview);
 }
 
 void TitleViewControllerBase::showActivityView(const std::string& title, const std::string& message,
                                                bool showOptionsButton) {
-    m_overlays->showActivityView(title, message, showOptionsButton);
+    m_overlays->showActivityView(title, message, showOptionsButton, lowestPanel());
 }
 
 void TitleViewControllerBase::hideActivityView() {

@@ -18,6 +18,7 @@ public:
     /// Both ignore a null view.
     void removeContentView(const KTUI::ViewPtr& screenView) override;
     void removeModalView(const KTUI::ViewPtr& modalView) override { removeContentView(modalView); }
+    void layOverEverything(const KTUI::ViewPtr& panel) override;
 
     void showActivityView(const std::string& title, const std::string& message, bool showOptionsButton) override;
     void hideActivityView() override;
@@ -36,6 +37,11 @@ protected:
     static void insertAtBack(const KTUI::ViewPtr& screenView, KTUI::View& layer);
 
 private:
+    /// The lowest of the panels laid over everything that are still shown; null when there is none.
+    KTUI::ViewPtr lowestPanel();
+
     std::shared_ptr<TitleOverlays> m_overlays;
+    /// In the order in which they were laid, so the first lies lowest; a closed one is forgotten on the next look.
+    std::vector<std::weak_ptr<KTUI::View>> m_panels;
     bool m_rotating = false;
 };

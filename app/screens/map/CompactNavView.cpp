@@ -135,6 +135,7 @@ void CompactNavView::updateManeuver(const Maneuver* maneuver) {
     }
     m_turnImage->setImage(maneuverIcon(maneuver->getType(), ManeuverIconSize::Medium));
     showWhatFollows(*maneuver);
+    updateMarquee();
     if (isManual()) {
         showManualStep(*maneuver);
     } else {
@@ -224,6 +225,7 @@ void CompactNavView::clearForArrived() {
     }
     m_streetNameLabel->setText({});
     m_turnImage->setImage({});
+    updateMarquee();
 }
 
 void CompactNavView::arrived() {
@@ -241,6 +243,7 @@ void CompactNavView::showArrival(const char* image, const char* heading, const D
     m_destinationHeading->setText(heading);
     m_destinationLabel->setText(send(destination, &Destination::getDisplayNameAndAddress).str());
     m_arrivalView->setHidden(false);
+    updateMarquee();
 }
 
 void CompactNavView::layoutSubviews() {
@@ -270,6 +273,7 @@ void CompactNavView::setIsMapExpandedView(bool expanded) {
 void CompactNavView::updateOrientation() {
     stretchMarquee(m_destinationLabel.get(), m_arrivalDataContainer.get(), kRightMargin, m_arrivalMarqueeFade.get());
     if (!m_dataContainer) {
+        updateMarquee();
         return;
     }
     const bool landscape = flow().isLandscape();
@@ -282,6 +286,17 @@ void CompactNavView::updateOrientation() {
     const float usualStreetY = landscape ? kStreetYInLandscape : kStreetYInPortrait;
     m_streetNameLabel->setY(dataLineIsUnderStreet ? 0 : usualStreetY);
     m_cycleLabelExpanded->setHidden(!dataLineIsUnderStreet);
+    updateMarquee();
+}
+
+void CompactNavView::updateMarquee() {
+    // A fade over a text that fits would only dim its last letters, as if the name went on.
+    for (const auto& [label, fade] : {std::pair(m_streetNameLabel.get(), m_marqueeFade.get()),
+                                      {m_destinationLabel.get(), m_arrivalMarqueeFade.get()}}) {
+        if (label && fade) {
+            fade->setHidden(!label->needsScroll());
+        }
+    }
 }
 
 void CompactNavView::onDemandAction() {

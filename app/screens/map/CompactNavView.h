@@ -62,6 +62,8 @@ private:
     void showDistance(const ManeuverDistance& distance);
     void showArrival(const char* image, const char* heading, const Destination* destination);
     void catchUpWithGuidance();
+    /// Shows each fade only over a text that runs on past its label.
+    void updateMarquee();
     void onCycleTimer();
 
     KTUI::Outlet<KTUI::ImageView> m_turnImage{this, "turnImage"};

@@ -51,7 +51,7 @@ void Screen::viewDidLoad() {
     GuidancePageViewController::viewDidLoad();
     setTitle(getString("Nav_Title"));
     subscribe({KTNav::EVENT_MANEUVER_CHANGED, EVENT_NAVIGATION_ARRIVED, EVENT_NAVIGATION_PAUSED_AT_WAYPOINT,
-               EVENT_MANEUVER_PROGRESS_CHANGED, KTNav::EVENT_UNIT_SYSTEM_CHANGED});
+               EVENT_MANEUVER_PROGRESS_CHANGED, KTNav::EVENT_UNIT_SYSTEM_CHANGED, EVENT_DESTINATION_CHANGED});
 }
 
 void Screen::viewWillAppear(bool animated) {
@@ -92,17 +92,28 @@ void Screen::onEvent(int event, long param1, long param2) {
     case EVENT_NAVIGATION_PAUSED_AT_WAYPOINT:
         showArrival();
         break;
+    case EVENT_DESTINATION_CHANGED:
+        // The guidance layer, which has heard it first, has renamed the stops already; before that, looking the
+        // destination up by its former name would store it a second time.
+        if (param2 && guidance().isGuidanceActive()) {
+            showDestinationName();
+        }
+        break;
     default:
         break;
     }
 }
 
 void Screen::guidanceDidBegin() {
-    const Destination* destination = guidance().finalDestination();
-    m_destinationName->setText(destination ? destination->getDisplayName().str() : getString("Nav_NoData"));
+    showDestinationName();
     m_simulationLabel->setHidden(!guidance().isGuidancePreflight());
     showSteppingButtons(guidance().isGuidanceManual());
     showPresentState();
+}
+
+void Screen::showDestinationName() {
+    const Destination* destination = guidance().finalDestination();
+    m_destinationName->setText(destination ? destination->getDisplayName().str() : getString("Nav_NoData"));
 }
 
 void Screen::guidanceDidEnd() {

@@ -34,6 +34,7 @@ private:
     void prevAction();
     void followProgress(bool follow);
     void showPresentState();
+    void showDestinationName();
     void updateManeuver(KTNav::Maneuver* maneuver);
     void updateManeuverIcon();
     void updateGuidanceInfo(const KTNav::GuidanceInfo* info);

@@ -55,14 +55,15 @@ void onSignal(int number) {
     }
 }
 
-/// The first SIGINT or SIGTERM asks the program to quit, and it saves as it does; one that comes a moment later ends
-/// a program that is stuck.
+/// The first SIGINT, SIGTERM or SIGHUP asks the program to quit, and it saves as it does; one that comes a moment
+/// later ends a program that is stuck. A hang-up is the terminal that started the program being closed.
 void catchSignals() {
     struct sigaction action {};
     action.sa_handler = onSignal;
     action.sa_flags = SA_RESTART;
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
+    for (const int stop : {SIGINT, SIGTERM, SIGHUP}) {
+        sigaction(stop, &action, nullptr);
+    }
 }
 
 } // namespace

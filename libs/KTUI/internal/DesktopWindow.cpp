@@ -27,6 +27,8 @@ namespace {
 constexpr int kFrameMs = 16;
 /// How long the pointer rests on a control before its tooltip shows.
 constexpr int kToolTipDelayMs = 600;
+/// The window's place is kept once it has rested this long after a move, a resize or a change of state.
+constexpr int kPlaceRestMs = 500;
 constexpr int kMouseId = -1;
 /// A notch of the wheel is 120 units.
 constexpr float kPointsPerWheelUnit = 0.5F;
@@ -69,11 +71,14 @@ QRect keptGeometry(const QRect& kept, const QScreen& monitor) {
     return geometry;
 }
 
-/// A new window takes the shape of its monitor and lies in the middle of it.
+/// A new window takes the shape of its monitor, at least as high and wide as the edition's screen would comfortably
+/// be shown if the monitor has room, and lies in the middle of it.
 QRect initialGeometry(Size screen, const QScreen& monitor) {
     const QRect room = monitor.availableGeometry();
-    const QSize size = comfortableSize(turned(screen, room.width() >= room.height()), monitor);
-    QRect geometry({}, size);
+    const QSizeF edition(comfortableSize(turned(screen, room.width() >= room.height()), monitor));
+    const QSizeF shaped = QSizeF(monitor.geometry().size()).scaled(edition, Qt::KeepAspectRatioByExpanding);
+    const QSizeF largest = QSizeF(room.size()) * kLargestShareOfMonitor;
+    QRect geometry({}, shaped.scaled(shaped.boundedTo(largest), Qt::KeepAspectRatio).toSize());
     geometry.moveCenter(room.center());
     return geometry;
 }
@@ -95,6 +100,8 @@ public:
         setTitle(toQt(options.title));
         m_toolTipTimer.setSingleShot(true);
         m_toolTipTimer.callOnTimeout([this] { m_window->showToolTip(m_pointer); });
+        m_placeTimer.setSingleShot(true);
+        m_placeTimer.callOnTimeout([this] { rememberPlace(); });
         const std::optional<WindowPlace> kept = m_remembersPlace ? WindowPlace::load() : std::nullopt;
         const bool hasOwnMonitor = m_external && screen() != QGuiApplication::primaryScreen();
         if (kept) {
@@ -117,6 +124,7 @@ public:
     }
 
     ~Surface() override {
+        m_placeTimer.stop();
         if (m_remembersPlace) {
             rememberPlace();
         }
@@ -164,8 +172,12 @@ protected:
     void resizeEvent(QResizeEvent*) override {
         followNormalGeometry();
         fitContent();
+        placeDidChange();
     }
-    void moveEvent(QMoveEvent*) override { followNormalGeometry(); }
+    void moveEvent(QMoveEvent*) override {
+        followNormalGeometry();
+        placeDidChange();
+    }
     void focusInEvent(QFocusEvent*) override { scheduleFrame(); }
 
     void mousePressEvent(QMouseEvent* event) override {
@@ -260,6 +272,14 @@ private:
         }
     }
 
+    /// Kept while the application runs too: an end that skips the orderly exit, as when the display goes away,
+    /// would otherwise lose where the window was left.
+    void placeDidChange() {
+        if (m_remembersPlace && isVisible()) {
+            m_placeTimer.start(kPlaceRestMs);
+        }
+    }
+
     void rememberPlace() const {
         const QRect frame = m_normalGeometry.isValid() ? m_normalGeometry : geometry();
         WindowPlace{fromQt(QRectF(frame)), windowState() == Qt::WindowFullScreen}.save();
@@ -313,6 +333,7 @@ private:
     }
 
     void stateDidChange(Qt::WindowState state) {
+        placeDidChange();
         const bool minimised = state == Qt::WindowMinimized;
         if (std::exchange(m_minimised, minimised) != minimised) {
             m_owner.onMinimise(minimised);
@@ -431,6 +452,7 @@ private:
     bool m_remembersPlace;
     QRect m_normalGeometry;
     QTimer m_toolTipTimer;
+    QTimer m_placeTimer;
     Point m_pointer;
     Size m_fittedSize;
     qreal m_fittedRatio = 0;

@@ -5,6 +5,7 @@
 #include "KTMap/UIMapView.h"
 #include "KTPlatform/RunLoop.h"
 #include "KTPlatform/Storage.h"
+#include "app/stores/DestinationManager.h"
 #include "tools/config/ConfigCipher.h"
 
 #include <algorithm>
@@ -104,6 +105,12 @@ Destination::Ref AppFixture::destinationAt(const SampleTown::Site& site) {
 
 Destination::Ref AppFixture::destinationAt(const SampleTown::Point& point) {
     return KTCore::makeRef<Destination>(KTNav::Address(point.as<GeoPoint>()));
+}
+
+long AppFixture::storedUnder(const std::string& name) {
+    const DestinationList stored = DestinationManager::get()->queryRecentDestinations();
+    return std::count_if(stored.begin(), stored.end(),
+                         [&](const Destination::Ref& place) { return place->getName() == name; });
 }
 
 GuidanceAttempt AppFixture::attemptTo(DestinationList stops) {

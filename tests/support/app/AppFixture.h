@@ -50,6 +50,8 @@ protected:
     static Destination::Ref destinationAt(const SampleTown::Site& site);
     static Destination::Ref destinationAt(const SampleTown::Point& point);
     static GuidanceAttempt attemptTo(DestinationList stops);
+    /// How many places the store holds under that name.
+    static long storedUnder(const std::string& name);
     /// Starts guidance and waits until it guides.
     static void guide(const GuidanceAttempt& attempt);
     static bool awaitState(GuidanceLayerState state);

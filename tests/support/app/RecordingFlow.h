@@ -27,6 +27,7 @@ public:
     void removeContentView(const KTUI::ViewPtr& content) override { content->removeFromSuperview(); }
     void addModalView(const KTUI::ViewPtr& modal, bool resize) override;
     void removeModalView(const KTUI::ViewPtr& modal) override { modal->removeFromSuperview(); }
+    void layOverEverything(const KTUI::ViewPtr& panel) override { view()->addSubview(panel); }
     void setActiveController(const ScreenPtr&) override {}
     void updateNextButton() override {}
     void updateLayout() override {}

@@ -2,6 +2,7 @@
 #include "KTPlatform/Reachability.h"
 #include "KTPlatform/Storage.h"
 #include "app/core/guidance/RouteFiles.h"
+#include "app/stores/DestinationManager.h"
 #include "tests/support/app/AppFixture.h"
 
 #include <gmock/gmock.h>
@@ -43,6 +44,34 @@ TEST_F(Resuming, GoesOnAtTheNextLaunchOnceThereIsASignalAndNeedsNoNetwork) {
 
     relaunch();
     EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE);
+}
+
+TEST_F(Resuming, APlaceRenamedWhileTheTripWaitsForASignalGoesByItsNewName) {
+    endWhileGuiding();
+    launch();
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_WAITING_FOR_SIGNAL);
+    Destination* const house = DestinationManager::get()->findDestination(kHouse.point.as<GeoPoint>());
+    ASSERT_TRUE(house);
+    house->setName("Grandma's");
+
+    receiver.standAt(receiver.position());
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
+    EXPECT_EQ(guidance().finalDestination(), house);
+    EXPECT_EQ(storedUnder(kHouse.name), 0) << "the place was stored again under its former name";
+}
+
+TEST_F(Resuming, APlaceRenamedWhileTheTripWaitsForASignalKeepsItsNewNameAtTheNextLaunch) {
+    const std::string session = endWhileGuiding();
+    launch();
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_WAITING_FOR_SIGNAL);
+    DestinationManager::get()->findDestination(kHouse.point.as<GeoPoint>())->setName("Grandma's");
+    relaunch();
+
+    receiver.standAt(receiver.position());
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
+    EXPECT_STREQ(guidance().finalDestination()->getName(), "Grandma's");
+    EXPECT_EQ(storedUnder(kHouse.name), 0) << "the place was stored again under its former name";
+    EXPECT_EQ(GuidanceManager::getSessionId(), session);
 }
 
 TEST_F(Resuming, StillSaysHowFarShortOfTheDestinationTheRouteEnds) {
@@ -123,6 +152,26 @@ TEST_F(Resuming, UsesTheLastRouteAsItIsEvenAfterARegeneration) {
     guidance().startLastGuidance();
     EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
     EXPECT_EQ(server.requests(Service::DdsRoute).size(), requests);
+}
+
+TEST_F(Resuming, APlaceRenamedAfterTheTripGoesByItsNewNameWhenTheTripIsTakenUpAgain) {
+    launchAt();
+    Destination* museum = DestinationManager::get()->findOrAddDestination(destinationAt(kMuseum));
+    guide(attemptTo({museum}));
+    driveUntil(GUIDANCE_LAYER_ARRIVED);
+    museum->setName("Lunch");
+    relaunch();
+    EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE) << "the trip that had arrived was resumed";
+
+    museum = DestinationManager::get()->findDestination(kMuseum.point.as<GeoPoint>());
+    ASSERT_TRUE(museum);
+    ASSERT_STREQ(museum->getName(), "Lunch");
+    museum->setName("Dinner");
+    receiver.standAt(kCentre.as<GeoPoint>());
+    guidance().startLastGuidance();
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
+    EXPECT_EQ(guidance().finalDestination(), museum);
+    EXPECT_EQ(storedUnder(kMuseum.name) + storedUnder("Lunch"), 0) << "the place was stored again by a former name";
 }
 
 } // namespace

@@ -1,5 +1,7 @@
+#include "KTNav/guidance/RouteCalculator.h"
 #include "KTPlatform/Reachability.h"
 #include "app/core/Strings.h"
+#include "app/core/guidance/RouteFiles.h"
 #include "app/stores/DestinationManager.h"
 #include "app/stores/PrefsManager.h"
 #include "tests/support/app/AppFixture.h"
@@ -74,6 +76,24 @@ TEST_F(Stops, AStopRenamedOnTheWayGoesByItsNewNameInTheNextRoute) {
     guidance().regenerateRoute();
     awaitState(GUIDANCE_LAYER_GUIDING);
     EXPECT_THAT(remainingStops(), ElementsAre(kGasStation.name, "Lunch"));
+}
+
+TEST_F(Stops, AStopRenamedWhileTheRouteIsCalculatedGoesByItsNewNameInThatRouteAndAfter) {
+    Destination* const museum = DestinationManager::get()->findOrAddDestination(destinationAt(kMuseum));
+    guide(attemptTo({destinationAt(kGasStation), museum, destinationAt(kPizzeria)}));
+    const KTNav::Route* const before = guidance().currentRoute();
+    guidance().regenerateRoute();
+    ASSERT_TRUE(GuidanceManager::getRouteCalculator()->isCalculating());
+    museum->setName("Lunch");
+    runUntil([before] { return guidance().currentRoute() != before; });
+    awaitState(GUIDANCE_LAYER_GUIDING);
+    EXPECT_THAT(remainingStops(), ElementsAre(kGasStation.name, "Lunch"));
+    EXPECT_STREQ(RouteFiles::load(RouteFiles::kCurrent)->route->getWaypoint(1).getAddress().getName(), "Lunch");
+
+    guidance().regenerateRoute();
+    awaitState(GUIDANCE_LAYER_GUIDING);
+    EXPECT_THAT(remainingStops(), ElementsAre(kGasStation.name, "Lunch"));
+    EXPECT_EQ(storedUnder(kMuseum.name), 0) << "the stop was stored again under its former name";
 }
 
 TEST_F(Stops, RefusesAStopThatIsThereAlreadyOrOneTooMany) {

@@ -66,6 +66,23 @@ TEST_F(PhoneJourney, ShowsGuidanceInTheTitleAndGivesTheIdleMapTheWholeScreen) {
     driveFor(static_cast<int>(MapViewController::kExpandSeconds) + 1);
     EXPECT_FALSE(ui.has("menuButton"));
     look("guided-expanded");
+    // Tab goes round the stops of the screen until it is back at the first.
+    const auto tabsTo = [&](const std::string& name) {
+        ui.press(KTUI::Key::Tab);
+        const KTUI::Control* first = ui.window().focusedControl();
+        for (const KTUI::Control* here = first; here;) {
+            if (here->name() == name) {
+                return true;
+            }
+            ui.press(KTUI::Key::Tab);
+            here = ui.window().focusedControl();
+            here = here == first ? nullptr : here;
+        }
+        return false;
+    };
+    EXPECT_TRUE(tabsTo("menuButton"));
+    driveFor(static_cast<int>(MapViewController::kExpandSeconds) + 1);
+    EXPECT_FALSE(ui.has("menuButton"));
     ui.tap("mapView");
     EXPECT_TRUE(ui.has("menuButton"));
 

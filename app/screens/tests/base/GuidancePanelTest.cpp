@@ -1,4 +1,5 @@
 #include "KTNav/address/AddressManager.h"
+#include "app/screens/base/ScrollingLabel.h"
 #include "app/screens/map/CompactNavView.h"
 #include "app/screens/map/ManeuverCell.h"
 #include "app/screens/map/TripData.h"
@@ -135,6 +136,21 @@ TEST_F(GuidancePanel, EveryKindCatchesUpWithADriveUnderWay) {
     ui.screenshot("guidance-panels-landscape");
     ui.rotate();
     ui.screenshot("guidance-panels-portrait");
+}
+
+TEST_F(GuidancePanel, FadesTheStreetOnlyWhereItsNameRunsOnPastItsRoom) {
+    start();
+    const auto panel = showPanel(Kind::TitleView);
+    guide(attemptTo({destinationAt(SampleTown::kHouse)}));
+    const auto street = ui.find<ScrollingLabel>("streetNameLabel");
+    ASSERT_NE(street->text(), "");
+    const float besideTheStreet = panel->width() - street->width();
+    const float nameWidth = street->font().measure(street->text()).width;
+    for (const auto& [spare, isFaded] : {std::pair(1.0F, false), {-1.0F, true}}) {
+        panel->setWidth(besideTheStreet + nameWidth + spare);
+        ui.settle();
+        EXPECT_EQ(ui.has("marqueeFade"), isFaded) << "with " << spare << " points to spare";
+    }
 }
 
 TEST_F(GuidancePanel, TheRowsOfARouteNameItsStartItsStopAndItsEnd) {

@@ -108,4 +108,33 @@ TEST_F(FirstLaunch, TheFirstJourneyAsksOnceAboutTrafficData) {
     }
 }
 
+class FirstRoute : public FirstLaunch, public testing::WithParamInterface<bool> {};
+
+TEST_P(FirstRoute, IsCalculatedBeneathTheTrafficQuestion) {
+    const bool isPhone = GetParam();
+    if (isPhone) {
+        usePhone();
+    }
+    start();
+    PrefsManager::set(PrefBooleanName::HasSeenProbeOptIn, false);
+    guidance().startGuidance(attemptTo({destinationAt(Testing::SampleTown::kAirport)}));
+    ASSERT_TRUE(awaitState(GUIDANCE_LAYER_CALCULATING));
+    EXPECT_TRUE(ui.has("trafficOptIn"));
+    EXPECT_FALSE(ui.has(getString("TitleCalculatingRoute")));
+    screenshotBothWays(isPhone ? "phone-traffic-opt-in-first-route" : "traffic-opt-in-first-route");
+
+    // The wait's Cancel lies beneath: Escape must not stop the route that the question is about.
+    ui.press(KTUI::Key::Escape);
+    EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_CALCULATING);
+    EXPECT_TRUE(ui.has("trafficOptIn"));
+    ui.press(KTUI::Key::Return);
+    EXPECT_TRUE(PrefsManager::get(PrefBooleanName::HasSeenProbeOptIn));
+    EXPECT_FALSE(ui.has("trafficOptIn"));
+    EXPECT_TRUE(ui.has(getString("TitleCalculatingRoute")));
+    awaitState(GUIDANCE_LAYER_GUIDING);
+}
+
+INSTANTIATE_TEST_SUITE_P(Editions, FirstRoute, testing::Bool(),
+                         [](const auto& edition) { return edition.param ? "Phone" : "Tablet"; });
+
 } // namespace

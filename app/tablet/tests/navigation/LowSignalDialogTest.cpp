@@ -91,5 +91,21 @@ TEST_F(LowSignal, WithoutALastFixTheOtherChoicesRemain) {
     EXPECT_TRUE(guidance().isGuidancePreflight());
 }
 
+TEST_F(LowSignal, EscapeCancelsItOnBothEditions) {
+    for (const bool isPhone : {false, true}) {
+        if (isPhone) {
+            usePhone();
+        }
+        startWithoutFix();
+        ask(kHouse.point.as<GeoPoint>());
+        ASSERT_TRUE(ui.has("Weak GPS Signal"));
+        ui.press(KTUI::Key::Escape);
+        ui.settle();
+        EXPECT_FALSE(ui.has("Weak GPS Signal")) << (isPhone ? "phone" : "tablet");
+        EXPECT_FALSE(guidance().isGuidanceActive());
+        terminate();
+    }
+}
+
 } // namespace
 } // namespace Testing

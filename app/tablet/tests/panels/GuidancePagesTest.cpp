@@ -93,6 +93,15 @@ TEST_F(GuidancePages, TheListOfTurnsIsDarkWithLightTextAtNight) {
     ui.screenshot("turn-list-night");
 }
 
+TEST_F(GuidancePages, TheTurnPageCallsTheDestinationByTheNameItIsGivenOnTheWay) {
+    Destination* const museum = DestinationManager::get()->findOrAddDestination(destinationAt(SampleTown::kMuseum));
+    guideAndShowTurns(attemptTo({museum}));
+    museum->setName("Lunch");
+    ui.settle();
+    EXPECT_EQ(ui.text("destinationName"), "Lunch");
+    EXPECT_EQ(storedUnder(SampleTown::kMuseum.name), 0) << "the destination was stored again under its former name";
+}
+
 TEST_F(GuidancePages, TheTurnPageFollowsADriveThroughAStopToItsEnd) {
     guideAndShowTurns(attemptTo({destinationAt(SampleTown::kGasStation), destinationAt(SampleTown::kMuseum)}));
     EXPECT_EQ(ui.text("destinationName"), SampleTown::kMuseum.name);
@@ -189,11 +198,6 @@ TEST_F(GuidancePages, AStopNamedAfterItJoinedTheRouteGoesByThatNameAlsoAfterARes
     const std::string coordinates = stop->getName();
     guide(attemptTo({destinationAt(SampleTown::kGasStation), stop, destinationAt(SampleTown::kMuseum)}));
     stop->setName("Lunch");
-    const auto storedUnder = [](const std::string& name) {
-        const DestinationList stored = DestinationManager::get()->queryRecentDestinations();
-        return std::count_if(stored.begin(), stored.end(),
-                             [&](const Destination::Ref& place) { return place->getName() == name; });
-    };
 
     flow().selectList();
     ui.settle();

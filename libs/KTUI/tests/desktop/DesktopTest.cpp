@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <deque>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -207,6 +209,45 @@ TEST_F(Desktop, ARealWindowOpensWhereItWasLeft) {
     EXPECT_EQ(application.run(user), EXIT_SUCCESS);
     EXPECT_EQ(stepNotTaken(user), "") << "The window opened at " << windowGeometry();
     EXPECT_EQ(application.mainWindow()->size(), Size(1075, 768));
+}
+
+TEST_F(Desktop, AFirstWindowTakesTheShapeOfItsMonitor) {
+    std::filesystem::remove(std::filesystem::path(KTPlatform::Storage::documentsDirectory()) / "window.ini");
+    // The phone's screen is longer than the monitor, which is as wide as three quarters of its height.
+    Application application({.edition = Edition::Phone, .landscape = false, .title = "Toolkit"});
+    RemoteUser user;
+    std::string seen;
+    user.steps = {{"show", "", [&] { return (seen = windowGeometry()) == "240 320 720 960"; }}};
+    EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+    EXPECT_EQ(stepNotTaken(user), "") << "The window opened at " << seen;
+}
+
+TEST_F(Desktop, ARealWindowLeftFullScreenOpensFullScreenAlsoAfterAnEndOutOfOrder) {
+    const std::filesystem::path kept = std::filesystem::path(KTPlatform::Storage::documentsDirectory()) / "window.ini";
+    const auto fullscreen = [] { return windowGeometry() == "0 0 1200 1600"; };
+    // What is written while the window is open is all that an end without the orderly exit leaves.
+    std::string keptWhileOpen;
+    const auto isKept = [&] {
+        std::ifstream file(kept);
+        keptWhileOpen.assign(std::istreambuf_iterator<char>(file), {});
+        return keptWhileOpen.find("fullscreen=true") != std::string::npos;
+    };
+    {
+        Application application({.title = "Toolkit"});
+        RemoteUser user;
+        user.steps = {{"show", "", [&] { return application.mainWindow()->width() > 0; }},
+                      {"full screen", "windowfocus --sync %1 key F11", [&] { return fullscreen() && isKept(); }},
+                      {"quit", "key ctrl+q", [] { return false; }}};
+        EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+        EXPECT_EQ(stepNotTaken(user), "quit") << "This step had no effect";
+    }
+    std::ofstream(kept) << keptWhileOpen;
+    Application application({.title = "Toolkit"});
+    RemoteUser user;
+    user.steps = {{"show", "", fullscreen}};
+    EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+    EXPECT_EQ(stepNotTaken(user), "") << "The window opened at " << windowGeometry();
+    std::filesystem::remove(kept);
 }
 
 TEST_F(Desktop, TheKeyboardReachesDialogsButtonsAndTheWindowAndTheMouseFindsTooltips) {
