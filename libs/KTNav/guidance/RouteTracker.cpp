@@ -174,8 +174,7 @@ Route::Position RouteTracker::findAcrossLoop(const Location& fix, const Route::P
     }
     const Route& route = *m_info.m_route;
     const Route::Position& placed = m_info.m_snappedPosition;
-    const float acrossRange =
-        route.distanceFromPositionToPosition(m_takenUpAt, placed) + getRunWithin(placed, route.getPoint(placed), reach);
+    const float acrossRange = route.distanceFromPositionToPosition(m_takenUpAt, placed) + getRunWithin(placed, reach);
     if (acrossRange <= range) {
         return found;
     }
@@ -440,16 +439,14 @@ float RouteTracker::getMovedSincePlaced(const Location& fix) const {
     return static_cast<float>(m_placedFrom.calcDistance(fix.getPoint()));
 }
 
-/// How far along the route from a position it runs before it first leaves the circle of the radius round a point; 0
-/// when the position lies outside.
-float RouteTracker::getRunWithin(const Route::Position& from, const GeoPoint& centre, float radiusMetres) const {
+/// How far along the route from a position it runs before it first leaves the circle of the radius round that
+/// position's point.
+float RouteTracker::getRunWithin(const Route::Position& from, float radiusMetres) const {
     const Route& route = *m_info.m_route;
+    const GeoPoint centre = route.getPoint(from);
     const auto isWithin = [&](const Route::Position& position) {
         return route.getPoint(position).calcDistance(centre) <= radiusMetres;
     };
-    if (!isWithin(from)) {
-        return 0;
-    }
     const int segmentCount = route.getSegmentCount();
     for (int segment = from.segment; segment < segmentCount; ++segment) {
         if (isWithin({segment, 1.0f})) {

@@ -57,7 +57,7 @@ private:
     float takeLeadStep(const Location& fix);
     float takeStepFromPositions(const Location& fix);
     float getDistanceFromRoute(const Location& fix) const;
-    float getRunWithin(const Route::Position& from, const GeoPoint& centre, float radiusMetres) const;
+    float getRunWithin(const Route::Position& from, float radiusMetres) const;
     bool mayMove(const Route::Position& from, const Route::Position& to, SnapLimit limit) const;
 
     GuidanceInfo& m_info;
