@@ -24,6 +24,8 @@ constexpr float kMillisecondsPerSecond = 1000;
 constexpr float kMostRoadPerStraightMetre = 2;
 /// Above 1, so that the lead shrinks while the snapped position keeps up.
 constexpr float kLeadCatchUp = 1.25f;
+/// Halvings of a segment that find where it leaves a circle to well within a metre.
+constexpr int kBisections = 16;
 
 constexpr double kOffRouteMetres = 30;
 constexpr double kOnRouteMetres = 15;
@@ -142,10 +144,14 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
     const bool isNearby = limit == SnapLimit::Nearby;
     const Route::Position start = !isNearby ? kRouteStart : m_hasJoined ? m_info.m_snappedPosition : m_takenUpAt;
     float range = getSearchRange(isNearby ? m_info.m_snappedPosition : kRouteStart, fix, limit);
+    const float reach = range;
     if (isNearby && !m_hasJoined) {
         range += route.distanceFromPositionToPosition(m_takenUpAt, m_info.m_snappedPosition);
     }
-    const Route::Position found = snap(fix, start, range);
+    Route::Position found = snap(fix, start, range);
+    if (isNearby && !m_hasJoined && !fits(fix, found)) {
+        found = findAcrossLoop(fix, start, range, reach, found);
+    }
     if (!mayMove(m_info.m_snappedPosition, found, limit)) {
         m_info.m_snappedAdvance = 0;
         return;
@@ -155,6 +161,33 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
         m_placedFrom = fix.getPoint();
     }
     m_info.m_snappedPosition = found;
+}
+
+/// A new route may begin by going round a block to turn the car, which can take a shorter way and come onto the route
+/// where it comes back, farther along than it has driven. A car not found within reach along the route is looked for
+/// on as far as the route runs on within reach of where it was last placed, and no farther; but only a place there that
+/// fits its measured course takes it on, so that a car that drives the loop stays on its start.
+Route::Position RouteTracker::findAcrossLoop(const Location& fix, const Route::Position& start, float range,
+                                             float reach, const Route::Position& found) const {
+    if (fix.getSpeed() <= 0 || fix.isHeadingFromPositions()) {
+        return found;
+    }
+    const Route& route = *m_info.m_route;
+    const Route::Position& placed = m_info.m_snappedPosition;
+    const float acrossRange = route.distanceFromPositionToPosition(m_takenUpAt, placed) + getRunWithin(placed, reach);
+    if (acrossRange <= range) {
+        return found;
+    }
+    const Route::Position across = snap(fix, start, acrossRange);
+    return fits(fix, across) ? across : found;
+}
+
+/// Whether a fix lies on the route at a place, going the way the route does there.
+bool RouteTracker::fits(const Location& fix, const Route::Position& position) const {
+    const Route& route = *m_info.m_route;
+    const double offRoadMetres = route.getPoint(position).calcDistance(fix.getPoint()) - fix.getHorizontalAccuracy();
+    return offRoadMetres < kOnRouteMetres &&
+           degreesBetween(fix.getHeading(), route.getHeading(position)) < kOnRouteDegrees;
 }
 
 /// A heading worked out from earlier positions only chooses between places that lie about as near the fix: the two
@@ -404,6 +437,30 @@ float RouteTracker::getMovedSincePlaced(const Location& fix) const {
         return 0;
     }
     return static_cast<float>(m_placedFrom.calcDistance(fix.getPoint()));
+}
+
+/// How far along the route from a position it runs before it first leaves the circle of the radius round that
+/// position's point.
+float RouteTracker::getRunWithin(const Route::Position& from, float radiusMetres) const {
+    const Route& route = *m_info.m_route;
+    const GeoPoint centre = route.getPoint(from);
+    const auto isWithin = [&](const Route::Position& position) {
+        return route.getPoint(position).calcDistance(centre) <= radiusMetres;
+    };
+    const int segmentCount = route.getSegmentCount();
+    for (int segment = from.segment; segment < segmentCount; ++segment) {
+        if (isWithin({segment, 1.0f})) {
+            continue;
+        }
+        float within = segment == from.segment ? from.fraction : 0.0f;
+        float beyond = 1.0f;
+        for (int halving = 0; halving < kBisections; ++halving) {
+            const float middle = (within + beyond) / 2;
+            (isWithin({segment, middle}) ? within : beyond) = middle;
+        }
+        return route.distanceFromPositionToPosition(from, {segment, within});
+    }
+    return route.distanceFromPositionToPosition(from, {segmentCount - 1, 1.0f});
 }
 
 float RouteTracker::getDistanceFromRoute(const Location& fix) const {

@@ -35,6 +35,9 @@ private:
     void updateSnappedPosition(const Location& fix, SnapLimit limit);
     /// Where on the route, from start and range metres on, the fix lies.
     Route::Position snap(const Location& fix, const Route::Position& start, float range) const;
+    Route::Position findAcrossLoop(const Location& fix, const Route::Position& start, float range, float reach,
+                                   const Route::Position& found) const;
+    bool fits(const Location& fix, const Route::Position& position) const;
     /// How the last fix moved the car, its place on the route having come from there.
     Movement getMovement(const Route::Position& from) const;
     /// Where on the route, from where it was taken up, the fix before this one lay.
@@ -54,6 +57,7 @@ private:
     float takeLeadStep(const Location& fix);
     float takeStepFromPositions(const Location& fix);
     float getDistanceFromRoute(const Location& fix) const;
+    float getRunWithin(const Route::Position& from, float radiusMetres) const;
     bool mayMove(const Route::Position& from, const Route::Position& to, SnapLimit limit) const;
 
     GuidanceInfo& m_info;

@@ -212,6 +212,26 @@ TEST_F(Tracking, CatchesUpWithACarThatStandsWhereTheSignalComesBack) {
     EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), 350, 10);
 }
 
+TEST_F(Tracking, TakesUpANewRouteWhereACarThatSkipsTheLoopAtItsStartComesOnIt) {
+    // Rerouted as it turned round, the car gets a route that first goes round the block behind it, 140 m, to come
+    // back 40 m ahead on the road the car drives on. Its fixes lie nearer the start than any stretch of the block
+    // within a drive of it along the route, but the route's way round comes back beside them.
+    constexpr float kSpeed = 10;
+    const auto road = route({west(20), north(30), east(60), south(30), east(300)});
+    BegunAtTheStart begun(road);
+    bool isRerouted = false;
+    for (double metresEast = kSpeed; metresEast <= 100; metresEast += kSpeed) {
+        const GeoPoint point = endOf({east(metresEast)});
+        takeFix(begun.tracker, begun.info, point, kSpeed, 90);
+        Location fix;
+        fix.setPoint(point);
+        isRerouted = isRerouted || begun.tracker.checkReroute(fix);
+    }
+    EXPECT_FALSE(isRerouted);
+    ASSERT_TRUE(begun.info.isOnRoute());
+    EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, begun.info.getRoutePosition()), 200, 15);
+}
+
 /// A receiver that gives only positions: no speed, and a heading worked out from where the car was.
 void takeFixWithoutCourse(RouteTracker& tracker, GuidanceInfo& info, const GeoPoint& point, float heading) {
     takeFix(tracker, info, point, 0, heading, true);
