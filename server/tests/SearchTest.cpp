@@ -24,6 +24,14 @@ std::vector<std::string> linesOf(const std::vector<Geocoded>& addresses) {
     return lines;
 }
 
+std::vector<std::string> streetsOf(const std::vector<Geocoded>& addresses) {
+    std::vector<std::string> streets;
+    for (const Geocoded& address : addresses) {
+        streets.push_back(address.street);
+    }
+    return streets;
+}
+
 /// Two streets, a above b, and a point p beside them with its tags.
 DrawnMap twoStreetsAndAPoint(const std::string& upper, const std::string& lower, const std::string& point) {
     return DrawnMap(R"(
@@ -352,11 +360,7 @@ i-----j)",
              {"Route 315", {"SR-315"}},
              {"Route 161", {}},
          }) {
-        std::vector<std::string> found;
-        for (const Geocoded& address : world.geocoder.find(asked)) {
-            found.push_back(address.street);
-        }
-        EXPECT_EQ(found, streets) << asked;
+        EXPECT_EQ(streetsOf(world.geocoder.find(asked)), streets) << asked;
     }
 }
 
@@ -401,11 +405,7 @@ a---e---b   f---g
              // Only where the map writes the apostrophe is a letter elided.
              {"inwood ave", {}},
          }) {
-        std::vector<std::string> found;
-        for (const Geocoded& address : world.geocoder.find(asked)) {
-            found.push_back(address.street);
-        }
-        EXPECT_EQ(found, streets) << asked;
+        EXPECT_EQ(streetsOf(world.geocoder.find(asked)), streets) << asked;
     }
 }
 
