@@ -14,9 +14,12 @@ using testing::ElementsAre;
 namespace {
 
 constexpr int kAmpleMs = 10'000;
-/// Of a tone of 100 ms at 44.1 kHz, as the device holds it.
+constexpr int kToneMs = 100;
+/// Of a tone of kToneMs at 44.1 kHz, as the device holds it.
 constexpr double kAmplitude = 8000;
 constexpr double kStereoSamples = 2 * 4410;
+/// Of the shortest prompt, at full volume.
+constexpr double kLowestPromptLevel = 100'000;
 
 /// The real synthesiser and the real mixer, with a device that records to a file as fast as it can.
 class RealOutput : public AudioFixture {
@@ -103,6 +106,7 @@ TEST_F(RealOutput, ADeviceLostWhilePlayingKeepsTimeAndIsHeardAgainOnceItIsBack) 
 class LateDevice : public RealOutput {
 protected:
     LateDevice() { setenv("SDL_DISKAUDIOFILE", (home() / kRecording).c_str(), 1); }
+    ~LateDevice() override { unsetenv("AUDIODEV"); }
 
     void deviceArrives() const { std::filesystem::create_directory(home() / kRecording.parent_path()); }
     void deviceGoes() const { std::filesystem::remove_all(home() / kRecording.parent_path()); }
@@ -124,7 +128,28 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
+    /// A click on a device that goes away as soon as it plays, and a long sound that still plays on the lost device.
+    std::pair<PlayContext, PlayContext> playUntilTheDeviceIsLost() {
+        deviceArrives();
+        std::filesystem::create_symlink("/dev/full", home() / kRecording);
+        AudioManager::initialize(nullptr);
+        useSynthesiser();
+        const PlayContext click = play(tone(kToneMs, 44'100));
+        waitForEnds(1);
+        return {click, play(tone(kLongSoundMs, 44'100))};
+    }
+    /// The sound server that takes the place of the one gone is met only by a sound system started afresh, and
+    /// records what it plays.
+    void anotherSoundServerStarts() const {
+        deviceGoes();
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        setenv("AUDIODEV", ("file:'" + (home() / kNewRecording).string() + "',raw").c_str(), 1);
+    }
+
     static inline const std::filesystem::path kRecording = "later/recording";
+    static inline const std::filesystem::path kNewRecording = "new-recording";
+    /// Long enough to be still playing when the next prompt starts.
+    static constexpr int kLongSoundMs = 1000;
 };
 
 TEST_F(LateDevice, APromptLooksForTheDeviceNowAndThenAndIsHeardOnceItIsThere) {
@@ -193,6 +218,34 @@ TEST_F(LateDevice, TheFirstPromptAfterTheSoundServerRestartedDuringARestFindsThe
     waitForEnds(3);
     EXPECT_THAT(listener.finished, ElementsAre(beforeTheRest, first, next));
     EXPECT_THAT(log.lines(), testing::Not(testing::Contains(testing::HasSubstr("no sound device"))));
+}
+
+TEST_F(LateDevice, APromptAfterTheSoundServerRestartedDuringASoundIsHeardOnTheNewOneAndTheSoundPlaysOn) {
+    const auto [unheard, stillPlaying] = playUntilTheDeviceIsLost();
+
+    anotherSoundServerStarts();
+    const PlayContext heard = say("{turn:left}");
+    waitForEnds(3);
+    EXPECT_THAT(listener.finished, testing::UnorderedElementsAre(unheard, stillPlaying, heard));
+    // The squares of the levels add up, and the long sound gives at most what its whole would.
+    const double level = recordedLevel(kNewRecording);
+    const double longSoundAtMost = kAmplitude * std::sqrt(kStereoSamples * kLongSoundMs / kToneMs);
+    EXPECT_GT(level * level - longSoundAtMost * longSoundAtMost, kLowestPromptLevel * kLowestPromptLevel);
+}
+
+TEST_F(LateDevice, ASoundThatPlaysWhenTheDeviceIsLostForGoodStillEndsInTime) {
+    const Testing::LogCapture log;
+    const auto [unheard, stillPlaying] = playUntilTheDeviceIsLost();
+
+    // The server goes for good: the sound system started afresh finds none.
+    deviceGoes();
+    setenv("SDL_AUDIODRIVER", "none", 1);
+    const PlayContext silent = say("{turn:left}");
+    advance(kLongSoundMs / 2);
+    EXPECT_THAT(listener.finished, testing::Not(testing::Contains(stillPlaying)));
+    runUntilFinished(3);
+    EXPECT_THAT(listener.finished, testing::UnorderedElementsAre(unheard, stillPlaying, silent));
+    EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr("no sound device")).Times(1));
 }
 
 TEST_F(RealOutput, StoppingJustAfterAnEndDoesNotEndTheNextUtterance) {
