@@ -15,7 +15,8 @@ namespace {
 
 constexpr int kAmpleMs = 10'000;
 constexpr int kToneMs = 100;
-/// Of a tone of kToneMs at 44.1 kHz, as the device holds it.
+constexpr int kToneRate = 44'100;
+/// Of a tone of kToneMs at kToneRate, as the device holds it.
 constexpr double kAmplitude = 8000;
 constexpr double kStereoSamples = 2 * 4410;
 /// Of the shortest prompt, at full volume.
@@ -60,14 +61,14 @@ protected:
 
 TEST_F(RealOutput, APromptIsHeardAtALevelThatFollowsTheVoiceVolume) {
     const double full = levelOfPromptAt(100);
-    EXPECT_GT(full, 100'000);
+    EXPECT_GT(full, kLowestPromptLevel);
     EXPECT_NEAR(levelOfPromptAt(50) / full, 0.5, 0.05);
     EXPECT_EQ(levelOfPromptAt(0), 0);
 }
 
 TEST_F(RealOutput, AllOfASoundIsHeard) {
     AudioManager::initialize(nullptr);
-    play(tone(100, 44'100));
+    play(tone(kToneMs, kToneRate));
     waitForEnds(1);
     EXPECT_NEAR(recordedLevel() / (kAmplitude * std::sqrt(kStereoSamples)), 1, 0.002);
 }
@@ -76,11 +77,11 @@ TEST_F(RealOutput, AfterARestTheDeviceOpensAgainAndPlaysTheNextSoundWholeAtItsVo
     constexpr double kHalf = 0.5;
     AudioManager::initialize(nullptr);
     AudioManager::setCategoryVolume(Category::Effects, VolumeMax / 2);
-    play(tone(100, 44'100));
+    play(tone(kToneMs, kToneRate));
     waitForEnds(1);
     // Closing the device ends its recording; the one made after it opens again holds the next sound alone.
     advance(KTPlatform::DeviceOutput::kCloseAfterSilenceMs);
-    play(tone(100, 44'100));
+    play(tone(kToneMs, kToneRate));
     waitForEnds(2);
     EXPECT_NEAR(recordedLevel() / (kHalf * kAmplitude * std::sqrt(kStereoSamples)), 1, 0.005);
 }
@@ -91,12 +92,12 @@ TEST_F(RealOutput, ADeviceLostWhilePlayingKeepsTimeAndIsHeardAgainOnceItIsBack) 
     std::filesystem::create_symlink("/dev/full", recording);
     AudioManager::initialize(nullptr);
     useSynthesiser();
-    const PlayContext lost = play(tone(100, 44'100));
+    const PlayContext lost = play(tone(kToneMs, kToneRate));
     const PlayContext unheard = say("{turn:left}");
     waitForEnds(2);
 
     std::filesystem::remove(recording);
-    const PlayContext heard = play(tone(100, 44'100));
+    const PlayContext heard = play(tone(kToneMs, kToneRate));
     waitForEnds(3);
     EXPECT_THAT(listener.finished, ElementsAre(lost, unheard, heard));
     EXPECT_NEAR(recordedLevel() / (kAmplitude * std::sqrt(kStereoSamples)), 1, 0.002);
@@ -116,7 +117,7 @@ protected:
         deviceArrives();
         AudioManager::initialize(nullptr);
         useSynthesiser();
-        const PlayContext click = play(tone(100, 44'100));
+        const PlayContext click = play(tone(kToneMs, kToneRate));
         waitForEnds(1);
         advance(KTPlatform::DeviceOutput::kCloseAfterSilenceMs);
         return click;
@@ -134,9 +135,9 @@ protected:
         std::filesystem::create_symlink("/dev/full", home() / kRecording);
         AudioManager::initialize(nullptr);
         useSynthesiser();
-        const PlayContext click = play(tone(kToneMs, 44'100));
+        const PlayContext click = play(tone(kToneMs, kToneRate));
         waitForEnds(1);
-        return {click, play(tone(kLongSoundMs, 44'100))};
+        return {click, play(tone(kLongSoundMs, kToneRate))};
     }
     /// The sound server that takes the place of the one gone is met only by a sound system started afresh, and
     /// records what it plays.
@@ -159,7 +160,7 @@ TEST_F(LateDevice, APromptLooksForTheDeviceNowAndThenAndIsHeardOnceItIsThere) {
     runUntilFinished(1);
 
     deviceArrives();
-    const PlayContext click = play(tone(100, 44'100));
+    const PlayContext click = play(tone(kToneMs, kToneRate));
     const PlayContext tooSoon = say("{turn:left}");
     runUntilFinished(3);
     EXPECT_FALSE(deviceWasOpened());
@@ -168,20 +169,20 @@ TEST_F(LateDevice, APromptLooksForTheDeviceNowAndThenAndIsHeardOnceItIsThere) {
     const PlayContext heard = say("{turn:left}");
     waitForEnds(4);
     EXPECT_THAT(listener.finished, ElementsAre(beforeTheDevice, click, tooSoon, heard));
-    EXPECT_GT(recordedLevel(kRecording), 100'000);
+    EXPECT_GT(recordedLevel(kRecording), kLowestPromptLevel);
 }
 
 TEST_F(LateDevice, ARecordedPhraseFindsTheDeviceAndTheClicksAfterItAreHeardToo) {
     AudioManager::initialize(nullptr);
-    const PlayContext beforeTheDevice = play(tone(100, 44'100));
+    const PlayContext beforeTheDevice = play(tone(kToneMs, kToneRate));
     runUntilFinished(1);
 
     deviceArrives();
     advance(KTPlatform::DeviceOutput::kLookForDeviceAfterMs);
-    const auto phrase = tone(100, 44'100);
+    const auto phrase = tone(kToneMs, kToneRate);
     const PlayContext heard = AudioManager::play(Category::Voice, phrase.get(), VolumeMax, KTXC_ONE, false, &listener);
     waitForEnds(2);
-    const PlayContext click = play(tone(100, 44'100));
+    const PlayContext click = play(tone(kToneMs, kToneRate));
     waitForEnds(3);
     EXPECT_THAT(listener.finished, ElementsAre(beforeTheDevice, heard, click));
     EXPECT_NEAR(recordedLevel(kRecording) / (kAmplitude * std::sqrt(2 * kStereoSamples)), 1, 0.002);
@@ -192,7 +193,7 @@ TEST_F(LateDevice, ADeviceGoneDuringARestKeepsTimeUntilAPromptFindsItBack) {
     const PlayContext beforeTheRest = playUntilARest();
 
     deviceGoes();
-    const PlayContext click = play(tone(100, 44'100));
+    const PlayContext click = play(tone(kToneMs, kToneRate));
     const PlayContext whileGone = say("{turn:left}");
     runUntilFinished(3);
     deviceArrives();
@@ -204,7 +205,7 @@ TEST_F(LateDevice, ADeviceGoneDuringARestKeepsTimeUntilAPromptFindsItBack) {
     const PlayContext heard = say("{turn:left}");
     waitForEnds(5);
     EXPECT_THAT(listener.finished, ElementsAre(beforeTheRest, click, whileGone, tooSoon, heard));
-    EXPECT_GT(recordedLevel(kRecording), 100'000);
+    EXPECT_GT(recordedLevel(kRecording), kLowestPromptLevel);
     EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr("no sound device")).Times(1));
 }
 
