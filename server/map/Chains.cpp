@@ -76,6 +76,16 @@ double doubleAreaOf(const Line& ring) {
     return std::abs(area);
 }
 
+/// Whether the ring lies within the outline, judged by a point of it that the outline does not share: a hole may
+/// touch its outline at a node, and a point there may count as outside.
+bool liesWithin(const Line& ring, const std::vector<Line>& outline) {
+    const Line& edge = outline.front();
+    const auto apart = std::find_if(ring.begin(), ring.end(), [&](const LatLon point) {
+        return std::find(edge.begin(), edge.end(), point) == edge.end();
+    });
+    return apart != ring.end() && isInside(outline, *apart);
+}
+
 /// The largest ring and those that lie within it: its holes, and any islands in them.
 std::vector<Line> largestAreaOf(const std::vector<Line>& rings) {
     const auto largest = std::max_element(
@@ -83,7 +93,7 @@ std::vector<Line> largestAreaOf(const std::vector<Line>& rings) {
     const std::vector<Line> outline{*largest};
     std::vector<Line> area = outline;
     for (auto ring = rings.begin(); ring != rings.end(); ++ring) {
-        if (ring != largest && !ring->empty() && isInside(outline, ring->front())) {
+        if (ring != largest && liesWithin(*ring, outline)) {
             area.push_back(*ring);
         }
     }

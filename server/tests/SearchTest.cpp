@@ -286,13 +286,15 @@ t--------u)",
 TEST(Geocoding, AnAreaIsFoundWithinItsLargestPieceAndOutsideItsHoles) {
     // Patterson Park's first piece is a small lot apart from it, and its pond lies at the middle of its box. Dundalk's
     // first piece is a small island, so far from it that the middle of both their boxes lies in neither. Riverside
-    // Park is a U around a yard, whose box has its middle in the hollow.
+    // Park is a U around a yard, whose box has its middle in the hollow. Canton Park's pond, at the middle of its box,
+    // touches its edge at a node.
     const DrawnMap map(R"(
-a---------b   A---------B   Q-R  W--X
+a---------b   A---------B   Q-R  W--X     o-----p-----q
    e---f
-              D---------C     T--Y
+              D---------C     T--Y        r       s
    h---g                    U-------V
-d---------c
+d---------c                                     t
+                                          u-----------v
 
 i--j                                    E-F
 l--k                                    H-G
@@ -300,6 +302,7 @@ m-------------------------------------------n)",
                        {{"ijkli abcda / efghe", "type=multipolygon,leisure=park,name=Patterson Park"},
                         {"EFGHE ABCDA", "type=multipolygon,place=town,name=Dundalk"},
                         {"QRTYWXVUQ", "leisure=park,name=Riverside Park"},
+                        {"opqvuo / prtsp", "type=multipolygon,leisure=park,name=Canton Park"},
                         {"mn", "name=Boston Street"}});
     const World world(map.file());
     const auto ring = [&](const std::string& letters) {
@@ -313,6 +316,7 @@ m-------------------------------------------n)",
              {"Patterson Park", {ring("abcda"), ring("efghe")}},
              {"Dundalk", {ring("ABCDA")}},
              {"Riverside Park", {ring("QRTYWXVUQ")}},
+             {"Canton Park", {ring("opqvuo"), ring("prtsp")}},
          }) {
         SCOPED_TRACE(asked);
         const std::vector<Geocoded> found = world.geocoder.find(asked);
