@@ -3,6 +3,7 @@
 #include "KTCore/stream/MemoryStream.h"
 #include "KTMap/perspective/GroundTiles.h"
 #include "KTMap/style/StyleDictionaries.h"
+#include "KTNav/guidance/RouteCalculator.h"
 #include "KTNav/tiles/TiledMapManager.h"
 #include "KTPlatform/Device.h"
 #include "KTUI/Canvas.h"
@@ -194,6 +195,25 @@ TEST_F(PerspectiveView, TheRouteLiesOnItsRoadWithTheArrowAtItsTurnAndTheCarAtThe
     map->setManeuver(nullptr);
     map->animationTic();
     EXPECT_TRUE(isRouteBlue(colorAt(inBroadway)));
+}
+
+TEST_F(PerspectiveView, TheCarIsDrawnOverTheFlagOfAStopThatItReaches) {
+    RouteCalculator calculator;
+    calculator.setContext(kDDS);
+    calculator.setOrigin(SampleTown::kCentre.as<GeoPoint>());
+    calculator.addWaypoint(SampleTown::kCrossing.as<GeoPoint>());
+    calculator.addWaypoint(SampleTown::kShortTrip.to.as<GeoPoint>());
+    Route* calculated = nullptr;
+    ASSERT_EQ(calculator.calculateRoute(&calculated), 0);
+    const auto route = KTCore::adoptRef(calculated);
+    ASSERT_EQ(route->getWaypointCount(), 2);
+    map->setRoute(route.get());
+    const GeoPoint stop = route->getWaypoint(0).getPoint();
+    for (const float heading : {kWest, 180.0F}) {
+        SCOPED_TRACE(heading);
+        standAt(stop, heading);
+        EXPECT_LT(difference(colorAt(stop), KTUI::Theme::kAccent), kSameColor);
+    }
 }
 
 TEST_F(PerspectiveView, ARouteTooWindingForOneFrameKeepsThePartAtTheCar) {
