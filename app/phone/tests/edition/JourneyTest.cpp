@@ -129,6 +129,19 @@ TEST_F(PhoneJourney, KeepsTheMapsButtonsWhereTheyWereWhenTheMapTakesTheWholeScre
     }
 }
 
+TEST_F(PhoneJourney, HeldSidewaysKeepsTheLayersButtonInPlaceWhenATapGivesTheMapTheWholeScreen) {
+    startByDay(kFreewayTrip.from);
+    ui.rotate();
+    ui.tap("mapButton");
+    const KTUI::ViewPtr layers = ui.find("mapOptionsView");
+    const KTUI::Rect before = layers->convertTo(layers->bounds(), nullptr);
+    Utilities::setTapToExpand(true);
+    ui.tap("mapView");
+    Utilities::setTapToExpand(false);
+    ASSERT_FALSE(ui.has("menuButton"));
+    EXPECT_EQ(layers->convertTo(layers->bounds(), nullptr), before);
+}
+
 TEST_F(PhoneJourney, WarnsOfTheIncidentsAlongTheRoute) {
     startByDay(kFreewayTrip.from);
     PrefsManager::set(PrefBooleanName::AutoMaximizeMap, false);
