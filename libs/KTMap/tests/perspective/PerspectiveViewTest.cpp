@@ -3,7 +3,6 @@
 #include "KTCore/stream/MemoryStream.h"
 #include "KTMap/perspective/GroundTiles.h"
 #include "KTMap/style/StyleDictionaries.h"
-#include "KTNav/guidance/RouteCalculator.h"
 #include "KTNav/tiles/TiledMapManager.h"
 #include "KTPlatform/Device.h"
 #include "KTUI/Canvas.h"
@@ -198,14 +197,7 @@ TEST_F(PerspectiveView, TheRouteLiesOnItsRoadWithTheArrowAtItsTurnAndTheCarAtThe
 }
 
 TEST_F(PerspectiveView, TheCarIsDrawnOverTheFlagOfAStopThatItReaches) {
-    RouteCalculator calculator;
-    calculator.setContext(kDDS);
-    calculator.setOrigin(SampleTown::kCentre.as<GeoPoint>());
-    calculator.addWaypoint(SampleTown::kCrossing.as<GeoPoint>());
-    calculator.addWaypoint(SampleTown::kShortTrip.to.as<GeoPoint>());
-    Route* calculated = nullptr;
-    ASSERT_EQ(calculator.calculateRoute(&calculated), 0);
-    const auto route = KTCore::adoptRef(calculated);
+    const auto route = calculate({SampleTown::kCentre, SampleTown::kShortTrip.to}, {SampleTown::kCrossing});
     ASSERT_EQ(route->getWaypointCount(), 2);
     map->setRoute(route.get());
     const GeoPoint stop = route->getWaypoint(0).getPoint();
