@@ -243,8 +243,7 @@ void GuidanceLayer::enterGuiding(GuidanceLayerState oldState) {
 
 void GuidanceLayer::countJourney() const {
     for (const Destination::Ref& destination : m_lastGuidanceAttempt.destinations) {
-        destination->touch();
-        destination->markForNavigation();
+        destination->markChosenForJourney();
     }
     DestinationManager::get()->saveState();
 }
