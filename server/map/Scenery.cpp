@@ -76,9 +76,7 @@ void addMultipolygon(Scenery& scenery, const OsmExtract::Relation& relation, con
             pieces.push_back(extract.pointsOf(extract.ways[member.index].nodes));
         }
     }
-    std::vector<Line> rings = joinChains({pieces.begin(), pieces.end()}, Joining::MayReverse);
-    std::erase_if(rings, [](const Line& ring) { return ring.front() != ring.back(); });
-    addArea(scenery.areas, *cover, relation.tags["name"], std::move(rings));
+    addArea(scenery.areas, *cover, relation.tags["name"], closedRings({pieces.begin(), pieces.end()}));
 }
 
 Line turned(LineView line) {
