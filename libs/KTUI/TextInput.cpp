@@ -134,6 +134,10 @@ void TextInput::resignFirstResponder() {
     if (!isFirstResponder()) {
         return;
     }
+    if (m_multiline) {
+        // Keys not yet drawn have moved the caret: the view keeps the scroll that brings it into sight.
+        scroll();
+    }
     setFirstResponder(nullptr);
     showRing(false);
     m_editor->setComposedText({});

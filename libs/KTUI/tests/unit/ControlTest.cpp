@@ -215,6 +215,18 @@ TEST_F(TextEntry, ALongTextTypedInABurstIsLaidOutOnceAndEndsInSight) {
     }
 }
 
+TEST_F(TextEntry, ATextViewLeftBeforeItsKeysAreDrawnKeepsTheirEndInSight) {
+    showLayout("<column><textview name='notes' height='88'/></column>");
+    const auto notes = ui.find<TextView>("notes");
+    ui.tap("notes");
+    for (int line = 0; line < 20; ++line) {
+        ui.window().sendKey({Key::None, "Monaco\n"});
+    }
+    ui.window().sendKey({Key::Escape});
+    const Rect caret = notes->caretRect();
+    EXPECT_EQ(notes->bounds().intersection(caret), caret);
+}
+
 TEST_F(Dialogs, AlertsStackUpBlockTheScreenAndTakeEscapeAndReturn) {
     showLayout("<column><field name='field'/></column>");
     ui.tap("field");
