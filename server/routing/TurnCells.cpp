@@ -1,5 +1,6 @@
 #include "server/routing/TurnCells.h"
 
+#include "server/routing/FloatCosts.h"
 #include "server/routing/StoredBytes.h"
 
 #include <algorithm>
@@ -665,20 +666,29 @@ public:
                            const std::stop_token& stop) {
         landmarks = shape.landmarks();
         fromLandmarks.assign(shape.crossingCount() * landmarks.size(), 0);
-        // Each thread keeps its array for all the landmarks that it takes.
+        // Each search holds a label for every vertex of the map, the largest arrays of all that the metric is made
+        // with: no more run at once than the cells' costs, as large as their labels together, leave room for, so that
+        // the metric's peak is the memory that it keeps. Each thread keeps its array for all the landmarks it takes.
         std::atomic<size_t> next{0};
         const auto work = [&] {
-            PageArray<double> costOf(shape.vertexCount());
+            PageArray<float> costOf(shape.vertexCount());
             for (size_t landmark = next++; landmark < landmarks.size() && !stop.stop_requested(); landmark = next++) {
-                costsFrom(shape, edgeCosts, landmarks[landmark], costOf);
+                floatCostsFrom({shape.firstOut, shape.edgeTo}, edgeCosts, landmarks[landmark],
+                               {costOf.begin(), costOf.end()});
                 const std::span<const Vertex> crossing = shape.levels.front().entries.items;
                 for (size_t place = 0; place < crossing.size(); ++place) {
-                    fromLandmarks[place * landmarks.size() + landmark] = static_cast<float>(costOf[crossing[place]]);
+                    fromLandmarks[place * landmarks.size() + landmark] = costOf[crossing[place]];
                 }
             }
         };
+        const size_t costsOfCells =
+            std::accumulate(shape.levels.begin(), shape.levels.end(), size_t(0),
+                            [](size_t sum, const Shape::Level& level) { return sum + level.firstCost.back(); });
+        const size_t searches =
+            std::min({size_t(std::max(threads, 1U)), landmarks.size(),
+                      std::max<size_t>(costsOfCells / std::max<size_t>(shape.vertexCount(), 1), 1)});
         std::vector<std::jthread> others;
-        for (unsigned other = 1; other < std::min<size_t>(std::max(threads, 1U), landmarks.size()); ++other) {
+        for (size_t other = 1; other < searches; ++other) {
             others.emplace_back(work);
         }
         work();
@@ -690,33 +700,6 @@ private:
     /// this covers both, with room for the sums.
     static constexpr double kFloatMargin = 1.0 / (1 << 18);
     static_assert((kMostCuts + 1.5) * kFloatStep < kFloatMargin);
-
-    /// The cheapest cost from the vertex to every other over the whole graph. A vertex found cheaper is queued again
-    /// rather than moved up: the queue stays as small as the search's frontier, where knowing each vertex's place in
-    /// it would take an array as large as the graph, read and written at random.
-    static void costsFrom(const Shape& shape, std::span<const double> edgeCosts, Vertex from,
-                          PageArray<double>& costOf) {
-        std::fill(costOf.begin(), costOf.end(), kUnreached);
-        using Queued = std::pair<double, Vertex>;
-        std::priority_queue<Queued, std::vector<Queued>, std::greater<>> queue;
-        costOf[from] = 0;
-        queue.emplace(0, from);
-        while (!queue.empty()) {
-            const auto [cost, vertex] = queue.top();
-            queue.pop();
-            if (cost > costOf[vertex]) {
-                continue;
-            }
-            for (uint32_t edge = shape.firstOut[vertex]; edge < shape.firstOut[vertex + 1]; ++edge) {
-                const double next = cost + edgeCosts[edge];
-                const Vertex to = shape.edgeTo[edge];
-                if (next < costOf[to]) {
-                    costOf[to] = next;
-                    queue.emplace(next, to);
-                }
-            }
-        }
-    }
 
 public:
     void findLeastCostPerDistance(const Shape& shape, std::span<const double> edgeCosts) {
