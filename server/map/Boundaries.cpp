@@ -28,7 +28,7 @@ std::optional<Boundary> boundaryOf(const Tags& tags, std::vector<Line> rings, st
             boundary.box.extend(point);
         }
     }
-    boundary.centre = centre.value_or(boundary.box.centre());
+    boundary.centre = centre ? *centre : middleOf(boundary.rings);
     return boundary;
 }
 

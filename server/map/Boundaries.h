@@ -14,7 +14,7 @@ struct Boundary {
     /// Closed. A point inside an even number of them is outside the boundary.
     std::vector<Line> rings;
     Box box;
-    /// Where its name belongs: its label or centre if the map gives one, else the middle of its box.
+    /// Where its name belongs: its label or centre if the map gives one, else the middle of its largest ring.
     LatLon centre;
 
     bool contains(LatLon point) const;

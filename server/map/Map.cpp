@@ -53,36 +53,6 @@ bool isPlace(const Tags& tags) {
            !tags.firstOf({"amenity", "shop", "tourism", "leisure", "historic", "office", "craft"}).empty();
 }
 
-/// The middle of the area's box where that lies within the area; else, since a C- or U-shaped outline leaves it
-/// outside, the middle of the widest stretch within the area of the line across it through the box's middle.
-LatLon middleOf(const std::vector<Line>& rings, const Box& box) {
-    const LatLon centre = box.centre();
-    if (isInside(rings, centre)) {
-        return centre;
-    }
-    std::vector<double> crossings;
-    for (const Line& ring : rings) {
-        for (size_t i = 1; i < ring.size(); ++i) {
-            const LatLon from = ring[i - 1];
-            const LatLon to = ring[i];
-            if ((from.lat > centre.lat) != (to.lat > centre.lat)) {
-                crossings.push_back(interpolate(from, to, (centre.lat - from.lat) / (to.lat - from.lat)).lon);
-            }
-        }
-    }
-    std::sort(crossings.begin(), crossings.end());
-    // Going east, the line enters the area at each crossing of an even place and leaves it at the next.
-    LatLon middle = centre;
-    double widest = 0;
-    for (size_t i = 1; i < crossings.size(); i += 2) {
-        if (crossings[i] - crossings[i - 1] > widest) {
-            widest = crossings[i] - crossings[i - 1];
-            middle = {centre.lat, (crossings[i - 1] + crossings[i]) / 2};
-        }
-    }
-    return middle;
-}
-
 /// Makes the map from the extract as it is read: each way as it comes, and the rest once the file has been read.
 class MapBuilder : public OsmExtract::WayReader {
 public:
@@ -176,23 +146,17 @@ private:
     }
 
     /// A district drawn as an area, at its middle, unless a point of the district's name within it already marks it.
-    void addDistrictArea(const Tags& tags, const std::vector<Line>& rings) {
+    void addDistrictArea(const Tags& tags, const Box& area, LatLon middle) {
         const auto size = kSettlementSizes.find(tags["place"]);
         const std::string name(tags["name"]);
         if (size == kSettlementSizes.end() || size->second != Settlement::Size::District || name.empty()) {
             return;
         }
-        Box area;
-        for (const Line& ring : rings) {
-            for (const LatLon point : ring) {
-                area.extend(point);
-            }
-        }
         const bool isMarked =
             std::any_of(m_map.settlements.begin(), m_map.settlements.end(),
                         [&](const Settlement& known) { return known.name == name && area.contains(known.point); });
         if (!isMarked) {
-            m_map.settlements.push_back({name, Settlement::Size::District, middleOf(rings, area)});
+            m_map.settlements.push_back({name, Settlement::Size::District, middle});
         }
     }
 
@@ -223,10 +187,15 @@ private:
 
     void addWay(uint32_t index) {
         const OsmExtract::Way& way = m_extract->ways[index];
-        const Line points = m_extract->pointsOf(way.nodes);
-        addFeature(way.tags, Box::of(points).centre());
+        std::vector<Line> outline;
+        outline.push_back(m_extract->pointsOf(way.nodes));
+        const Box box = Box::of(outline.front());
         if (way.nodes.front() == way.nodes.back()) {
-            addDistrictArea(way.tags, {points});
+            const LatLon middle = middleOf(outline);
+            addFeature(way.tags, middle);
+            addDistrictArea(way.tags, box, middle);
+        } else {
+            addFeature(way.tags, box.centre());
         }
         if (std::optional<Road> road = Road::from(way, *m_extract)) {
             for (const LatLon point : road->points) {
@@ -259,25 +228,31 @@ private:
             addRestriction(relation);
         } else if (type == "route" && relation.tags["route"] == "road") {
             addRouteDirections(relation);
-        } else if (type == "multipolygon" && !relation.members.empty() && relation.members.front().isWay) {
-            const OsmExtract::Way& outline = m_extract->ways[relation.members.front().index];
-            addFeature(relation.tags, Box::of(m_extract->pointsOf(outline.nodes)).centre());
-            addDistrictArea(relation.tags, ringsOf(relation));
+        } else if (type == "multipolygon") {
+            addArea(relation);
         }
     }
 
-    /// The closed rings that the ways of the relation make, outer and inner; else, where they make none, the ways as
-    /// they are.
-    std::vector<Line> ringsOf(const OsmExtract::Relation& relation) const {
+    /// A feature or district drawn as a multipolygon, placed by all its outer and inner rings; one that the extract
+    /// cuts so that no ring closes, at the middle of what of it the extract holds.
+    void addArea(const OsmExtract::Relation& relation) {
         std::vector<Line> pieces;
+        Box area;
         for (const OsmExtract::Member& member : relation.members) {
             if (member.isWay) {
-                pieces.push_back(m_extract->pointsOf(m_extract->ways[member.index].nodes));
+                const Line& piece = pieces.emplace_back(m_extract->pointsOf(m_extract->ways[member.index].nodes));
+                for (const LatLon point : piece) {
+                    area.extend(point);
+                }
             }
         }
-        std::vector<Line> rings = joinChains({pieces.begin(), pieces.end()}, Joining::MayReverse);
-        std::erase_if(rings, [](const Line& ring) { return ring.front() != ring.back(); });
-        return rings.empty() ? pieces : rings;
+        if (pieces.empty()) {
+            return;
+        }
+        const std::vector<Line> rings = closedRings({pieces.begin(), pieces.end()});
+        const LatLon middle = rings.empty() ? area.centre() : middleOf(rings);
+        addFeature(relation.tags, middle);
+        addDistrictArea(relation.tags, area, middle);
     }
 
     std::optional<RoadId> roadOf(const OsmExtract::Member& member) const {
@@ -373,7 +348,7 @@ namespace {
 
 /// Raised whenever what a map holds, or how it is made from an extract, changes; what the bytes rest on besides
 /// (the sizes of items and the list of place kinds) changes the version of itself.
-constexpr uint32_t kKeptVersion = 10;
+constexpr uint32_t kKeptVersion = 12;
 const std::string kKeptSection = "map";
 
 } // namespace

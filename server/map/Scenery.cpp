@@ -61,7 +61,8 @@ void addArea(std::vector<Scenery::Area>& areas, LandCover cover, std::string_vie
         }
     }
     if (!rings.empty()) {
-        areas.push_back({cover, std::string(name), std::move(rings), box});
+        const LatLon middle = middleOf(rings);
+        areas.push_back({cover, std::string(name), std::move(rings), box, middle});
     }
 }
 
@@ -76,9 +77,7 @@ void addMultipolygon(Scenery& scenery, const OsmExtract::Relation& relation, con
             pieces.push_back(extract.pointsOf(extract.ways[member.index].nodes));
         }
     }
-    std::vector<Line> rings = joinChains({pieces.begin(), pieces.end()}, Joining::MayReverse);
-    std::erase_if(rings, [](const Line& ring) { return ring.front() != ring.back(); });
-    addArea(scenery.areas, *cover, relation.tags["name"], std::move(rings));
+    addArea(scenery.areas, *cover, relation.tags["name"], closedRings({pieces.begin(), pieces.end()}));
 }
 
 Line turned(LineView line) {

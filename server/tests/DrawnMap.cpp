@@ -12,6 +12,7 @@ namespace {
 
 constexpr double kColumnDegrees = 20 / kMetresPerDegree;
 constexpr double kRowDegrees = 40 / kMetresPerDegree;
+constexpr std::string_view kMultipolygon = "type=multipolygon";
 
 std::string tagsXml(const std::string& tags) {
     std::string xml;
@@ -29,7 +30,8 @@ std::string wayXml(const DrawnMap::Item& way, int id) {
         xml += format("<nd ref='%d'/>", letter);
     }
     const bool isClassed = way.tags.find("highway=") != way.tags.npos || way.tags.find("natural=") != way.tags.npos ||
-                           way.tags.find("boundary=") != way.tags.npos || way.tags.find("place=") != way.tags.npos;
+                           way.tags.find("boundary=") != way.tags.npos || way.tags.find("place=") != way.tags.npos ||
+                           way.tags.find("leisure=") != way.tags.npos;
     return xml + tagsXml((isClassed ? "" : "highway=residential,") + way.tags) + "</way>\n";
 }
 
@@ -43,6 +45,28 @@ std::string restrictionXml(const DrawnMap::Item& restriction, int id, const std:
                       isNode ? member[0] : wayIds.at(member), role);
     }
     return xml + tagsXml("type=restriction," + restriction.tags) + "</relation>\n";
+}
+
+/// Writes the ways of the outline that no item draws, untagged, into `ways`.
+std::string multipolygonXml(const DrawnMap::Item& area, int& id, std::map<std::string, int>& wayIds,
+                            std::string& ways) {
+    std::string members;
+    const char* role = "outer";
+    for (const std::string& member : split(area.what, " ")) {
+        if (member == "/") {
+            role = "inner";
+            continue;
+        }
+        if (!wayIds.contains(member)) {
+            ways += format("<way id='%d'>", wayIds[member] = ++id);
+            for (const char letter : member) {
+                ways += format("<nd ref='%d'/>", letter);
+            }
+            ways += "</way>\n";
+        }
+        members += format("<member type='way' ref='%d' role='%s'/>", wayIds.at(member), role);
+    }
+    return format("<relation id='%d'>", ++id) + members + tagsXml(area.tags) + "</relation>\n";
 }
 
 } // namespace
@@ -67,6 +91,8 @@ DrawnMap::DrawnMap(const std::string& picture, const std::vector<Item>& items, L
             nodeTags[item.what[0]] = item.tags;
         } else if (item.what.find(' ') == item.what.npos) {
             ways += wayXml(item, wayIds[item.what] = ++id);
+        } else if (item.tags.starts_with(kMultipolygon)) {
+            relations += multipolygonXml(item, id, wayIds, ways);
         } else {
             relations += restrictionXml(item, ++id, wayIds);
         }

@@ -13,7 +13,9 @@ namespace Testing {
 class DrawnMap {
 public:
     /// `what` is a node's letter, a way's letters, or the ways of a restriction: "ab b bc", "ab bc cd".
-    /// `tags` is "key=value,key=value". A way without a highway, natural or boundary tag is a residential street.
+    /// `tags` is "key=value,key=value". A way without a highway, natural, boundary, place or leisure tag is a
+    /// residential street. Tags that start "type=multipolygon" make `what` the ways of one, its outer ones, then after
+    /// a "/" its inner ones: "abca defd / ghig"; those that no other item draws are untagged.
     struct Item {
         std::string what;
         std::string tags = {};

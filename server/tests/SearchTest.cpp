@@ -283,6 +283,48 @@ t--------u)",
     EXPECT_LT(metresBetween(square[0].point, {kSide / 2, kSide / 2}), 1);
 }
 
+TEST(Geocoding, AnAreaIsFoundWithinItsLargestPieceAndOutsideItsHoles) {
+    // Patterson Park's first piece is a small lot apart from it, and its pond lies at the middle of its box. Dundalk's
+    // first piece is a small island, so far from it that the middle of both their boxes lies in neither. Riverside
+    // Park is a U around a yard, whose box has its middle in the hollow. Canton Park's pond, at the middle of its box,
+    // touches its edge at a node.
+    const DrawnMap map(R"(
+a---------b   A---------B   Q-R  W--X     o-----p-----q
+   e---f
+              D---------C     T--Y        r       s
+   h---g                    U-------V
+d---------c                                     t
+                                          u-----------v
+
+i--j                                    E-F
+l--k                                    H-G
+m-------------------------------------------n)",
+                       {{"ijkli abcda / efghe", "type=multipolygon,leisure=park,name=Patterson Park"},
+                        {"EFGHE ABCDA", "type=multipolygon,place=town,name=Dundalk"},
+                        {"QRTYWXVUQ", "leisure=park,name=Riverside Park"},
+                        {"opqvuo / prtsp", "type=multipolygon,leisure=park,name=Canton Park"},
+                        {"mn", "name=Boston Street"}});
+    const World world(map.file());
+    const auto ring = [&](const std::string& letters) {
+        Line points;
+        for (const char letter : letters) {
+            points.push_back(map[letter]);
+        }
+        return points;
+    };
+    for (const auto& [asked, area] : std::vector<std::pair<std::string, std::vector<Line>>>{
+             {"Patterson Park", {ring("abcda"), ring("efghe")}},
+             {"Dundalk", {ring("ABCDA")}},
+             {"Riverside Park", {ring("QRTYWXVUQ")}},
+             {"Canton Park", {ring("opqvuo"), ring("prtsp")}},
+         }) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_FALSE(found.empty());
+        EXPECT_TRUE(isInside(area, found[0].point));
+    }
+}
+
 TEST(Geocoding, ADistrictOrPlaceIsFoundWithoutTheArticleOfItsName) {
     const DrawnMap map(R"(
 a-----b  p

@@ -14,9 +14,13 @@ using testing::ElementsAre;
 namespace {
 
 constexpr int kAmpleMs = 10'000;
-/// Of a tone of 100 ms at 44.1 kHz, as the device holds it.
+constexpr int kToneMs = 100;
+constexpr int kToneRate = 44'100;
+/// Of a tone of kToneMs at kToneRate, as the device holds it.
 constexpr double kAmplitude = 8000;
 constexpr double kStereoSamples = 2 * 4410;
+/// Of the shortest prompt, at full volume.
+constexpr double kLowestPromptLevel = 100'000;
 
 /// The real synthesiser and the real mixer, with a device that records to a file as fast as it can.
 class RealOutput : public AudioFixture {
@@ -57,14 +61,14 @@ protected:
 
 TEST_F(RealOutput, APromptIsHeardAtALevelThatFollowsTheVoiceVolume) {
     const double full = levelOfPromptAt(100);
-    EXPECT_GT(full, 100'000);
+    EXPECT_GT(full, kLowestPromptLevel);
     EXPECT_NEAR(levelOfPromptAt(50) / full, 0.5, 0.05);
     EXPECT_EQ(levelOfPromptAt(0), 0);
 }
 
 TEST_F(RealOutput, AllOfASoundIsHeard) {
     AudioManager::initialize(nullptr);
-    play(tone(100, 44'100));
+    play(tone(kToneMs, kToneRate));
     waitForEnds(1);
     EXPECT_NEAR(recordedLevel() / (kAmplitude * std::sqrt(kStereoSamples)), 1, 0.002);
 }
@@ -73,11 +77,11 @@ TEST_F(RealOutput, AfterARestTheDeviceOpensAgainAndPlaysTheNextSoundWholeAtItsVo
     constexpr double kHalf = 0.5;
     AudioManager::initialize(nullptr);
     AudioManager::setCategoryVolume(Category::Effects, VolumeMax / 2);
-    play(tone(100, 44'100));
+    play(tone(kToneMs, kToneRate));
     waitForEnds(1);
     // Closing the device ends its recording; the one made after it opens again holds the next sound alone.
     advance(KTPlatform::DeviceOutput::kCloseAfterSilenceMs);
-    play(tone(100, 44'100));
+    play(tone(kToneMs, kToneRate));
     waitForEnds(2);
     EXPECT_NEAR(recordedLevel() / (kHalf * kAmplitude * std::sqrt(kStereoSamples)), 1, 0.005);
 }
@@ -88,12 +92,12 @@ TEST_F(RealOutput, ADeviceLostWhilePlayingKeepsTimeAndIsHeardAgainOnceItIsBack) 
     std::filesystem::create_symlink("/dev/full", recording);
     AudioManager::initialize(nullptr);
     useSynthesiser();
-    const PlayContext lost = play(tone(100, 44'100));
+    const PlayContext lost = play(tone(kToneMs, kToneRate));
     const PlayContext unheard = say("{turn:left}");
     waitForEnds(2);
 
     std::filesystem::remove(recording);
-    const PlayContext heard = play(tone(100, 44'100));
+    const PlayContext heard = play(tone(kToneMs, kToneRate));
     waitForEnds(3);
     EXPECT_THAT(listener.finished, ElementsAre(lost, unheard, heard));
     EXPECT_NEAR(recordedLevel() / (kAmplitude * std::sqrt(kStereoSamples)), 1, 0.002);
@@ -103,6 +107,7 @@ TEST_F(RealOutput, ADeviceLostWhilePlayingKeepsTimeAndIsHeardAgainOnceItIsBack) 
 class LateDevice : public RealOutput {
 protected:
     LateDevice() { setenv("SDL_DISKAUDIOFILE", (home() / kRecording).c_str(), 1); }
+    ~LateDevice() override { unsetenv("AUDIODEV"); }
 
     void deviceArrives() const { std::filesystem::create_directory(home() / kRecording.parent_path()); }
     void deviceGoes() const { std::filesystem::remove_all(home() / kRecording.parent_path()); }
@@ -112,7 +117,7 @@ protected:
         deviceArrives();
         AudioManager::initialize(nullptr);
         useSynthesiser();
-        const PlayContext click = play(tone(100, 44'100));
+        const PlayContext click = play(tone(kToneMs, kToneRate));
         waitForEnds(1);
         advance(KTPlatform::DeviceOutput::kCloseAfterSilenceMs);
         return click;
@@ -124,7 +129,28 @@ protected:
         setenv("SDL_AUDIODRIVER", "dummy", 1);
     }
 
+    /// A click on a device that goes away as soon as it plays, and a long sound that still plays on the lost device.
+    std::pair<PlayContext, PlayContext> playUntilTheDeviceIsLost() {
+        deviceArrives();
+        std::filesystem::create_symlink("/dev/full", home() / kRecording);
+        AudioManager::initialize(nullptr);
+        useSynthesiser();
+        const PlayContext click = play(tone(kToneMs, kToneRate));
+        waitForEnds(1);
+        return {click, play(tone(kLongSoundMs, kToneRate))};
+    }
+    /// The sound server that takes the place of the one gone is met only by a sound system started afresh, and
+    /// records what it plays.
+    void anotherSoundServerStarts() const {
+        deviceGoes();
+        setenv("SDL_AUDIODRIVER", "alsa", 1);
+        setenv("AUDIODEV", ("file:'" + (home() / kNewRecording).string() + "',raw").c_str(), 1);
+    }
+
     static inline const std::filesystem::path kRecording = "later/recording";
+    static inline const std::filesystem::path kNewRecording = "new-recording";
+    /// Long enough to be still playing when the next prompt starts.
+    static constexpr int kLongSoundMs = 1000;
 };
 
 TEST_F(LateDevice, APromptLooksForTheDeviceNowAndThenAndIsHeardOnceItIsThere) {
@@ -134,7 +160,7 @@ TEST_F(LateDevice, APromptLooksForTheDeviceNowAndThenAndIsHeardOnceItIsThere) {
     runUntilFinished(1);
 
     deviceArrives();
-    const PlayContext click = play(tone(100, 44'100));
+    const PlayContext click = play(tone(kToneMs, kToneRate));
     const PlayContext tooSoon = say("{turn:left}");
     runUntilFinished(3);
     EXPECT_FALSE(deviceWasOpened());
@@ -143,20 +169,20 @@ TEST_F(LateDevice, APromptLooksForTheDeviceNowAndThenAndIsHeardOnceItIsThere) {
     const PlayContext heard = say("{turn:left}");
     waitForEnds(4);
     EXPECT_THAT(listener.finished, ElementsAre(beforeTheDevice, click, tooSoon, heard));
-    EXPECT_GT(recordedLevel(kRecording), 100'000);
+    EXPECT_GT(recordedLevel(kRecording), kLowestPromptLevel);
 }
 
 TEST_F(LateDevice, ARecordedPhraseFindsTheDeviceAndTheClicksAfterItAreHeardToo) {
     AudioManager::initialize(nullptr);
-    const PlayContext beforeTheDevice = play(tone(100, 44'100));
+    const PlayContext beforeTheDevice = play(tone(kToneMs, kToneRate));
     runUntilFinished(1);
 
     deviceArrives();
     advance(KTPlatform::DeviceOutput::kLookForDeviceAfterMs);
-    const auto phrase = tone(100, 44'100);
+    const auto phrase = tone(kToneMs, kToneRate);
     const PlayContext heard = AudioManager::play(Category::Voice, phrase.get(), VolumeMax, KTXC_ONE, false, &listener);
     waitForEnds(2);
-    const PlayContext click = play(tone(100, 44'100));
+    const PlayContext click = play(tone(kToneMs, kToneRate));
     waitForEnds(3);
     EXPECT_THAT(listener.finished, ElementsAre(beforeTheDevice, heard, click));
     EXPECT_NEAR(recordedLevel(kRecording) / (kAmplitude * std::sqrt(2 * kStereoSamples)), 1, 0.002);
@@ -167,7 +193,7 @@ TEST_F(LateDevice, ADeviceGoneDuringARestKeepsTimeUntilAPromptFindsItBack) {
     const PlayContext beforeTheRest = playUntilARest();
 
     deviceGoes();
-    const PlayContext click = play(tone(100, 44'100));
+    const PlayContext click = play(tone(kToneMs, kToneRate));
     const PlayContext whileGone = say("{turn:left}");
     runUntilFinished(3);
     deviceArrives();
@@ -179,7 +205,7 @@ TEST_F(LateDevice, ADeviceGoneDuringARestKeepsTimeUntilAPromptFindsItBack) {
     const PlayContext heard = say("{turn:left}");
     waitForEnds(5);
     EXPECT_THAT(listener.finished, ElementsAre(beforeTheRest, click, whileGone, tooSoon, heard));
-    EXPECT_GT(recordedLevel(kRecording), 100'000);
+    EXPECT_GT(recordedLevel(kRecording), kLowestPromptLevel);
     EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr("no sound device")).Times(1));
 }
 
@@ -193,6 +219,34 @@ TEST_F(LateDevice, TheFirstPromptAfterTheSoundServerRestartedDuringARestFindsThe
     waitForEnds(3);
     EXPECT_THAT(listener.finished, ElementsAre(beforeTheRest, first, next));
     EXPECT_THAT(log.lines(), testing::Not(testing::Contains(testing::HasSubstr("no sound device"))));
+}
+
+TEST_F(LateDevice, APromptAfterTheSoundServerRestartedDuringASoundIsHeardOnTheNewOneAndTheSoundPlaysOn) {
+    const auto [unheard, stillPlaying] = playUntilTheDeviceIsLost();
+
+    anotherSoundServerStarts();
+    const PlayContext heard = say("{turn:left}");
+    waitForEnds(3);
+    EXPECT_THAT(listener.finished, testing::UnorderedElementsAre(unheard, stillPlaying, heard));
+    // The squares of the levels add up, and the long sound gives at most what its whole would.
+    const double level = recordedLevel(kNewRecording);
+    const double longSoundAtMost = kAmplitude * std::sqrt(kStereoSamples * kLongSoundMs / kToneMs);
+    EXPECT_GT(level * level - longSoundAtMost * longSoundAtMost, kLowestPromptLevel * kLowestPromptLevel);
+}
+
+TEST_F(LateDevice, ASoundThatPlaysWhenTheDeviceIsLostForGoodStillEndsInTime) {
+    const Testing::LogCapture log;
+    const auto [unheard, stillPlaying] = playUntilTheDeviceIsLost();
+
+    // The server goes for good: the sound system started afresh finds none.
+    deviceGoes();
+    setenv("SDL_AUDIODRIVER", "none", 1);
+    const PlayContext silent = say("{turn:left}");
+    advance(kLongSoundMs / 2);
+    EXPECT_THAT(listener.finished, testing::Not(testing::Contains(stillPlaying)));
+    runUntilFinished(3);
+    EXPECT_THAT(listener.finished, testing::UnorderedElementsAre(unheard, stillPlaying, silent));
+    EXPECT_THAT(log.lines(), testing::Contains(testing::HasSubstr("no sound device")).Times(1));
 }
 
 TEST_F(RealOutput, StoppingJustAfterAnEndDoesNotEndTheNextUtterance) {

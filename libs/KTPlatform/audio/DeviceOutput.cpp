@@ -92,7 +92,8 @@ public:
 
     void setGain(float gain) override { m_gain = gain; }
 
-    /// On the device's thread. The end is reported one buffer after the last samples, when those have been heard.
+    /// On the device's thread, or on the main thread while no device keeps the time. The end is reported one buffer
+    /// after the last samples, when those have been heard.
     void addTo(std::span<float> sum) {
         if (m_reported) {
             return;
@@ -215,11 +216,39 @@ bool DeviceOutput::isDeviceLost() const {
 }
 
 void DeviceOutput::replaceLostDevice() {
-    // The lost device still keeps the time of what plays on it, so that it ends; it goes only once another has taken
-    // its place.
+    // The lost device still keeps the time of what plays on it, so that it ends, until another takes its place.
     if (const uint32_t replacement = openDevice()) {
         sdl().SDL_CloseAudioDevice(std::exchange(m_device, replacement));
+        return;
     }
+    // None opens when the sound server went away with the device: the one that took its place is met only by a sound
+    // system started afresh, which closes the lost device. Nobody heard that one, so what played on it goes on where
+    // it was, on the new device or, when none opens, in its time without one.
+    closeDevice();
+    restartSoundSystem();
+    m_device = openDevice();
+    if (m_device == 0) {
+        keepTimeWithoutDevice();
+    }
+}
+
+void DeviceOutput::keepTimeWithoutDevice() {
+    m_framesKept = 0;
+    m_keptSinceMs = Clock::monotonicMs();
+    if (m_timeKeeper) {
+        return;
+    }
+    m_unheard.resize(static_cast<size_t>(kDeviceBufferFrames) * kDeviceFormat.channels);
+    m_timeKeeper = RunLoop::addTimer(SilentOutput::kTickMs, [this] {
+        if (m_device != 0 || m_tracks.empty()) {
+            RunLoop::removeTimer(*std::exchange(m_timeKeeper, std::nullopt));
+            return;
+        }
+        const int64_t framesDue = kDeviceFormat.framesIn(Clock::monotonicMs() - m_keptSinceMs);
+        for (; m_framesKept < framesDue; m_framesKept += kDeviceBufferFrames) {
+            mix(m_unheard);
+        }
+    });
 }
 
 void DeviceOutput::closeDevice() {
@@ -240,8 +269,10 @@ void DeviceOutput::trackDidEnd() {
 }
 
 DeviceOutput::~DeviceOutput() {
-    if (m_closeTimer) {
-        RunLoop::removeTimer(*m_closeTimer);
+    for (const auto& timer : {m_closeTimer, m_timeKeeper}) {
+        if (timer) {
+            RunLoop::removeTimer(*timer);
+        }
     }
     if (m_device != 0) {
         closeDevice();
@@ -265,14 +296,13 @@ std::unique_ptr<Playback> DeviceOutput::play(std::unique_ptr<SampleSource> sourc
     // A device that went away is heard no more, even once it is back.
     if (m_device != 0 && isDeviceLost()) {
         replaceLostDevice();
+    } else if (m_device == 0) {
+        m_device = reopenDevice();
     }
     // Another program may have taken the device meanwhile: the next prompt looks again, as at the start.
     if (m_device == 0) {
-        m_device = reopenDevice();
-        if (m_device == 0) {
-            noteMissingDevice();
-            return m_silence.play(std::move(source), gain, std::move(onFinished));
-        }
+        noteMissingDevice();
+        return m_silence.play(std::move(source), gain, std::move(onFinished));
     }
     return std::make_unique<Track>(*this, std::move(source), std::move(converter), gain, std::move(onFinished));
 }

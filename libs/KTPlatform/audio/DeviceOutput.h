@@ -17,7 +17,8 @@ namespace KTPlatform {
 /// After a while without sound the device is closed, so that neither its thread nor the sound server is woken for
 /// silence; the next sound opens it again, starting the sound system afresh when the device is not found, and when it
 /// still cannot, that sound and those after it play silently as above.
-/// The next sound also opens a new device after the one open went away, with its sound server or its plug.
+/// The next sound also opens a new device after the one open went away, with its sound server or its plug, and what
+/// still plays goes on there; when none can be opened, that sound and those after it play silently as above.
 class DeviceOutput : public SoundOutput {
 public:
     DeviceOutput();
@@ -48,7 +49,10 @@ private:
     uint32_t reopenDevice();
     void closeDevice();
     bool isDeviceLost() const;
+    /// Opens another device in place of the lost one, starting the sound system afresh when none opens at once.
     void replaceLostDevice();
+    /// Mixes what still plays, unheard and at the device's pace, until a device opens or it has all ended.
+    void keepTimeWithoutDevice();
     /// On the main thread, whenever a track ends.
     void trackDidEnd();
     void mix(std::span<int16_t> output);
@@ -60,8 +64,12 @@ private:
     SilentOutput m_silence;
     uint32_t m_device = 0;
     std::optional<RunLoop::TimerId> m_closeTimer;
+    std::optional<RunLoop::TimerId> m_timeKeeper;
+    int64_t m_keptSinceMs = 0;
+    int64_t m_framesKept = 0;
+    std::vector<int16_t> m_unheard;
 
-    /// Held by the device's thread while it mixes.
+    /// Held while mixing, by the device's thread or by the main thread while no device keeps the time.
     std::mutex m_mutex;
     std::vector<Track*> m_tracks;
     std::vector<float> m_sum;
