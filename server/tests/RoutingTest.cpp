@@ -717,10 +717,12 @@ TEST(Routing, CostsKeptAsFloatsAreThoseOfASearchInDoublesRounded) {
         }
     };
 
-    // Two ways to the last vertex: the first offered dearer than a float just above 1024, the second, offered after
-    // it, cheaper and as near that float as any of the sums can be, which rounds down to 1024 itself.
+    // Two ways to a vertex just above 1024, both of which round to 1024 itself: the first offered is the dearer, the
+    // second only a fifth of a float's step cheaper. The vertex beyond it lies either side of the middle between two
+    // floats, by which of them was taken.
     const double step = std::nextafter(1024.0F, 2048.0F) - 1024.0;
-    expectAsInDoubles({0, 2, 3, 4, 4}, {1, 2, 3, 3}, {1, 2, 1023 + 0.9 * step, 1022 + 0.1 * step}, 0);
+    expectAsInDoubles({0, 2, 3, 4, 5, 5}, {1, 2, 3, 3, 4},
+                      {1, 2, 1023 + 0.4 * step, 1022 + 0.2 * step, 1024 + 0.7 * step}, 0);
 
     // A square of vertices, each led to from its neighbours, the costs alike but for millionths, which a float of
     // the sums cannot tell apart. Some edges may not be taken, and the last vertex is led to by none.
