@@ -507,6 +507,14 @@ struct TurnCells::Shape {
         return index ? std::optional<uint32_t>(levels.front().entries.first[cell] + *index) : std::nullopt;
     }
     size_t crossingCount() const { return levels.empty() ? 0 : levels.front().entries.items.size(); }
+    /// The costs that a metric keeps for the cells' borders, over all levels.
+    size_t borderCostCount() const {
+        size_t count = 0;
+        for (const Level& level : levels) {
+            count += level.firstCost.back();
+        }
+        return count;
+    }
     /// Crossing ways as far out as the map goes in each of kMostLandmarks directions.
     std::vector<Vertex> landmarks() const;
 
@@ -681,12 +689,9 @@ public:
                 }
             }
         };
-        const size_t costsOfCells =
-            std::accumulate(shape.levels.begin(), shape.levels.end(), size_t(0),
-                            [](size_t sum, const Shape::Level& level) { return sum + level.firstCost.back(); });
         const size_t searches =
             std::min({size_t(std::max(threads, 1U)), landmarks.size(),
-                      std::max<size_t>(costsOfCells / std::max<size_t>(shape.vertexCount(), 1), 1)});
+                      std::max<size_t>(shape.borderCostCount() / std::max<size_t>(shape.vertexCount(), 1), 1)});
         std::vector<std::jthread> others;
         for (size_t other = 1; other < searches; ++other) {
             others.emplace_back(work);
@@ -1729,11 +1734,7 @@ size_t TurnCells::levelCount() const {
 }
 
 size_t TurnCells::borderCostCount() const {
-    size_t count = 0;
-    for (const Shape::Level& level : m_shape->levels) {
-        count += level.firstCost.back();
-    }
-    return count;
+    return m_shape->borderCostCount();
 }
 
 std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::vector<double> edgeCosts, unsigned threads,
