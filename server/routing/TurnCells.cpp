@@ -674,9 +674,10 @@ public:
                            const std::stop_token& stop) {
         landmarks = shape.landmarks();
         fromLandmarks.assign(shape.crossingCount() * landmarks.size(), 0);
-        // Each search holds a label for every vertex of the map, the largest arrays of all that the metric is made
-        // with: no more run at once than the cells' costs, as large as their labels together, leave room for, so that
-        // the metric's peak is the memory that it keeps. Each thread keeps its array for all the landmarks it takes.
+        // Each search holds a float for every vertex of the map, the largest arrays of all that the metric is made
+        // with. The cells' costs, made after them, are floats too: no more searches run at once than those costs would
+        // fill, so that the metric's peak is the memory that it keeps. Each thread keeps its array for all the
+        // landmarks it takes.
         std::atomic<size_t> next{0};
         const auto work = [&] {
             PageArray<float> costOf(shape.vertexCount());
