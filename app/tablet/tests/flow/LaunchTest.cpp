@@ -138,6 +138,22 @@ TEST_F(Launch, AStoredTripWaitsForTheDisclaimerUnlessItResumesOnAHomeThatAgreed)
     }
 }
 
+TEST_F(Launch, AResumedTripAsksAboutTrafficDataOnceTheVoiceOfferIsAnswered) {
+    start();
+    guide(attemptTo({destinationAt(Testing::SampleTown::kAirport)}));
+    PrefsManager::set(PrefBooleanName::HasIntroducedTTS, false);
+    PrefsManager::set(PrefBooleanName::HasSeenProbeOptIn, false);
+    terminate();
+
+    launchAt(kCentre);
+    ASSERT_TRUE(ui.waitFor("Hear Street Names"));
+    EXPECT_FALSE(ui.has("trafficOptIn"));
+    ui.tap("Maybe Later");
+    EXPECT_TRUE(ui.has("trafficOptIn"));
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
+    EXPECT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
+}
+
 TEST_F(Launch, TheLastStackComesBackUnlessItsNumberIsNonsense) {
     startWithoutFix();
     flow().selectGoTo();
