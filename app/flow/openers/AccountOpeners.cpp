@@ -1,5 +1,5 @@
-#include "app/flow/FlowControllerBase.h"
 #include "app/flow/AlertQueue.h"
+#include "app/flow/FlowControllerBase.h"
 #include "app/screens/account/ChangeIdSettingsViewController.h"
 #include "app/screens/account/ChangePasswordSettingsViewController.h"
 #include "app/screens/account/CreateAccountViewController.h"
