@@ -40,9 +40,10 @@ constexpr float kRetinaScale = 1.5F;
 /// The smallest text of the screens, 12 points, is 9 pixels high at this scale: as small as it is read at a glance.
 /// A window is not made smaller than the edition's screen at this scale.
 constexpr float kLeastLegibleScale = 0.75F;
-/// The content grows with a long, thin window to at most this many times the edition's screen in either direction,
-/// which leaves room for the widest monitors; beyond it the window keeps a margin. Content laid out as long as a
-/// window a few pixels wide would make it, in points, would ask the map for tiles by the hundred thousand.
+/// A window smaller than it can be read at, which only a desktop without a window manager leaves so, lays its content
+/// out at most this many times the edition's screen in either direction and keeps a margin beyond. Content laid out
+/// as long as a window a few pixels wide would make it, in points, would ask the map for tiles by the hundred
+/// thousand; at a legible scale, the content is never longer than the window's pixels allow.
 constexpr float kLongestStretch = 3;
 
 QScreen* monitorFor(bool external) {
@@ -318,16 +319,20 @@ private:
 
     Point toPoints(QPointF position) const { return toSurface().inverted().apply(Point(position.x(), position.y())); }
 
-    /// The Window's size in points that fills this window, at the scale at which the edition's screen would just fit,
-    /// up to kLongestStretch screens either way.
+    /// The Window's size in points that fills this window, at the scale at which the edition's screen would just fit;
+    /// in a window too small to be read, up to kLongestStretch screens either way.
     Size fillingSize(bool landscape) const {
         const Size screen = turned(m_screen, landscape);
         const float scale = std::min(width() / screen.width, height() / screen.height);
         if (scale <= 0) {
             return screen;
         }
-        return Size(std::min(std::round(width() / scale), screen.width * kLongestStretch),
-                    std::min(std::round(height() / scale), screen.height * kLongestStretch));
+        const Size filling(std::round(width() / scale), std::round(height() / scale));
+        if (scale >= kLeastLegibleScale) {
+            return filling;
+        }
+        return Size(std::min(filling.width, screen.width * kLongestStretch),
+                    std::min(filling.height, screen.height * kLongestStretch));
     }
 
     void followShape() {

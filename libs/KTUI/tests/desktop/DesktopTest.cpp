@@ -194,7 +194,9 @@ TEST_F(Desktop, AWindowMadeThinLaysItsContentOutInProportionAndFillsAgainOnceWid
     user.steps = {{"show", "", [&] { return corner->paints > 0; }},
                   {"thin", "windowsize %1 2 400", [&] { return window.size() == Size(768, 3072); }},
                   {"flat", "windowsize %1 600 2", [&] { return window.size() == Size(3072, 768); }},
-                  {"wide again", "windowsize %1 384 600", [&] { return window.size() == Size(768, 1200); }}};
+                  {"wide again", "windowsize %1 384 600", [&] { return window.size() == Size(768, 1200); }},
+                  // As long as a monitor four times as wide as it is high, and legible: filled to its ends.
+                  {"long", "windowsize %1 2400 576", [&] { return window.size() == Size(3200, 768); }}};
     EXPECT_EQ(application.run(user), EXIT_SUCCESS);
     EXPECT_EQ(stepNotTaken(user), "") << "The content was laid out at " << window.width() << " x " << window.height();
 }
