@@ -22,7 +22,9 @@ using namespace KTUI;
 /// A virtual portrait monitor, one for the process, that ends with the process; false when there is no such program.
 bool startDisplay() {
     static const bool started = [] {
-        if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
+        const char* const tools = "command -v Xvfb >/dev/null && command -v xdotool >/dev/null"
+                                  " && command -v xprop >/dev/null";
+        if (std::system(tools) != 0) {
             return false;
         }
         const std::string command =
@@ -135,7 +137,7 @@ class Desktop : public testing::Test {
 protected:
     void SetUp() override {
         if (!startDisplay()) {
-            GTEST_SKIP() << "Xvfb and xdotool are needed";
+            GTEST_SKIP() << "Xvfb, xdotool and xprop are needed";
         }
     }
 };
