@@ -430,7 +430,7 @@ TEST_F(Tracking, KeepsTheCarBeforeATurnBackWhileOneFixLiesOnTheWayBack) {
 }
 
 TEST_F(Tracking, TakesBackASlowCarOnItsRoadWhoseExpectedPlaceRanAhead) {
-    // At walking pace the receiver's fixes wander across the road a few metres each second, so the way between them
+    // At a crawl the receiver's fixes wander across the road a few metres each second, so the way between them
     // is longer than the way driven, and the lead runs the expected place on ahead until the car is taken off the
     // route, its fixes still on the road. Its place there must bring it back on the route before it is rerouted;
     // a car that turns off must still be.
