@@ -461,6 +461,12 @@ void Window::moveFocus(bool backwards) {
     }
 }
 
+void Window::focusControl(const ViewPtr& control) {
+    dismissKeyboard();
+    TableView::dropKeyMark();
+    setFocusedControl(control);
+}
+
 const View* Window::focusedStop() const {
     if (const TextInput* input = focusedInput()) {
         return input;

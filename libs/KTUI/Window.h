@@ -62,6 +62,8 @@ public:
     Control* focusedControl() const;
     /// Gives the keyboard to the next field or enabled control in the top dialog, or in the window without one.
     void moveFocus(bool backwards);
+    /// Gives the focus to a control as Tab would, such as the first item of a panel that the keys opened.
+    void focusControl(const ViewPtr& control);
     /// What the control under a point of the window would be called in a tooltip; empty for none.
     std::string toolTipAt(Point point);
     /// Shows the tooltip of the control under the pointer beneath it, above everything; false when there is none.
