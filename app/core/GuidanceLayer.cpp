@@ -97,7 +97,11 @@ void GuidanceLayer::subscribe() {
     m_events.on(KTNav::EVENT_GUIDANCE_END, [this](long reason, long error) {
         onGuidanceEnd(static_cast<EndReason>(reason), static_cast<int>(error));
     });
-    m_events.on(KTNav::EVENT_GUIDANCE_STATE_CHANGED, [this] { onEngineStateChanged(); });
+    m_events.on(KTNav::EVENT_GUIDANCE_STATE_CHANGED, [this] {
+        onEngineStateChanged();
+        saveAutoRouteAfterPassedStops();
+    });
+    m_events.on(KTNav::EVENT_GUIDANCE_INFO_UPDATED, [this] { saveAutoRouteAfterPassedStops(); });
     m_events.on(KTNav::EVENT_MANEUVER_CHANGED, [this](long maneuver, long) {
         m_currentManeuver = fromParam<KTNav::Maneuver>(maneuver);
         m_progress->reset();
@@ -239,8 +243,7 @@ void GuidanceLayer::enterGuiding(GuidanceLayerState oldState) {
 
 void GuidanceLayer::countJourney() const {
     for (const Destination::Ref& destination : m_lastGuidanceAttempt.destinations) {
-        destination->touch();
-        destination->markForNavigation();
+        destination->markChosenForJourney();
     }
     DestinationManager::get()->saveState();
 }

@@ -160,7 +160,8 @@ private:
     void chooseProvider() const;
     int startEngine();
 
-    void saveAutoRoute() const;
+    void saveAutoRoute();
+    void saveAutoRouteAfterPassedStops();
     bool loadRoute(const char* fileName);
     void resumeLoadedRoute();
 
@@ -181,6 +182,8 @@ private:
     bool m_newRouteIsAReroute = false;
     bool m_stoppingGuidanceForNewAttempt = false;
     bool m_waitingForGoodSignalToStartAutoRoute = false;
+    /// How many stops the stored route leaves out of the guided one.
+    int m_stopsLeftOutOfAutoRoute = 0;
     /// The route being calculated was asked for with the former names.
     std::vector<StopRename> m_renamesDuringCalculation;
 

@@ -239,13 +239,25 @@ bool GuidanceLayer::hasLastRoute() const {
     return RouteFiles::exists(RouteFiles::kLast);
 }
 
-void GuidanceLayer::saveAutoRoute() const {
+void GuidanceLayer::saveAutoRoute() {
     PrefsManager::set(PrefBooleanName::AutoRoutePreflight, m_lastGuidanceAttempt.preflight);
     PrefsManager::set(PrefBooleanName::AutoRouteManual, m_lastGuidanceAttempt.manual);
     PrefsManager::set(PrefBooleanName::AutoRoutePedestrian, m_lastGuidanceAttempt.pedestrian);
     PrefsManager::saveState();
     if (m_currentRoute) {
-        RouteFiles::saveCurrent(*m_currentRoute, GuidanceManager::getSessionId());
+        // The engine counts the stops of its own route only.
+        m_stopsLeftOutOfAutoRoute =
+            m_currentRoute.get() == GuidanceManager::getRoute() ? GuidanceManager::getPassedStopCount() : 0;
+        RouteFiles::saveCurrent(*m_currentRoute, GuidanceManager::getSessionId(), m_stopsLeftOutOfAutoRoute);
+    }
+}
+
+/// A trip that drives through its stops keeps its route when it passes one, and one that rests at a stop keeps it until
+/// it goes on; resumed after a restart, either would lead back to the stops that it made.
+void GuidanceLayer::saveAutoRouteAfterPassedStops() {
+    if (isGuidanceActive() && !haveArrived() && m_currentRoute && m_currentRoute.get() == GuidanceManager::getRoute() &&
+        GuidanceManager::getPassedStopCount() != m_stopsLeftOutOfAutoRoute) {
+        saveAutoRoute();
     }
 }
 

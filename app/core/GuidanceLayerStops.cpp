@@ -184,6 +184,9 @@ bool GuidanceLayer::addStopOver(Destination* destination) {
         return false;
     }
     calculator.addStopOver(*destination->getAddress());
+    // The new route is no new journey, so the stop is counted here, for the lists of recent and frequent places.
+    destination->markChosenForJourney();
+    DestinationManager::get()->saveState();
     return true;
 }
 

@@ -75,6 +75,11 @@ void Destination::markForNavigation() {
     countOneMore(m_navigationCount);
 }
 
+void Destination::markChosenForJourney() {
+    touch();
+    markForNavigation();
+}
+
 String Destination::getDisplayName() const {
     if (m_address->hasName()) {
         return getName();

@@ -50,6 +50,8 @@ public:
     void touch();
     /// Counts a journey to it, now.
     void markForNavigation();
+    /// Counts a use and a journey, now: the user chose it to go to, as the destination or as a stop on the way.
+    void markChosenForJourney();
     int getUsageCount() const { return m_usageCount; }
     int getNavigationCount() const { return m_navigationCount; }
     /// Both times start as the moment of construction.

@@ -348,7 +348,7 @@ namespace {
 
 /// Raised whenever what a map holds, or how it is made from an extract, changes; what the bytes rest on besides
 /// (the sizes of items and the list of place kinds) changes the version of itself.
-constexpr uint32_t kKeptVersion = 11;
+constexpr uint32_t kKeptVersion = 12;
 const std::string kKeptSection = "map";
 
 } // namespace

@@ -120,6 +120,7 @@ public:
         put(area.name);
         put(area.rings);
         put(area.box);
+        put(area.middle);
     }
     void put(const Scenery::Strand& strand) {
         put(strand.kind);
@@ -354,6 +355,7 @@ public:
         get(area.name);
         get(area.rings);
         get(area.box);
+        get(area.middle);
     }
     void get(Scenery::Strand& strand) {
         get(strand.kind, LineKind::Railway);

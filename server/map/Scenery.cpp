@@ -61,7 +61,8 @@ void addArea(std::vector<Scenery::Area>& areas, LandCover cover, std::string_vie
         }
     }
     if (!rings.empty()) {
-        areas.push_back({cover, std::string(name), std::move(rings), box});
+        const LatLon middle = middleOf(rings);
+        areas.push_back({cover, std::string(name), std::move(rings), box, middle});
     }
 }
 

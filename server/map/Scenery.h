@@ -20,6 +20,8 @@ struct Scenery {
         /// Closed. A point inside an even number of them is outside the area.
         std::vector<Line> rings;
         Box box;
+        /// Where its name belongs: within its largest ring and outside that ring's holes.
+        LatLon middle;
 
         bool contains(LatLon point) const;
     };

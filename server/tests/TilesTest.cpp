@@ -364,6 +364,39 @@ TEST(Labels, NeverReachPastTheEdgeOfTheWorld) {
     }
 }
 
+// The middle of each one's box lies outside it: on the lake's island, in the hollow of the U, between the pieces.
+TEST(Labels, NameALakeAroundAnIslandAParkShapedLikeAUAndAParkInPiecesWithinThem) {
+    const DrawnMap drawn(R"(
+a------------b    i--j      k--l    q------r      w--x
+   e----f         |  |      |  |    |      |      |  |
+   h----g         |  n------m  |    t------s      z--y
+d------------c    p------------o
+
+A----------------------------------------------------B)",
+                         {{"AB"},
+                          {"abcda / efghe", "type=multipolygon,natural=water,name=Mill Pond"},
+                          {"ijnmklopi", "leisure=park,name=Elm Park"},
+                          {"qrstq wxyzw", "type=multipolygon,leisure=park,name=Twin Meadows"}});
+    const Map map = Map::load(drawn.file());
+    const MapIndex index(map);
+    // Short of the zoom at which the parks' names are shown as places too.
+    const Scale scale{Projection::Ellipsoidal, 16};
+    const LabelLayout layout(index, scale, measureByLetters);
+    const Pixel northWest = scale.pixelOf(drawn['a']);
+    const Pixel southEast = scale.pixelOf(drawn['B']);
+    const View whole{scale, northWest, static_cast<int>(southEast.x - northWest.x),
+                     static_cast<int>(southEast.y - northWest.y)};
+    const std::vector<const Label*> labels = layout.labelsOfRegions(whole).labels;
+    ASSERT_THAT(map.scenery.areas, SizeIs(3));
+    for (const Scenery::Area& area : map.scenery.areas) {
+        SCOPED_TRACE(area.name);
+        const auto named =
+            std::find_if(labels.begin(), labels.end(), [&](const Label* label) { return label->text == area.name; });
+        EXPECT_NE(named, labels.end());
+        EXPECT_TRUE(named == labels.end() || area.contains(scale.pointAt((*named)->centre)));
+    }
+}
+
 TEST(BoxGrid, FindsWhatTouchesABoxAsAPassOverEveryBoxWould) {
     std::mt19937 random(7);
     const auto between = [&](double low, double high) { return std::uniform_real_distribution(low, high)(random); };
@@ -445,7 +478,8 @@ TEST(MapIndex, GivesAViewOnlyTheRoadsAndAreasThatItAsksFor) {
         map.scenery.areas.push_back({area % 4 == 0 ? LandCover::Green : LandCover::Building,
                                      "",
                                      {{{box.south, box.west}, {box.north, box.west}, {box.north, box.east}}},
-                                     box});
+                                     box,
+                                     box.centre()});
     }
     const MapIndex index(map);
     const Box view{40.05, -99.95, 40.12, -99.86};

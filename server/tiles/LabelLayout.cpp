@@ -454,9 +454,9 @@ private:
             const Pixel southEast = m_scale.pixelOf({area.box.south, area.box.east});
             const bool isLarge =
                 std::sqrt((southEast.x - northWest.x) * (southEast.y - northWest.y)) >= kNamedAreaPixels;
-            if (isLarge && area.contains(area.box.centre())) {
+            if (isLarge) {
                 addAt(measured(area.cover == LandCover::Water ? LabelKind::Water : LabelKind::Green, area.name),
-                      area.box.centre());
+                      area.middle);
             }
         }
     }

@@ -59,8 +59,13 @@ std::optional<Contents> load(const char* name) {
     return contents;
 }
 
-void saveCurrent(const KTNav::Route& route, const char* sessionId) {
-    save(kCurrent, route, sessionId);
+void saveCurrent(const KTNav::Route& route, const char* sessionId, int passedStops) {
+    KTCore::ObjectRef<KTNav::Route> rest;
+    if (passedStops > 0 && passedStops < route.getWaypointCount()) {
+        const int lastPassed = route.getWaypoint(passedStops - 1).getManeuverIndex();
+        rest.consume(KTNav::Route::createSubRoute(&route, lastPassed, KTNav::Route::kLastManeuver));
+    }
+    save(kCurrent, rest.isNull() ? route : *rest, sessionId);
 }
 
 void saveLast(const KTNav::Route& route, const char* sessionId) {

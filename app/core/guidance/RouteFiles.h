@@ -23,8 +23,9 @@ struct Contents {
 bool exists(const char* name);
 /// Nothing when the file is missing or damaged.
 std::optional<Contents> load(const char* name);
-/// A failure leaves the former file. The identifier may be null.
-void saveCurrent(const KTNav::Route& route, const char* sessionId);
+/// A failure leaves the former file. The identifier may be null. The stored route begins after the first
+/// `passedStops` stops, where the car went on from the last of them, so that every stop that it keeps is still ahead.
+void saveCurrent(const KTNav::Route& route, const char* sessionId, int passedStops = 0);
 void saveLast(const KTNav::Route& route, const char* sessionId);
 /// Makes the current route, if there is one, the last.
 void retireCurrent();

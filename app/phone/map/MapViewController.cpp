@@ -257,14 +257,20 @@ void MapViewController::installCompactNav() {
 
 void MapViewController::layOutOnPhone() {
     const Rect map = m_mapViewContainer->bounds();
-    const bool liesUnderCorners = flow().isLandscape() && !expanded() && !flow().getParentOf(*this);
+    const bool hasCorners = flow().isLandscape() && !flow().getParentOf(*this);
+    const bool liesUnderCorners = hasCorners && !expanded();
     m_guidanceBar->setFrame({0, 0, map.width, m_compactNav->height()});
     m_compactNav->setFrame(
         m_guidanceBar->bounds().inset(liesUnderCorners ? TitleViewController::kCorners : KTUI::Insets()));
     m_compactNav->setIsMapExpandedView(expanded());
 
-    const float cornerHeight = liesUnderCorners ? TitleViewController::kStripHeight : 0;
-    const float top = showsGuidance() ? m_guidanceBar->height() : cornerHeight;
+    // The controls stay where they were when the map takes the whole screen, a few seconds after the last touch: a
+    // tap meant for one of them would otherwise land on the map. So they keep below the corners' room, and below the
+    // strip that the map now covers.
+    const bool coversStrip = expanded() && expandsTitleView() && !flow().isLandscape();
+    const float stripHeight = coversStrip ? TitleViewController::kStripHeight : 0;
+    const float cornerHeight = hasCorners ? TitleViewController::kStripHeight : 0;
+    const float top = stripHeight + (showsGuidance() ? m_guidanceBar->height() : cornerHeight);
     placeControls(map.inset({top, 0, 0, 0}).inset(kControlMargin, kControlMargin));
 }
 

@@ -322,11 +322,13 @@ void UIMapView3D::drawScene() {
         m_renderer->drawRoute(route, m_style.routeLineWidth, m_style.routeLineColor);
     }
     drawManeuverArrows(route);
-    drawMesh(m_indicatorPoint, m_style.positionIndicator.asset, m_style.arrow(m_arrowType), m_style.indicatorScale,
-             rad2deg(m_indicatorRotation));
+    // The scene is drawn without a depth test, so the car comes after the flags: a stop that the car reaches or has
+    // passed keeps its flag, and that flag must not stand over the car.
     if (route) {
         drawMarkers(*route);
     }
+    drawMesh(m_indicatorPoint, m_style.positionIndicator.asset, m_style.arrow(m_arrowType), m_style.indicatorScale,
+             rad2deg(m_indicatorRotation));
     if (m_style.horizonTexture.asset) {
         m_renderer->drawSky(m_style.horizonTexture.asset, m_style.fogTexture.asset, m_style.fogExtendTexture.asset);
     }

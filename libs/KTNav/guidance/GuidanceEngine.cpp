@@ -115,23 +115,11 @@ void GuidanceEngine::resumeRoute(Route* route) {
         setRoute(route, position);
         return;
     }
-    takeStopsFrom(*route, getFirstStopAhead(*route, here.getPoint()));
+    // A stored route begins after the stops that the car has passed or rested at, so all of its stops are still
+    // ahead, though the way home of a round trip may pass nearer the car than the way out.
+    takeStopsFrom(*route);
     m_calculator.setOrigin(here.getPoint());
     m_requester.beginRouteCalculation(true);
-}
-
-/// A trip that rests at its stops passes each by going on from it, and the route that takes over leaves it out: every
-/// stop of such a route is still ahead, though the way home of a round trip may pass nearer the car than the way out.
-/// Otherwise the stops that the nearest part of the route leads to are still ahead; those before it were passed. So far
-/// from the road the heading says little, yet it would pick a far leg that runs its way over a near one.
-int GuidanceEngine::getFirstStopAhead(const Route& route, const GeoPoint& here) const {
-    if (hasFlag(Flag::FlagStopAtWaypoints)) {
-        return 0;
-    }
-    Route::Position position = kRouteStart;
-    route.snapTo(here, nullptr, kNoHeading, Route::kWholeRoute, &position);
-    const Maneuver* ahead = route.getSegmentManeuver(position.segment);
-    return ahead ? ahead->getWaypointIndex() : 0;
 }
 
 int GuidanceEngine::initGuidance(unsigned int flags, const char* sessionId) {
@@ -168,6 +156,7 @@ void GuidanceEngine::stopGuidance(EndReason reason, int error) {
     m_info.m_maneuver.null();
     m_info.m_nextManeuver.null();
     m_info.m_route.null();
+    m_passedStops = 0;
     m_follower.stopWaitingForSignal();
     m_follower.stopLostSignalTimer();
     m_recorder.record(&GuidanceLogWriter::writeEnd, reason, error);
@@ -186,6 +175,9 @@ void GuidanceEngine::setState(State state) {
         return;
     }
     const State oldState = std::exchange(m_state, state);
+    if (state == State::AtWaypoint && m_info.getManeuver()) {
+        countPassedStops(m_info.getManeuver()->getWaypointIndex() + 1);
+    }
     m_recorder.record(&GuidanceLogWriter::writeState, state);
     stopTimersOf(oldState);
     EventManager::broadcastEvent(EVENT_GUIDANCE_STATE_CHANGED, static_cast<long>(state), static_cast<long>(oldState));
@@ -221,6 +213,7 @@ void GuidanceEngine::setRoute(Route* route, const Route::Position& start) {
         return;
     }
     ++m_epoch;
+    m_passedStops = 0;
     const Interruption interruption(*this);
     const bool isManual = hasFlag(Flag::FlagManual);
     const bool wasRerouting = m_state == State::Rerouting;
@@ -321,9 +314,15 @@ void GuidanceEngine::leaveOutPassedStops() {
         route.distanceFromPositionToWaypoint(m_info.m_snappedPosition) <= m_info.m_arrivalDistance;
     const int placedAhead = placed->getWaypointIndex() + (isPlacedAtStop ? 1 : 0);
     const int firstAhead = std::min(followed->getWaypointIndex(), placedAhead);
+    countPassedStops(firstAhead);
     if (route.getWaypointCount() - firstAhead < m_calculator.getWaypoints().getCount()) {
         takeStopsFrom(route, firstAhead);
     }
+}
+
+/// A stop once passed stays passed, though the place on the route may fall back a little behind it.
+void GuidanceEngine::countPassedStops(int firstAhead) {
+    m_passedStops = std::max(m_passedStops, firstAhead);
 }
 
 /// The start of the current maneuver's leg. One that has no leg of its own stands at the start of the next.

@@ -52,6 +52,8 @@ public:
 
     /// Takes a route into use; one too short to follow ends the session.
     void setRoute(Route* route, const Route::Position& start = kRouteStart);
+    /// Of the current route's stops, from its first.
+    int getPassedStopCount() const { return m_passedStops; }
     void setManeuver(Maneuver* maneuver);
     /// Refreshes the distances and times, and announces them. The stops that the car has passed leave the request.
     void updateGuidanceInfo();
@@ -77,11 +79,10 @@ private:
     int initGuidance(unsigned int flags, const char* sessionId);
     int takeRequestFrom(const Route& route);
     void resumeRoute(Route* route);
-    /// Of a stored route resumed away from it.
-    int getFirstStopAhead(const Route& route, const GeoPoint& here) const;
     /// The route's stops from `first` on become the request's.
     void takeStopsFrom(const Route& route, int first = 0);
     void leaveOutPassedStops();
+    void countPassedStops(int firstAhead);
     void announceFirstRoute();
     void stopTimersOf(State left);
     Route::Position getManualPosition() const;
@@ -91,6 +92,7 @@ private:
     KTCore::DateTime m_sessionStart;
     bool m_hasSession = false;
     State m_state = State::Idle;
+    int m_passedStops = 0;
     /// Counts the ends of sessions and the changes of route.
     unsigned int m_epoch = 0;
 

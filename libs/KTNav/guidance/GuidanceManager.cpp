@@ -157,6 +157,10 @@ Maneuver* GuidanceManager::getManeuver() {
     return g_engine ? g_engine->info().getManeuver() : nullptr;
 }
 
+int GuidanceManager::getPassedStopCount() {
+    return g_engine ? g_engine->getPassedStopCount() : 0;
+}
+
 const char* GuidanceManager::getSessionId() {
     return isGuidanceActive() ? g_engine->getSessionId() : nullptr;
 }

@@ -145,6 +145,9 @@ public:
     static GuidanceInfo* getGuidanceInfo();
     static Route* getRoute();
     static Maneuver* getManeuver();
+    /// How many of the route's stops, from its first, the car has passed or come to rest at; none on a new route.
+    /// A route kept for a later start should begin after them.
+    static int getPassedStopCount();
     /// Null while no session is running.
     static const char* getSessionId();
     /// The log that the running session writes, or null.

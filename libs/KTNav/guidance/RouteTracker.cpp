@@ -152,7 +152,7 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
     if (isNearby && !m_hasJoined && !fits(fix, found)) {
         found = findAcrossLoop(fix, start, range, reach, found);
     }
-    if (!mayMove(m_info.m_snappedPosition, found, limit)) {
+    if (!mayMove(m_info.m_snappedPosition, found, limit) || isAgainstCourse(fix, found, limit)) {
         m_info.m_snappedAdvance = 0;
         return;
     }
@@ -161,6 +161,20 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
         m_placedFrom = fix.getPoint();
     }
     m_info.m_snappedPosition = found;
+}
+
+/// Where the route turns sharply back beside the way the car drives, a fix that strays towards the way back can lie so
+/// much nearer it that the distances outweigh the course, and the car would be placed on the way back before it has
+/// come to the turn. Its place could then come forward only once it had come round and by again, while the lead took
+/// every step of the way there, and the catch-up would leave the expected place far ahead of the car long after. A
+/// moving car is not on a road that runs against the course its receiver measures, so its place waits for a fix that
+/// agrees, while the lead carries the expected place on. Before the car has joined the route its place is not held:
+/// a place found wrongly goes with the next fix.
+bool RouteTracker::isAgainstCourse(const Location& fix, const Route::Position& found, SnapLimit limit) const {
+    if (limit != SnapLimit::Nearby || !m_hasJoined || fix.getSpeed() <= 0 || fix.isHeadingFromPositions()) {
+        return false;
+    }
+    return degreesBetween(fix.getHeading(), m_info.m_route->getHeading(found)) > kNoAgreementDegrees;
 }
 
 /// A new route may begin by going round a block to turn the car, which can take a shorter way and come onto the route

@@ -38,6 +38,8 @@ private:
     Route::Position findAcrossLoop(const Location& fix, const Route::Position& start, float range, float reach,
                                    const Route::Position& found) const;
     bool fits(const Location& fix, const Route::Position& position) const;
+    /// Whether the place found for a fix lies on a road that runs against its measured course.
+    bool isAgainstCourse(const Location& fix, const Route::Position& found, SnapLimit limit) const;
     /// How the last fix moved the car, its place on the route having come from there.
     Movement getMovement(const Route::Position& from) const;
     /// Where on the route, from where it was taken up, the fix before this one lay.

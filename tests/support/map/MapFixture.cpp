@@ -54,10 +54,14 @@ std::set<std::string> MapFixture::cacheEntries() const {
     return names;
 }
 
-KTCore::ObjectRef<Route> MapFixture::calculate(const SampleTown::Trip& trip) {
+KTCore::ObjectRef<Route> MapFixture::calculate(const SampleTown::Trip& trip,
+                                               const std::vector<SampleTown::Point>& stops) {
     RouteCalculator calculator;
     calculator.setContext(kDDS);
     calculator.setOrigin(trip.from.as<GeoPoint>());
+    for (const SampleTown::Point& stop : stops) {
+        calculator.addWaypoint(stop.as<GeoPoint>());
+    }
     calculator.addWaypoint(trip.to.as<GeoPoint>());
     Route* route = nullptr;
     if (calculator.calculateRoute(&route) != 0) {

@@ -46,8 +46,9 @@ protected:
     static std::filesystem::path cacheFolder() { return "Library/Caches/persistent"; }
     std::set<std::string> cacheEntries() const;
 
-    /// Asks the server, and waits.
-    static KTCore::ObjectRef<KTNav::Route> calculate(const SampleTown::Trip& trip);
+    /// Asks the server, and waits. The route passes the stops in their order on its way.
+    static KTCore::ObjectRef<KTNav::Route> calculate(const SampleTown::Trip& trip,
+                                                     const std::vector<SampleTown::Point>& stops = {});
     /// Starts guidance on the route, with the vehicle standing at its beginning.
     void guideAlong(KTNav::Route* route);
 

@@ -140,6 +140,35 @@ TEST_F(Resuming, TakesUpASimulatedDriveAtOnce) {
     EXPECT_TRUE(KTNav::RouteSimulator::isRunning());
 }
 
+TEST_F(Resuming, LeavesOutTheStopAtWhichTheCarRestedWhenItEnded) {
+    launchAt();
+    guide(attemptTo({destinationAt(kGasStation), destinationAt(kHouse)}));
+    ASSERT_TRUE(driveUntil(GUIDANCE_LAYER_PAUSED_AT_WAYPOINT));
+    terminate();
+
+    launch();
+    // Far enough from the route that it is calculated anew, from the stops that the stored one keeps.
+    receiver.standAt(kWestcliffHouse.point.as<GeoPoint>());
+    ASSERT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
+    ASSERT_EQ(GuidanceManager::getRoute()->getWaypointCount(), 1);
+    EXPECT_LT(guidance().finalDestination()->calculateDistance(kHouse.point.as<GeoPoint>()), 50);
+}
+
+TEST_F(Resuming, LeavesOutAStopThatASimulatedDriveWentThrough) {
+    launch();
+    GuidanceAttempt attempt = attemptTo({destinationAt(kGasStation), destinationAt(kHouse)});
+    attempt.preflight = true;
+    guide(attempt);
+    ASSERT_TRUE(runUntil([] { return GuidanceManager::getPassedStopCount() == 1; }));
+    EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING) << "it rested at the stop";
+
+    const std::optional<RouteFiles::Contents> stored = RouteFiles::load(RouteFiles::kCurrent);
+    ASSERT_TRUE(stored);
+    ASSERT_EQ(stored->route->getWaypointCount(), 1);
+    EXPECT_EQ(stored->route->getDestination().getPoint(), GuidanceManager::getRoute()->getDestination().getPoint());
+    EXPECT_LT(stored->route->getOriginPoint().calcDistance(kGasStation.point.as<GeoPoint>()), 50);
+}
+
 TEST_F(Resuming, UsesTheLastRouteAsItIsEvenAfterARegeneration) {
     launchAt();
     guide(attemptTo({destinationAt(kHouse)}));

@@ -18,6 +18,8 @@ using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
 
+constexpr int kMinuteMs = 60000;
+
 class Stops : public AppFixture {
 protected:
     void SetUp() override {
@@ -67,6 +69,28 @@ TEST_F(Stops, AStopAddedOnTheWayIsRoutedToFromWhereTheUserIsNow) {
     EXPECT_LT(guidance().currentRoute()->getFirstPoint().calcDistance(receiver.position()), 20);
     EXPECT_EQ(GuidanceManager::getSessionId(), session);
     EXPECT_EQ(guidance().finalDestination()->getNavigationCount(), 1);
+}
+
+TEST_F(Stops, AStoredPlaceAddedAsAStopCountsAsUsedAsItWouldAsTheDestination) {
+    Destination* const museum = DestinationManager::get()->findOrAddDestination(destinationAt(kMuseum));
+    museum->setFavorite(true);
+    advance(kMinuteMs);
+    receiver.standAt(kCentre.as<GeoPoint>());
+    guide(attemptTo({destinationAt(kOFallonHouse)}));
+
+    ASSERT_TRUE(guidance().addStopOver(museum));
+    // Recent lists the places by when they were last used.
+    EXPECT_EQ(museum->getLastUsed().getAbsoluteTime(), KTCore::DateTime::getCurrent().getAbsoluteTime());
+    EXPECT_EQ(museum->getUsageCount(), 1);
+    EXPECT_EQ(museum->getNavigationCount(), 1);
+    guidance().regenerateRoute();
+    awaitState(GUIDANCE_LAYER_GUIDING);
+    EXPECT_EQ(museum->getUsageCount(), 1) << "counted again for the new route";
+
+    relaunch();
+    const Destination* const stored = DestinationManager::get()->findDestination(kMuseum.point.as<GeoPoint>());
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->getUsageCount(), 1) << "not saved";
 }
 
 TEST_F(Stops, AStopRenamedOnTheWayGoesByItsNewNameInTheNextRoute) {

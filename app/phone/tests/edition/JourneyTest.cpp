@@ -99,6 +99,49 @@ TEST_F(PhoneJourney, ShowsGuidanceInTheTitleAndGivesTheIdleMapTheWholeScreen) {
     EXPECT_TRUE(ui.has("menuButton"));
 }
 
+TEST_F(PhoneJourney, KeepsTheMapsButtonsWhereTheyWereWhenTheMapTakesTheWholeScreen) {
+    const std::vector<std::string> buttons{"mapOptionsView", "centerButton", "zoomInButton", "zoomOutButton"};
+    const auto placesOfButtons = [&] {
+        std::vector<KTUI::Rect> places;
+        for (const std::string& button : buttons) {
+            const KTUI::ViewPtr view = ui.find(button);
+            places.push_back(view->convertTo(view->bounds(), nullptr));
+        }
+        return places;
+    };
+    startByDay(kFreewayTrip.from);
+    setOut(attemptTo({destinationAt(kFreewayTrip.to)}));
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "sideways" : "upright");
+        const std::string picture = std::string("phone-guided-idle") + (turned ? "-turned" : "");
+        ui.tap("mapView");
+        ASSERT_TRUE(ui.has("menuButton"));
+        const std::vector<KTUI::Rect> before = placesOfButtons();
+        shoot(picture);
+        driveFor(static_cast<int>(MapViewController::kExpandSeconds) + 1);
+        ASSERT_FALSE(ui.has("menuButton"));
+        shoot(picture + "-expanded");
+        const std::vector<KTUI::Rect> after = placesOfButtons();
+        for (size_t index = 0; index < buttons.size(); ++index) {
+            EXPECT_EQ(after[index], before[index]) << buttons[index];
+        }
+        ui.rotate();
+    }
+}
+
+TEST_F(PhoneJourney, HeldSidewaysKeepsTheLayersButtonInPlaceWhenATapGivesTheMapTheWholeScreen) {
+    startByDay(kFreewayTrip.from);
+    ui.rotate();
+    ui.tap("mapButton");
+    const KTUI::ViewPtr layers = ui.find("mapOptionsView");
+    const KTUI::Rect before = layers->convertTo(layers->bounds(), nullptr);
+    Utilities::setTapToExpand(true);
+    ui.tap("mapView");
+    Utilities::setTapToExpand(false);
+    ASSERT_FALSE(ui.has("menuButton"));
+    EXPECT_EQ(layers->convertTo(layers->bounds(), nullptr), before);
+}
+
 TEST_F(PhoneJourney, WarnsOfTheIncidentsAlongTheRoute) {
     startByDay(kFreewayTrip.from);
     PrefsManager::set(PrefBooleanName::AutoMaximizeMap, false);

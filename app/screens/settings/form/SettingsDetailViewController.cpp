@@ -46,14 +46,16 @@ void SettingsDetailViewController::loadView() {
     m_scrollView->setBackgroundColor(kGroundColor);
     m_scrollView->setAutoresizingMask(FlexibleSize);
     m_scrollView->onScroll = [this] { updateVolumeViews(); };
+    // Over the room that the top cap leaves free, and there it stays: on a phone held sideways the rows then pass
+    // beneath the bar, and not beneath the menu and map buttons in the corners, and the back button stays in reach.
+    m_adjustableTopBar = page->add<View>(Rect(0, 0, page->width(), kTopBarHeight));
+    m_adjustableTopBar->setBackgroundColor(Theme::kSurface);
+    m_adjustableTopBar->setAutoresizingMask(FlexibleWidth);
     addCaps();
 }
 
 void SettingsDetailViewController::addCaps() {
-    const auto top = addRow<SettingsItemTop>();
-    m_adjustableTopBar = top->add<View>(Rect(0, 0, top->width(), kTopBarHeight));
-    m_adjustableTopBar->setBackgroundColor(Theme::kSurface);
-    m_adjustableTopBar->setAutoresizingMask(FlexibleWidth);
+    addRow<SettingsItemTop>();
     addRow<SettingsItemBottom>();
 }
 

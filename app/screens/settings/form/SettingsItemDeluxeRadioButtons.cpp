@@ -31,6 +31,8 @@ void SettingsItemDeluxeRadioButtons::addButtonWithLabel(const std::string& title
     }
     const auto mark = addIndexButton(callback);
     mark->setName(title);
+    // A title is in words already: a voice such as "McKenzie" is not to be split at its capitals as a name would be.
+    mark->setToolTip(title);
     mark->setAdjustsImageWhenHighlighted(false);
     mark->setImage(Image::named("radio_off.png"));
     mark->setImage(Image::named("radio_on.png"), Selected);

@@ -32,6 +32,7 @@ SettingsItemToggle::SettingsItemToggle(const Rect& frame)
 void SettingsItemToggle::setText(const std::string& text) {
     m_label->setText(text);
     m_button->setName(text);
+    m_button->setToolTip(text);
 }
 
 void SettingsItemToggle::updateLayout() {

@@ -8,7 +8,7 @@ public:
     explicit SettingsItemToggle(const KTUI::Rect& frame = {});
 
     const std::string& text() const { return m_label->text(); }
-    /// The text is also the switch's name.
+    /// The text is also the switch's name and its tooltip.
     void setText(const std::string& text);
     bool selected() const { return m_button->isSelected(); }
     void setSelected(bool selected) { m_button->setSelected(selected); }

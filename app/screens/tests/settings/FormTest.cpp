@@ -2,6 +2,7 @@
 #include "app/screens/settings/form/SettingsItemProgress.h"
 #include "app/screens/settings/form/SettingsItemRadioButtons.h"
 #include "app/screens/settings/form/SettingsItemSpinner.h"
+#include "app/screens/settings/form/SettingsItemToggle.h"
 #include "app/screens/settings/form/SettingsItemVolumeView.h"
 #include "app/screens/tests/settings/SettingsFixture.h"
 
@@ -46,6 +47,22 @@ TEST_F(Form, RowsShareTheirWidthExactly) {
     EXPECT_EQ(list->selectedIndex(), 1);
     list->selectButtonAtIndex(list->getCount());
     EXPECT_EQ(list->selectedIndex(), SettingsItemChoice::kNoSelection);
+}
+
+TEST_F(Form, ItsSwitchesAndMarksShowTheirTitlesAsTheyAreWrittenInTheirTooltips) {
+    const auto form = push<SettingsDetailViewController>();
+    const auto voices = form->addRow<SettingsItemDeluxeRadioButtons>();
+    voices->addButtonWithLabel("McKenzie", {}, {});
+    form->addRow<SettingsItemToggle>()->setText("WiFi");
+    form->updateLayout();
+    ui.settle();
+    const auto tipOf = [this](const std::string& name) {
+        const KTUI::ViewPtr view = ui.find(name);
+        return ui.window().toolTipAt(view->convertTo(view->bounds().center(), nullptr));
+    };
+    for (const char* title : {"McKenzie", "Preview McKenzie", "WiFi"}) {
+        EXPECT_EQ(tipOf(title), title);
+    }
 }
 
 TEST_F(Form, TheVolumeControlExistsOnlyWhileItIsInSight) {

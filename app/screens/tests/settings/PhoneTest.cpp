@@ -26,6 +26,24 @@ TEST_F(PhoneSettings, HaveTwoMoreSettings) {
     EXPECT_NE(PrefsManager::get(PrefBooleanName::AutoMaximizeMap), maximized);
 }
 
+TEST_F(PhoneSettings, HeldSidewaysScrollTheirRowsBeneathTheBarAndNotBeneathTheCorners) {
+    const std::string toggle = "Show Speed Limit on Map (when available)";
+    ui.rotate();
+    for (const KTUI::Size size : {KTUI::Size(800, 480), KTUI::Size(480, 320)}) {
+        SCOPED_TRACE(size.width);
+        ASSERT_TRUE(ui.window().resize(size));
+        open("Map Settings");
+        // The switch at the top edge, where the menu and map buttons are.
+        const KTUI::View* row = ui.find(toggle)->superview();
+        ui.find<KTUI::ScrollView>("scrollView")->setContentOffset({0, row->frame().y});
+        ui.settle();
+        ui.screenshot("phone-settings-maps-scrolled-" + std::to_string(static_cast<int>(size.width)));
+        EXPECT_FALSE(ui.has(toggle));
+        EXPECT_TRUE(ui.has("Back"));
+        ui.tap("Back");
+    }
+}
+
 TEST_F(PhoneSettings, EveryScreenFits) {
     guide(attemptTo({destinationAt(SampleTown::kMuseum)}));
     guidance().stopGuidance();

@@ -212,7 +212,8 @@ TEST_F(GuidancePages, AStopNamedAfterItJoinedTheRouteGoesByThatNameAlsoAfterARes
     restart();
     ui.settle();
     ASSERT_TRUE(guidance().isGuidanceActive());
-    EXPECT_STREQ(guidance().findDestinationForWaypoint(guidance().currentRoute()->getWaypoint(1))->getName(), "Lunch");
+    // The stop where the car rested is behind it.
+    EXPECT_STREQ(guidance().findDestinationForWaypoint(guidance().currentRoute()->getWaypoint(0))->getName(), "Lunch");
     EXPECT_EQ(storedUnder(coordinates), 0) << "the stop was stored again under its former name";
     EXPECT_EQ(storedUnder("Lunch"), 1);
 }

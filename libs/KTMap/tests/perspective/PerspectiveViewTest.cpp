@@ -196,6 +196,18 @@ TEST_F(PerspectiveView, TheRouteLiesOnItsRoadWithTheArrowAtItsTurnAndTheCarAtThe
     EXPECT_TRUE(isRouteBlue(colorAt(inBroadway)));
 }
 
+TEST_F(PerspectiveView, TheCarIsDrawnOverTheFlagOfAStopThatItReaches) {
+    const auto route = calculate({SampleTown::kCentre, SampleTown::kShortTrip.to}, {SampleTown::kCrossing});
+    ASSERT_EQ(route->getWaypointCount(), 2);
+    map->setRoute(route.get());
+    const GeoPoint stop = route->getWaypoint(0).getPoint();
+    for (const float heading : {kWest, 180.0F}) {
+        SCOPED_TRACE(heading);
+        standAt(stop, heading);
+        EXPECT_LT(difference(colorAt(stop), KTUI::Theme::kAccent), kSameColor);
+    }
+}
+
 TEST_F(PerspectiveView, ARouteTooWindingForOneFrameKeepsThePartAtTheCar) {
     // Hundreds of corners in view come before the straight that the car is on.
     Stretches stretches;

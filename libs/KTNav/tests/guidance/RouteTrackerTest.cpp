@@ -375,6 +375,60 @@ TEST_F(Tracking, KeepsACarWithAReceiverOfPositionsOnlyWhereItWaits) {
     }
 }
 
+TEST_F(Tracking, KeepsTheCarBeforeATurnBackWhileOneFixLiesOnTheWayBack) {
+    // The route turns sharply back beside the way the car is driving. One fix lies on the way back, a stone's throw
+    // from the way out, while its course still points up the way out: the car has yet to come round. Had it been put
+    // there, its place could not come forward until it came by again, its lead would have taken each step meanwhile,
+    // and the expected place would run on far ahead of it long after.
+    constexpr float kSpeed = 4;
+    constexpr double kStepMetres = kSpeed;
+    /// As far as a place that comes no farther forward than the car may lie past it.
+    constexpr double kNearMetres = 10;
+    /// Where the car comes to, well round the turn, short of the end of the route.
+    constexpr double kShortOfTheEndMetres = 150;
+    const struct {
+        const char* story;
+        Stretches road;
+        /// Metres along the route where the car is when the fix strays, and the fix, north and east of the start.
+        double strayAtMetres;
+        double strayNorth;
+        double strayEast;
+        float strayHeading;
+    } rows[] = {
+        // Outside a gentle bend on the way out, the way back of a divided road 7 m beside it.
+        {"up a divided road", {north(40), toward(10, 10).bend(), west(8.4), south(200)}, 38, 40.3, -6, 0},
+        // A new route that begins by turning sharp left, the fix well beside the road into the turn but on the road
+        // out of it.
+        {"into a sharp turn at the start", {south(20), toward(80, 200)}, 10, -17.5, 10, 190},
+    };
+    for (const auto& row : rows) {
+        const auto road = route(row.road);
+        BegunAtTheStart begun(road);
+        GuidanceInfo& info = begun.info;
+        const auto driveTo = [&](double metresAlong) {
+            const Route::Position there = road->getRelativePosition(kRouteStart, metresAlong);
+            takeFix(begun.tracker, info, road->getPoint(there), kSpeed, road->getHeading(there));
+        };
+        for (double metres = 0; metres < row.strayAtMetres; metres += kStepMetres) {
+            driveTo(metres);
+        }
+        const GeoPoint stray = endOf({north(row.strayNorth), east(row.strayEast)});
+        takeFix(begun.tracker, info, stray, kSpeed, row.strayHeading);
+        EXPECT_LT(road->distanceFromPositionToPosition(kRouteStart, info.m_snappedPosition),
+                  row.strayAtMetres + kNearMetres)
+            << row.story;
+
+        const double turnedMetres = road->getTotalDistance() - kShortOfTheEndMetres;
+        for (double metres = row.strayAtMetres; metres <= turnedMetres; metres += kStepMetres) {
+            driveTo(metres);
+            ASSERT_TRUE(info.isOnRoute()) << row.story << ", " << metres << " m along";
+        }
+        EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), turnedMetres,
+                    kNearMetres)
+            << row.story;
+    }
+}
+
 /// A receiver's millisecond count, which wraps.
 int laterOnTheCount(int timeMs, int byMs) {
     return static_cast<int>(static_cast<unsigned>(timeMs) + static_cast<unsigned>(byMs));

@@ -120,13 +120,15 @@ TEST_F(Session, ResumesAStoredRouteNearbyAndCalculatesAnewFromAfar) {
     EXPECT_EQ(Manager::getRoute(), stored);
     EXPECT_NEAR(Manager::getGuidanceInfo()->getDistanceToDestination(), 800, 3);
 
+    // So far off, where the car is tells nothing of the stops that it made: those of a stored route are all ahead.
     receiver.report(travel(onElmStreet, 0, 82));
-    provider->answer({east(300), north(418)});
+    provider->answer({west(100), south(82).toStop("Bakery"), east(400), north(500)});
     ASSERT_EQ(Manager::startGuidance(stored, 0), 0);
     settle();
     ASSERT_THAT(provider->requests(), SizeIs(1));
     EXPECT_EQ(provider->requests()[0].origin, receiver.position());
-    EXPECT_THAT(provider->requests()[0].stops, ElementsAre(stored->getDestination().getPoint()));
+    EXPECT_THAT(provider->requests()[0].stops,
+                ElementsAre(stored->getWaypoint(0).getPoint(), stored->getDestination().getPoint()));
 }
 
 TEST_F(Session, KeepsTheStopsStillAheadWhenResumingAStoredRouteFromAfar) {
@@ -143,18 +145,38 @@ TEST_F(Session, KeepsTheStopsStillAheadWhenResumingAStoredRouteFromAfar) {
     EXPECT_EQ(Manager::getRoute()->getWaypointCount(), 2);
 }
 
-TEST_F(Session, KeepsEveryStopOfAStoredRoundTripThatRestsAtItsStopsWhenResumingNearerTheWayHome) {
-    // Going on from a stop leaves it out of the route that follows: a stored route holds only stops still to visit.
+TEST_F(Session, KeepsEveryStopOfAStoredRoundTripWhenResumingNearerTheWayHome) {
+    // A stored route begins after the stops that the car has passed or rested at: all of its stops are still ahead.
     const auto stored = route({north(600).toStop("Bakery"), east(400).toStop("Bank"), south(600), west(400)});
     const GeoPoint southOfTheWayHome = travel(endOf({north(600), east(400), south(600), west(200)}), 180, 200);
-    receiver.standAt(southOfTheWayHome);
-    provider->answer({north(200), north(600).toStop("Bakery"), east(400).toStop("Bank"), south(600), west(400)});
-    ASSERT_EQ(Manager::startGuidance(stored, Manager::FlagStopAtWaypoints), 0);
-    settle();
-    ASSERT_THAT(provider->requests(), SizeIs(1));
-    EXPECT_THAT(provider->requests()[0].stops,
-                ElementsAre(stored->getWaypoint(0).getPoint(), stored->getWaypoint(1).getPoint(),
-                            stored->getDestination().getPoint()));
+    for (const unsigned int flags : {0u, unsigned(Manager::FlagStopAtWaypoints)}) {
+        receiver.standAt(southOfTheWayHome);
+        provider->answer({north(200), north(600).toStop("Bakery"), east(400).toStop("Bank"), south(600), west(400)});
+        ASSERT_EQ(Manager::startGuidance(stored, flags), 0);
+        settle();
+        EXPECT_THAT(provider->requests().back().stops,
+                    ElementsAre(stored->getWaypoint(0).getPoint(), stored->getWaypoint(1).getPoint(),
+                                stored->getDestination().getPoint()))
+            << flags;
+        Manager::stopGuidance();
+    }
+}
+
+TEST_F(Session, CountsTheStopsThatTheCarHasPassedOrRestedAtForTheRouteKeptForLater) {
+    const Stretches trip = {north(600).toStop("Bakery"), north(600).toStop("Bank"), east(600)};
+    depart(trip);
+    drive({north(700)}, TestReceiver::kTownSpeedMetresPerSecond);
+    EXPECT_EQ(Manager::getPassedStopCount(), 1) << "driving through";
+    Manager::stopGuidance();
+    EXPECT_EQ(Manager::getPassedStopCount(), 0);
+
+    depart(trip, Manager::FlagStopAtWaypoints);
+    EXPECT_EQ(Manager::getPassedStopCount(), 0);
+    drive({north(600)}, TestReceiver::kTownSpeedMetresPerSecond);
+    ASSERT_EQ(Manager::getState(), State::AtWaypoint);
+    EXPECT_EQ(Manager::getPassedStopCount(), 1) << "resting";
+    ASSERT_EQ(Manager::nextManeuver(), 0);
+    EXPECT_EQ(Manager::getPassedStopCount(), 0) << "the route that goes on from the stop holds only those ahead";
 }
 
 TEST_F(Session, ReroutesAStoredRouteResumedPastAStopWithoutIt) {
