@@ -72,17 +72,18 @@ bool isRowKey(const KeyEvent& event) {
     return (event.key == Key::Up || event.key == Key::Down) && !event.control;
 }
 
-/// Offers the key to the lists within the view, the front-most first.
-bool offerKeyToLists(View& view, const KeyEvent& event) {
+/// Offers the key to the lists within the view, the front-most first, but not to a list that holds the field, such
+/// as a form whose rows are its fields.
+bool offerKeyToLists(View& view, const TextInput& field, const KeyEvent& event) {
     if (!view.isShowing() || !view.isUserInteractionEnabled()) {
         return false;
     }
     if (auto* list = dynamic_cast<TableView*>(&view)) {
-        return isUncovered(*list) && list->keyCommand(event);
+        return !field.isDescendantOf(list) && isUncovered(*list) && list->keyCommand(event);
     }
     const std::vector<ViewPtr> subviews = view.subviews();
     return std::any_of(subviews.rbegin(), subviews.rend(),
-                       [&](const ViewPtr& subview) { return offerKeyToLists(*subview, event); });
+                       [&](const ViewPtr& subview) { return offerKeyToLists(*subview, field, event); });
 }
 
 /// In the order of the views, which is that of reading in a layout. A control's own parts are not stops of their own.
@@ -320,7 +321,7 @@ bool Window::passRowKeyToList(TextInput& input, const KeyEvent& event) {
     }
     const View& scope = focusScope();
     for (View* around = input.superview(); around && around != &scope; around = around->superview()) {
-        if (offerKeyToLists(*around, event)) {
+        if (offerKeyToLists(*around, input, event)) {
             // The marked row has the keys now: Return chooses it rather than sending the field again.
             input.resignFirstResponder();
             return true;
