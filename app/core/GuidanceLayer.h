@@ -114,6 +114,8 @@ public:
 
     /// Whether the application last ended while it was guiding.
     bool hasAutoRoute() const;
+    /// Whether that route can be taken up: one that cannot is dropped here, as startAutoGuidance() would drop it.
+    bool keepsResumableAutoRoute();
     void startAutoGuidance();
     /// Whether there is the route of a guidance that was stopped or has arrived.
     bool hasLastRoute() const;

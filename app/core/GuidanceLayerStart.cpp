@@ -235,6 +235,13 @@ bool GuidanceLayer::hasAutoRoute() const {
     return RouteFiles::exists(RouteFiles::kCurrent);
 }
 
+bool GuidanceLayer::keepsResumableAutoRoute() {
+    if (hasAutoRoute() && !RouteFiles::load(RouteFiles::kCurrent)) {
+        RouteFiles::discardCurrent();
+    }
+    return hasAutoRoute();
+}
+
 bool GuidanceLayer::hasLastRoute() const {
     return RouteFiles::exists(RouteFiles::kLast);
 }

@@ -1,5 +1,7 @@
 #include "app/flow/AlertQueue.h"
 
+#include <algorithm>
+
 void AlertQueue::add(const KTUI::AlertPtr& alert) {
     if (!alert) {
         return;
@@ -7,21 +9,50 @@ void AlertQueue::add(const KTUI::AlertPtr& alert) {
     alert->onClick = advancingAfter(alert->onClick, alert);
     // An alert that its owner takes away unanswered must not hold up the others.
     alert->onDismiss = advancingAfter(alert->onDismiss, alert);
-    m_alerts.push_back(alert);
-    if (m_alerts.size() == 1) {
-        alert->show(this);
+    push({alert, alert.get(), {}});
+}
+
+void AlertQueue::addTurn(const void* holder, std::function<void()> show) {
+    push({nullptr, holder, std::move(show)});
+}
+
+void AlertQueue::endTurn(const void* holder) {
+    const bool wasShown = !isEmpty() && m_turns.front().holder == holder && !m_turns.front().alert;
+    std::erase_if(m_turns, [holder](const Turn& turn) { return turn.holder == holder && !turn.alert; });
+    if (wasShown) {
+        showFirst();
+    }
+}
+
+void AlertQueue::push(Turn turn) {
+    m_turns.push_back(std::move(turn));
+    if (m_turns.size() == 1) {
+        showFirst();
+    }
+}
+
+void AlertQueue::showFirst() {
+    if (isEmpty()) {
+        return;
+    }
+    const Turn& first = m_turns.front();
+    if (first.alert) {
+        first.alert->show(this);
+    } else {
+        first.show();
     }
 }
 
 KTUI::Callback<void(int)> AlertQueue::advancingAfter(KTUI::Callback<void(int)> answer, const KTUI::AlertPtr& alert) {
     return [this, answer = std::move(answer), answered = alert.get()](int button) {
-        if (!isEmpty() && m_alerts.front().get() == answered) {
-            KTUI::releaseLater(m_alerts.front());
-            m_alerts.pop_front();
+        const bool wasShown = !isEmpty() && m_turns.front().alert.get() == answered;
+        if (wasShown) {
+            KTUI::releaseLater(m_turns.front().alert);
+            m_turns.pop_front();
         }
         answer(button);
-        if (!isEmpty()) {
-            m_alerts.front()->show(this);
+        if (wasShown) {
+            showFirst();
         }
     };
 }

@@ -3,17 +3,31 @@
 #include "KTUI/Alert.h"
 
 #include <deque>
+#include <functional>
 
-/// Shows alerts one at a time, in the order in which they came. Each keeps its own callbacks, and hears its answer
-/// before the next is shown.
+/// Shows alerts, and panels that take their turn among them, one at a time in the order in which they came. Each
+/// alert keeps its own callbacks, and hears its answer before the next is shown.
 class AlertQueue : public KTUI::Owner {
 public:
     void add(const KTUI::AlertPtr& alert);
-    bool isEmpty() const { return m_alerts.empty(); }
+    /// A panel that is not an alert: `show` runs once everything before it is answered, and what comes after it waits
+    /// until endTurn() with the same holder, which also takes back a turn that has not come yet.
+    void addTurn(const void* holder, std::function<void()> show);
+    void endTurn(const void* holder);
+    bool isEmpty() const { return m_turns.empty(); }
 
 private:
+    struct Turn {
+        /// Null for a panel's turn.
+        KTUI::AlertPtr alert;
+        const void* holder;
+        std::function<void()> show;
+    };
+
+    void push(Turn turn);
+    void showFirst();
     KTUI::Callback<void(int)> advancingAfter(KTUI::Callback<void(int)> answer, const KTUI::AlertPtr& alert);
 
     /// The first is the one on the screen.
-    std::deque<KTUI::AlertPtr> m_alerts;
+    std::deque<Turn> m_turns;
 };

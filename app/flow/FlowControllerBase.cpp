@@ -117,6 +117,7 @@ void FlowControllerBase::shutdown() {
     m_title->dismissModalViewController(false);
     m_accountModal.reset();
     m_probeOptIn.reset();
+    m_alerts->endTurn(this);
     m_selectedDestination = nullptr;
     m_selectedCheckin.reset();
     KTUI::releaseLater(std::exchange(m_activeController, nullptr));

@@ -46,7 +46,7 @@ void StartSequence::startWhenNothingIsAwaited() {
 
 void StartSequence::startDisclaimer() {
     m_flow.startUpScreensWillShow();
-    const bool resumesRoute = app().guidanceLayer()->hasAutoRoute();
+    const bool resumesRoute = resumesTripAtOnce();
     if (shouldShowRateMe() && !resumesRoute) {
         m_flow.openRateMe();
         return;
@@ -59,6 +59,13 @@ void StartSequence::startDisclaimer() {
         disclaimerDoneNeverAgain(false);
     }
     m_flow.refreshOrientation();
+}
+
+bool StartSequence::resumesTripAtOnce() {
+    // A driver who agreed once goes straight back to the road; a home that never agreed, or has lost its
+    // preferences, agrees first.
+    const bool hasAgreed = !PrefsManager::get(PrefStringName::AgreementVersion).isEmpty();
+    return hasAgreed && app().guidanceLayer()->keepsResumableAutoRoute();
 }
 
 bool StartSequence::shouldShowRateMe() {

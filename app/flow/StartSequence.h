@@ -38,6 +38,8 @@ public:
 private:
     void startWhenNothingIsAwaited();
     void startDisclaimer();
+    /// A trip that the application was guiding when it ended skips the start-up screens, unless it cannot resume.
+    static bool resumesTripAtOnce();
     static bool shouldShowRateMe();
 
     FlowControllerBase& m_flow;

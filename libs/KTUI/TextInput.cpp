@@ -22,6 +22,10 @@ TextInput::TextInput(const Rect& frame, bool multiline)
 
 TextInput::~TextInput() = default;
 
+int TextInput::layoutsMade() {
+    return TextEditor::layoutsMade();
+}
+
 TextEditor& TextInput::editor() const {
     const float wrapWidth = m_multiline ? std::max(1.0F, bounds().inset(m_padding).width) : kUnlimited;
     m_editor->setFormat({m_font, wrapWidth, m_alignment, m_secure});
@@ -130,6 +134,10 @@ void TextInput::resignFirstResponder() {
     if (!isFirstResponder()) {
         return;
     }
+    if (m_multiline) {
+        // Keys not yet drawn have moved the caret: the view keeps the scroll that brings it into sight.
+        scroll();
+    }
     setFirstResponder(nullptr);
     showRing(false);
     m_editor->setComposedText({});
@@ -223,11 +231,11 @@ void TextInput::setComposedText(const std::string& text) {
 Point TextInput::textOrigin() const {
     const Rect room = bounds().inset(m_padding);
     if (m_multiline) {
-        return room.origin() - m_scroll;
+        return room.origin() - scroll();
     }
     const Size text = editor().size();
     const float share = text.width < room.width ? shareBefore(m_alignment) : 0;
-    return aligned(text, room, {share, shareBefore(VerticalAlignment::Center)}).origin() - m_scroll;
+    return aligned(text, room, {share, shareBefore(VerticalAlignment::Center)}).origin() - scroll();
 }
 
 Rect TextInput::caretRect() const {
@@ -235,21 +243,39 @@ Rect TextInput::caretRect() const {
 }
 
 void TextInput::revealCaret() {
+    // Finding the caret lays the whole text out, so a burst of keys, or of keys and frames of the window, does that
+    // once: when the scroll is next read, at the latest to draw.
+    m_revealsCaret = true;
+    setNeedsDisplay();
+}
+
+Point TextInput::scroll() const {
+    if (std::exchange(m_revealsCaret, false)) {
+        m_scroll = limited(caretInSight());
+    }
+    return m_scroll;
+}
+
+Point TextInput::caretInSight() const {
     if (!isFirstResponder()) {
-        scrollTo(m_multiline ? m_scroll : Point());
-        return;
+        return m_multiline ? m_scroll : Point();
     }
     const Rect room = bounds().inset(m_padding);
     const Rect caret = editor().caretRect();
-    scrollTo({std::min(caret.x, std::max(m_scroll.x, caret.right() - room.width)),
-              std::min(caret.y, std::max(m_scroll.y, caret.bottom() - room.height))});
+    return {std::min(caret.x, std::max(m_scroll.x, caret.right() - room.width)),
+            std::min(caret.y, std::max(m_scroll.y, caret.bottom() - room.height))};
+}
+
+Point TextInput::limited(Point offset) const {
+    const Rect room = bounds().inset(m_padding);
+    const Size text = offset == Point() ? Size() : editor().size();
+    return m_multiline ? Point(0, std::max(0.0F, std::min(offset.y, text.height - room.height)))
+                       : Point(std::max(0.0F, std::min(offset.x, text.width - room.width)), 0);
 }
 
 void TextInput::scrollTo(Point offset) {
-    const Rect room = bounds().inset(m_padding);
-    const Size text = offset == Point() ? Size() : editor().size();
-    m_scroll = m_multiline ? Point(0, std::max(0.0F, std::min(offset.y, text.height - room.height)))
-                           : Point(std::max(0.0F, std::min(offset.x, text.width - room.width)), 0);
+    m_revealsCaret = false;
+    m_scroll = limited(offset);
     setNeedsDisplay();
 }
 
@@ -263,7 +289,7 @@ void TextInput::touchesBegan(const TouchEvent& event) {
 void TextInput::touchesMoved(const TouchEvent& event) {
     const Touch& touch = event.first();
     if (m_multiline && editor().size().height > bounds().inset(m_padding).height) {
-        scrollTo(m_scroll + touch.previousLocation - touch.location);
+        scrollTo(scroll() + touch.previousLocation - touch.location);
     } else if (isFirstResponder()) {
         editor().placeCaret(touch.locationIn(*this) - textOrigin(), true);
         revealCaret();
@@ -282,9 +308,9 @@ void TextInput::touchesEnded(const TouchEvent& event) {
 }
 
 bool TextInput::scrollByWheel(Point delta) {
-    const Point old = m_scroll;
+    const Point old = scroll();
     if (m_multiline) {
-        scrollTo(m_scroll + delta);
+        scrollTo(old + delta);
     }
     return m_scroll != old;
 }

@@ -19,6 +19,9 @@ class TextInput : public View {
 public:
     ~TextInput() override;
 
+    /// How often the fields have laid out their text, which costs as much as the text is long. For tests.
+    static int layoutsMade();
+
     /// An unset veto allows.
     Callback<bool()> shouldBeginEditing;
     Callback<void()> onBeginEditing;
@@ -92,7 +95,13 @@ private:
     Point textOrigin() const;
     void erase(bool forwards);
     void useClipboard(Key key);
+    /// Scrolls the caret into sight, lazily.
     void revealCaret();
+    /// The scroll, with the caret brought into sight if an edit or a move has asked for that.
+    Point scroll() const;
+    Point caretInSight() const;
+    /// Keeps the text filling the room.
+    Point limited(Point offset) const;
     void scrollTo(Point offset);
     void showRing(bool shown);
 
@@ -104,7 +113,9 @@ private:
     TextAlignment m_alignment = TextAlignment::Left;
     Insets m_padding;
     Image m_backgroundImage;
-    Point m_scroll;
+    /// Brought up to date by scroll(), which the const readers of the caret and the text's place may be first to ask.
+    mutable Point m_scroll;
+    mutable bool m_revealsCaret = false;
     KeyboardType m_keyboardType = KeyboardType::Default;
     ReturnKey m_returnKey = ReturnKey::Default;
     bool m_multiline;

@@ -1,5 +1,6 @@
 #include "server/routing/TurnCells.h"
 
+#include "server/routing/FloatCosts.h"
 #include "server/routing/StoredBytes.h"
 
 #include <algorithm>
@@ -506,6 +507,14 @@ struct TurnCells::Shape {
         return index ? std::optional<uint32_t>(levels.front().entries.first[cell] + *index) : std::nullopt;
     }
     size_t crossingCount() const { return levels.empty() ? 0 : levels.front().entries.items.size(); }
+    /// The costs that a metric keeps for the cells' borders, over all levels.
+    size_t borderCostCount() const {
+        size_t count = 0;
+        for (const Level& level : levels) {
+            count += level.firstCost.back();
+        }
+        return count;
+    }
     /// Crossing ways as far out as the map goes in each of kMostLandmarks directions.
     std::vector<Vertex> landmarks() const;
 
@@ -665,20 +674,27 @@ public:
                            const std::stop_token& stop) {
         landmarks = shape.landmarks();
         fromLandmarks.assign(shape.crossingCount() * landmarks.size(), 0);
-        // Each thread keeps its array for all the landmarks that it takes.
+        // Each search holds a float for every vertex of the map, the largest arrays of all that the metric is made
+        // with. The cells' costs, made after them, are floats too: no more searches run at once than those costs would
+        // fill, so that the metric's peak is the memory that it keeps. Each thread keeps its array for all the
+        // landmarks it takes.
         std::atomic<size_t> next{0};
         const auto work = [&] {
-            PageArray<double> costOf(shape.vertexCount());
+            PageArray<float> costOf(shape.vertexCount());
             for (size_t landmark = next++; landmark < landmarks.size() && !stop.stop_requested(); landmark = next++) {
-                costsFrom(shape, edgeCosts, landmarks[landmark], costOf);
+                floatCostsFrom({shape.firstOut, shape.edgeTo}, edgeCosts, landmarks[landmark],
+                               {costOf.begin(), costOf.end()});
                 const std::span<const Vertex> crossing = shape.levels.front().entries.items;
                 for (size_t place = 0; place < crossing.size(); ++place) {
-                    fromLandmarks[place * landmarks.size() + landmark] = static_cast<float>(costOf[crossing[place]]);
+                    fromLandmarks[place * landmarks.size() + landmark] = costOf[crossing[place]];
                 }
             }
         };
+        const size_t searches =
+            std::min({size_t(std::max(threads, 1U)), landmarks.size(),
+                      std::max<size_t>(shape.borderCostCount() / std::max<size_t>(shape.vertexCount(), 1), 1)});
         std::vector<std::jthread> others;
-        for (unsigned other = 1; other < std::min<size_t>(std::max(threads, 1U), landmarks.size()); ++other) {
+        for (size_t other = 1; other < searches; ++other) {
             others.emplace_back(work);
         }
         work();
@@ -690,33 +706,6 @@ private:
     /// this covers both, with room for the sums.
     static constexpr double kFloatMargin = 1.0 / (1 << 18);
     static_assert((kMostCuts + 1.5) * kFloatStep < kFloatMargin);
-
-    /// The cheapest cost from the vertex to every other over the whole graph. A vertex found cheaper is queued again
-    /// rather than moved up: the queue stays as small as the search's frontier, where knowing each vertex's place in
-    /// it would take an array as large as the graph, read and written at random.
-    static void costsFrom(const Shape& shape, std::span<const double> edgeCosts, Vertex from,
-                          PageArray<double>& costOf) {
-        std::fill(costOf.begin(), costOf.end(), kUnreached);
-        using Queued = std::pair<double, Vertex>;
-        std::priority_queue<Queued, std::vector<Queued>, std::greater<>> queue;
-        costOf[from] = 0;
-        queue.emplace(0, from);
-        while (!queue.empty()) {
-            const auto [cost, vertex] = queue.top();
-            queue.pop();
-            if (cost > costOf[vertex]) {
-                continue;
-            }
-            for (uint32_t edge = shape.firstOut[vertex]; edge < shape.firstOut[vertex + 1]; ++edge) {
-                const double next = cost + edgeCosts[edge];
-                const Vertex to = shape.edgeTo[edge];
-                if (next < costOf[to]) {
-                    costOf[to] = next;
-                    queue.emplace(next, to);
-                }
-            }
-        }
-    }
 
 public:
     void findLeastCostPerDistance(const Shape& shape, std::span<const double> edgeCosts) {
@@ -1746,11 +1735,7 @@ size_t TurnCells::levelCount() const {
 }
 
 size_t TurnCells::borderCostCount() const {
-    size_t count = 0;
-    for (const Shape::Level& level : m_shape->levels) {
-        count += level.firstCost.back();
-    }
-    return count;
+    return m_shape->borderCostCount();
 }
 
 std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::vector<double> edgeCosts, unsigned threads,

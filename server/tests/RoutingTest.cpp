@@ -1,4 +1,5 @@
 #include "server/World.h"
+#include "server/routing/FloatCosts.h"
 #include "server/routing/Itinerary.h"
 #include "server/routing/PieceWriter.h"
 #include "server/routing/StoredBytes.h"
@@ -11,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <optional>
+#include <queue>
 #include <sstream>
 #include <thread>
 
@@ -682,6 +684,69 @@ TEST(Routing, KeptCellsOfAMapOfManyStreetsAreTakenBackWhole) {
         const std::optional<Path> across = refused.cheapestPathByHierarchy(start, goal, changedCosts);
         ASSERT_TRUE(plain && across);
         EXPECT_NEAR(across->cost, plain->cost, plain->cost * 1e-12);
+    }
+}
+
+TEST(Routing, CostsKeptAsFloatsAreThoseOfASearchInDoublesRounded) {
+    const auto expectAsInDoubles = [](const std::vector<uint32_t>& firstOut, const std::vector<uint32_t>& to,
+                                      const std::vector<double>& costs, uint32_t from) {
+        SCOPED_TRACE(from);
+        const size_t vertices = firstOut.size() - 1;
+        std::vector<double> exact(vertices, TurnCells::kUnreached);
+        using Item = std::pair<double, uint32_t>;
+        std::priority_queue<Item, std::vector<Item>, std::greater<>> queue;
+        exact[from] = 0;
+        queue.emplace(0, from);
+        while (!queue.empty()) {
+            const auto [cost, vertex] = queue.top();
+            queue.pop();
+            if (cost > exact[vertex]) {
+                continue;
+            }
+            for (uint32_t edge = firstOut[vertex]; edge < firstOut[vertex + 1]; ++edge) {
+                if (cost + costs[edge] < exact[to[edge]]) {
+                    exact[to[edge]] = cost + costs[edge];
+                    queue.emplace(exact[to[edge]], to[edge]);
+                }
+            }
+        }
+        std::vector<float> found(vertices, -1);
+        floatCostsFrom({firstOut, to}, costs, from, found);
+        for (uint32_t vertex = 0; vertex < vertices; ++vertex) {
+            ASSERT_EQ(found[vertex], static_cast<float>(exact[vertex])) << vertex;
+        }
+    };
+
+    // Two ways to a vertex just above 1024, both of which round to 1024 itself: the first offered is the dearer, the
+    // second only a fifth of a float's step cheaper. The vertex beyond it lies either side of the middle between two
+    // floats, by which of them was taken.
+    const double step = std::nextafter(1024.0F, 2048.0F) - 1024.0;
+    expectAsInDoubles({0, 2, 3, 4, 5, 5}, {1, 2, 3, 3, 4},
+                      {1, 2, 1023 + 0.4 * step, 1022 + 0.2 * step, 1024 + 0.7 * step}, 0);
+
+    // A square of vertices, each led to from its neighbours, the costs alike but for millionths, which a float of
+    // the sums cannot tell apart. Some edges may not be taken, and the last vertex is led to by none.
+    static constexpr uint32_t kSide = 40;
+    std::vector<uint32_t> firstOut{0};
+    std::vector<uint32_t> to;
+    std::vector<double> costs;
+    for (uint32_t vertex = 0; vertex <= kSide * kSide; ++vertex) {
+        const uint32_t row = vertex / kSide;
+        const uint32_t column = vertex % kSide;
+        for (const auto& [isNear, other] : {std::pair{column + 1 < kSide, vertex + 1},
+                                            {column > 0, vertex - 1},
+                                            {row + 1 < kSide, vertex + kSide},
+                                            {row > 0 && row < kSide, vertex - kSide}}) {
+            if (isNear) {
+                const uint32_t mix = (vertex * 7919U + other * 104729U) % 11;
+                to.push_back(other);
+                costs.push_back(mix == 0 ? TurnCells::kUnreached : 1000 + double(mix) * 1e-6);
+            }
+        }
+        firstOut.push_back(static_cast<uint32_t>(to.size()));
+    }
+    for (const uint32_t from : {0U, kSide * kSide / 2 + 7, kSide * kSide - 1}) {
+        expectAsInDoubles(firstOut, to, costs, from);
     }
 }
 

@@ -1,3 +1,4 @@
+#include "app/flow/AlertQueue.h"
 #include "app/flow/FlowControllerBase.h"
 #include "app/screens/account/ChangeIdSettingsViewController.h"
 #include "app/screens/account/ChangePasswordSettingsViewController.h"
@@ -96,7 +97,14 @@ void FlowControllerBase::showProbeOptIn() {
     if (m_probeOptIn || PrefsManager::get(PrefBooleanName::HasSeenProbeOptIn)) {
         return;
     }
-    m_probeOptIn = std::make_shared<TrafficOptInViewController>(
-        [this] { KTUI::releaseLater(std::exchange(m_probeOptIn, nullptr)); });
-    layOverEverything(*m_probeOptIn);
+    m_probeOptIn = std::make_shared<TrafficOptInViewController>([this] {
+        KTUI::releaseLater(std::exchange(m_probeOptIn, nullptr));
+        m_alerts->endTurn(this);
+    });
+    // A resumed trip starts while the start-up offers may still be up: the question waits for them.
+    m_alerts->addTurn(this, [this] {
+        if (m_probeOptIn) {
+            layOverEverything(*m_probeOptIn);
+        }
+    });
 }

@@ -37,9 +37,13 @@ constexpr qreal kComfortableLength = 900;
 constexpr qreal kLargestShareOfMonitor = 0.92;
 /// From this many pixels a point on, art at double resolution is worth having.
 constexpr float kRetinaScale = 1.5F;
-/// The content grows with a long, thin window to at most this many times the edition's screen in either direction,
-/// which leaves room for the widest monitors; beyond it the window keeps a margin. Content laid out as long as a
-/// window a few pixels wide would make it, in points, would ask the map for tiles by the hundred thousand.
+/// The smallest text of the screens, 12 points, is 9 pixels high at this scale: as small as it is read at a glance.
+/// A window is not made smaller than the edition's screen at this scale.
+constexpr float kLeastLegibleScale = 0.75F;
+/// A window smaller than it can be read at, which only a desktop without a window manager leaves so, lays its content
+/// out at most this many times the edition's screen in either direction and keeps a margin beyond. Content laid out
+/// as long as a window a few pixels wide would make it, in points, would ask the map for tiles by the hundred
+/// thousand; at a legible scale, the content is never longer than the window's pixels allow.
 constexpr float kLongestStretch = 3;
 
 QScreen* monitorFor(bool external) {
@@ -60,27 +64,45 @@ QSize comfortableSize(Size points, const QScreen& monitor) {
     return size.scaled(comfortable.boundedTo(room), Qt::KeepAspectRatio).toSize();
 }
 
-/// A kept place whose middle lies on no monitor any more is moved onto this one, and one too large is made smaller.
-QRect keptGeometry(const QRect& kept, const QScreen& monitor) {
-    const QScreen* home = QGuiApplication::screenAt(kept.center());
-    const QRect room = (home ? home : &monitor)->availableGeometry();
-    QRect geometry({}, kept.size().boundedTo(room.size()));
-    geometry.moveCenter(home ? kept.center() : room.center());
-    geometry.moveLeft(std::clamp(geometry.left(), room.left(), room.right() - geometry.width() + 1));
-    geometry.moveTop(std::clamp(geometry.top(), room.top(), room.bottom() - geometry.height() + 1));
+/// The smallest window at which content of this shape, in points, can be read.
+QSize legibleSize(Size content) {
+    return {static_cast<int>(std::ceil(content.width * kLeastLegibleScale)),
+            static_cast<int>(std::ceil(content.height * kLeastLegibleScale))};
+}
+
+/// The smallest window in which the edition's screen, turned to the shape of `frame`, can be read.
+QSize legibleSize(Size screen, const QSize& frame) {
+    return legibleSize(turned(screen, frame.width() > frame.height()));
+}
+
+/// Moved into the room as far as it fits; one larger than the room starts at its top left corner.
+QRect keptInside(QRect geometry, const QRect& room) {
+    geometry.moveLeft(std::max(room.left(), std::min(geometry.left(), room.right() - geometry.width() + 1)));
+    geometry.moveTop(std::max(room.top(), std::min(geometry.top(), room.bottom() - geometry.height() + 1)));
     return geometry;
 }
 
+/// A kept place whose middle lies on no monitor any more is moved onto this one, one too large is made smaller, and
+/// one too small to be read is made larger, even beyond a monitor too small for it.
+QRect keptGeometry(const QRect& kept, const QScreen& monitor, Size screen) {
+    const QScreen* home = QGuiApplication::screenAt(kept.center());
+    const QRect room = (home ? home : &monitor)->availableGeometry();
+    QRect geometry({}, kept.size().boundedTo(room.size()).expandedTo(legibleSize(screen, kept.size())));
+    geometry.moveCenter(home ? kept.center() : room.center());
+    return keptInside(geometry, room);
+}
+
 /// A new window takes the shape of its monitor, at least as high and wide as the edition's screen would comfortably
-/// be shown if the monitor has room, and lies in the middle of it.
+/// be shown if the monitor has room and as it can be read if not, and lies in the middle of it.
 QRect initialGeometry(Size screen, const QScreen& monitor) {
     const QRect room = monitor.availableGeometry();
     const QSizeF edition(comfortableSize(turned(screen, room.width() >= room.height()), monitor));
     const QSizeF shaped = QSizeF(monitor.geometry().size()).scaled(edition, Qt::KeepAspectRatioByExpanding);
     const QSizeF largest = QSizeF(room.size()) * kLargestShareOfMonitor;
-    QRect geometry({}, shaped.scaled(shaped.boundedTo(largest), Qt::KeepAspectRatio).toSize());
+    const QSize size = shaped.scaled(shaped.boundedTo(largest), Qt::KeepAspectRatio).toSize();
+    QRect geometry({}, size.expandedTo(legibleSize(screen, size)));
     geometry.moveCenter(room.center());
-    return geometry;
+    return keptInside(geometry, room);
 }
 
 } // namespace
@@ -105,7 +127,7 @@ public:
         const std::optional<WindowPlace> kept = m_remembersPlace ? WindowPlace::load() : std::nullopt;
         const bool hasOwnMonitor = m_external && screen() != QGuiApplication::primaryScreen();
         if (kept) {
-            m_normalGeometry = keptGeometry(toQt(kept->frame).toRect(), *screen());
+            m_normalGeometry = keptGeometry(toQt(kept->frame).toRect(), *screen(), m_screen);
         }
         if (hasOwnMonitor || (options.fullscreen && !m_external) || (kept && kept->fullscreen)) {
             setGeometry(screen()->geometry());
@@ -297,16 +319,20 @@ private:
 
     Point toPoints(QPointF position) const { return toSurface().inverted().apply(Point(position.x(), position.y())); }
 
-    /// The Window's size in points that fills this window, at the scale at which the edition's screen would just fit,
-    /// up to kLongestStretch screens either way.
+    /// The Window's size in points that fills this window, at the scale at which the edition's screen would just fit;
+    /// in a window too small to be read, up to kLongestStretch screens either way.
     Size fillingSize(bool landscape) const {
         const Size screen = turned(m_screen, landscape);
         const float scale = std::min(width() / screen.width, height() / screen.height);
         if (scale <= 0) {
             return screen;
         }
-        return Size(std::min(std::round(width() / scale), screen.width * kLongestStretch),
-                    std::min(std::round(height() / scale), screen.height * kLongestStretch));
+        const Size filling(std::round(width() / scale), std::round(height() / scale));
+        if (scale >= kLeastLegibleScale) {
+            return filling;
+        }
+        return Size(std::min(filling.width, screen.width * kLongestStretch),
+                    std::min(filling.height, screen.height * kLongestStretch));
     }
 
     void followShape() {
@@ -322,6 +348,8 @@ private:
 
     void fitContent() {
         followShape();
+        // The content's own shape, which differs from the window's when it may not turn.
+        setMinimumSize(legibleSize(turned(m_screen, m_window->width() > m_window->height())));
         m_fittedSize = m_window->size();
         m_fittedRatio = devicePixelRatio();
         m_window->setScale(toSurface().a * static_cast<float>(devicePixelRatio()));

@@ -6,7 +6,8 @@ namespace KTUI {
 
 /// Shows a Window on the desktop and passes mouse, touch and keyboard to it. The Window takes the desktop window's
 /// shape, at the scale at which its edition's screen would just fit, so that it fills the desktop window; only a
-/// Window that may not turn, or the second screen, keeps its size and lies in the middle on its own background.
+/// Window that may not turn, or the second screen, keeps its size and lies in the middle on its own background. The
+/// window asks to be no smaller than its content can be read at, and opens no smaller, wherever it was left.
 class DesktopWindow {
 public:
     struct Options {

@@ -13,6 +13,8 @@ namespace {
 constexpr QChar kBullet(u'\u2022');
 constexpr float kCaretWidth = 2;
 
+int layoutCount = 0;
+
 /// Steps over a whole character, however many code units it takes.
 int neighbour(const QString& text, int position, bool forwards) {
     QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
@@ -75,7 +77,7 @@ void TextEditor::moveTo(int position, bool selects) {
 }
 
 void TextEditor::moveCaret(Key key, bool selects) {
-    const Rect caret = caretRect();
+    // Only the moves by lines ask for the layout, which each edit leaves to be built afresh.
     switch (key) {
     case Key::Left:
     case Key::Right:
@@ -86,12 +88,14 @@ void TextEditor::moveCaret(Key key, bool selects) {
         }
         break;
     case Key::Up:
-    case Key::Down:
+    case Key::Down: {
+        const Rect caret = caretRect();
         placeCaret(caret.center() + Point(0, key == Key::Up ? -caret.height : caret.height), selects);
         break;
+    }
     case Key::Home:
     case Key::End:
-        placeCaret({key == Key::Home ? -kUnlimited : kUnlimited, caret.center().y}, selects);
+        placeCaret({key == Key::Home ? -kUnlimited : kUnlimited, caretRect().center().y}, selects);
         break;
     default:
         break;
@@ -103,10 +107,15 @@ void TextEditor::placeCaret(Point point, bool selects) {
     moveTo(layout().lineAt(std::clamp(line, 0, layout().lineCount() - 1)).xToCursor(point.x), selects);
 }
 
+int TextEditor::layoutsMade() {
+    return layoutCount;
+}
+
 QTextLayout& TextEditor::layout() {
     if (m_layout) {
         return *m_layout;
     }
+    ++layoutCount;
     QString text = shownText().insert(m_caret, m_format.masked ? QString() : m_composed);
     m_layout = std::make_unique<QTextLayout>(text.replace(QChar::LineFeed, QChar::LineSeparator), toQt(m_format.font));
     const bool wraps = m_format.wrapWidth < kUnlimited;

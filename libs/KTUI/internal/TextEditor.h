@@ -9,8 +9,14 @@
 namespace KTUI {
 
 /// Text with a caret and a selection, laid out for showing. Positions are in the coordinates of the text.
+/// The layout is kept until the text, its format or the composed text changes; building it costs as much as the text
+/// is long, so a caller asks for it (size, caret, drawing, moves by lines) once for a burst of edits, not after each.
+/// Main thread only.
 class TextEditor {
 public:
+    /// How often any editor has laid its text out, for tests.
+    static int layoutsMade();
+
     struct Format {
         Font font;
         /// kUnlimited for one line.

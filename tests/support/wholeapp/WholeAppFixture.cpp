@@ -50,6 +50,7 @@ void WholeAppFixture::restart(const SampleTown::Point& position) {
 
 void WholeAppFixture::answerStartUpQuestions() {
     const std::string version = KTPlatform::Device::bundleVersion();
+    PrefsManager::set(PrefStringName::AgreementVersion, version.c_str());
     PrefsManager::set(PrefStringName::DisclaimerDismissedVersion, version.c_str());
     PrefsManager::set(PrefStringName::RateMeDismissedVersion, version.c_str());
     PrefsManager::set(PrefIntegerName::ReviewNagLaunchCount, StartSequence::kNeverRemind);

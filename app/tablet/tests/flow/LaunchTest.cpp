@@ -1,6 +1,7 @@
 #include "app/tablet/tests/flow/FlowFixture.h"
 
 #include "KTCore/event/EventManager.h"
+#include "KTPlatform/Storage.h"
 #include "app/screens/base/RateMeViewController.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
@@ -10,6 +11,9 @@ namespace {
 
 using testing::ElementsAre;
 using Testing::SampleTown::kCentre;
+
+/// Enough for the stored route's header, too little for the route.
+constexpr std::size_t kDamagedTripBytes = 100;
 
 class Launch : public FlowFixture {
 protected:
@@ -94,6 +98,59 @@ TEST_F(Launch, ASavedRouteSkipsTheDisclaimerAndResumes) {
 
     launchAt(kCentre);
     EXPECT_FALSE(showsDisclaimer());
+    EXPECT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
+}
+
+TEST_F(Launch, AStoredTripWaitsForTheDisclaimerUnlessItResumesOnAHomeThatAgreed) {
+    struct Row {
+        const char* home;
+        bool damagesTheTrip;
+        bool forgetsTheAgreement;
+    };
+    for (const Row row : {Row{"a trip cut short", true, false}, Row{"a home that never agreed", false, true}}) {
+        SCOPED_TRACE(row.home);
+        start();
+        guide(attemptTo({destinationAt(Testing::SampleTown::kAirport)}));
+        PrefsManager::set(PrefStringName::DisclaimerDismissedVersion, "");
+        if (row.forgetsTheAgreement) {
+            PrefsManager::set(PrefStringName::AgreementVersion, "");
+        }
+        terminate();
+        const std::string trip = KTPlatform::Storage::cachesDirectory() + "/current.route";
+        if (row.damagesTheTrip) {
+            writeFile(trip, readFile(trip).substr(0, kDamagedTripBytes));
+        }
+
+        launchAt(kCentre);
+        ui.settle();
+        EXPECT_TRUE(showsDisclaimer());
+        EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE);
+        ui.tap("agreeButton");
+        EXPECT_TRUE(flow().readyToGo());
+        if (row.damagesTheTrip) {
+            ui.settle();
+            EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE);
+        } else {
+            EXPECT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
+            guidance().stopGuidance();
+        }
+        terminate();
+    }
+}
+
+TEST_F(Launch, AResumedTripAsksAboutTrafficDataOnceTheVoiceOfferIsAnswered) {
+    start();
+    guide(attemptTo({destinationAt(Testing::SampleTown::kAirport)}));
+    PrefsManager::set(PrefBooleanName::HasIntroducedTTS, false);
+    PrefsManager::set(PrefBooleanName::HasSeenProbeOptIn, false);
+    terminate();
+
+    launchAt(kCentre);
+    ASSERT_TRUE(ui.waitFor("Hear Street Names"));
+    EXPECT_FALSE(ui.has("trafficOptIn"));
+    ui.tap("Maybe Later");
+    EXPECT_TRUE(ui.has("trafficOptIn"));
+    EXPECT_FALSE(ui.front<KTUI::Alert>());
     EXPECT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
 }
 

@@ -5,6 +5,7 @@
 #include "app/flow/contacts/ContactAddress.h"
 #include "app/screens/base/WebPageViewController.h"
 #include "app/screens/search/AddressViewController.h"
+#include "app/stores/PrefsManager.h"
 #include "app/tablet/GlobeView_ipad.h"
 
 namespace {
@@ -49,6 +50,18 @@ TEST_F(Questions, QueuedAlertsComeOneAtATimeWhateverBecomesOfTheirOwners) {
     ui.tap("No");
     EXPECT_FALSE(ui.front<Alert>());
     EXPECT_THAT(answers, ElementsAre(1));
+}
+
+TEST_F(Questions, AnAlertWaitsForTheTrafficQuestionToBeAnswered) {
+    PrefsManager::set(PrefBooleanName::HasSeenProbeOptIn, false);
+    guide(attemptTo({destinationAt(Town::kAirport)}));
+    ASSERT_TRUE(ui.has("trafficOptIn"));
+    const auto waiting = queue("after the question");
+    EXPECT_FALSE(waiting->isVisible());
+
+    ui.tap("okButton");
+    EXPECT_FALSE(ui.has("trafficOptIn"));
+    EXPECT_TRUE(ui.has("after the question"));
 }
 
 TEST_F(Questions, APlaceChosenWhileGuidingBecomesAStopOrTheNewDestination) {

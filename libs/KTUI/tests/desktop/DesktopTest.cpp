@@ -22,7 +22,9 @@ using namespace KTUI;
 /// A virtual portrait monitor, one for the process, that ends with the process; false when there is no such program.
 bool startDisplay() {
     static const bool started = [] {
-        if (std::system("command -v Xvfb >/dev/null && command -v xdotool >/dev/null") != 0) {
+        const char* const tools = "command -v Xvfb >/dev/null && command -v xdotool >/dev/null"
+                                  " && command -v xprop >/dev/null";
+        if (std::system(tools) != 0) {
             return false;
         }
         const std::string command =
@@ -59,6 +61,24 @@ std::string windowGeometry() {
         pclose(output);
     }
     return values["X"] + ' ' + values["Y"] + ' ' + values["WIDTH"] + ' ' + values["HEIGHT"];
+}
+
+/// The smallest size that the test's window asks a window manager to keep it at: "width by height".
+std::string minimumSizeAsked() {
+    FILE* output = popen("xprop -id \"$(xdotool search --name Toolkit | head -1)\" WM_NORMAL_HINTS", "r");
+    const std::string label = "minimum size: ";
+    std::string minimum;
+    char line[128];
+    while (output && std::fgets(line, sizeof line, output)) {
+        const std::string text(line);
+        if (const size_t at = text.find(label); at != std::string::npos) {
+            minimum = text.substr(at + label.size(), text.find_last_not_of('\n') + 1 - at - label.size());
+        }
+    }
+    if (output) {
+        pclose(output);
+    }
+    return minimum;
 }
 
 /// Minimises as a window manager reports it; the virtual monitor has none, and Qt then tells the state at once.
@@ -117,7 +137,7 @@ class Desktop : public testing::Test {
 protected:
     void SetUp() override {
         if (!startDisplay()) {
-            GTEST_SKIP() << "Xvfb and xdotool are needed";
+            GTEST_SKIP() << "Xvfb, xdotool and xprop are needed";
         }
     }
 };
@@ -176,9 +196,30 @@ TEST_F(Desktop, AWindowMadeThinLaysItsContentOutInProportionAndFillsAgainOnceWid
     user.steps = {{"show", "", [&] { return corner->paints > 0; }},
                   {"thin", "windowsize %1 2 400", [&] { return window.size() == Size(768, 3072); }},
                   {"flat", "windowsize %1 600 2", [&] { return window.size() == Size(3072, 768); }},
-                  {"wide again", "windowsize %1 384 600", [&] { return window.size() == Size(768, 1200); }}};
+                  {"wide again", "windowsize %1 384 600", [&] { return window.size() == Size(768, 1200); }},
+                  // As long as a monitor four times as wide as it is high, and legible: filled to its ends.
+                  {"long", "windowsize %1 2400 576", [&] { return window.size() == Size(3200, 768); }}};
     EXPECT_EQ(application.run(user), EXIT_SUCCESS);
     EXPECT_EQ(stepNotTaken(user), "") << "The content was laid out at " << window.width() << " x " << window.height();
+}
+
+TEST_F(Desktop, AWindowLeftTooSmallToReadOpensAsSmallAsItCanBeReadAndGoesNoSmaller) {
+    const std::filesystem::path kept = std::filesystem::path(KTPlatform::Storage::documentsDirectory()) / "window.ini";
+    std::filesystem::create_directories(kept.parent_path());
+    // Left on a monitor of 320 x 240, where the tablet's screen was shown at about a quarter of its size.
+    std::ofstream(kept) << "[window]\nx=10\ny=10\nwidth=294\nheight=221\nfullscreen=false\n";
+    Application application({.title = "Toolkit"});
+    Window& window = *application.mainWindow();
+    RemoteUser user;
+    std::string seen;
+    user.steps = {
+        {"show", "", [&] { return (seen = windowGeometry()) == "0 0 768 576" && window.size() == Size(1024, 768); }},
+        // A window manager keeps it so; the virtual monitor has none.
+        {"asked", "", [&] { return (seen = minimumSizeAsked()) == "768 by 576"; }},
+        {"turn", "windowsize %1 800 900", [&] { return (seen = minimumSizeAsked()) == "576 by 768"; }}};
+    EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+    EXPECT_EQ(stepNotTaken(user), "") << "The window is at " << seen;
+    std::filesystem::remove(kept);
 }
 
 TEST_F(Desktop, ARealWindowIsPaintedOnceAsItAppearsAndAgainOnlyWhereItChanges) {
@@ -209,8 +250,8 @@ TEST_F(Desktop, ARealWindowOpensWhereItWasLeft) {
         Application application({.title = "Toolkit"});
         RemoteUser user;
         user.steps = {{"show", "", [&] { return application.mainWindow()->width() > 0; }},
-                      {"move", "windowmove %1 100 150 windowsize %1 700 500",
-                       [&] { return (before = windowGeometry()) == "100 150 700 500"; }}};
+                      {"move", "windowmove %1 100 150 windowsize %1 840 600",
+                       [&] { return (before = windowGeometry()) == "100 150 840 600"; }}};
         EXPECT_EQ(application.run(user), EXIT_SUCCESS);
         EXPECT_EQ(stepNotTaken(user), "") << "This step had no effect";
     }

@@ -218,6 +218,46 @@ TEST_F(TextEntry, TheArrowsLeaveAOneLineFieldForTheListBesideItButNotForTheFormT
     EXPECT_THAT(takeEvents(), IsEmpty());
 }
 
+TEST_F(TextEntry, ALongTextTypedInABurstIsLaidOutOnceAndEndsInSight) {
+    showLayout("<column><field name='search'/><textview name='notes' height='88'/></column>");
+    std::string words;
+    while (words.size() < 2000) {
+        words += "Monaco ";
+    }
+    for (const char* name : {"search", "notes"}) {
+        SCOPED_TRACE(name);
+        const auto input = std::dynamic_pointer_cast<TextInput>(ui.find(name));
+        ui.tap(name);
+        const int before = TextInput::layoutsMade();
+        // As the window hands on keys that came faster than its frames: each on its own, with nothing drawn between.
+        for (const char letter : words) {
+            ui.window().sendKey({Key::None, std::string(1, letter)});
+        }
+        for (const Key key : {Key::Backspace, Key::Left, Key::Delete, Key::SelectAll, Key::Copy, Key::Right, Key::Paste,
+                              Key::Backspace}) {
+            ui.window().sendKey({key});
+        }
+        const Rect caret = input->caretRect();
+        EXPECT_EQ(TextInput::layoutsMade() - before, 1);
+        const std::string kept = words.substr(0, words.size() - 2);
+        EXPECT_EQ(input->text(), kept + kept.substr(0, kept.size() - 1));
+        EXPECT_EQ(input->bounds().intersection(caret), caret);
+        input->resignFirstResponder();
+    }
+}
+
+TEST_F(TextEntry, ATextViewLeftBeforeItsKeysAreDrawnKeepsTheirEndInSight) {
+    showLayout("<column><textview name='notes' height='88'/></column>");
+    const auto notes = ui.find<TextView>("notes");
+    ui.tap("notes");
+    for (int line = 0; line < 20; ++line) {
+        ui.window().sendKey({Key::None, "Monaco\n"});
+    }
+    ui.window().sendKey({Key::Escape});
+    const Rect caret = notes->caretRect();
+    EXPECT_EQ(notes->bounds().intersection(caret), caret);
+}
+
 TEST_F(Dialogs, AlertsStackUpBlockTheScreenAndTakeEscapeAndReturn) {
     showLayout("<column><field name='field'/></column>");
     ui.tap("field");
