@@ -72,14 +72,15 @@ bool isRowKey(const KeyEvent& event) {
     return (event.key == Key::Up || event.key == Key::Down) && !event.control;
 }
 
-/// Offers the key to the lists within the view, the front-most first, but not to a list that holds the field, such
-/// as a form whose rows are its fields.
+/// Offers the key to the lists within the view that Tab stops at, the front-most first, but not to a list that holds
+/// the field, such as a form whose rows are its fields. A list that Tab passes, such as a menu in the pane beside the
+/// field, leaves the arrows to the field.
 bool offerKeyToLists(View& view, const TextInput& field, const KeyEvent& event) {
     if (!view.isShowing() || !view.isUserInteractionEnabled()) {
         return false;
     }
     if (auto* list = dynamic_cast<TableView*>(&view)) {
-        return !field.isDescendantOf(list) && isUncovered(*list) && list->keyCommand(event);
+        return list->isTabStop() && !field.isDescendantOf(list) && isUncovered(*list) && list->keyCommand(event);
     }
     const std::vector<ViewPtr> subviews = view.subviews();
     return std::any_of(subviews.rbegin(), subviews.rend(),

@@ -188,7 +188,8 @@ TEST_F(TextEntry, CallbacksFollowTheUserAndFocusDropsWithTheView) {
 }
 
 TEST_F(TextEntry, TheArrowsLeaveAOneLineFieldForTheListBesideItButNotForTheFormThatHoldsIt) {
-    showLayout("<view><field name='query' height='44' top='0'/><table name='results' top='44' bottom='0'/></view>");
+    showLayout("<view><field name='query' height='44' top='0'/>"
+               "<table name='results' top='44' bottom='0' tabStop='true'/></view>");
     const auto results = ui.find<TableView>("results");
     results->rowCount = [] { return 2; };
     results->onSelectRow = noteNumber("result");
