@@ -17,11 +17,15 @@ constexpr std::size_t kDamagedTripBytes = 100;
 
 class Launch : public FlowFixture {
 protected:
-    /// An application that has an account, and has been updated since its disclaimer was dismissed.
-    void prepareUpdatedInstallation() {
+    /// An application that has an account, and has been updated since its disclaimer was dismissed; unless it
+    /// `hasAgreed`, it holds no agreement to it either.
+    void prepareUpdatedInstallation(bool hasAgreed = true) {
         startWithoutFix();
         PrefsManager::set(PrefStringName::DisclaimerDismissedVersion, "0.9");
         PrefsManager::set(PrefStringName::RateMeDismissedVersion, "0.9");
+        if (!hasAgreed) {
+            PrefsManager::set(PrefStringName::AgreementVersion, "");
+        }
         terminate();
     }
 
@@ -81,12 +85,22 @@ TEST_F(Launch, OnThePhoneSkippingTheRatingEndsTheReminders) {
     EXPECT_EQ(PrefsManager::get(PrefIntegerName::ReviewNagLaunchCount), StartSequence::kNeverRemind);
 }
 
-TEST_F(Launch, ALinkSkipsTheDisclaimerAndOpensGoTo) {
-    prepareUpdatedInstallation();
-    launch("quorvelgpsvelm://dest?lat=47.6&lon=-122.3&name=Pier");
-    ui.settle();
-    EXPECT_FALSE(showsDisclaimer());
-    EXPECT_EQ(tablet().stacks().active(), STACK_GOTO);
+TEST_F(Launch, ALinkSkipsTheDisclaimerOnAHomeThatAgreedAndOpensGoTo) {
+    for (const bool hasAgreed : {true, false}) {
+        SCOPED_TRACE(hasAgreed ? "a home that agreed" : "a home that never agreed");
+        prepareUpdatedInstallation(hasAgreed);
+        launch("quorvelgpsvelm://dest?lat=47.6&lon=-122.3&name=Pier");
+        ui.settle();
+        EXPECT_EQ(showsDisclaimer(), !hasAgreed);
+        if (!hasAgreed) {
+            EXPECT_FALSE(flow().readyToGo());
+            ui.tap("agreeButton");
+            ui.settle();
+        }
+        EXPECT_TRUE(flow().readyToGo());
+        EXPECT_EQ(tablet().stacks().active(), STACK_GOTO);
+        terminate();
+    }
 }
 
 TEST_F(Launch, ASavedRouteSkipsTheDisclaimerAndResumes) {
