@@ -86,19 +86,31 @@ TEST_F(Launch, OnThePhoneSkippingTheRatingEndsTheReminders) {
 }
 
 TEST_F(Launch, ALinkSkipsTheDisclaimerOnAHomeThatAgreedAndOpensGoTo) {
-    for (const bool hasAgreed : {true, false}) {
-        SCOPED_TRACE(hasAgreed ? "a home that agreed" : "a home that never agreed");
-        prepareUpdatedInstallation(hasAgreed);
+    struct Row {
+        const char* home;
+        bool onPhone;
+        bool hasAgreed;
+    };
+    // The phone comes last: it stays the edition of the following launches.
+    for (const Row row : {Row{"a home that agreed", false, true}, Row{"a home that never agreed", false, false},
+                          Row{"a phone that never agreed", true, false}}) {
+        SCOPED_TRACE(row.home);
+        if (row.onPhone) {
+            usePhone();
+        }
+        prepareUpdatedInstallation(row.hasAgreed);
         launch("quorvelgpsvelm://dest?lat=47.6&lon=-122.3&name=Pier");
+        // The phone's splash comes before either.
+        ASSERT_TRUE(ui.waitUntil([this] { return showsDisclaimer() || flow().readyToGo(); }));
         ui.settle();
-        EXPECT_EQ(showsDisclaimer(), !hasAgreed);
-        if (!hasAgreed) {
+        EXPECT_EQ(showsDisclaimer(), !row.hasAgreed);
+        if (!row.hasAgreed) {
             EXPECT_FALSE(flow().readyToGo());
             ui.tap("agreeButton");
             ui.settle();
         }
         EXPECT_TRUE(flow().readyToGo());
-        EXPECT_EQ(tablet().stacks().active(), STACK_GOTO);
+        EXPECT_EQ(flowController().stacks().active(), STACK_GOTO);
         terminate();
     }
 }
