@@ -237,12 +237,15 @@ Route::Position RouteTracker::getPlaceOfLastFix() const {
     return found;
 }
 
+/// Off the route the expected place is where the car was found: one left where the lead had run it, ahead of a car
+/// taken off the route with its fixes still on the road, would keep the error too large for it ever to come back, and
+/// it would be given the same route again.
 void RouteTracker::updatePredictedPosition(const Location& fix, SnapLimit limit) {
     const float lead = m_info.m_leadDistance + takeLeadStep(fix) - m_info.m_snappedAdvance * kLeadCatchUp;
     m_info.m_leadDistance = m_info.isOffRoute() ? 0 : std::max(0.0f, lead);
     const Route::Position candidate =
         m_info.m_route->getRelativePosition(m_info.m_snappedPosition, m_info.m_leadDistance);
-    if (mayMove(m_info.m_predictedPosition, candidate, limit)) {
+    if (m_info.isOffRoute() || mayMove(m_info.m_predictedPosition, candidate, limit)) {
         m_info.m_predictedPosition = candidate;
     }
 }

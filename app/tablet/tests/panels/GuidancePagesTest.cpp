@@ -209,9 +209,9 @@ TEST_F(GuidancePages, AStopNamedAfterItJoinedTheRouteGoesByThatNameAlsoAfterARes
     EXPECT_EQ(ui.text("resumeNavDestLabel"), "Lunch");
     ui.screenshot("resume-bar-renamed-stop");
 
-    restart();
-    ui.settle();
-    ASSERT_TRUE(guidance().isGuidanceActive());
+    // Where the car rests, the stored route is resumed as it was kept.
+    restart(SampleTown::kGasStation.point);
+    ASSERT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
     // The stop where the car rested is behind it.
     EXPECT_STREQ(guidance().findDestinationForWaypoint(guidance().currentRoute()->getWaypoint(0))->getName(), "Lunch");
     EXPECT_EQ(storedUnder(coordinates), 0) << "the stop was stored again under its former name";

@@ -429,6 +429,46 @@ TEST_F(Tracking, KeepsTheCarBeforeATurnBackWhileOneFixLiesOnTheWayBack) {
     }
 }
 
+TEST_F(Tracking, TakesBackASlowCarOnItsRoadWhoseExpectedPlaceRanAhead) {
+    // At a crawl the receiver's fixes wander across the road a few metres each second, so the way between them
+    // is longer than the way driven, and the lead runs the expected place on ahead until the car is taken off the
+    // route, its fixes still on the road. Its place there must bring it back on the route before it is rerouted;
+    // a car that turns off must still be.
+    constexpr float kSpeed = 4;
+    constexpr double kWanderMetres = 3;
+    constexpr double kRoadMetres = 1000;
+    constexpr double kTurnOffMetres = 600;
+    const struct {
+        const char* story;
+        bool turnsOff;
+    } rows[] = {
+        {"keeps to the road", false},
+        {"turns off", true},
+    };
+    const auto road = route({north(kRoadMetres)});
+    for (const auto& row : rows) {
+        BegunAtTheStart begun(road);
+        GuidanceInfo& info = begun.info;
+        bool wasTakenOff = false;
+        bool isRerouted = false;
+        double side = kWanderMetres;
+        for (double metres = 0; metres < kRoadMetres - kWanderMetres && !isRerouted; metres += kSpeed, side = -side) {
+            const bool isOffTheRoad = row.turnsOff && metres > kTurnOffMetres;
+            const GeoPoint point = isOffTheRoad ? endOf({north(kTurnOffMetres), east(metres - kTurnOffMetres)})
+                                                : endOf({north(metres), east(side)});
+            takeFix(begun.tracker, info, point, kSpeed, isOffTheRoad ? 90 : 0);
+            wasTakenOff = wasTakenOff || (info.isOffRoute() && !isOffTheRoad && metres > kTurnOffMetres / 2);
+            isRerouted = begun.tracker.checkReroute(info.m_location);
+        }
+        EXPECT_EQ(isRerouted, row.turnsOff) << row.story;
+        if (!row.turnsOff) {
+            // Else the lead would never have run far enough ahead, and the story would not be told.
+            EXPECT_TRUE(wasTakenOff) << row.story;
+            EXPECT_TRUE(info.isOnRoute()) << row.story;
+        }
+    }
+}
+
 /// A receiver's millisecond count, which wraps.
 int laterOnTheCount(int timeMs, int byMs) {
     return static_cast<int>(static_cast<unsigned>(timeMs) + static_cast<unsigned>(byMs));
