@@ -19,6 +19,8 @@ namespace {
 
 constexpr int kUsageStatus = 2;
 const char* const kProductName = "Quorvel GPS Velm";
+/// The second screen stands for a car's display, as the application calls a head unit's screen elsewhere.
+const char* const kExternalScreenName = "Car Display";
 const char* const kUsage =
     R"(Usage: velm [--phone] [--fullscreen] [--external] [--position SOURCE] [--home DIR] [URL]
 
@@ -41,7 +43,8 @@ struct UsageError : std::runtime_error {
 };
 
 struct Arguments {
-    KTUI::Application::Options window{.title = kProductName};
+    KTUI::Application::Options window{.title = kProductName,
+                                      .externalTitle = std::string(kProductName) + " – " + kExternalScreenName};
     std::string position = "gpsd";
     std::string home;
     std::string url;

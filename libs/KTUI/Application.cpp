@@ -154,9 +154,11 @@ int Application::run(ApplicationDelegate& delegate) {
 }
 
 void Application::showMainWindow() {
-    m_desktopMain = std::make_unique<DesktopWindow>(
-        m_mainWindow,
-        DesktopWindow::Options{m_options.title, screenSize(m_options.edition), m_options.fullscreen, false, true});
+    m_desktopMain =
+        std::make_unique<DesktopWindow>(m_mainWindow, DesktopWindow::Options{.title = m_options.title,
+                                                                             .screen = screenSize(m_options.edition),
+                                                                             .fullscreen = m_options.fullscreen,
+                                                                             .remembersPlace = true});
     m_desktopMain->onClose = [this] { quit(); };
     m_desktopMain->onMinimise = [this](bool minimised) { minimised ? enterBackground() : enterForeground(); };
 }
@@ -166,8 +168,11 @@ void Application::showExternalWindow() {
     if (!m_desktopMain || !m_externalWindow) {
         return;
     }
+    const std::string& title = m_options.externalTitle.empty() ? m_options.title : m_options.externalTitle;
     m_desktopExternal = std::make_unique<DesktopWindow>(
-        m_externalWindow, DesktopWindow::Options{m_options.title, kExternalScreen, false, true});
+        m_externalWindow,
+        DesktopWindow::Options{
+            .title = title, .screen = kExternalScreen, .external = true, .beside = m_desktopMain->frame()});
     // Later, because it destroys the window that is handling the event.
     m_desktopExternal->onClose = [this] { m_mainWindow->after(0, [this] { setExternalScreenConnected(false); }); };
 }

@@ -43,6 +43,9 @@ public:
         /// Opens the second screen, on a second monitor if there is one.
         bool external = false;
         std::string title = {};
+        /// That of the second screen's window, which a task bar tells apart from the main one by it; the main
+        /// window's when empty.
+        std::string externalTitle = {};
     };
 
     /// The sizes of the windows in points, in landscape.

@@ -6,6 +6,7 @@
 #include "KTUI/internal/Animator.h"
 #include "KTUI/internal/DesktopKeys.h"
 #include "KTUI/internal/QtBridge.h"
+#include "KTUI/internal/WindowArrangement.h"
 #include "KTUI/internal/WindowPlace.h"
 
 #include <QBackingStore>
@@ -75,11 +76,8 @@ QSize legibleSize(Size screen, const QSize& frame) {
     return legibleSize(turned(screen, frame.width() > frame.height()));
 }
 
-/// Moved into the room as far as it fits; one larger than the room starts at its top left corner.
-QRect keptInside(QRect geometry, const QRect& room) {
-    geometry.moveLeft(std::max(room.left(), std::min(geometry.left(), room.right() - geometry.width() + 1)));
-    geometry.moveTop(std::max(room.top(), std::min(geometry.top(), room.bottom() - geometry.height() + 1)));
-    return geometry;
+QRect keptInside(const QRect& geometry, const QRect& room) {
+    return toQt(KTUI::keptInside(fromQt(QRectF(geometry)), fromQt(QRectF(room)))).toRect();
 }
 
 /// A kept place whose middle lies on no monitor any more is moved onto this one, one too large is made smaller, and
@@ -103,6 +101,10 @@ QRect initialGeometry(Size screen, const QScreen& monitor) {
     QRect geometry({}, size.expandedTo(legibleSize(screen, size)));
     geometry.moveCenter(room.center());
     return keptInside(geometry, room);
+}
+
+Size fromQt(const QSize& size) {
+    return {static_cast<float>(size.width()), static_cast<float>(size.height())};
 }
 
 } // namespace
@@ -136,7 +138,10 @@ public:
             setGeometry(m_normalGeometry);
             showNormal();
         } else if (m_external) {
-            resize(comfortableSize(m_screen, *screen()));
+            const Rect room = fromQt(QRectF(screen()->availableGeometry()));
+            setGeometry(toQt(externalGeometry(fromQt(comfortableSize(m_screen, *screen())),
+                                              fromQt(legibleSize(m_screen)), room, options.beside))
+                            .toRect());
             showNormal();
         } else {
             setGeometry(initialGeometry(m_screen, *screen()));
@@ -497,5 +502,9 @@ DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, const Options& opti
     : m_surface(std::make_unique<Surface>(*this, std::move(window), options)) {}
 
 DesktopWindow::~DesktopWindow() = default;
+
+Rect DesktopWindow::frame() const {
+    return fromQt(QRectF(m_surface->frameGeometry()));
+}
 
 } // namespace KTUI

@@ -2,12 +2,15 @@
 
 #include "KTUI/Window.h"
 
+#include <optional>
+
 namespace KTUI {
 
 /// Shows a Window on the desktop and passes mouse, touch and keyboard to it. The Window takes the desktop window's
 /// shape, at the scale at which its edition's screen would just fit, so that it fills the desktop window; only a
 /// Window that may not turn, or the second screen, keeps its size and lies in the middle on its own background. The
-/// window asks to be no smaller than its content can be read at, and opens no smaller, wherever it was left.
+/// window asks to be no smaller than its content can be read at, and opens no smaller, wherever it was left. The
+/// second screen's window, on the main one's monitor, opens beside it where the monitor has room.
 class DesktopWindow {
 public:
     struct Options {
@@ -19,6 +22,8 @@ public:
         bool external = false;
         /// Opens where the window was when it last closed, and remembers where it is when it closes.
         bool remembersPlace = false;
+        /// Where the main window lies, in the desktop's pixels, which the second screen's window keeps clear of.
+        std::optional<Rect> beside;
     };
 
     DesktopWindow(std::shared_ptr<Window> window, const Options& options);
@@ -27,6 +32,9 @@ public:
     /// The close button, and Ctrl+Q.
     Callback<void()> onClose;
     Callback<void(bool minimised)> onMinimise;
+
+    /// Where the window lies on the desktop, with the frame its window manager gives it, in pixels.
+    Rect frame() const;
 
 private:
     class Surface;

@@ -46,9 +46,9 @@ bool startDisplay() {
     return started;
 }
 
-/// What xdotool says of the test's window: "x y width height".
-std::string windowGeometry() {
-    FILE* output = popen("xdotool search --name Toolkit getwindowgeometry --shell %1", "r");
+/// What xdotool says of the test's window, or of the one so named: "x y width height".
+std::string windowGeometry(const std::string& name = "Toolkit") {
+    FILE* output = popen(("xdotool search --name '" + name + "' getwindowgeometry --shell %1").c_str(), "r");
     std::map<std::string, std::string> values;
     char line[128];
     while (output && std::fgets(line, sizeof line, output)) {
@@ -63,9 +63,11 @@ std::string windowGeometry() {
     return values["X"] + ' ' + values["Y"] + ' ' + values["WIDTH"] + ' ' + values["HEIGHT"];
 }
 
-/// The smallest size that the test's window asks a window manager to keep it at: "width by height".
-std::string minimumSizeAsked() {
-    FILE* output = popen("xprop -id \"$(xdotool search --name Toolkit | head -1)\" WM_NORMAL_HINTS", "r");
+/// The smallest size that the test's window, or the one so named, asks a window manager to keep it at: "width by
+/// height".
+std::string minimumSizeAsked(const std::string& name = "Toolkit") {
+    FILE* output =
+        popen(("xprop -id \"$(xdotool search --name '" + name + "' | head -1)\" WM_NORMAL_HINTS").c_str(), "r");
     const std::string label = "minimum size: ";
     std::string minimum;
     char line[128];
@@ -219,6 +221,26 @@ TEST_F(Desktop, AWindowLeftTooSmallToReadOpensAsSmallAsItCanBeReadAndGoesNoSmall
         {"turn", "windowsize %1 800 900", [&] { return (seen = minimumSizeAsked()) == "576 by 768"; }}};
     EXPECT_EQ(application.run(user), EXIT_SUCCESS);
     EXPECT_EQ(stepNotTaken(user), "") << "The window is at " << seen;
+    std::filesystem::remove(kept);
+}
+
+TEST_F(Desktop, TheSecondScreenOpensBesideTheMainWindowAsLargeAsItCanBeReadAndUnderATitleOfItsOwn) {
+    const std::filesystem::path kept = std::filesystem::path(KTPlatform::Storage::documentsDirectory()) / "window.ini";
+    std::filesystem::create_directories(kept.parent_path());
+    // Left in the top left corner, where a second window that opens there would hide it.
+    std::ofstream(kept) << "[window]\nx=0\ny=0\nwidth=768\nheight=576\nfullscreen=false\n";
+    Application application({.external = true, .title = "Toolkit", .externalTitle = "Car Display"});
+    RemoteUser user;
+    std::string seen;
+    // The monitor has no room to the right of the main window, and room below it.
+    user.steps = {{"show", "",
+                   [&] {
+                       return (seen = windowGeometry() + ", " + windowGeometry("^Car Display$")) ==
+                              "0 0 768 576, 0 576 854 480";
+                   }},
+                  {"asked", "", [&] { return (seen = minimumSizeAsked("^Car Display$")) == "641 by 360"; }}};
+    EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+    EXPECT_EQ(stepNotTaken(user), "") << "The windows are at " << seen;
     std::filesystem::remove(kept);
 }
 
