@@ -54,10 +54,13 @@ TEST_F(PhoneSettings, HeldSidewaysKeepTheirBarAboveTheRowsOnScreenAndForTab) {
         open("Map Settings");
         ui.screenshot("phone-settings-maps-" + width);
         EXPECT_TRUE(tabReachesBackBeforeTheRows());
-        // The switch at the top edge of the page, where the menu and map buttons are.
-        const KTUI::View* row = ui.find(toggle)->superview();
+        // Beneath the bar the cap shows no more of itself than it did when the bar lay over it.
+        constexpr float kFirstRowTop = 64;
         const auto rows = ui.find<KTUI::ScrollView>("scrollView");
-        rows->setContentOffset({0, rows->frame().y + row->frame().y});
+        EXPECT_EQ(rows->frame().y + row<SettingsItemTop>()->frame().bottom(), kFirstRowTop);
+        // The switch at the top edge of the page, where the menu and map buttons are.
+        const KTUI::View* toggleRow = ui.find(toggle)->superview();
+        rows->setContentOffset({0, rows->frame().y + toggleRow->frame().y});
         ui.settle();
         ui.screenshot("phone-settings-maps-scrolled-" + width);
         EXPECT_FALSE(ui.has(toggle));
