@@ -49,6 +49,9 @@ LocationTracker::Slot& LocationTracker::slot(Type type) {
 
 void LocationTracker::addFix(const Location& fix) {
     const Type type = fix.getType();
+    if (type == Type::Sensor && !m_jumpFilter.accept(fix)) {
+        return;
+    }
     Location& stored = getFix(type);
     const int previousTimestamp = stored.getTimestamp();
     stored = fix;
@@ -240,6 +243,7 @@ bool LocationTracker::enableSensor() {
     m_sensor->setDesiredAccuracy(m_desiredAccuracy);
     m_signal.start();
     m_measuresCourse = false;
+    m_jumpFilter.reset();
     // The car may have been driven anywhere while the receiver was off: a heading from where it was then would be
     // no more than a guess.
     m_headingPoint = GeoPoint();

@@ -6,6 +6,7 @@
 #include "KTCore/event/EventListener.h"
 #include "KTCore/system/ScopedTimer.h"
 #include "KTNav/location/AddressLookup.h"
+#include "KTNav/location/JumpFilter.h"
 #include "KTNav/location/LocationContext.h"
 #include "KTNav/location/SignalMeter.h"
 
@@ -17,7 +18,8 @@ public:
     explicit LocationTracker(const KTCore::Config* config);
     ~LocationTracker();
 
-    /// The fix carries its type. Guidance may hand in another from inside the call.
+    /// The fix carries its type. Guidance may hand in another from inside the call. A sensor fix that no car could
+    /// have reached since the last is held back and changes nothing (JumpFilter).
     void addFix(const Location& fix);
 
     /// Type::None stands for the sensor.
@@ -66,6 +68,7 @@ private:
     std::unique_ptr<LocationContext> m_sensor;
     LocationContext::DesiredAccuracy m_desiredAccuracy = LocationContext::DesiredAccuracy::Best;
     SignalMeter m_signal;
+    JumpFilter m_jumpFilter;
     AddressLookup m_addressLookup;
     /// Where the last heading was taken.
     GeoPoint m_headingPoint;

@@ -1,4 +1,5 @@
 #include "KTCore/Errors.h"
+#include "KTCore/event/EventListener.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/NavEvents.h"
 #include "KTNav/guidance/RouteCalculator.h"
@@ -304,6 +305,32 @@ TEST_F(Driving, ReroutesOnceAfterAMissedTurn) {
     EXPECT_EQ(request.origin, askedFrom);
     EXPECT_EQ(request.options.m_heading, 0);
     EXPECT_THAT(request.stops, ElementsAre(provider->requests().front().stops.back()));
+}
+
+TEST_F(Driving, DrivesOnThroughOneFixFromTheFarSideOfTheWorld) {
+    depart({north(3000)});
+    drive({north(500)}, kTownSpeed);
+    takeWords();
+    double farthestShownMetres = 0;
+    KTCore::EventListener map;
+    map.on(EVENT_LOCATION_CHANGED, [&] {
+        const double shownMetres = LocationManager::getActivePoint().calcDistance(kStartPoint);
+        farthestShownMetres = std::max(farthestShownMetres, shownMetres);
+    });
+
+    for (const GeoPoint stray : {GeoPoint(89.95, 135.0), GeoPoint(-33.86, 151.21)}) {
+        const GeoPoint road = receiver.position();
+        advance(kSecondMs);
+        receiver.report(stray, kTownSpeed, 0);
+        advance(kSecondMs);
+        receiver.report(travel(road, 0, 2 * kTownSpeed), kTownSpeed, 0);
+        drive({north(200)}, kTownSpeed);
+    }
+
+    EXPECT_LT(farthestShownMetres, 1000);
+    EXPECT_THAT(takeWords(), Not(Contains("Rerouting.")));
+    EXPECT_THAT(provider->requests(), SizeIs(1));
+    EXPECT_TRUE(isOnRoute());
 }
 
 TEST_F(Driving, ReroutesPastAStopItDroveThroughToTheStopsStillAhead) {

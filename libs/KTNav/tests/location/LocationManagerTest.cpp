@@ -4,6 +4,7 @@
 
 #include "KTCore/event/EventManager.h"
 #include "KTNav/NavEvents.h"
+#include "KTNav/location/JumpFilter.h"
 #include "KTNav/location/LocationManager.h"
 #include "tests/support/core/EventLog.h"
 #include "tests/support/nav/NavFixture.h"
@@ -125,6 +126,45 @@ TEST_F(Locating, TellsAHeadingWorkedOutFromPositionsFromOneTheReceiverMeasured) 
     receiver.report(endOf({east(40), north(20)}));
     EXPECT_NEAR(sensor().getHeading(), 0, 0.01);
     EXPECT_FALSE(sensor().isHeadingFromPositions());
+}
+
+TEST_F(Locating, HoldsBackAFixThatNoCarCouldHaveReachedUntilOthersAgreeWithIt) {
+    constexpr int kSecondMs = 1000;
+    constexpr int kHourMs = 3600 * kSecondMs;
+    const GeoPoint pole{89.95, 135.0};
+    const GeoPoint sydney{-33.86, 151.21};
+    const auto reportAfter = [this](int elapsedMs, const GeoPoint& point) {
+        advance(elapsedMs);
+        receiver.report(point);
+        return sensor().getPoint() == point;
+    };
+
+    // A cold start's first fix is taken wherever it lies.
+    EXPECT_TRUE(reportAfter(kSecondMs, pole));
+    receiver.standAt(kStartPoint);
+    EXPECT_EQ(sensor().getPoint(), kStartPoint);
+
+    // One stray fix a second after the last changes nothing and is announced to nobody; the next is taken.
+    events.take();
+    EXPECT_FALSE(reportAfter(kSecondMs, pole));
+    EXPECT_THAT(events.take(), IsEmpty());
+    EXPECT_TRUE(reportAfter(kSecondMs, endOf({east(10)})));
+
+    // After a long silence the car may be far away.
+    const GeoPoint nextTown = endOf({north(200000)});
+    EXPECT_FALSE(reportAfter(kSecondMs, nextTown));
+    EXPECT_TRUE(reportAfter(kHourMs, nextTown));
+
+    // A receiver that has really moved is believed once enough fixes in a row agree with one another.
+    for (int fix = 1; fix < JumpFilter::kAgreeingFixesToMove; ++fix) {
+        EXPECT_FALSE(reportAfter(kSecondMs, endOf({east(10.0 * fix)}, sydney))) << fix;
+    }
+    EXPECT_TRUE(reportAfter(kSecondMs, endOf({east(10.0 * JumpFilter::kAgreeingFixesToMove)}, sydney)));
+
+    // Switched off and on, the receiver starts afresh.
+    LocationManager::enableType(Type::Sensor, false);
+    LocationManager::enableType(Type::Sensor, true);
+    EXPECT_TRUE(reportAfter(kSecondMs, pole));
 }
 
 TEST_F(Locating, ASimulationTakesOverAndHandsBack) {

@@ -211,8 +211,8 @@ TEST_F(PositionSources, AReceiverThatFloodsIsHeardAtItsNewestWithoutABacklog) {
     for (int cycle = 0; cycle < kCycles; ++cycle) {
         flood += rmc(timeOfCycle(cycle)) + gga(timeOfCycle(cycle));
     }
-    std::string last = sentence("GPRMC," + timeOfCycle(kCycles) + ",A,4706.000,N,01130.000,E,020.0,084.4,230324,,,A") +
-                       sentence("GNGGA," + timeOfCycle(kCycles) + ",4706.000,N,01130.000,E,1,08,2.0,545.4,M,46.9,M,,");
+    std::string last = sentence("GPRMC," + timeOfCycle(kCycles) + ",A,4806.300,N,01130.000,E,020.0,084.4,230324,,,A") +
+                       sentence("GNGGA," + timeOfCycle(kCycles) + ",4806.300,N,01130.000,E,1,08,2.0,545.4,M,46.9,M,,");
     // The main thread is busy meanwhile, as when it draws.
     std::thread receiver([&] {
         send(port, flood);
@@ -222,7 +222,7 @@ TEST_F(PositionSources, AReceiverThatFloodsIsHeardAtItsNewestWithoutABacklog) {
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
 
     ASSERT_TRUE(
-        waitUntil([&] { return !fixes.empty() && std::abs(fixes.back().getPoint().getLatitude() - 47.1) < 1e-6; }));
+        waitUntil([&] { return !fixes.empty() && std::abs(fixes.back().getPoint().getLatitude() - 48.105) < 1e-6; }));
     EXPECT_LT(fixes.size(), 100u);
     LocationManager::enableType(Location::Type::Sensor, false);
     close(port);
