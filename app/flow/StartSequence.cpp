@@ -51,7 +51,9 @@ void StartSequence::startDisclaimer() {
         m_flow.openRateMe();
         return;
     }
-    const bool isDue = !resumesRoute && !app().urlHandler().hasUrl() && !hasDismissedDisclaimer();
+    // A link passes over the disclaimer only where it was agreed to once; elsewhere the link waits behind it.
+    const bool linkSkipsDisclaimer = app().urlHandler().hasUrl() && hasAgreed();
+    const bool isDue = !resumesRoute && !linkSkipsDisclaimer && !hasDismissedDisclaimer();
     m_disclaimer = isDue ? m_flow.createDisclaimer() : nullptr;
     if (m_disclaimer) {
         m_flow.layOverEverything(*m_disclaimer);
@@ -61,11 +63,14 @@ void StartSequence::startDisclaimer() {
     m_flow.refreshOrientation();
 }
 
+bool StartSequence::hasAgreed() {
+    return !PrefsManager::get(PrefStringName::AgreementVersion).isEmpty();
+}
+
 bool StartSequence::resumesTripAtOnce() {
     // A driver who agreed once goes straight back to the road; a home that never agreed, or has lost its
     // preferences, agrees first.
-    const bool hasAgreed = !PrefsManager::get(PrefStringName::AgreementVersion).isEmpty();
-    return hasAgreed && app().guidanceLayer()->keepsResumableAutoRoute();
+    return hasAgreed() && app().guidanceLayer()->keepsResumableAutoRoute();
 }
 
 bool StartSequence::shouldShowRateMe() {

@@ -38,6 +38,8 @@ public:
 private:
     void startWhenNothingIsAwaited();
     void startDisclaimer();
+    /// Whether this home has agreed to the disclaimer in some version; a home without preferences never has.
+    static bool hasAgreed();
     /// A trip that the application was guiding when it ended skips the start-up screens, unless it cannot resume.
     static bool resumesTripAtOnce();
     static bool shouldShowRateMe();

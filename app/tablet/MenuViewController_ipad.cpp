@@ -1,6 +1,7 @@
 #include "app/tablet/MenuViewController_ipad.h"
 
 #include "KTUI/Layout.h"
+#include "KTUI/Window.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
 #include "app/stores/AppEvents.h"
@@ -104,6 +105,18 @@ void MenuViewController_ipad::setVisible(bool visible) {
         slide(true, {});
     }
     ManagedViewController::setVisible(visible);
+    if (visible) {
+        takeFocusFromBar();
+    }
+}
+
+void MenuViewController_ipad::takeFocusFromBar() {
+    Window* window = view()->window();
+    const Control* focused = window ? window->focusedControl() : nullptr;
+    const std::vector<ViewPtr>& firstItem = m_rows.front().left->subviews();
+    if (focused && !focused->isDescendantOf(view().get()) && !firstItem.empty()) {
+        window->focusControl(firstItem.front());
+    }
 }
 
 void MenuViewController_ipad::startCloseAnimation(Callback<void()> completion) {

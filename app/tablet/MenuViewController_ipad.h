@@ -24,6 +24,8 @@ private:
         KTUI::Outlet<KTUI::View> right;
     };
 
+    /// The keys that opened the menu go on in it, rather than through the bar behind it.
+    void takeFocusFromBar();
     void updateButtons();
     void initializeButtonPositions(bool open);
     void placeRow(const Row& row, bool open);

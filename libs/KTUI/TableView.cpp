@@ -258,6 +258,16 @@ TableView* TableView::keyMarkHolder() {
     return markHolder;
 }
 
+void TableView::takeKeyMark() {
+    const int count = numberOfRows();
+    if (count == 0) {
+        return;
+    }
+    const int row = m_selectedRow != kNoRow && m_selectedRow < count ? m_selectedRow : 0;
+    mark(row);
+    scrollToRow(row, ScrollPosition::None);
+}
+
 void TableView::dropKeyMark() {
     if (markHolder) {
         markHolder->mark(kNoRow);

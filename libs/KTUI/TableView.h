@@ -87,6 +87,12 @@ public:
     /// marked row. A touch anywhere or new data takes the mark away, and only one list at a time holds it, so that
     /// the mark never looks like a second chosen row beside another list's choice.
     bool keyCommand(const KeyEvent& event) override;
+    /// Whether Tab stops at the list as at a control, to mark a row for the arrows and Return; false at first, which
+    /// leaves Tab to the controls in its rows.
+    bool isTabStop() const { return m_isTabStop; }
+    void setTabStop(bool isTabStop) { m_isTabStop = isTabStop; }
+    /// Marks the chosen row, or else the first, as Tab does on reaching the list. Does nothing to a list without rows.
+    void takeKeyMark();
     /// Takes the arrow keys' mark away from whichever list holds it. Call on the main thread when a touch begins.
     static void dropKeyMark();
     /// The list that holds the arrow keys' mark, or null.
@@ -126,6 +132,7 @@ private:
     /// Where the arrow keys have put the mark; it shows as a pressed row does.
     int m_markedRow = kNoRow;
     int m_deletingRow = kNoRow;
+    bool m_isTabStop = false;
     bool m_cellsAreStale = true;
     bool m_updatingCells = false;
 };

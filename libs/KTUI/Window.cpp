@@ -13,6 +13,8 @@
 #include "KTUI/internal/LayoutBuilder.h"
 #include "KTUI/internal/TouchDispatcher.h"
 
+#include <algorithm>
+
 namespace KTUI {
 
 namespace {
@@ -59,8 +61,30 @@ bool takesFocus(const View& view, Reach reach) {
     if (const auto* input = dynamic_cast<const TextInput*>(&view)) {
         return input->isEnabled();
     }
+    if (const auto* list = dynamic_cast<const TableView*>(&view); list && list->isTabStop()) {
+        return list->numberOfRows() > 0;
+    }
     const auto* control = dynamic_cast<const Control*>(&view);
     return control && control->isEnabled() && control->isTabStop() && control->takesKeys();
+}
+
+bool isRowKey(const KeyEvent& event) {
+    return (event.key == Key::Up || event.key == Key::Down) && !event.control;
+}
+
+/// Offers the key to the lists within the view that Tab stops at, the front-most first, but not to a list that holds
+/// the field, such as a form whose rows are its fields. A list that Tab passes, such as a menu in the pane beside the
+/// field, leaves the arrows to the field.
+bool offerKeyToLists(View& view, const TextInput& field, const KeyEvent& event) {
+    if (!view.isShowing() || !view.isUserInteractionEnabled()) {
+        return false;
+    }
+    if (auto* list = dynamic_cast<TableView*>(&view)) {
+        return list->isTabStop() && !field.isDescendantOf(list) && isUncovered(*list) && list->keyCommand(event);
+    }
+    const std::vector<ViewPtr> subviews = view.subviews();
+    return std::any_of(subviews.rbegin(), subviews.rend(),
+                       [&](const ViewPtr& subview) { return offerKeyToLists(*subview, field, event); });
 }
 
 /// In the order of the views, which is that of reading in a layout. A control's own parts are not stops of their own.
@@ -264,6 +288,7 @@ void Window::sendKey(const KeyEvent& event) {
     auto* popover = dynamic_cast<Popover*>(modal);
     if (popover && event.key == Key::Escape) {
         popover->dismissByUser();
+    } else if (TextInput* input = focusedInput(); input && isRowKey(event) && passRowKeyToList(*input, event)) {
     } else if (TextInput* input = focusedInput(); input && !(event.control && event.key == Key::None)) {
         // Return in the last field of a form, which lets go of the keyboard, sends the form as its button would.
         const bool ends = event.key == Key::Return && !input->isMultiline() && input->returnKey() == ReturnKey::Done &&
@@ -289,6 +314,21 @@ void Window::sendKey(const KeyEvent& event) {
             pressCancelButton();
         }
     }
+}
+
+bool Window::passRowKeyToList(TextInput& input, const KeyEvent& event) {
+    if (input.isMultiline()) {
+        return false;
+    }
+    const View& scope = focusScope();
+    for (View* around = input.superview(); around && around != &scope; around = around->superview()) {
+        if (offerKeyToLists(*around, input, event)) {
+            // The marked row has the keys now: Return chooses it rather than sending the field again.
+            input.resignFirstResponder();
+            return true;
+        }
+    }
+    return false;
 }
 
 bool Window::isLastField(const TextInput& input) const {
@@ -396,7 +436,7 @@ void Window::moveFocus(bool backwards) {
     if (stops.empty()) {
         return;
     }
-    const View* here = focusedInput() ? static_cast<View*>(focusedInput()) : focusedControl();
+    const View* here = focusedStop();
     const auto found =
         std::find_if(stops.begin(), stops.end(), [here](const ViewPtr& stop) { return stop.get() == here; });
     const size_t count = stops.size();
@@ -407,13 +447,37 @@ void Window::moveFocus(bool backwards) {
     if (ScrollView* scroller = scrolledAway(*next)) {
         scroller->scrollRectToVisible(next->convertTo(next->bounds(), scroller));
     }
+    if (dynamic_cast<const TableView*>(here)) {
+        TableView::dropKeyMark();
+    }
     if (auto* input = dynamic_cast<TextInput*>(next.get())) {
         setFocusedControl(nullptr);
         input->becomeFirstResponder();
+    } else if (auto* list = dynamic_cast<TableView*>(next.get())) {
+        dismissKeyboard();
+        setFocusedControl(nullptr);
+        list->takeKeyMark();
     } else {
         dismissKeyboard();
         setFocusedControl(next);
     }
+}
+
+void Window::focusControl(const ViewPtr& control) {
+    dismissKeyboard();
+    TableView::dropKeyMark();
+    setFocusedControl(control);
+}
+
+const View* Window::focusedStop() const {
+    if (const TextInput* input = focusedInput()) {
+        return input;
+    }
+    if (const Control* control = focusedControl()) {
+        return control;
+    }
+    const TableView* marked = TableView::keyMarkHolder();
+    return marked && marked->isTabStop() && marked->isDescendantOf(&focusScope()) ? marked : nullptr;
 }
 
 std::string Window::toolTipAt(Point point) {

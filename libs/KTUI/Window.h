@@ -48,9 +48,10 @@ public:
     void sendWheel(Point point, Point delta);
     /// The field that keys go to: the first responder, if it can be seen and no dialog covers it.
     TextInput* focusedInput() const;
-    /// A key goes to the field with the keyboard, or else to the focused control, or else Tab moves the focus; what
-    /// is left goes to the top dialog, or without one to onKeyCommand and then to the views: first those around the
-    /// focused control, the nearest first, then all of them, the front-most first.
+    /// A key goes to the field with the keyboard (less the arrows that a list that Tab stops at takes from a one-line
+    /// field beside it), or else to the focused control, or else Tab moves the focus; what is left goes to the top
+    /// dialog, or without one to onKeyCommand and then to the views: first those around the focused control, the
+    /// nearest first, then all of them, the front-most first.
     void sendKey(const KeyEvent& event);
     /// Hears the keys that no field or control took while no dialog is up, such as Ctrl+F; true when it took one.
     Callback<bool(const KeyEvent&)> onKeyCommand;
@@ -61,6 +62,8 @@ public:
     Control* focusedControl() const;
     /// Gives the keyboard to the next field or enabled control in the top dialog, or in the window without one.
     void moveFocus(bool backwards);
+    /// Gives the focus to a control as Tab would, such as the first item of a panel that the keys opened.
+    void focusControl(const ViewPtr& control);
     /// What the control under a point of the window would be called in a tooltip; empty for none.
     std::string toolTipAt(Point point);
     /// Shows the tooltip of the control under the pointer beneath it, above everything; false when there is none.
@@ -94,12 +97,19 @@ protected:
 
 private:
     const View& focusScope() const;
+    /// Where Tab goes on from: the field with the keyboard, the focused control, or a list that Tab stops at and
+    /// whose row is marked.
+    const View* focusedStop() const;
     void setFocusedControl(const ViewPtr& control);
     bool offerKey(View& view, const KeyEvent& event);
     /// Offers the key to the views around the focused control, the nearest first, so that the arrows go to the list
     /// of the pane that the user has tabbed into rather than to whichever list lies in front. A list whose row the
     /// arrows mark takes the focus from the control.
     bool offerKeyNearFocus(const KeyEvent& event);
+    /// Up and Down in a one-line field go to the list of its pane that Tab stops at, such as the results below a search
+    /// field, which then takes the keys from the field. False, with the field keeping the key, when there is no such
+    /// list.
+    bool passRowKeyToList(TextInput& input, const KeyEvent& event);
     bool isLastField(const TextInput& input) const;
     /// Return presses the one button in reach that is marked as the default, or else the one primary button.
     void pressDefaultButton();

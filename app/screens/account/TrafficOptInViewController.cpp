@@ -4,6 +4,14 @@
 #include "app/screens/base/Edition.h"
 #include "app/stores/PrefsManager.h"
 
+bool TrafficOptInPanel::keyCommand(const KTUI::KeyEvent& event) {
+    if (event.key != KTUI::Key::Escape) {
+        return false;
+    }
+    notify(onEscape);
+    return true;
+}
+
 TrafficOptInViewController::TrafficOptInViewController(KTUI::Callback<void()> onClosed)
     : ViewController(editionName("TrafficOptInView")), m_onClosed(std::move(onClosed)) {
     bindAction("agreeProbeDataAction", &TrafficOptInViewController::flipChoice);
@@ -13,6 +21,7 @@ TrafficOptInViewController::TrafficOptInViewController(KTUI::Callback<void()> on
 
 void TrafficOptInViewController::viewDidLoad() {
     showChoice(true);
+    m_panel->onEscape = [this] { declineAction(); };
 }
 
 void TrafficOptInViewController::flipChoice() {
@@ -32,4 +41,9 @@ void TrafficOptInViewController::okAction() {
     PrefsManager::saveState();
     flow().titleViewController().removeModalView(view());
     m_onClosed();
+}
+
+void TrafficOptInViewController::declineAction() {
+    showChoice(false);
+    okAction();
 }

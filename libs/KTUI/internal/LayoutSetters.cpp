@@ -255,6 +255,7 @@ void addScrollingSetters(Setters& setters) {
     setters.add("indicators", &ScrollView::setShowsScrollIndicators, kFlag);
     setters.add("rowHeight", &TableView::setRowHeight, kNumber);
     setters.add("separator", &TableView::setSeparatorColor, kColor);
+    setters.add("tabStop", &TableView::setTabStop, kFlag);
 }
 
 void addTextInputSetters(Setters& setters) {

@@ -41,16 +41,18 @@ void SettingsDetailViewController::loadView() {
     page->onResize = [this] { updateLayout(); };
     setView(page);
 
+    // Before the rows, so that Tab reaches the back button first, as it does upright and on the tablet.
+    m_adjustableTopBar = page->add<View>(Rect(0, 0, page->width(), kTopBarHeight));
+    m_adjustableTopBar->setBackgroundColor(Theme::kSurface);
+    m_adjustableTopBar->setAutoresizingMask(FlexibleWidth);
     m_scrollView = page->add<ScrollView>(kPageFrame);
     m_scrollView->setName("scrollView");
     m_scrollView->setBackgroundColor(kGroundColor);
     m_scrollView->setAutoresizingMask(FlexibleSize);
     m_scrollView->onScroll = [this] { updateVolumeViews(); };
-    // Over the room that the top cap leaves free, and there it stays: on a phone held sideways the rows then pass
-    // beneath the bar, and not beneath the menu and map buttons in the corners, and the back button stays in reach.
-    m_adjustableTopBar = page->add<View>(Rect(0, 0, page->width(), kTopBarHeight));
-    m_adjustableTopBar->setBackgroundColor(Theme::kSurface);
-    m_adjustableTopBar->setAutoresizingMask(FlexibleWidth);
+    // Below the bar wherever it shows: on a phone held sideways the rows then pass beneath the bar, and not beneath
+    // the menu and map buttons in the corners, and the back button stays in reach.
+    m_adjustableContentBelowTopBar = m_scrollView;
     addCaps();
 }
 

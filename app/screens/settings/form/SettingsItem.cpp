@@ -2,6 +2,8 @@
 
 #include "app/core/AppDelegate.h"
 
+#include <algorithm>
+
 using namespace KTUI;
 
 namespace {
@@ -37,7 +39,9 @@ SettingsItemTop::SettingsItemTop(const Rect& frame) : SettingsItem(frame) {
 }
 
 void SettingsItemTop::updateLayout() {
-    setHeight(flow().isLandscape() ? kTopHeightInLandscape : kTopHeightInPortrait);
+    // In landscape the cap leaves room at the top of the page; a bar that the rows begin below has taken its part.
+    const float roomTakenAbove = superview() ? superview()->frame().y : 0;
+    setHeight(flow().isLandscape() ? std::max(0.0F, kTopHeightInLandscape - roomTakenAbove) : kTopHeightInPortrait);
 }
 
 SettingsItemBottom::SettingsItemBottom(const Rect& frame) : SettingsItem(frame) {

@@ -21,7 +21,8 @@ protected:
     const std::shared_ptr<KTUI::ImageView> m_background;
 };
 
-/// The cap above the first row. In landscape it leaves room for the phone's back button.
+/// The cap above the first row. In landscape it leaves room at the top of the page, less what a bar above its scroll
+/// view already takes (the phone's, with the back button).
 class SettingsItemTop : public SettingsItem {
 public:
     explicit SettingsItemTop(const KTUI::Rect& frame = {});

@@ -10,6 +10,24 @@ protected:
         usePhone();
         start();
     }
+
+    /// As upright and on the tablet, the form's back button is the first of its controls that Tab reaches.
+    bool tabReachesBackBeforeTheRows() {
+        constexpr int kMostStops = 20;
+        const KTUI::View* rows = ui.find<KTUI::ScrollView>("scrollView").get();
+        for (int stop = 0; stop < kMostStops; ++stop) {
+            ui.press(KTUI::Key::Tab);
+            const KTUI::Control* focused = ui.window().focusedControl();
+            if (focused && focused->isDescendantOf(rows)) {
+                return false;
+            }
+            const auto* button = dynamic_cast<const KTUI::Button*>(focused);
+            if (button && button->title() == "Back") {
+                return true;
+            }
+        }
+        return false;
+    }
 };
 
 TEST_F(PhoneSettings, HaveTwoMoreSettings) {
@@ -26,18 +44,25 @@ TEST_F(PhoneSettings, HaveTwoMoreSettings) {
     EXPECT_NE(PrefsManager::get(PrefBooleanName::AutoMaximizeMap), maximized);
 }
 
-TEST_F(PhoneSettings, HeldSidewaysScrollTheirRowsBeneathTheBarAndNotBeneathTheCorners) {
+TEST_F(PhoneSettings, HeldSidewaysKeepTheirBarAboveTheRowsOnScreenAndForTab) {
     const std::string toggle = "Show Speed Limit on Map (when available)";
     ui.rotate();
     for (const KTUI::Size size : {KTUI::Size(800, 480), KTUI::Size(480, 320)}) {
-        SCOPED_TRACE(size.width);
+        const std::string width = std::to_string(static_cast<int>(size.width));
+        SCOPED_TRACE(width);
         ASSERT_TRUE(ui.window().resize(size));
         open("Map Settings");
-        // The switch at the top edge, where the menu and map buttons are.
-        const KTUI::View* row = ui.find(toggle)->superview();
-        ui.find<KTUI::ScrollView>("scrollView")->setContentOffset({0, row->frame().y});
+        ui.screenshot("phone-settings-maps-" + width);
+        EXPECT_TRUE(tabReachesBackBeforeTheRows());
+        // Beneath the bar the cap shows no more of itself than it did when the bar lay over it.
+        constexpr float kFirstRowTop = 64;
+        const auto rows = ui.find<KTUI::ScrollView>("scrollView");
+        EXPECT_EQ(rows->frame().y + row<SettingsItemTop>()->frame().bottom(), kFirstRowTop);
+        // The switch at the top edge of the page, where the menu and map buttons are.
+        const KTUI::View* toggleRow = ui.find(toggle)->superview();
+        rows->setContentOffset({0, rows->frame().y + toggleRow->frame().y});
         ui.settle();
-        ui.screenshot("phone-settings-maps-scrolled-" + std::to_string(static_cast<int>(size.width)));
+        ui.screenshot("phone-settings-maps-scrolled-" + width);
         EXPECT_FALSE(ui.has(toggle));
         EXPECT_TRUE(ui.has("Back"));
         ui.tap("Back");

@@ -17,11 +17,15 @@ constexpr std::size_t kDamagedTripBytes = 100;
 
 class Launch : public FlowFixture {
 protected:
-    /// An application that has an account, and has been updated since its disclaimer was dismissed.
-    void prepareUpdatedInstallation() {
+    /// An application that has an account, and has been updated since its disclaimer was dismissed; unless it
+    /// `hasAgreed`, it holds no agreement to it either.
+    void prepareUpdatedInstallation(bool hasAgreed = true) {
         startWithoutFix();
         PrefsManager::set(PrefStringName::DisclaimerDismissedVersion, "0.9");
         PrefsManager::set(PrefStringName::RateMeDismissedVersion, "0.9");
+        if (!hasAgreed) {
+            PrefsManager::set(PrefStringName::AgreementVersion, "");
+        }
         terminate();
     }
 
@@ -81,12 +85,34 @@ TEST_F(Launch, OnThePhoneSkippingTheRatingEndsTheReminders) {
     EXPECT_EQ(PrefsManager::get(PrefIntegerName::ReviewNagLaunchCount), StartSequence::kNeverRemind);
 }
 
-TEST_F(Launch, ALinkSkipsTheDisclaimerAndOpensGoTo) {
-    prepareUpdatedInstallation();
-    launch("quorvelgpsvelm://dest?lat=47.6&lon=-122.3&name=Pier");
-    ui.settle();
-    EXPECT_FALSE(showsDisclaimer());
-    EXPECT_EQ(tablet().stacks().active(), STACK_GOTO);
+TEST_F(Launch, ALinkSkipsTheDisclaimerOnAHomeThatAgreedAndOpensGoTo) {
+    struct Row {
+        const char* home;
+        bool onPhone;
+        bool hasAgreed;
+    };
+    // The phone comes last: it stays the edition of the following launches.
+    for (const Row row : {Row{"a home that agreed", false, true}, Row{"a home that never agreed", false, false},
+                          Row{"a phone that never agreed", true, false}}) {
+        SCOPED_TRACE(row.home);
+        if (row.onPhone) {
+            usePhone();
+        }
+        prepareUpdatedInstallation(row.hasAgreed);
+        launch("quorvelgpsvelm://dest?lat=47.6&lon=-122.3&name=Pier");
+        // The phone's splash comes before either.
+        ASSERT_TRUE(ui.waitUntil([this] { return showsDisclaimer() || flow().readyToGo(); }));
+        ui.settle();
+        EXPECT_EQ(showsDisclaimer(), !row.hasAgreed);
+        if (!row.hasAgreed) {
+            EXPECT_FALSE(flow().readyToGo());
+            ui.tap("agreeButton");
+            ui.settle();
+        }
+        EXPECT_TRUE(flow().readyToGo());
+        EXPECT_EQ(flowController().stacks().active(), STACK_GOTO);
+        terminate();
+    }
 }
 
 TEST_F(Launch, ASavedRouteSkipsTheDisclaimerAndResumes) {

@@ -53,15 +53,21 @@ TEST_F(Questions, QueuedAlertsComeOneAtATimeWhateverBecomesOfTheirOwners) {
 }
 
 TEST_F(Questions, AnAlertWaitsForTheTrafficQuestionToBeAnswered) {
-    PrefsManager::set(PrefBooleanName::HasSeenProbeOptIn, false);
-    guide(attemptTo({destinationAt(Town::kAirport)}));
-    ASSERT_TRUE(ui.has("trafficOptIn"));
-    const auto waiting = queue("after the question");
-    EXPECT_FALSE(waiting->isVisible());
+    for (const bool byEscape : {false, true}) {
+        SCOPED_TRACE(byEscape ? "declined by Escape" : "answered by OK");
+        PrefsManager::set(PrefBooleanName::HasSeenProbeOptIn, false);
+        guide(attemptTo({destinationAt(Town::kAirport)}));
+        ASSERT_TRUE(ui.has("trafficOptIn"));
+        const auto waiting = queue("after the question");
+        EXPECT_FALSE(waiting->isVisible());
 
-    ui.tap("okButton");
-    EXPECT_FALSE(ui.has("trafficOptIn"));
-    EXPECT_TRUE(ui.has("after the question"));
+        byEscape ? ui.press(KTUI::Key::Escape) : ui.tap("okButton");
+        EXPECT_FALSE(ui.has("trafficOptIn"));
+        EXPECT_TRUE(ui.has("after the question"));
+        waiting->dismiss(Alert::kNoButton);
+        guidance().stopGuidance();
+        ui.settle();
+    }
 }
 
 TEST_F(Questions, APlaceChosenWhileGuidingBecomesAStopOrTheNewDestination) {

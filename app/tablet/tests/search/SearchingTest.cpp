@@ -1,5 +1,6 @@
 #include "KTNav/address/AddressManager.h"
 #include "KTPlatform/Reachability.h"
+#include "KTUI/TableView.h"
 #include "app/screens/destination/DestinationFullViewController.h"
 #include "app/screens/search/AddressViewController.h"
 #include "app/screens/search/SelectOriginViewController.h"
@@ -89,6 +90,19 @@ TEST_F(Searching, FindsAnAddressAnIntersectionACityAndAPostalCode) {
     ui.tap("O'Fallon, California 95091");
     ASSERT_NE(openedDestination(), nullptr);
     EXPECT_STREQ(openedDestination()->getAddress()->getCity(), SampleTown::kCityWithApostrophe);
+}
+
+TEST_F(Searching, TheArrowsStayInAFormFieldBesideTheMenuOfKinds) {
+    for (const auto& [kind, keys] : {std::pair("Address", "12 Main"), std::pair("Latitude / Longitude", "36")}) {
+        SCOPED_TRACE(kind);
+        goTo(kind);
+        ui.type(keys);
+        const KTUI::View* field = KTUI::View::firstResponder();
+        ASSERT_TRUE(field);
+        ui.press(KTUI::Key::Down);
+        EXPECT_EQ(KTUI::View::firstResponder(), field) << "the menu beside the form took the keys from its field";
+        EXPECT_FALSE(KTUI::TableView::keyMarkHolder());
+    }
 }
 
 TEST_F(Searching, OpensCoordinatesInAllThreeNotations) {

@@ -1,5 +1,6 @@
 #include "KTNav/address/AddressCategory.h"
 #include "KTUI/Button.h"
+#include "KTUI/TableView.h"
 #include "KTUI/TextField.h"
 #include "app/screens/base/ModalWebPageViewController.h"
 #include "app/stores/PrefsManager.h"
@@ -118,6 +119,47 @@ TEST_F(SearchScreen, TheRouteTabsComeWithGuidanceAndGoWithItUnlessTheyHoldResult
     guidance().stopGuidance();
     EXPECT_TRUE(ui.has("onRouteTab"));
     EXPECT_TRUE(ui.has(kPizzeria.name));
+}
+
+TEST_F(SearchScreen, TheArrowsLeaveTheFieldForTheResultsAndReturnChoosesTheMarkedOne) {
+    start();
+    open("");
+    ui.type("pizza\n");
+    ui.waitFor(kPizzeria.name);
+    ASSERT_STREQ(flow().getSelectedDestination()->getName(), kPizzeria.name);
+    const size_t searches = server.requests(Service::BingSearch).size();
+
+    ui.tap("searchText");
+    ui.press(KTUI::Key::Down);
+    EXPECT_FALSE(KTUI::View::firstResponder()) << "the field still has the keys that the list took";
+    ui.press(KTUI::Key::Return);
+    ui.settle();
+    EXPECT_STRNE(flow().getSelectedDestination()->getName(), kPizzeria.name) << "the next result was not chosen";
+    EXPECT_EQ(server.requests(Service::BingSearch).size(), searches) << "Return searched again";
+}
+
+TEST_F(SearchScreen, TabStopsAtTheResultsWhoseLastRowLoadsMore) {
+    start();
+    open("");
+    ui.type("coffee\n");
+    ui.waitFor("Load more results");
+    ui.tap("searchText");
+    ui.press(KTUI::Key::Tab);
+    const KTUI::TableView* results = KTUI::TableView::keyMarkHolder();
+    ASSERT_TRUE(results) << "Tab passed the results";
+    EXPECT_FALSE(KTUI::View::firstResponder());
+    ui.press(KTUI::Key::Tab);
+    EXPECT_EQ(ui.window().focusedControl(), ui.find("splitTitleBackButton").get());
+    EXPECT_FALSE(KTUI::TableView::keyMarkHolder()) << "a row still looks marked beside the ring";
+    ui.press(KTUI::Key::Tab, true);
+    ASSERT_EQ(KTUI::TableView::keyMarkHolder(), results) << "Shift+Tab passed the results";
+
+    const size_t searches = server.requests(Service::BingSearch).size();
+    for (int row = 1; row < results->numberOfRows(); ++row) {
+        ui.press(KTUI::Key::Down);
+    }
+    ui.press(KTUI::Key::Return);
+    EXPECT_TRUE(ui.waitUntil([&] { return server.requests(Service::BingSearch).size() > searches; }));
 }
 
 } // namespace

@@ -20,6 +20,7 @@ using namespace SampleTown;
 using KTCore::EventManager;
 using KTUI::Button;
 using KTUI::Rect;
+using testing::ElementsAre;
 using testing::SizeIs;
 
 /// A screen that has a Next button and counts its presses.
@@ -321,6 +322,25 @@ TEST_F(TitleBar, TheMenuSlidesInKeepsToTheEdgesAndClosesOnATapBesideIt) {
     ui.tapAt({384, 1000});
     EXPECT_FALSE(flow().topActiveController());
     EXPECT_TRUE(title().topContentView()->isHidden());
+}
+
+TEST_F(TitleBar, TheMenuOpenedFromTheKeysTakesThemAndTabWalksItsColumns) {
+    start();
+    const auto menuButton = ui.find<KTUI::Button>("menuButton");
+    for (int tab = 0; tab < 20 && ui.window().focusedControl() != menuButton.get(); ++tab) {
+        ui.press(KTUI::Key::Tab);
+    }
+    ui.press(KTUI::Key::Return);
+    ui.settle();
+    ASSERT_TRUE(flow().topActiveController());
+    std::vector<std::string> walked;
+    for (const KTUI::Control* item = ui.window().focusedControl(); item && walked.size() < 9;
+         item = ui.window().focusedControl()) {
+        walked.push_back(item->shownText().empty() ? item->name() : item->shownText());
+        ui.press(KTUI::Key::Tab);
+    }
+    EXPECT_THAT(walked, ElementsAre("Find", "Turns", "Compass", "stopNavButton", "Go To", "List", "Status", "Settings",
+                                    "Close Menu"));
 }
 
 TEST_F(TitleBar, TheMenusNavigationItemResumesAtAStopAndAsksBeforeStopping) {

@@ -187,6 +187,38 @@ TEST_F(TextEntry, CallbacksFollowTheUserAndFocusDropsWithTheView) {
     EXPECT_THAT(events, ElementsAre("end"));
 }
 
+TEST_F(TextEntry, TheArrowsLeaveAOneLineFieldForTheListBesideItButNotForTheFormThatHoldsIt) {
+    showLayout("<view><field name='query' height='44' top='0'/>"
+               "<table name='results' top='44' bottom='0' tabStop='true'/></view>");
+    const auto results = ui.find<TableView>("results");
+    results->rowCount = [] { return 2; };
+    results->onSelectRow = noteNumber("result");
+    results->reloadData();
+    ui.tap("query");
+    ui.press(Key::Down);
+    ui.press(Key::Return);
+    EXPECT_THAT(takeEvents(), ElementsAre("result 0")) << "Return sent the field rather than choose the marked row";
+
+    const auto field = std::make_shared<TextField>(Rect(0, 0, 200, 44));
+    const auto form = ui.show(std::make_shared<TableView>());
+    form->rowCount = [] { return 2; };
+    form->cellForRow = [&](int row) {
+        const auto cell = std::make_shared<TableCell>();
+        if (row == 0) {
+            cell->addSubview(field);
+        }
+        return cell;
+    };
+    form->onSelectRow = noteNumber("row");
+    form->reloadData();
+    ui.settle();
+    field->becomeFirstResponder();
+    ui.press(Key::Down);
+    EXPECT_TRUE(field->isFirstResponder()) << "a row of the form took the keys from its own field";
+    ui.press(Key::Return);
+    EXPECT_THAT(takeEvents(), IsEmpty());
+}
+
 TEST_F(TextEntry, ALongTextTypedInABurstIsLaidOutOnceAndEndsInSight) {
     showLayout("<column><field name='search'/><textview name='notes' height='88'/></column>");
     std::string words;
