@@ -154,11 +154,13 @@ int Application::run(ApplicationDelegate& delegate) {
 }
 
 void Application::showMainWindow() {
+    const std::optional<Size> openingExternal = m_externalWindow ? std::optional<Size>(kExternalScreen) : std::nullopt;
     m_desktopMain =
         std::make_unique<DesktopWindow>(m_mainWindow, DesktopWindow::Options{.title = m_options.title,
                                                                              .screen = screenSize(m_options.edition),
                                                                              .fullscreen = m_options.fullscreen,
-                                                                             .remembersPlace = true});
+                                                                             .remembersPlace = true,
+                                                                             .opensWith = openingExternal});
     m_desktopMain->onClose = [this] { quit(); };
     m_desktopMain->onMinimise = [this](bool minimised) { minimised ? enterBackground() : enterForeground(); };
 }

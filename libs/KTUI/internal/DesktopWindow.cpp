@@ -144,7 +144,7 @@ public:
                             .toRect());
             showNormal();
         } else {
-            setGeometry(initialGeometry(m_screen, *screen()));
+            setGeometry(firstGeometry(options.opensWith));
             showNormal();
         }
         fitContent();
@@ -262,6 +262,20 @@ protected:
     }
 
 private:
+    /// A second screen's window that shares the monitor must leave this one in sight, and it places itself beside
+    /// wherever this one lies: the two places are chosen as a pair.
+    QRect firstGeometry(const std::optional<Size>& external) const {
+        const QRect alone = initialGeometry(m_screen, *screen());
+        const QScreen* externalMonitor = monitorFor(true);
+        if (!external || externalMonitor != screen()) {
+            return alone;
+        }
+        return toQt(mainGeometryBesideExternal(
+                        fromQt(QRectF(alone)), fromQt(comfortableSize(*external, *externalMonitor)),
+                        fromQt(legibleSize(*external)), fromQt(QRectF(screen()->availableGeometry()))))
+            .toRect();
+    }
+
     void restThePointer(Point point) {
         if (point != m_pointer) {
             m_pointer = point;

@@ -10,7 +10,8 @@ namespace KTUI {
 /// shape, at the scale at which its edition's screen would just fit, so that it fills the desktop window; only a
 /// Window that may not turn, or the second screen, keeps its size and lies in the middle on its own background. The
 /// window asks to be no smaller than its content can be read at, and opens no smaller, wherever it was left. The
-/// second screen's window, on the main one's monitor, opens beside it where the monitor has room.
+/// second screen's window, on the main one's monitor, opens beside it where the monitor has room; when the two open
+/// together, a main window with no kept place takes its place with the second one's in mind.
 class DesktopWindow {
 public:
     struct Options {
@@ -24,6 +25,8 @@ public:
         bool remembersPlace = false;
         /// Where the main window lies, in the desktop's pixels, which the second screen's window keeps clear of.
         std::optional<Rect> beside;
+        /// The second screen, in points, when its window opens together with this main one.
+        std::optional<Size> opensWith;
     };
 
     DesktopWindow(std::shared_ptr<Window> window, const Options& options);

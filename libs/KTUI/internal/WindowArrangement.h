@@ -15,4 +15,10 @@ Rect keptInside(Rect frame, const Rect& room);
 /// the main window; in the middle of the room when the main window lies elsewhere.
 Rect externalGeometry(Size comfortable, Size least, const Rect& room, const std::optional<Rect>& mainFrame);
 
+/// Where the main window opens in `room` when the second screen's window, of the sizes that externalGeometry() takes,
+/// opens beside it on the same monitor, given where it would open `alone`, at the size it keeps: the two side by
+/// side in the middle of the room, across and else one above the other, where the room has space for both;
+/// otherwise in the corner where the second one, placed by externalGeometry(), hides the least of it.
+Rect mainGeometryBesideExternal(const Rect& alone, Size comfortable, Size least, const Rect& room);
+
 } // namespace KTUI

@@ -244,6 +244,20 @@ TEST_F(Desktop, TheSecondScreenOpensBesideTheMainWindowAsLargeAsItCanBeReadAndUn
     std::filesystem::remove(kept);
 }
 
+TEST_F(Desktop, TheSecondScreenOpeningWithAMainWindowThatHasNoPlaceYetLeavesItInSight) {
+    std::filesystem::remove(std::filesystem::path(KTPlatform::Storage::documentsDirectory()) / "window.ini");
+    Application application({.external = true, .title = "Toolkit", .externalTitle = "Car Display"});
+    RemoteUser user;
+    std::string seen;
+    // The portrait monitor has room for the two one above the other, but not around the main window in its middle.
+    user.steps = {{"show", "", [&] {
+                       return (seen = windowGeometry() + ", " + windowGeometry("^Car Display$")) ==
+                              "216 48 768 1024, 216 1072 854 480";
+                   }}};
+    EXPECT_EQ(application.run(user), EXIT_SUCCESS);
+    EXPECT_EQ(stepNotTaken(user), "") << "The windows are at " << seen;
+}
+
 TEST_F(Desktop, ARealWindowIsPaintedOnceAsItAppearsAndAgainOnlyWhereItChanges) {
     Application application({.title = "Toolkit"});
     Window& window = *application.mainWindow();

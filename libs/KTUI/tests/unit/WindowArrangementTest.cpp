@@ -42,6 +42,30 @@ TEST(SecondWindow, OpensBesideTheMainOneWhereTheMonitorHasRoomAndElseWhereItCove
               "533 300 854 480");
 }
 
+TEST(SecondWindow, OpeningWithAMainWindowThatHasNoPlaceYetLiesBesideItOrHidesAsLittleOfItAsTheMonitorAllows) {
+    struct Row {
+        std::string name;
+        Rect room;
+        Rect alone;
+        std::string opens;
+    };
+    const std::vector<Row> rows = {
+        {"across, the pair in the middle", Rect(0, 0, 1920, 1200), Rect(448, 280, 1024, 640),
+         "21 280 1024 640, 1045 280 854 480"},
+        {"across on a second monitor", Rect(1920, 0, 1920, 1200), Rect(2368, 280, 1024, 640),
+         "1941 280 1024 640, 2965 280 854 480"},
+        {"one above the other on a portrait monitor", Rect(0, 0, 1200, 1600), Rect(240, 320, 720, 960),
+         "240 80 720 960, 240 1040 854 480"},
+        // Each window is too wide and too high to lie apart: in opposite corners, they share only what they must.
+        {"in opposite corners", Rect(0, 0, 1366, 768), Rect(114, 64, 1138, 640), "0 0 1138 640, 512 288 854 480"},
+    };
+    for (const auto& [name, room, alone, opens] : rows) {
+        const Rect main = mainGeometryBesideExternal(alone, kComfortable, kLegible, room);
+        EXPECT_EQ(described(main) + ", " + described(externalGeometry(kComfortable, kLegible, room, main)), opens)
+            << name;
+    }
+}
+
 TEST(SecondWindow, OpensNoSmallerThanItCanBeReadOnAMonitorTooSmallForIt) {
     // On a monitor of 320 x 240 the comfortable size is a share of the monitor, below the legible one.
     EXPECT_EQ(described(externalGeometry(Size(294, 165), kLegible, Rect(0, 0, 320, 240), Rect(0, 0, 294, 221))),
