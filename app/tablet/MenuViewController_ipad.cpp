@@ -45,6 +45,18 @@ void stopNavAction() {
     }
 }
 
+/// The window names its focused control by address; the menu keeps it weakly, as the window does.
+ViewPtr sharedView(const View& view) {
+    const View* parent = view.superview();
+    if (!parent) {
+        return nullptr;
+    }
+    const auto& siblings = parent->subviews();
+    const auto found =
+        std::ranges::find_if(siblings, [&view](const ViewPtr& sibling) { return sibling.get() == &view; });
+    return found == siblings.end() ? nullptr : *found;
+}
+
 } // namespace
 
 MenuViewController_ipad::MenuViewController_ipad() : ManagedViewController("MenuView") {
@@ -115,13 +127,37 @@ void MenuViewController_ipad::takeFocusFromBar() {
     const Control* focused = window ? window->focusedControl() : nullptr;
     const std::vector<ViewPtr>& firstItem = m_rows.front().left->subviews();
     if (focused && !focused->isDescendantOf(view().get()) && !firstItem.empty()) {
+        m_opener = sharedView(*focused);
+        m_openedOver = flow().activeController();
         window->focusControl(firstItem.front());
+    }
+}
+
+bool MenuViewController_ipad::keysAreInMenu() {
+    const Window* window = view()->window();
+    const Control* focused = window ? window->focusedControl() : nullptr;
+    return focused && focused->isDescendantOf(view().get());
+}
+
+void MenuViewController_ipad::giveFocusBack(bool keysStayedHere) {
+    Window* window = view()->window();
+    const ViewPtr opener = m_opener.lock();
+    // A dialog that the item raised, a field that took the keys, or another screen keep the focus.
+    const bool sameScreen = !m_openedOver.expired() && m_openedOver.lock() == flow().activeController();
+    const bool keysAreFree =
+        window && !window->modalOverlay() && !window->focusedInput() && (!window->focusedControl() || keysAreInMenu());
+    if (opener && keysStayedHere && sameScreen && keysAreFree && opener->isShowing()) {
+        window->focusControl(opener);
     }
 }
 
 void MenuViewController_ipad::startCloseAnimation(Callback<void()> completion) {
     ManagedViewController::startCloseAnimation(std::move(completion));
-    slide(false, guard([this] { endCloseAnimation(); }));
+    // The items fade as they go, so whether the keys were in the menu is read before they do.
+    slide(false, guard([this, keysInMenu = keysAreInMenu()] {
+              giveFocusBack(keysInMenu);
+              endCloseAnimation();
+          }));
 }
 
 /// The completion follows the last row, a little before the background has finished fading.

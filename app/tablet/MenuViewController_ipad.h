@@ -26,6 +26,10 @@ private:
 
     /// The keys that opened the menu go on in it, rather than through the bar behind it.
     void takeFocusFromBar();
+    /// A menu that closed on the screen it opened over hands the keys back to the control that opened it, so the user
+    /// goes on from the bar rather than from nothing.
+    void giveFocusBack(bool keysStayedHere);
+    bool keysAreInMenu();
     void updateButtons();
     void initializeButtonPositions(bool open);
     void placeRow(const Row& row, bool open);
@@ -39,4 +43,6 @@ private:
     KTUI::Outlet<KTUI::View> m_ipadView{this, "ipadView"};
     KTUI::Outlet<KTUI::Button> m_stopNavButton{this, "stopNavButton"};
     KTUI::Outlet<KTUI::Label> m_stopNavLabel{this, "stopNavLabel"};
+    std::weak_ptr<KTUI::View> m_opener;                ///< The control that had the keys when the menu opened, if any.
+    std::weak_ptr<ManagedViewController> m_openedOver; ///< The screen behind the menu then.
 };

@@ -341,6 +341,36 @@ TEST_F(TitleBar, TheMenuOpenedFromTheKeysTakesThemAndTabWalksItsColumns) {
     }
     EXPECT_THAT(walked, ElementsAre("Find", "Turns", "Compass", "stopNavButton", "Go To", "List", "Status", "Settings",
                                     "Close Menu"));
+
+    ui.press(KTUI::Key::Escape);
+    ui.settle();
+    ASSERT_FALSE(flow().topActiveController());
+
+    const auto closeBy = [&](int tabs, KTUI::Key key) {
+        ui.window().focusControl(menuButton);
+        ui.press(KTUI::Key::Return);
+        ui.settle();
+        for (int tab = 0; tab < tabs; ++tab) {
+            ui.press(KTUI::Key::Tab);
+        }
+        ui.press(key);
+        ui.settle();
+        EXPECT_FALSE(flow().topActiveController());
+        return ui.window().focusedControl();
+    };
+    const auto tabsTo = [&walked](const std::string& item) { return std::ranges::find(walked, item) - walked.begin(); };
+    EXPECT_EQ(closeBy(0, KTUI::Key::Escape), menuButton.get()) << "Escape";
+    EXPECT_EQ(closeBy(tabsTo("Close Menu"), KTUI::Key::Return), menuButton.get()) << "Close Menu";
+    const ScreenPtr before = flow().activeController();
+    EXPECT_NE(closeBy(tabsTo("Turns"), KTUI::Key::Return), menuButton.get())
+        << "Another screen keeps the focus where it left it";
+    EXPECT_NE(flow().activeController(), before);
+
+    ui.tap("menuButton");
+    ui.settle();
+    ui.press(KTUI::Key::Escape);
+    ui.settle();
+    EXPECT_FALSE(ui.window().focusedControl()) << "The keys never had it";
 }
 
 TEST_F(TitleBar, TheMenusNavigationItemResumesAtAStopAndAsksBeforeStopping) {
