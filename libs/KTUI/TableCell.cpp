@@ -2,6 +2,8 @@
 
 #include "KTUI/Button.h"
 
+#include "KTUI/Canvas.h"
+
 namespace KTUI {
 
 namespace {
@@ -60,6 +62,24 @@ void TableCell::setSelected(bool selected, bool) {
 void TableCell::setHighlighted(bool highlighted, bool) {
     m_highlighted = highlighted;
     updateSelectionLook();
+}
+
+void TableCell::setRinged(bool ringed) {
+    if (std::exchange(m_ringed, ringed) != ringed) {
+        setNeedsDisplay();
+    }
+}
+
+void TableCell::drawOverSubviews(Canvas& canvas, const Rect& bounds) {
+    if (!m_ringed) {
+        return;
+    }
+    // Rows are light by day and dark at night, and the table cannot tell which: a dark line round a light one reads
+    // on either.
+    const float width = Theme::kFocusRingWidth;
+    const float radius = Theme::kCornerRadius / 2;
+    canvas.strokeRect(bounds.inset(width / 2, width / 2), Theme::kBackground, width, radius);
+    canvas.strokeRect(bounds.inset(width * 3 / 2, width * 3 / 2), Theme::kText, width, radius);
 }
 
 void TableCell::updateSelectionLook() {

@@ -34,6 +34,9 @@ public:
     virtual void setSelected(bool selected, bool animated = false);
     bool isHighlighted() const { return m_highlighted; }
     virtual void setHighlighted(bool highlighted, bool animated = false);
+    /// For the table: the arrow keys' mark on the chosen row, a ring that leaves the chosen look showing.
+    bool isRinged() const { return m_ringed; }
+    void setRinged(bool ringed);
 
     bool isShowingDeleteConfirmation() const { return m_deleteButton != nullptr; }
     /// For the table: shows a Delete button that calls `action`, or takes it away when there is no action.
@@ -44,6 +47,7 @@ public:
     void setSeparatorColor(Color color);
 
     void layoutSubviews() override;
+    void drawOverSubviews(Canvas& canvas, const Rect& bounds) override;
 
 private:
     void replaceBackground(ViewPtr& slot, ViewPtr view);
@@ -59,6 +63,7 @@ private:
     bool m_showsSelection = true;
     bool m_selected = false;
     bool m_highlighted = false;
+    bool m_ringed = false;
 };
 
 } // namespace KTUI

@@ -135,6 +135,9 @@ void TableView::selectRow(int row, bool animated, ScrollPosition position) {
             m_cells.at(changed)->setSelected(changed == m_selectedRow, animated);
         }
     }
+    if (m_markedRow != kNoRow && old != m_selectedRow) {
+        showMark();
+    }
     if (position != ScrollPosition::None) {
         scrollToRow(row, position, animated);
     }
@@ -220,6 +223,7 @@ void TableView::showCell(int row) {
         addSubview(cell);
         cell->setSelected(row == m_selectedRow);
         cell->setHighlighted(row == m_pressedRow);
+        cell->setRinged(isRinged(row));
     }
     const std::shared_ptr<TableCell> cell = m_cells.at(row);
     cell->setFrame(rectForRow(row));
@@ -279,13 +283,25 @@ void TableView::mark(int row) {
         markHolder->mark(kNoRow);
     }
     if (std::exchange(m_markedRow, row) != kNoRow || row != kNoRow) {
-        press(row);
+        showMark();
     }
     if (row != kNoRow) {
         markHolder = this;
     } else if (markHolder == this) {
         markHolder = nullptr;
     }
+}
+
+void TableView::showMark() {
+    // A pressed look would hide the chosen one, so the chosen row wears a ring instead.
+    press(m_markedRow == m_selectedRow ? kNoRow : m_markedRow);
+    for (const auto& [row, cell] : m_cells) {
+        cell->setRinged(isRinged(row));
+    }
+}
+
+bool TableView::isRinged(int row) const {
+    return row != kNoRow && row == m_markedRow && row == m_selectedRow;
 }
 
 bool TableView::keyCommand(const KeyEvent& event) {

@@ -118,6 +118,8 @@ private:
     void retireCell(int row);
     void press(int row);
     void mark(int row);
+    void showMark();
+    bool isRinged(int row) const;
     void userDidTap(int row);
     void offerDeleting(int row);
 
@@ -129,7 +131,7 @@ private:
     int m_rowCount = 0;
     int m_selectedRow = kNoRow;
     int m_pressedRow = kNoRow;
-    /// Where the arrow keys have put the mark; it shows as a pressed row does.
+    /// Where the arrow keys have put the mark; it shows as a pressed row does, or on the chosen row as a ring.
     int m_markedRow = kNoRow;
     int m_deletingRow = kNoRow;
     bool m_isTabStop = false;

@@ -175,6 +175,20 @@ TEST_F(Table, TheArrowKeysMarkARowThatReturnTaps) {
     EXPECT_THAT(events, ElementsAre("select 1"));
     EXPECT_FALSE(table->cellAt(1)->isHighlighted());
 
+    // On the chosen row the mark is a ring, so that the row still looks chosen; a choice made elsewhere moves it.
+    table->takeKeyMark();
+    const auto looks = [&](int row) {
+        const TableCell& cell = *table->cellAt(row);
+        return std::tuple(cell.isSelected(), cell.isHighlighted(), cell.isRinged());
+    };
+    EXPECT_EQ(looks(1), std::tuple(true, false, true));
+    table->selectRow(0);
+    EXPECT_EQ(looks(1), std::tuple(false, true, false));
+    table->selectRow(1);
+    EXPECT_EQ(looks(1), std::tuple(true, false, true));
+    table->dropKeyMark();
+    EXPECT_EQ(looks(1), std::tuple(true, false, false));
+
     // The mark starts beside the selection, and from the end going up; the list scrolls to show it.
     ui.press(Key::Down);
     EXPECT_TRUE(table->cellAt(2)->isHighlighted());
