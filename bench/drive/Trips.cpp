@@ -114,6 +114,7 @@ Trips::Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres
         m_wasRerouted = isReroute;
         m_announced.clear();
         m_promptsHeard.clear();
+        m_offRouteFixes = -1;
         traceRoute();
     });
 }
@@ -305,6 +306,7 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
             checkAnnounced(*road->getManeuver(m_maneuversPassed));
         }
         reportFix(m_position, m_metresPerSecond, m_headingDegrees);
+        checkStaysOnRoute();
         if (m_wasRerouted || !Manager::isGuidanceActive()) {
             break;
         }
@@ -496,6 +498,22 @@ void Trips::checkPromptTimed(const Maneuver& maneuver, const std::string& words)
     if (aheadMetres > getReachMetres(m_metresPerSecond)) {
         ++m_tally.earlyPrompts;
         describeMiss(KTCore::String::formatted("said %.0f m early: %s", aheadMetres, words.c_str()).str());
+    }
+}
+
+void Trips::checkStaysOnRoute() {
+    if (m_road != Manager::getRoute()) {
+        m_offRouteFixes = -1;
+    } else if (Manager::getGuidanceInfo()->isOffRoute()) {
+        if (m_offRouteFixes >= 0) {
+            ++m_offRouteFixes;
+        }
+    } else {
+        if (m_offRouteFixes == 1) {
+            ++m_tally.offRouteBlinks;
+            describeMiss("was off the route for a fix");
+        }
+        m_offRouteFixes = 0;
     }
 }
 

@@ -28,6 +28,8 @@ public:
         /// along the route than its receiver's error and a second's drive could explain.
         int repeatedPrompts = 0;
         int earlyPrompts = 0;
+        /// Times that guidance took the car off the route it was driving for a single fix.
+        int offRouteBlinks = 0;
         /// Seconds in which the car moved farther than it could drive.
         int jumps = 0;
         /// Stops on the way, and those at which guidance let the car rest near the stop.
@@ -81,6 +83,7 @@ private:
     void hear(const std::string& words);
     void checkAnnounced(const KTNav::Maneuver& maneuver);
     void checkPromptTimed(const KTNav::Maneuver& maneuver, const std::string& words);
+    void checkStaysOnRoute();
     void describeMiss(const std::string& what) const;
 
     Testing::LocalServices m_server;
@@ -107,6 +110,8 @@ private:
     std::set<int> m_announced;
     /// The words said about each maneuver of the route, by its index.
     std::map<int, std::set<std::string>> m_promptsHeard;
+    /// Fixes in a row that guidance has put the car off the route it drives, since it was last on it; -1 before that.
+    int m_offRouteFixes = -1;
     std::string m_lastWords;
     Tally m_tally;
     int m_tracedTrip = 0;

@@ -41,10 +41,10 @@ int main(int argc, char** argv) {
         const Trips::Tally& tally = trips.tally();
         std::printf("trips %d\narrived %d\nmoved_arrivals %d\nfalse_reroutes %d\ndetours %d\ndetours_recovered %d\n"
                     "jumps %d\nmaneuvers %d\nunannounced %d\n"
-                    "repeated_prompts %d\nearly_prompts %d\n",
+                    "repeated_prompts %d\nearly_prompts %d\noff_route_blinks %d\n",
                     tally.trips, tally.arrived, tally.movedArrivals, tally.falseReroutes, tally.detours,
                     tally.detoursRecovered, tally.jumps, tally.maneuvers, tally.unannounced, tally.repeatedPrompts,
-                    tally.earlyPrompts);
+                    tally.earlyPrompts, tally.offRouteBlinks);
         if (tally.stops > 0) {
             std::printf("stops %d\nstops_reached %d\n", tally.stops, tally.stopsReached);
         }
