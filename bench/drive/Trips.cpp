@@ -114,7 +114,7 @@ Trips::Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres
         m_wasRerouted = isReroute;
         m_announced.clear();
         m_promptsHeard.clear();
-        m_offRouteFixes = -1;
+        m_offRouteFixes.reset();
         traceRoute();
     });
 }
@@ -503,10 +503,10 @@ void Trips::checkPromptTimed(const Maneuver& maneuver, const std::string& words)
 
 void Trips::checkStaysOnRoute() {
     if (m_road != Manager::getRoute()) {
-        m_offRouteFixes = -1;
+        m_offRouteFixes.reset();
     } else if (Manager::getGuidanceInfo()->isOffRoute()) {
-        if (m_offRouteFixes >= 0) {
-            ++m_offRouteFixes;
+        if (m_offRouteFixes) {
+            ++*m_offRouteFixes;
         }
     } else {
         if (m_offRouteFixes == 1) {

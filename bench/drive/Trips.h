@@ -110,8 +110,8 @@ private:
     std::set<int> m_announced;
     /// The words said about each maneuver of the route, by its index.
     std::map<int, std::set<std::string>> m_promptsHeard;
-    /// Fixes in a row that guidance has put the car off the route it drives, since it was last on it; -1 before that.
-    int m_offRouteFixes = -1;
+    /// Fixes in a row that guidance has put the car off the route it drives, since it was last on it; none before that.
+    std::optional<int> m_offRouteFixes;
     std::string m_lastWords;
     Tally m_tally;
     int m_tracedTrip = 0;
