@@ -263,7 +263,9 @@ TableView* TableView::keyMarkHolder() {
 }
 
 void TableView::takeKeyMark() {
-    const int count = numberOfRows();
+    // Rows given since the last layout would take the mark away when the list next counts them.
+    updateRowCount();
+    const int count = m_rowCount;
     if (count == 0) {
         return;
     }
