@@ -342,6 +342,16 @@ TEST_F(Dialogs, ADialogAnsweredByKeysGivesThemBackToTheControlThatHadThem) {
     }));
     ui.window().currentScreen = nullptr;
 
+    const auto content = std::make_shared<ViewController>();
+    content->view()->add<Button>(Rect(0, 0, 100, 44))->setTitle("Pick");
+    const auto popover = std::make_shared<Popover>(content, Size(200, 100));
+    ui.window().focusControl(opener);
+    popover->present({280, 400, 40, 40}, ui.window());
+    ui.press(Key::Tab);
+    ui.press(Key::Escape);
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(ui.window().focusedControl(), opener.get()) << "A popover";
+
     ui.window().focusControl(opener);
     alert();
     ui.tap("OK");
