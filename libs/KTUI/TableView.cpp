@@ -321,8 +321,10 @@ bool TableView::keyCommand(const KeyEvent& event) {
         return false;
     }
     const int row = m_markedRow;
-    mark(kNoRow);
+    // Marked while the row does its work, so that a menu it closes can tell that the keys chose it.
+    const ViewPtr self = shared<View>();
     userDidTap(row);
+    mark(kNoRow);
     return true;
 }
 

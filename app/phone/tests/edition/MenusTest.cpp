@@ -203,6 +203,12 @@ TEST_F(Phone, TheMenuOpenedFromTheKeysTakesThemAndGivesThemBackToItsButton) {
 
     openByKeys();
     ui.press(KTUI::Key::Down);
+    ui.press(KTUI::Key::Return);
+    ui.settle();
+    EXPECT_EQ(ui.window().focusedControl(), menuButton.get()) << "The row of the screen beneath";
+
+    openByKeys();
+    ui.press(KTUI::Key::Down);
     ui.press(KTUI::Key::Down);
     ui.press(KTUI::Key::Return);
     ui.settle();
