@@ -39,9 +39,9 @@ std::string stateName(const std::string& code) {
     return known == std::end(KTNav::USStateAbbreviations) ? code : known->name;
 }
 
+/// A house on a corner may list both of its streets; it is known by the first.
 Address addressOf(const Tags& tags, LatLon point) {
     return {firstItem(tags["addr:housenumber"]),
-            // A house on a corner may list both streets; the first is the one that it is known by.
             firstItem(tags["addr:street"]),
             firstItem(tags["addr:city"], ",;"),
             stateOf(tags),

@@ -134,13 +134,16 @@ TEST(Geocoding, DescribesAnyPointAndBorrowsTheNearestLocality) {
 }
 
 TEST(Geocoding, AnAddressThatTheMapGivesTwoStreetsLiesOnTheFirst) {
-    const DrawnMap map("a-h-b", {{"ab", "name=Elm Street"},
-                                 {"h", "amenity=fuel,name=Pitstop,addr:housenumber=7,addr:street=Elm Street;Oak Street"}});
+    const DrawnMap map("a-h-b",
+                       {{"ab", "name=Elm Street"},
+                        {"h", "amenity=fuel,name=Pitstop,addr:housenumber=7,addr:street=Elm Street;Oak Street"}});
     const World world(map.file());
-    const std::vector<const Place*> found = world.places.find({.centre = map['h'], .text = "Pitstop", .count = 1}).places;
+    const std::vector<const Place*> found =
+        world.places.find({.centre = map['h'], .text = "Pitstop", .count = 1}).places;
     ASSERT_EQ(found.size(), 1U);
     EXPECT_EQ(found.front()->address.streetLine(), "7 Elm Street");
-    EXPECT_THAT(linesOf(world.geocoder.find(AddressQuery{"7 Elm Street", "", "", ""})), Contains(StartsWith("7 Elm Street")));
+    EXPECT_THAT(linesOf(world.geocoder.find(AddressQuery{"7 Elm Street", "", "", ""})),
+                Contains(StartsWith("7 Elm Street")));
 }
 
 TEST(Geocoding, HousesWithoutACityLieInTheTownWhoseBoundaryHoldsThem) {
