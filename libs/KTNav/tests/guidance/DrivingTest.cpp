@@ -165,6 +165,19 @@ TEST_F(Driving, JoinsTurnsThatFollowClosely) {
                             said("You have arrived at your destination.")));
 }
 
+TEST_F(Driving, CallsATurnCloseBehindAnotherWhoseCallAFixSkipped) {
+    // The call of a turn names the one close behind it, but a fix that lands between the two, as a receiver's error
+    // can put it, comes before that call was due: the turn ahead must then be called on its own.
+    const Stretches road = {north(600), west(40).on("Mill Rd"), north(600).on("Ash Ln")};
+    depart(road);
+    drive({north(460)}, kTownSpeed);
+    ASSERT_THAT(takeWords(), ElementsAre("Prepare to turn left onto Mill Road"));
+
+    receiver.report(endOf({north(600), west(20)}), kTownSpeed, 270);
+    drive({west(20), north(100)}, kTownSpeed);
+    EXPECT_THAT(takeWords(), ElementsAre("Now turn right onto Ash Lane"));
+}
+
 TEST_F(Driving, WakesTheDriverLongBeforeAnExit) {
     const Stretch exit = toward(25, 3000).with([](Maneuver& maneuver) {
         maneuver.getStreet().setExitNumber("12B");
