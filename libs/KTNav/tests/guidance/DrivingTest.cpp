@@ -307,6 +307,30 @@ TEST_F(Driving, ReroutesOnceAfterAMissedTurn) {
     EXPECT_THAT(request.stops, ElementsAre(provider->requests().front().stops.back()));
 }
 
+TEST_F(Driving, SaysItIsReroutingBeforeATurnThatTheNewRouteCallsAtOnce) {
+    // The new route's first turn is due at once, and its call cuts short whatever else is being said.
+    const struct {
+        int answeredAfterMs;
+        const char* when;
+    } rows[] = {{0, "before the opening silence is over"}, {400, "while the voice says it"}};
+    const std::string rerouting = "Rerouting.";
+    for (const auto& row : rows) {
+        depart({north(2000)});
+        drive({north(500)}, kTownSpeed);
+        takeWords();
+        audio.clear();
+        provider->answer({north(30), east(600).on("Birch St")});
+        ASSERT_EQ(Manager::reroute(), 0);
+        advance(row.answeredAfterMs);
+        settle();
+        finishSpeaking();
+        EXPECT_THAT(takeWords(), ElementsAre("Rerouting.", "Now turn right onto Birch Street")) << row.when;
+        ASSERT_THAT(audio.played(), Not(IsEmpty()));
+        EXPECT_GE(audio.played().front().heardMs, rerouting.size() * TestAudio::kMsPerCharacter) << row.when;
+        Manager::stopGuidance();
+    }
+}
+
 TEST_F(Driving, DrivesOnThroughOneFixFromTheFarSideOfTheWorld) {
     depart({north(3000)});
     drive({north(500)}, kTownSpeed);
