@@ -330,7 +330,7 @@ TEST_F(Driving, SaysItIsReroutingBeforeATurnThatTheNewRouteCallsAtOnce) {
         advance(row.answeredAfterMs);
         settle();
         finishSpeaking();
-        EXPECT_THAT(takeWords(), ElementsAre("Rerouting.", "Now turn right onto Birch Street")) << row.when;
+        EXPECT_THAT(takeWords(), ElementsAre(rerouting, "Now turn right onto Birch Street")) << row.when;
         ASSERT_THAT(audio.played(), Not(IsEmpty()));
         EXPECT_GE(audio.played().front().heardMs, rerouting.size() * TestAudio::kMsPerCharacter) << row.when;
         Manager::stopGuidance();
