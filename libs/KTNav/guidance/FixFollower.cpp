@@ -151,6 +151,7 @@ void FixFollower::updateGuidance(const Location& fix) {
     }
     info.m_location = fix;
     if (checkReroute(fix)) {
+        m_strayedWithStopsLeft = getStopsLeft();
         m_engine.requester().reroute();
         return;
     }
@@ -328,17 +329,18 @@ bool FixFollower::checkDestination(const Location& fix) {
     return true;
 }
 
-/// A route to a stop that the car has yet to make may lead past the destination on the way, and a car that drives by
-/// there is still on its way to the stop; one that parks on the destination has come where the journey ends, and the
-/// stops it left out are not to be made after all. A car that rests at a stop goes on from there first, and one that
-/// has yet to drive away from where a round trip ends is only setting out.
+/// A car that leaves its route on the way to a stop and parks on the destination has come where the journey ends, and
+/// the stops it left out are not to be made after all. One that keeps to a route that leads past the destination on
+/// the way to a stop is still on its way there, though it waits at a light or in a queue beside the destination: only
+/// the driver can say that the stop is not to be made. A car that rests at a stop goes on from there first, and one
+/// that has yet to drive away from where a round trip ends is only setting out.
 bool FixFollower::hasParkedAtDestinationFirst(const Location& fix) {
     const GuidanceInfo& info = m_engine.info();
     const double destinationMetres = fix.getPoint().calcDistance(info.getRoute()->getLastPoint());
     m_hasLeftDestination = m_hasLeftDestination || destinationMetres > getReachMetres(fix) + info.m_rerouteDistance;
     const bool isStill = m_engine.tracker().isStanding() && fix.getSpeed() < kStillMetresPerSecond;
-    if (!m_hasLeftDestination || m_engine.getState() == State::AtWaypoint || !isStill ||
-        destinationMetres > getReachMetres(fix)) {
+    if (!m_hasLeftDestination || m_strayedWithStopsLeft != getStopsLeft() || m_engine.getState() == State::AtWaypoint ||
+        !isStill || destinationMetres > getReachMetres(fix)) {
         m_stillAtDestinationSinceMs = 0;
         return false;
     }
@@ -346,6 +348,12 @@ bool FixFollower::hasParkedAtDestinationFirst(const Location& fix) {
         m_stillAtDestinationSinceMs = KTCore::currentTimeMilliseconds();
     }
     return KTCore::millisecondsSince(m_stillAtDestinationSinceMs) >= kParkedMs;
+}
+
+/// Counted from the end of the route, so that a new route to the same stops counts alike.
+int FixFollower::getStopsLeft() const {
+    const GuidanceInfo& info = m_engine.info();
+    return info.getRoute()->getWaypointCount() - info.getManeuver()->getWaypointIndex();
 }
 
 void FixFollower::checkPedestrianWarning(const Location& fix) {

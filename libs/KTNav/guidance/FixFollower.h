@@ -31,6 +31,7 @@ public:
     void beginSession() {
         m_fastPedestrianFixes = 0;
         m_hasLeftDestination = false;
+        m_strayedWithStopsLeft = 0;
         m_stillAtDestinationSinceMs = 0;
     }
 
@@ -55,6 +56,8 @@ private:
     bool hasDrivenOnFromWaypoint(const Location& fix) const;
     bool checkDestination(const Location& fix);
     bool hasParkedAtDestinationFirst(const Location& fix);
+    /// The stops of the route that the car has yet to come to, the destination among them.
+    int getStopsLeft() const;
     bool isNear(const Location& fix, const GeoPoint& place) const;
     double getReachMetres(const Location& fix) const;
     void checkPedestrianWarning(const Location& fix);
@@ -67,6 +70,9 @@ private:
     int m_fastPedestrianFixes = 0;
     /// Whether the car has been plainly away from the destination in this session: a round trip begins there.
     bool m_hasLeftDestination = false;
+    /// How many stops were left when the car last strayed so far from its route that it was given a new one; 0 while
+    /// it has yet to in this session.
+    int m_strayedWithStopsLeft = 0;
     /// Since when the car has stood at the destination with a stop still ahead; 0 while it does not.
     int m_stillAtDestinationSinceMs = 0;
     KTCore::ScopedTimer m_lostSignalTimer;

@@ -336,6 +336,7 @@ TEST_F(Driving, ArrivesOnParkingAtTheDestinationBeforeAStop) {
     constexpr int kParkingSeconds = 15;
     constexpr int kWaitingSeconds = 5;
     const Stretches pastTheDestinationToTheStop = {north(600).toStop("Bakery"), west(8), south(300)};
+    const Stretches roundTheStop = {north(500), east(300).toStop("Bakery"), west(300), north(500)};
     const struct {
         const char* story;
         Stretches road;
@@ -343,18 +344,19 @@ TEST_F(Driving, ArrivesOnParkingAtTheDestinationBeforeAStop) {
         int standingSeconds;
         bool arrives;
     } rows[] = {
-        {"parks there on the way to the stop", pastTheDestinationToTheStop, {north(300)}, kParkingSeconds, true},
-        {"waits there a moment on the way to the stop",
+        {"waits by it at a light on the way to the stop",
          pastTheDestinationToTheStop,
          {north(300)},
-         kWaitingSeconds,
+         kParkingSeconds,
          false},
         {"drives by on the way to the stop", pastTheDestinationToTheStop, {north(400)}, 0, false},
-        {"comes there another way, leaving the stop out",
-         {north(500), east(300).toStop("Bakery"), west(300), north(500)},
-         {north(1000)},
+        {"turns back to it on the way to the stop",
+         pastTheDestinationToTheStop,
+         {north(500), south(200)},
          kParkingSeconds,
          true},
+        {"comes there another way, leaving the stop out", roundTheStop, {north(1000)}, kParkingSeconds, true},
+        {"waits there a moment, having come another way", roundTheStop, {north(1000)}, kWaitingSeconds, false},
     };
     for (const auto& row : rows) {
         depart(row.road, Manager::FlagStopAtWaypoints);
