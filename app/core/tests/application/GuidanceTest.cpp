@@ -2,6 +2,8 @@
 #include "KTNav/guidance/RouteSimulator.h"
 #include "KTNav/location/LocationManager.h"
 #include "KTPlatform/Reachability.h"
+#include "KTUI/Button.h"
+#include "KTUI/Theme.h"
 #include "app/core/Strings.h"
 #include "app/core/UsageEvents.h"
 #include "app/stores/AppEvents.h"
@@ -86,6 +88,12 @@ TEST_F(Guidance, AsksBeforeStoppingAndANewAttemptNeverPassesThroughIdle) {
     EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
 
     guidance().stopGuidanceWithPrompt();
+    // Red, as stopping is everywhere, rather than the accent that invites one on.
+    constexpr float kInsideTheCorner = 4;
+    ui.settle();
+    const auto stop = ui.find<KTUI::Button>("Stop Nav");
+    ASSERT_TRUE(stop);
+    EXPECT_EQ(ui.pixel(stop->convertTo({kInsideTheCorner, stop->height() / 2}, nullptr)), KTUI::Theme::kStop);
     ui.tap("Stop Nav");
     EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE);
     EXPECT_THAT(spokenOnceQuiet(), Contains(ContainsRegex("[Cc]ancel")).Times(1));
