@@ -32,6 +32,8 @@ constexpr float kGridZ = -0.2f;
 constexpr float kOverlayZ = -1.0f;
 constexpr float kDefaultTileRepeat = 16;
 constexpr float kQuarterTurnDegrees = 90;
+/// The top of the fog's picture, where it is more haze than ground: a label there would seem to hang in the sky.
+constexpr float kThickFogShare = 0.25f;
 
 /// So small that a line's last point is almost always kept.
 constexpr float kLastPointSpacing = 0.1f;
@@ -142,6 +144,7 @@ void Render3DTiledMapRenderer::beginFrame(float headingDegrees, Color clearColor
     m_vertexBuffer->clear();
     m_indexBuffer->clear();
     m_camera.setHeading(headingDegrees);
+    m_hazeHeight = m_camera.skyHeight();
     m_commandBuffer->beginFrame();
     m_keepsLastPixels = clearColor == kNoClear;
     if (!m_keepsLastPixels) {
@@ -351,8 +354,11 @@ void Render3DTiledMapRenderer::drawSky(Texture* sky, Texture* fog, Texture* fogE
         drawBand(fogExtension, m_camera.fogExtendHeight(), kWholeTexture, 0);
     }
     top += m_camera.fogExtendHeight();
+    m_hazeHeight = top;
     if (fog) {
-        drawBand(fog, sizeOf(*fog).y * m_camera.fogScale(), kWholeTexture, 0);
+        const float fogHeight = sizeOf(*fog).y * m_camera.fogScale();
+        drawBand(fog, fogHeight, kWholeTexture, 0);
+        m_hazeHeight += fogHeight * kThickFogShare;
     }
 }
 
@@ -391,6 +397,10 @@ void Render3DTiledMapRenderer::drawQuad(Texture* texture, const Bounds2f& rect, 
 
 Vector2f Render3DTiledMapRenderer::groundPoint(const GeoPoint& point) const {
     return toFloats(m_view->worldToView(point));
+}
+
+bool Render3DTiledMapRenderer::showsGround(const GeoPoint& point) const {
+    return m_view->getBounds().contains(point) && !m_camera.isBeyondFarPlane(groundPoint(point));
 }
 
 Vector2f Render3DTiledMapRenderer::worldToView(const GeoPoint& point) const {
