@@ -40,8 +40,8 @@ testing::AssertionResult keepsFamily(KTUI::Color day, KTUI::Color night) {
         return testing::AssertionSuccess();
     }
     return testing::AssertionFailure() << testing::PrintToString(day) << " became " << testing::PrintToString(night)
-                                       << " (hue " << before.hueDegrees << " to " << after.hueDegrees
-                                       << ", saturation " << before.saturation << " to " << after.saturation << ")";
+                                       << " (hue " << before.hueDegrees << " to " << after.hueDegrees << ", saturation "
+                                       << before.saturation << " to " << after.saturation << ")";
 }
 
 } // namespace Testing
