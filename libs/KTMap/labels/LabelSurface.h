@@ -17,7 +17,7 @@ public:
     /// where the point projects onto the haze under the sky.
     virtual bool showsGround(const GeoPoint& point) const = 0;
     virtual bool hasRoomForQuads(int count) const = 0;
-    /// The height at the top of the frame in which sky and thick haze hide the ground.
+    /// The height at the top of the frame in which the sky and the solid haze under it hide the ground.
     virtual float hazeHeight() const = 0;
     virtual void drawSprite(KTRender3D::Texture* texture, const KTCore::Vector2f& corner, const KTCore::Vector2f& size,
                             const KTCore::Bounds2f& textureBox) = 0;

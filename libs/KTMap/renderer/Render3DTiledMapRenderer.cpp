@@ -32,8 +32,6 @@ constexpr float kGridZ = -0.2f;
 constexpr float kOverlayZ = -1.0f;
 constexpr float kDefaultTileRepeat = 16;
 constexpr float kQuarterTurnDegrees = 90;
-/// The top of the fog's picture, where it is more haze than ground: a label there would seem to hang in the sky.
-constexpr float kThickFogShare = 0.25f;
 
 /// So small that a line's last point is almost always kept.
 constexpr float kLastPointSpacing = 0.1f;
@@ -354,11 +352,10 @@ void Render3DTiledMapRenderer::drawSky(Texture* sky, Texture* fog, Texture* fogE
         drawBand(fogExtension, m_camera.fogExtendHeight(), kWholeTexture, 0);
     }
     top += m_camera.fogExtendHeight();
+    // The ground is read through the fog, so a label may stand there, but not in the sky or the solid haze under it.
     m_hazeHeight = top;
     if (fog) {
-        const float fogHeight = sizeOf(*fog).y * m_camera.fogScale();
-        drawBand(fog, fogHeight, kWholeTexture, 0);
-        m_hazeHeight += fogHeight * kThickFogShare;
+        drawBand(fog, sizeOf(*fog).y * m_camera.fogScale(), kWholeTexture, 0);
     }
 }
 

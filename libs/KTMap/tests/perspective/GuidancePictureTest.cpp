@@ -121,6 +121,21 @@ TEST_F(WashingtonPicture, RealStreetsGetTidyLabels) {
     EXPECT_THAT(drawnTexts(), Contains("66"));
 }
 
+TEST_F(WashingtonPicture, TheFarGroundUnderTheFogKeepsItsSigns) {
+    if (washingtonMap().empty()) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    // In a short window the freeway's shield stands in the fog, over ground that is still read; were it moved nearer,
+    // it would take the place of the sign of the street to turn into.
+    const KTUI::Size wide(800, 480);
+    ui.window().resize(wide);
+    map->setFrame({0, 0, wide.width, wide.height});
+    approach(calculate({{38.89770, -77.05330}, {38.90520, -77.05720}}), 1, 200);
+    awaitPicture();
+    EXPECT_THAT(drawnTexts(), IsSupersetOf({"66", "Juarez Circle"}));
+    expectTidyLabels();
+}
+
 TEST_F(WashingtonPicture, NoSignIsCutAsGuidanceNarrowsTheMap) {
     if (washingtonMap().empty()) {
         GTEST_SKIP() << "VELM_TEST_DATA is not set";
