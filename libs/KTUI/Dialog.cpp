@@ -194,8 +194,9 @@ ViewPtr Dialog::makeButton(int button) {
     view->titleLabel()->setMinimumFontSize(Theme::kCaptionFont.size);
     if (button == m_stopButton) {
         view->setFillColor(Theme::kStop);
-        // White on this red falls short of the contrast that a glance needs.
+        // White on this red falls short of the contrast that a glance needs, and dark text on it once pressed.
         view->setTitleColor(Theme::kDarkText);
+        view->setTitleColor(Theme::kText, Highlighted);
     } else {
         view->setFillColor(isQuiet ? Theme::kControl : Theme::kPrimary);
     }

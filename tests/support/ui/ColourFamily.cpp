@@ -14,6 +14,26 @@ constexpr float kSextantDegrees = kFullCircleDegrees / 6;
 constexpr float kLeastSaturation = 0.05F;
 constexpr float kHueToleranceDegrees = 3;
 
+// The sRGB transfer curve and the weights of its primaries in luminance.
+constexpr float kLinearLimit = 0.04045F;
+constexpr float kLinearSlope = 12.92F;
+constexpr float kCurveOffset = 0.055F;
+constexpr float kCurveExponent = 2.4F;
+constexpr float kRedWeight = 0.2126F;
+constexpr float kGreenWeight = 0.7152F;
+constexpr float kBlueWeight = 0.0722F;
+/// Light scattered over the screen, which keeps black from being infinitely dark.
+constexpr float kFlare = 0.05F;
+
+float linear(float channel) {
+    return channel <= kLinearLimit ? channel / kLinearSlope
+                                   : std::pow((channel + kCurveOffset) / (1 + kCurveOffset), kCurveExponent);
+}
+
+float luminanceOf(KTUI::Color color) {
+    return kRedWeight * linear(color.red) + kGreenWeight * linear(color.green) + kBlueWeight * linear(color.blue);
+}
+
 } // namespace
 
 Hsl hslOf(KTUI::Color color) {
@@ -42,6 +62,11 @@ testing::AssertionResult keepsFamily(KTUI::Color day, KTUI::Color night) {
     return testing::AssertionFailure() << testing::PrintToString(day) << " became " << testing::PrintToString(night)
                                        << " (hue " << before.hueDegrees << " to " << after.hueDegrees << ", saturation "
                                        << before.saturation << " to " << after.saturation << ")";
+}
+
+float contrastOf(KTUI::Color one, KTUI::Color other) {
+    const auto [darker, lighter] = std::minmax(luminanceOf(one), luminanceOf(other));
+    return (lighter + kFlare) / (darker + kFlare);
 }
 
 } // namespace Testing
