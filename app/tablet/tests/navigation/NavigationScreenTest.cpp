@@ -6,6 +6,7 @@
 #include "app/tablet/navigation/RemainingTripView.h"
 #include "app/tablet/navigation/SpeedSigns.h"
 #include "app/tablet/navigation/StreetLanePanel.h"
+#include "tests/support/ui/ColourFamily.h"
 #include "tests/support/wholeapp/DrivingFixture.h"
 
 #include <gmock/gmock.h>
@@ -215,6 +216,23 @@ TEST_F(NavigationScreen, TheTurnListIsDarkWithLightTextAtNight) {
     EXPECT_LT(nightStrip, 0.2F);
     EXPECT_GT(nightDarkestText, 0.6F);
     ui.screenshot("turn-list-night");
+}
+
+TEST_F(NavigationScreen, TheStreetPlateStaysRoadSignGreenAtNight) {
+    constexpr float kInsideTheBorder = 6;
+    startByDay();
+    guideShortTrip();
+    driveFor(8);
+    ASSERT_TRUE(ui.has("currentStreetSignBackgroundImage"));
+    const auto plate = ui.find("currentStreetSignBackgroundImage");
+    // Beside the name, inside the border.
+    const auto fill = [&] { return ui.pixel(plate->convertTo({kInsideTheBorder, plate->height() / 2}, nullptr)); };
+    const KTUI::Color day = fill();
+    setNight(true);
+    ui.settle();
+    EXPECT_TRUE(keepsFamily(day, fill()));
+    EXPECT_LE(hslOf(fill()).lightness, hslOf(day).lightness);
+    shoot("street-plate-night");
 }
 
 TEST_F(NavigationScreen, AManeuverThatTheListLacksIsShownWithoutMovingTheSelection) {
