@@ -1,5 +1,8 @@
 #include "app/flow/FlowControllerBase.h"
 
+#include <algorithm>
+#include <array>
+
 #include "KTCore/system/Console.h"
 #include "KTNav/location/LocationManager.h"
 #include "app/core/AppDelegate.h"
@@ -28,7 +31,13 @@ bool FlowControllerBase::guidanceIsInFrontOfAMovingCar() const {
         return false;
     }
     // Until the route is found the screen that asked for it stays; guidance brings its map in as it begins.
-    return activeControllerIsMainMap() || guidance.state() != GUIDANCE_LAYER_GUIDING;
+    if (guidance.state() != GUIDANCE_LAYER_GUIDING) {
+        return true;
+    }
+    // Besides the map, the pages of the coming turns follow guidance.
+    return std::ranges::any_of(std::array{STACK_MAP, STACK_MANEUVER, STACK_LIST}, [this](Stack stack) {
+        return m_activeController && m_activeController == m_stacks.root(stack);
+    });
 }
 
 Transition FlowControllerBase::forPush(Transition transition) {

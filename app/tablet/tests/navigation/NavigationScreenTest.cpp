@@ -332,6 +332,9 @@ TEST_F(NavigationScreen, TheTrafficQuestionWaitsUntilTheCarStandsOrTheTurnsAreOu
         guideShortTrip();
         driveFor(2);
         EXPECT_FALSE(ui.has("trafficOptIn"));
+        flow().selectManeuver();
+        ui.settle();
+        EXPECT_FALSE(ui.has("trafficOptIn")) << "over the page of the next turn";
         row.letAsk();
         ui.settle();
         EXPECT_TRUE(ui.has("trafficOptIn"));
