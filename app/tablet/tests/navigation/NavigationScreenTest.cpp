@@ -336,6 +336,34 @@ TEST_F(NavigationScreen, TheOffersOfAnArrivalGoWhenAnsweredOrWhenGuidanceStops) 
     EXPECT_FALSE(ui.has("saveParkingButton"));
 }
 
+TEST_F(NavigationScreen, TheTrafficQuestionWaitsUntilTheCarStandsOrTheTurnsAreOutOfSight) {
+    startByDay();
+    const struct {
+        const char* way;
+        std::function<void()> letAsk;
+    } rows[] = {{"the car stands", [this] { receiver.standAt(receiver.position(), 1); }},
+                {"another screen comes in front", [] { flow().selectSettings(); }}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.way);
+        PrefsManager::set(PrefBooleanName::HasSeenProbeOptIn, false);
+        receiver.report(receiver.position(), TestReceiver::kTownSpeedMetresPerSecond);
+        guideShortTrip();
+        driveFor(2);
+        EXPECT_FALSE(ui.has("trafficOptIn"));
+        flow().selectManeuver();
+        ui.settle();
+        EXPECT_FALSE(ui.has("trafficOptIn")) << "over the page of the next turn";
+        row.letAsk();
+        ui.settle();
+        EXPECT_TRUE(ui.has("trafficOptIn"));
+        ui.tap("okButton");
+        guidance().stopGuidance();
+        receiver.standAt(kCentre.as<GeoPoint>());
+        flow().selectMap();
+        ui.settle();
+    }
+}
+
 TEST_F(NavigationScreen, ADoubleTapPicksAPointAlsoBesideThePanes) {
     constexpr int kDoubleTap = 2;
     showMap();
