@@ -45,6 +45,7 @@ FlowControllerBase::~FlowControllerBase() {
     if (const auto* application = KTUI::Application::shared()) {
         application->mainWindow()->onKeyCommand = nullptr;
         application->mainWindow()->onFocusKey = nullptr;
+        application->mainWindow()->currentScreen = nullptr;
         application->mainWindow()->setRootViewController(nullptr);
     }
     m_title.reset();
@@ -62,6 +63,7 @@ void FlowControllerBase::startSplash() {
     window->setRootViewController(m_title);
     window->onKeyCommand = [this](const KTUI::KeyEvent& event) { return keyCommand(event); };
     window->onFocusKey = [this] { send(m_activeController, &ManagedViewController::willMoveFocus); };
+    window->currentScreen = [this] { return std::shared_ptr<KTUI::Owner>(m_activeController); };
 }
 
 bool FlowControllerBase::keyCommand(const KTUI::KeyEvent& event) {

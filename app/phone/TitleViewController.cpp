@@ -98,7 +98,10 @@ void TitleViewController::updateButtons(const ManagedViewController& screen) {
     m_nextButton->setTitle(screen.nextButtonText());
     screen.styleNextButton(*m_nextButton);
 
-    m_menuButton->setSelected(flow().topActiveController() != nullptr);
+    // While the menu is up, its button is the one that Escape presses to close it.
+    const bool showsMenu = flow().topActiveController() != nullptr;
+    m_menuButton->setSelected(showsMenu);
+    m_menuButton->setCancel(showsMenu);
     m_mapButton->setImage(Image::icon(describesMainMap() ? "search" : "map"));
 }
 

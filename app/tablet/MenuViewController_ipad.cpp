@@ -45,18 +45,6 @@ void stopNavAction() {
     }
 }
 
-/// The window names its focused control by address; the menu keeps it weakly, as the window does.
-ViewPtr sharedView(const View& view) {
-    const View* parent = view.superview();
-    if (!parent) {
-        return nullptr;
-    }
-    const auto& siblings = parent->subviews();
-    const auto found =
-        std::ranges::find_if(siblings, [&view](const ViewPtr& sibling) { return sibling.get() == &view; });
-    return found == siblings.end() ? nullptr : *found;
-}
-
 } // namespace
 
 MenuViewController_ipad::MenuViewController_ipad() : ManagedViewController("MenuView") {
@@ -127,8 +115,7 @@ void MenuViewController_ipad::takeFocusFromBar() {
     const Control* focused = window ? window->focusedControl() : nullptr;
     const std::vector<ViewPtr>& firstItem = m_rows.front().left->subviews();
     if (focused && !focused->isDescendantOf(view().get()) && !firstItem.empty()) {
-        m_opener = sharedView(*focused);
-        m_openedOver = flow().activeController();
+        m_focusReturn.remember(*window);
         window->focusControl(firstItem.front());
     }
 }
@@ -140,14 +127,8 @@ bool MenuViewController_ipad::keysAreInMenu() {
 }
 
 void MenuViewController_ipad::giveFocusBack(bool keysStayedHere) {
-    Window* window = view()->window();
-    const ViewPtr opener = m_opener.lock();
-    // A dialog that the item raised, a field that took the keys, or another screen keep the focus.
-    const bool sameScreen = !m_openedOver.expired() && m_openedOver.lock() == flow().activeController();
-    const bool keysAreFree =
-        window && !window->modalOverlay() && !window->focusedInput() && (!window->focusedControl() || keysAreInMenu());
-    if (opener && keysStayedHere && sameScreen && keysAreFree && opener->isShowing()) {
-        window->focusControl(opener);
+    if (Window* window = view()->window()) {
+        m_focusReturn.giveBack(*window, *view(), keysStayedHere);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KTUI/FocusReturn.h"
 #include "app/screens/base/ManagedViewController.h"
 
 #include <array>
@@ -43,6 +44,5 @@ private:
     KTUI::Outlet<KTUI::View> m_ipadView{this, "ipadView"};
     KTUI::Outlet<KTUI::Button> m_stopNavButton{this, "stopNavButton"};
     KTUI::Outlet<KTUI::Label> m_stopNavLabel{this, "stopNavLabel"};
-    std::weak_ptr<KTUI::View> m_opener;                ///< The control that had the keys when the menu opened, if any.
-    std::weak_ptr<ManagedViewController> m_openedOver; ///< The screen behind the menu then.
+    KTUI::FocusReturn m_focusReturn;
 };

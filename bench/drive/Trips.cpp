@@ -113,6 +113,8 @@ Trips::Trips(const std::filesystem::path& map, unsigned seed, double noiseMetres
         m_routeEnd = KTCore::fromParam<Route>(route)->getLastPoint();
         m_wasRerouted = isReroute;
         m_announced.clear();
+        m_promptsHeard.clear();
+        m_offRouteFixes.reset();
         traceRoute();
     });
 }
@@ -283,8 +285,11 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
             }
             continue;
         }
-        const double cruisingSpeed = std::clamp<double>(road->getSegmentManeuver(m_here.segment)->getAverageSpeed(),
-                                                        kSlowestMetresPerSecond, kFastestMetresPerSecond);
+        double cruisingSpeed = std::clamp<double>(road->getSegmentManeuver(m_here.segment)->getAverageSpeed(),
+                                                  kSlowestMetresPerSecond, kFastestMetresPerSecond);
+        if (m_crawlMetresPerSecond > 0) {
+            cruisingSpeed = std::min(cruisingSpeed, m_crawlMetresPerSecond);
+        }
         const double earlierMetresPerSecond = m_metresPerSecond;
         m_metresPerSecond = std::min(cruisingSpeed, m_metresPerSecond + kAcceleration);
         double metres = m_metresPerSecond;
@@ -301,6 +306,7 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
             checkAnnounced(*road->getManeuver(m_maneuversPassed));
         }
         reportFix(m_position, m_metresPerSecond, m_headingDegrees);
+        checkStaysOnRoute();
         if (m_wasRerouted || !Manager::isGuidanceActive()) {
             break;
         }
@@ -380,15 +386,19 @@ bool Trips::leadsBack(const Route& road) {
 }
 
 /// Counts a move farther than the car could drive in a second, at the faster of its speeds then. A new route starts
-/// where a fix put the car, which can lie twice the receiver's usual error from it, across the road.
+/// where a fix put the car, across the road from it.
 void Trips::moveTo(const GeoPoint& point, double fastestMetresPerSecond) {
     const double metres = m_position.calcDistance(point);
     m_position = point;
-    const double reachMetres = fastestMetresPerSecond * kFixIntervalMs / kMillisecondsPerSecond;
-    if (metres > reachMetres + 2 * m_noiseMetres + kSameRoadMetres) {
+    if (metres > getReachMetres(fastestMetresPerSecond)) {
         ++m_tally.jumps;
         describeMiss(KTCore::String::formatted("jumped %.0f m at %.0f m/s", metres, fastestMetresPerSecond).str());
     }
+}
+
+/// How far from the car a fix can put it: a second's drive at the speed, and twice the receiver's usual error.
+double Trips::getReachMetres(double metresPerSecond) const {
+    return metresPerSecond * kFixIntervalMs / kMillisecondsPerSecond + 2 * m_noiseMetres + kSameRoadMetres;
 }
 
 void Trips::reportFix(const GeoPoint& point, double metresPerSecond, double headingDegrees) {
@@ -452,6 +462,7 @@ void Trips::hear(const std::string& words) {
                       says("roundabout") || says("straight"))) {
         return;
     }
+    checkPromptTimed(*current, words);
     m_announced.insert(current->getRoute()->getManeuverIndex(current));
     if (const Maneuver* next = current->getNext(); next && says("then")) {
         m_announced.insert(next->getRoute()->getManeuverIndex(next));
@@ -469,6 +480,40 @@ void Trips::checkAnnounced(const Maneuver& maneuver) {
         describeMiss(KTCore::String::formatted("maneuver %d onto %s, %.0f m after the one before, was not announced",
                                                index, maneuver.getText(), maneuver.getTotalDistance())
                          .str());
+    }
+}
+
+/// A receiver without lag gives guidance no cause to put the car farther along than a fix can.
+void Trips::checkPromptTimed(const Maneuver& maneuver, const std::string& words) {
+    const Route& route = *maneuver.getRoute();
+    if (!m_promptsHeard[route.getManeuverIndex(&maneuver)].insert(words).second) {
+        ++m_tally.repeatedPrompts;
+        describeMiss("said again: " + words);
+    }
+    const Route::Position& guided = Manager::getGuidanceInfo()->getRoutePosition();
+    if (&route != m_road.get() || Route::comparePositions(guided, m_here) <= 0) {
+        return;
+    }
+    const double aheadMetres = route.distanceFromPositionToPosition(m_here, guided);
+    if (aheadMetres > getReachMetres(m_metresPerSecond)) {
+        ++m_tally.earlyPrompts;
+        describeMiss(KTCore::String::formatted("said %.0f m early: %s", aheadMetres, words.c_str()).str());
+    }
+}
+
+void Trips::checkStaysOnRoute() {
+    if (m_road != Manager::getRoute()) {
+        m_offRouteFixes.reset();
+    } else if (Manager::getGuidanceInfo()->isOffRoute()) {
+        if (m_offRouteFixes) {
+            ++*m_offRouteFixes;
+        }
+    } else {
+        if (m_offRouteFixes == 1) {
+            ++m_tally.offRouteBlinks;
+            describeMiss("was off the route for a fix");
+        }
+        m_offRouteFixes = 0;
     }
 }
 

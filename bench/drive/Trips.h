@@ -4,6 +4,7 @@
 #include "tests/support/LocalServices.h"
 #include "tests/support/guidance/GuidanceFixture.h"
 
+#include <map>
 #include <optional>
 #include <random>
 #include <set>
@@ -23,6 +24,12 @@ public:
         int detoursRecovered = 0;
         int maneuvers = 0;
         int unannounced = 0;
+        /// Prompts about a maneuver said again in the same words, and those said while guidance put the car farther
+        /// along the route than its receiver's error and a second's drive could explain.
+        int repeatedPrompts = 0;
+        int earlyPrompts = 0;
+        /// Times that guidance took the car off the route it was driving for a single fix.
+        int offRouteBlinks = 0;
         /// Seconds in which the car moved farther than it could drive.
         int jumps = 0;
         /// Stops on the way, and those at which guidance let the car rest near the stop.
@@ -41,6 +48,8 @@ public:
     void trace(int trip) { m_tracedTrip = trip; }
     /// Whether the receiver reports its speed and course, as most do, or only where it is.
     void measureSpeed(bool measures) { m_measuresSpeed = measures; }
+    /// The car goes no faster than this, in metres a second, however fast its roads may be driven; 0 for no limit.
+    void crawl(double metresPerSecond) { m_crawlMetresPerSecond = metresPerSecond; }
     const Tally& tally() const { return m_tally; }
 
 private:
@@ -67,11 +76,14 @@ private:
     bool leadsBack(const KTNav::Route& road);
     void restAtStop();
     void moveTo(const KTNav::GeoPoint& point, double fastestMetresPerSecond);
+    double getReachMetres(double metresPerSecond) const;
     void reportFix(const KTNav::GeoPoint& point, double metresPerSecond, double headingDegrees);
     void traceFix(const KTNav::GeoPoint& point) const;
     void traceRoute() const;
     void hear(const std::string& words);
     void checkAnnounced(const KTNav::Maneuver& maneuver);
+    void checkPromptTimed(const KTNav::Maneuver& maneuver, const std::string& words);
+    void checkStaysOnRoute();
     void describeMiss(const std::string& what) const;
 
     Testing::LocalServices m_server;
@@ -96,9 +108,14 @@ private:
     Arrival m_arrival = Arrival::None;
     bool m_wasRerouted = false;
     std::set<int> m_announced;
+    /// The words said about each maneuver of the route, by its index.
+    std::map<int, std::set<std::string>> m_promptsHeard;
+    /// Fixes in a row that guidance has put the car off the route it drives, since it was last on it; none before that.
+    std::optional<int> m_offRouteFixes;
     std::string m_lastWords;
     Tally m_tally;
     int m_tracedTrip = 0;
     bool m_measuresSpeed = true;
+    double m_crawlMetresPerSecond = 0;
     KTCore::EventListener m_events;
 };

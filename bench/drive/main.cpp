@@ -12,10 +12,11 @@ int main(int argc, char** argv) {
         {"--trace", "0"},
         {"--stops", "0"},
         {"--speed", "yes"},
+        {"--crawl", "0"},
     };
     const auto usage = [] {
         std::fputs("usage: scripts/bench drive [--map FILE] [--trips N] [--seed S] [--noise METRES] [--trace TRIP] "
-                   "[--stops N] [--speed yes|no]\n",
+                   "[--stops N] [--speed yes|no] [--crawl METRES_PER_SECOND]\n",
                    stderr);
         return EXIT_FAILURE;
     };
@@ -35,12 +36,15 @@ int main(int argc, char** argv) {
                     std::stoi(options["--stops"]));
         trips.trace(std::stoi(options["--trace"]));
         trips.measureSpeed(measuresSpeed);
+        trips.crawl(std::stod(options["--crawl"]));
         trips.drive(std::stoi(options["--trips"]));
         const Trips::Tally& tally = trips.tally();
         std::printf("trips %d\narrived %d\nmoved_arrivals %d\nfalse_reroutes %d\ndetours %d\ndetours_recovered %d\n"
-                    "jumps %d\nmaneuvers %d\nunannounced %d\n",
+                    "jumps %d\nmaneuvers %d\nunannounced %d\n"
+                    "repeated_prompts %d\nearly_prompts %d\noff_route_blinks %d\n",
                     tally.trips, tally.arrived, tally.movedArrivals, tally.falseReroutes, tally.detours,
-                    tally.detoursRecovered, tally.jumps, tally.maneuvers, tally.unannounced);
+                    tally.detoursRecovered, tally.jumps, tally.maneuvers, tally.unannounced, tally.repeatedPrompts,
+                    tally.earlyPrompts, tally.offRouteBlinks);
         if (tally.stops > 0) {
             std::printf("stops %d\nstops_reached %d\n", tally.stops, tally.stopsReached);
         }

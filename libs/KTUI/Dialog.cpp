@@ -4,6 +4,7 @@
 #include "KTUI/Button.h"
 #include "KTUI/ScrollView.h"
 #include "KTUI/StackView.h"
+#include "KTUI/Window.h"
 
 namespace KTUI {
 
@@ -84,8 +85,10 @@ void Dialog::show(const Owner* owner) {
     }
     m_listener = OwnerLink(owner);
     m_visible = true;
-    Animation::without([this] {
-        Application::shared()->mainWindow()->addOverlay(shared<View>());
+    const std::shared_ptr<Window>& window = Application::shared()->mainWindow();
+    m_focusReturn = focusReturnFrom(*window);
+    Animation::without([this, &window] {
+        window->addOverlay(shared<View>());
         buildCard();
         setNeedsLayout();
         layoutIfNeeded();
@@ -114,6 +117,9 @@ void Dialog::dismiss(int button, bool animated) {
     if (superview()) {
         showOnlyTheLatest(*superview());
     }
+    // Read before the fade, in which a touch may take the focus.
+    const Window* window = this->window();
+    m_keysStayed = window && m_focusReturn.keysAreIn(*window, *this);
     if (animated) {
         animate(
             kFadeSeconds, [this] { setAlpha(0); }, [this, button] { leave(button); });
@@ -124,11 +130,25 @@ void Dialog::dismiss(int button, bool animated) {
 
 void Dialog::leave(int button) {
     if (!m_visible) {
+        if (Window* window = this->window()) {
+            m_focusReturn.giveBack(*window, *this, m_keysStayed);
+        }
         removeFromSuperview();
     }
     if (m_listener.hold()) {
         onDismiss(button);
     }
+}
+
+FocusReturn Dialog::focusReturnFrom(Window& window) {
+    // A question that the answer to another raised takes over where that one would have given the keys back.
+    if (const auto* answered = dynamic_cast<const Dialog*>(window.topOverlay());
+        answered && !answered->m_visible && answered->m_keysStayed) {
+        return answered->m_focusReturn;
+    }
+    FocusReturn here;
+    here.remember(window);
+    return here;
 }
 
 Size Dialog::cardSize(float cardWidth) const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KTUI/FocusReturn.h"
 #include "KTUI/View.h"
 
 namespace KTUI {
@@ -7,7 +8,7 @@ namespace KTUI {
 /// What Alert and ActionSheet share: a question over the main window, with buttons numbered from 0 in the order
 /// given. Showing never blocks, and the dialog keeps itself alive until it has gone. When several are up, the latest
 /// is the one seen. Escape presses the cancel button, unless it is a choice that does something, and Return the default
-/// one.
+/// one. A dialog answered by keys gives them back, once it has gone, to the control that had them when it came.
 class Dialog : public View {
 public:
     static constexpr int kNoButton = -1;
@@ -64,6 +65,8 @@ private:
     ViewPtr makeTexts() const;
     ViewPtr makeButton(int button);
     void leave(int button);
+    /// Where the keys go back to: where those of an answered dialog that had them go, when this one follows it.
+    FocusReturn focusReturnFrom(Window& window);
 
     static inline int s_lookingPastAnswered = 0;
 
@@ -73,6 +76,9 @@ private:
     int m_cancelButton;
     ViewPtr m_card;
     OwnerLink m_listener;
+    FocusReturn m_focusReturn;
+    /// Whether the keys were still with the dialog, or with the control that had them before, when it was answered.
+    bool m_keysStayed = false;
     bool m_visible = false;
     bool m_escapeChoosesNothing = false;
 };

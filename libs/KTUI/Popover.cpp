@@ -3,6 +3,7 @@
 #include "KTUI/Application.h"
 #include "KTUI/Canvas.h"
 #include "KTUI/ViewController.h"
+#include "KTUI/Window.h"
 #include "KTUI/internal/Anchoring.h"
 
 namespace KTUI {
@@ -28,15 +29,24 @@ void Popover::present(const Rect& rect, const View& view, const Owner* owner) {
     content->setAutoresizingMask(FlexibleSize);
     m_card->addSubview(content);
     m_content->viewWillAppear(false);
-    Application::shared()->mainWindow()->addOverlay(shared<View>());
+    const std::shared_ptr<Window>& window = Application::shared()->mainWindow();
+    m_focusReturn.remember(*window);
+    window->addOverlay(shared<View>());
     m_content->viewDidAppear(false);
 }
 
 void Popover::dismiss() {
-    if (isVisible()) {
-        m_content->viewWillDisappear(false);
-        removeFromSuperview();
-        m_content->viewDidDisappear(false);
+    if (!isVisible()) {
+        return;
+    }
+    // While it is up the control behind it is out of the keys' reach: they are looked for before and after it goes.
+    Window* window = this->window();
+    const bool keysWereHere = window && m_focusReturn.keysAreIn(*window, *this);
+    m_content->viewWillDisappear(false);
+    removeFromSuperview();
+    m_content->viewDidDisappear(false);
+    if (window) {
+        m_focusReturn.giveBack(*window, *this, keysWereHere || m_focusReturn.keysAreIn(*window, *this));
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KTUI/FocusReturn.h"
 #include "KTUI/View.h"
 
 namespace KTUI {
@@ -7,7 +8,8 @@ namespace KTUI {
 class ViewController;
 
 /// Floats a controller's view over the main window with an arrow at what opened it: above that where there is room,
-/// else below. It keeps itself and the controller alive while it is up.
+/// else below. It keeps itself and the controller alive while it is up. Closed while the keys were in it, it gives them
+/// back to the control that had them when it came.
 class Popover : public View {
 public:
     Popover(std::shared_ptr<ViewController> content, Size contentSize);
@@ -31,6 +33,7 @@ private:
     Rect m_anchor;
     ViewPtr m_card;
     OwnerLink m_listener;
+    FocusReturn m_focusReturn;
 };
 
 } // namespace KTUI

@@ -263,7 +263,9 @@ TableView* TableView::keyMarkHolder() {
 }
 
 void TableView::takeKeyMark() {
-    const int count = numberOfRows();
+    // Rows given since the last layout would take the mark away when the list next counts them.
+    updateRowCount();
+    const int count = m_rowCount;
     if (count == 0) {
         return;
     }
@@ -319,8 +321,10 @@ bool TableView::keyCommand(const KeyEvent& event) {
         return false;
     }
     const int row = m_markedRow;
-    mark(kNoRow);
+    // Marked while the row does its work, so that a menu it closes can tell that the keys chose it.
+    const ViewPtr self = shared<View>();
     userDidTap(row);
+    mark(kNoRow);
     return true;
 }
 

@@ -58,6 +58,9 @@ public:
     /// Heard before Tab moves the focus while no dialog is up, so that controls that stay hidden until the user is
     /// active can show first.
     Callback<void()> onFocusKey;
+    /// The screen that the user sees under any menu or dialog, such as the page of a flow; null when nobody says. A
+    /// menu or dialog gives the keys back to the control that opened it only over the same screen.
+    Callback<std::shared_ptr<Owner>()> currentScreen;
     /// The control that Tab gave the keyboard focus to, or null; a touch takes the focus away.
     Control* focusedControl() const;
     /// Gives the keyboard to the next field or enabled control in the top dialog, or in the window without one.

@@ -1,5 +1,7 @@
 #include "app/phone/menus/MenuViewController.h"
 
+#include "KTUI/Window.h"
+
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
 #include "app/core/Strings.h"
@@ -55,7 +57,30 @@ void MenuViewController::viewDidLoad() {
     view()->setName("mainMenu");
     setTitle(getString("Menu_ApplicationName"));
     subscribe({EVENT_NAVIGATION_STARTED, EVENT_NAVIGATION_STOPPED, EVENT_NAVIGATION_PAUSED_AT_WAYPOINT});
+    m_tableView->setTabStop(true);
     fillRows();
+}
+
+void MenuViewController::takeFocusFromBar() {
+    KTUI::Window* window = view()->window();
+    const KTUI::Control* focused = window ? window->focusedControl() : nullptr;
+    if (focused && !focused->isDescendantOf(view().get())) {
+        m_focusReturn.remember(*window);
+        window->focusControl(nullptr);
+        m_tableView->takeKeyMark();
+    }
+}
+
+void MenuViewController::setActive(bool active) {
+    // Before the menu leaves the window, while the keys can still be seen in it.
+    if (KTUI::Window* window = view()->window(); !active && window) {
+        m_focusReturn.giveBack(*window, *view(), m_focusReturn.keysAreIn(*window, *view()));
+    }
+    CategoryViewController::setActive(active);
+    // After the rows are filled again, which would take the mark away.
+    if (active) {
+        takeFocusFromBar();
+    }
 }
 
 void MenuViewController::fillRows() {

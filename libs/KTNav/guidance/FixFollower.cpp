@@ -32,6 +32,10 @@ bool isAccurateEnough(const Location& fix) {
     return hasFlag(Flag::FlagManual) || fix.getAccuracy() >= Location::kAccuracyFair;
 }
 
+bool isFollowingRoute(State state) {
+    return state == State::Guiding || state == State::Rerouting || state == State::AtWaypoint;
+}
+
 } // namespace
 
 void FixFollower::setLocation(const Location& fix) {
@@ -77,6 +81,12 @@ void FixFollower::follow(const Location& fix) {
             updateGuidance(fix);
         }
         break;
+    }
+}
+
+void FixFollower::onSignalStrengthChanged() {
+    if (!m_isWaitingForSignal && isFollowingRoute(m_engine.getState())) {
+        checkSignal();
     }
 }
 

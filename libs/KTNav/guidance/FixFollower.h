@@ -18,6 +18,9 @@ public:
     /// Follows the active location at once, on a route that was just adopted.
     void placeOnNewRoute();
 
+    /// A receiver without a fix gives none to judge, but its bars fade all the same: fading below a usable signal
+    /// starts the wait for a lost signal as a weak fix does.
+    void onSignalStrengthChanged();
     /// Ignores fixes until the signal is usable, and then tells the user what comes next.
     void waitForSignal();
     void stopWaitingForSignal() { m_isWaitingForSignal = false; }

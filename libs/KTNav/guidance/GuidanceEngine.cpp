@@ -46,8 +46,10 @@ GuidanceEngine::GuidanceEngine(KTCore::Config* config) {
         m_recorder.record(&GuidanceLogWriter::writeReachability, static_cast<KTNetwork::Reachability>(reachability));
         m_requester.onReachabilityChanged();
     });
-    m_events.on(EVENT_SIGNAL_STRENGTH_CHANGED,
-                [this](long bars, long) { m_requester.onSignalStrengthChanged(static_cast<int>(bars)); });
+    m_events.on(EVENT_SIGNAL_STRENGTH_CHANGED, [this](long bars, long) {
+        m_follower.onSignalStrengthChanged();
+        m_requester.onSignalStrengthChanged(static_cast<int>(bars));
+    });
     m_events.on(KTAudio::EVENT_VOICE_CHANGED, [this] { updateVoiceFlags(); });
 }
 

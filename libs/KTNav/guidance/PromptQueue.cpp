@@ -5,6 +5,8 @@
 #include "KTNav/NavEvents.h"
 #include "KTNav/guidance/SessionRecorder.h"
 
+#include <utility>
+
 namespace KTNav {
 
 using KTAudio::AudioManager;
@@ -17,6 +19,14 @@ PromptQueue::~PromptQueue() {
 }
 
 void PromptQueue::speak(const char* phrase, bool flush) {
+    enqueue(phrase, flush ? Urgency::Flushing : Urgency::Queued);
+}
+
+void PromptQueue::announce(const char* phrase) {
+    enqueue(phrase, Urgency::Announcement);
+}
+
+void PromptQueue::enqueue(const char* phrase, Urgency urgency) {
     if (!m_isVoiceEnabled) {
         return;
     }
@@ -25,11 +35,13 @@ void PromptQueue::speak(const char* phrase, bool flush) {
         EventManager::broadcastEvent(EVENT_VOICE_PROMPT_BEGIN);
     }
 
-    if (flush) {
-        m_phrases.clear();
-    }
+    dropQueue(urgency);
     m_phrases.emplace_back(phrase);
-    if (flush) {
+    if (urgency == Urgency::Announcement) {
+        m_queuesAnnouncement = true;
+        m_isAnnouncing = false;
+    }
+    if (urgency != Urgency::Queued && !m_isAnnouncing) {
         stopPhrase();
     }
 
@@ -44,7 +56,19 @@ void PromptQueue::speak(const char* phrase, bool flush) {
 
 void PromptQueue::silence() {
     m_phrases.clear();
+    m_queuesAnnouncement = false;
+    m_isAnnouncing = false;
     stopPhrase();
+}
+
+/// An announcement that has not been heard yet outlasts an urgent phrase, but not a newer announcement.
+void PromptQueue::dropQueue(Urgency urgency) {
+    if (urgency == Urgency::Queued) {
+        return;
+    }
+    const bool keepsAnnouncement = urgency == Urgency::Flushing && m_queuesAnnouncement;
+    m_phrases.erase(m_phrases.begin() + (keepsAnnouncement ? 1 : 0), m_phrases.end());
+    m_queuesAnnouncement = keepsAnnouncement;
 }
 
 void PromptQueue::enableVoice(bool enabled) {
@@ -59,10 +83,12 @@ void PromptQueue::speakNext() {
     while (!m_phrases.empty()) {
         const KTCore::String phrase = m_phrases.front();
         m_phrases.pop_front();
+        const bool isAnnouncement = std::exchange(m_queuesAnnouncement, false);
         m_playHandle = AudioManager::play(phrase.c_str(), KTAudio::VolumeMax, this);
         m_recorder.record(&GuidanceLogWriter::writeVoiceBegin, phrase.c_str(), m_playHandle);
         if (m_playHandle != KTAudio::kNoPlayContext) {
             m_phraseBeingSaid = phrase;
+            m_isAnnouncing = isAnnouncement;
             return;
         }
     }
@@ -94,6 +120,7 @@ void PromptQueue::onTimer_voice() {
 
 void PromptQueue::onFinishedPlaying(KTAudio::PlayContext) {
     m_phraseBeingSaid = KTCore::String();
+    m_isAnnouncing = false;
     m_recorder.record(&GuidanceLogWriter::writeVoiceEnd, m_playHandle);
     speakNext();
 }

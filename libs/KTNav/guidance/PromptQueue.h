@@ -24,8 +24,11 @@ public:
     PromptQueue(const PromptQueue&) = delete;
     PromptQueue& operator=(const PromptQueue&) = delete;
 
-    /// Flushing drops the queue and cuts off what is being said. A phrase that the voice cannot start is skipped.
+    /// Flushing drops the queue and cuts off what is being said, unless that is an announcement. A phrase that the
+    /// voice cannot start is skipped.
     void speak(const char* phrase, bool flush = false);
+    /// Flushes, and is then heard to the end: a later flushing phrase drops what follows it and waits behind it.
+    void announce(const char* phrase);
     /// Drops the queue and cuts off what is being said; the prompt then ends as usual.
     void silence();
 
@@ -38,6 +41,10 @@ public:
     int getLatencyMs() const { return m_playHandle == KTAudio::kNoPlayContext ? kGapMs : 0; }
 
 private:
+    enum class Urgency { Queued, Flushing, Announcement };
+
+    void enqueue(const char* phrase, Urgency urgency);
+    void dropQueue(Urgency urgency);
     void speakNext();
     void stopPhrase();
     void startGap();
@@ -49,6 +56,9 @@ private:
     /// Of the phrase started last, also after it has ended; none when it could not be started.
     KTAudio::PlayContext m_playHandle = KTAudio::kNoPlayContext;
     KTCore::String m_phraseBeingSaid;
+    /// The first queued phrase is an announcement.
+    bool m_queuesAnnouncement = false;
+    bool m_isAnnouncing = false;
     bool m_isVoiceEnabled = true;
     bool m_isPromptActive = false;
     KTCore::ScopedTimer m_gapTimer;

@@ -123,7 +123,7 @@ int RouteRequester::sendReroute(bool announces) {
     } else if (result != KTCore::ERROR_NONE) {
         m_engine.stopGuidance(EndReason::Error, result);
     } else if (announces) {
-        m_engine.prompts().speak("prompt_rerouting", true);
+        m_engine.prompts().announce("prompt_rerouting");
     }
     return result;
 }

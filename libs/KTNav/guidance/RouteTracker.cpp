@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace KTNav {
 
@@ -330,18 +331,22 @@ float RouteTracker::getSearchRange(const Route::Position& start, const Location&
 /// gap in the signal, as through a tunnel, the road round the corners is longer than the straight line between the
 /// two fixes. A car that waited in a queue there drove for less of the time, and looked for as far as it could have
 /// driven it would be put where the route comes back past it: so no farther than a road runs on that straight line.
-/// Only the receiver's fixes carry the time they were taken, 0 for none, on a count that wraps.
 float RouteTracker::getDrivenBound(const Location& fix) const {
+    const float drivenMetres = m_info.m_location.getSpeed() * getSecondsSinceLastFix(fix).value_or(0);
+    return std::min(drivenMetres, kMostRoadPerStraightMetre * m_info.m_fixStep);
+}
+
+/// Only the receiver's fixes carry the time they were taken, 0 for none, on a count that wraps.
+std::optional<float> RouteTracker::getSecondsSinceLastFix(const Location& fix) const {
     const Location& last = m_info.m_location;
     if (last.getTimestamp() == 0 || fix.getTimestamp() == 0) {
-        return 0;
+        return std::nullopt;
     }
     const int elapsedMs = KTCore::millisecondsBetween(last.getTimestamp(), fix.getTimestamp());
     if (elapsedMs <= 0) {
-        return 0;
+        return std::nullopt;
     }
-    const float drivenMetres = last.getSpeed() * static_cast<float>(elapsedMs) / kMillisecondsPerSecond;
-    return std::min(drivenMetres, kMostRoadPerStraightMetre * m_info.m_fixStep);
+    return static_cast<float>(elapsedMs) / kMillisecondsPerSecond;
 }
 
 /// The mean side of the triangle between the fix, its place on the route and the place where it was expected.
@@ -392,9 +397,20 @@ bool RouteTracker::mayMove(const Route::Position& from, const Route::Position& t
 /// among tall buildings wander tens of metres, which is no way along the route: counted, they would run the route
 /// position past turns not yet made. Where a car stands after a gap in the signal is still looked for as far as its
 /// fix has moved.
+///
+/// A creeping car's fixes wander farther from one to the next than it drives, each way in turn, and the snapped
+/// position takes back only the part that went forward: the whole of each step would run the lead on ahead of the car
+/// until the turns were announced early, and the error it makes would take the car off the route now and then, which
+/// puts it back behind a turn that it was told of. So the step counts no farther than the receiver's speeds say the
+/// car drove.
 float RouteTracker::takeLeadStep(const Location& fix) {
     if (fix.getSpeed() > 0) {
-        return m_info.m_fixStep;
+        const std::optional<float> seconds = getSecondsSinceLastFix(fix);
+        if (!seconds) {
+            return m_info.m_fixStep;
+        }
+        const float meanSpeed = (std::max(0.0f, m_info.m_location.getSpeed()) + fix.getSpeed()) / 2;
+        return std::min(m_info.m_fixStep, meanSpeed * *seconds);
     }
     return fix.isHeadingFromPositions() ? takeStepFromPositions(fix) : 0;
 }

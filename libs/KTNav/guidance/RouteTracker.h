@@ -2,6 +2,8 @@
 
 #include "KTNav/guidance/GuidanceInfo.h"
 
+#include <optional>
+
 namespace KTNav {
 
 /// Places fixes on the route and decides whether the user is on it. Pure arithmetic on the guidance information, which
@@ -52,6 +54,7 @@ private:
 
     float getSearchRange(const Route::Position& start, const Location& fix, SnapLimit limit) const;
     float getDrivenBound(const Location& fix) const;
+    std::optional<float> getSecondsSinceLastFix(const Location& fix) const;
     float getMovedSincePlaced(const Location& fix) const;
     double getPositionError(const Location& fix) const;
     double getExcusedError(double error, const Location& fix) const;

@@ -11,8 +11,9 @@ using KTCore::makeRef;
 using Metric = GuidanceManager::Metric;
 
 void TriggerList::buildTriggers(const Maneuver& maneuver, bool isPedestrian) {
+    const KTCore::ObjectRef<Maneuver> called = m_calledManeuver;
     clear();
-    buildTrigger_Turn(maneuver, isPedestrian);
+    buildTrigger_Turn(maneuver, isPedestrian, called.get());
     buildTrigger_Prepare(maneuver, isPedestrian);
     buildTrigger_WakeUp(maneuver);
     buildTrigger_Continue(maneuver);
@@ -21,9 +22,14 @@ void TriggerList::buildTriggers(const Maneuver& maneuver, bool isPedestrian) {
 void TriggerList::clear() {
     m_triggers.clear();
     m_lastTrigger.null();
+    m_turnTrigger.null();
+    m_calledManeuver.null();
 }
 
-void TriggerList::buildTrigger_Turn(const Maneuver& maneuver, bool isPedestrian) {
+/// Only the call of a turn before can have named this one: a departure and a stop have none, also when the maneuver
+/// that a route going on from a stop starts with keeps the stop's marks. And only a call that was said: a fix that
+/// lands past a turn close behind this one, as a receiver's error can put it, skips that turn's call.
+void TriggerList::buildTrigger_Turn(const Maneuver& maneuver, bool isPedestrian, const Maneuver* called) {
     if (maneuver.isStop()) {
         return;
     }
@@ -31,13 +37,13 @@ void TriggerList::buildTrigger_Turn(const Maneuver& maneuver, bool isPedestrian)
         m_triggers.push_back(makeRef<PedestrianTurnTrigger>());
         return;
     }
-    // Only the call of a turn before can have named this one: a departure and a stop have none, also when the
-    // maneuver that a route going on from a stop starts with keeps the stop's marks.
     const Maneuver* previous = maneuver.getPrev();
-    const bool wasJustNamed = previous && previous->isCompound() && !previous->isDepart() && !previous->isStop() &&
+    const bool wasJustNamed = previous && previous == called && previous->isCompound() && !previous->isDepart() &&
+                              !previous->isStop() &&
                               maneuver.getTotalDistance() <= getMetric(Metric::CompoundDistanceImmediate);
     if (maneuver.isCompound() || !(maneuver.isNoGuidance() || wasJustNamed)) {
-        m_triggers.push_back(makeRef<TurnTrigger>());
+        m_turnTrigger = makeRef<TurnTrigger>();
+        m_triggers.push_back(m_turnTrigger);
     }
 }
 
@@ -84,6 +90,9 @@ void TriggerList::checkTriggers(const Location& fix, const GuidanceInfo& info, i
 
 void TriggerList::executeTrigger(const KTCore::ObjectRef<Trigger>& trigger, const GuidanceInfo& info) {
     m_lastTrigger = trigger;
+    if (trigger.get() == m_turnTrigger.get()) {
+        m_calledManeuver = info.getManeuver();
+    }
     trigger->execute(&info);
 }
 

@@ -20,7 +20,7 @@ public:
     KTCore::ObjectRef<Trigger> getLastTrigger() const { return m_lastTrigger; }
 
 private:
-    void buildTrigger_Turn(const Maneuver& maneuver, bool isPedestrian);
+    void buildTrigger_Turn(const Maneuver& maneuver, bool isPedestrian, const Maneuver* called);
     void buildTrigger_Prepare(const Maneuver& maneuver, bool isPedestrian);
     void buildTrigger_WakeUp(const Maneuver& maneuver);
     void buildTrigger_Continue(const Maneuver& maneuver);
@@ -28,6 +28,10 @@ private:
 
     std::vector<KTCore::ObjectRef<Trigger>> m_triggers;
     KTCore::ObjectRef<Trigger> m_lastTrigger;
+    /// The turn call of the current maneuver, null for none; and the maneuver whose turn was called last, since the
+    /// maneuver before the current one, whose call may have named the one after it.
+    KTCore::ObjectRef<Trigger> m_turnTrigger;
+    KTCore::ObjectRef<Maneuver> m_calledManeuver;
 };
 
 } // namespace KTNav

@@ -6,6 +6,7 @@
 #include "app/services/OnlineServices.h"
 #include "app/stores/PrefsManager.h"
 
+#include "KTUI/Button.h"
 #include "KTUI/Label.h"
 #include "KTUI/TableCell.h"
 #include "KTUI/TableView.h"
@@ -179,6 +180,47 @@ TEST_F(Phone, EscapeGoesBackUprightAndOnItsSide) {
         ui.press(KTUI::Key::Escape);
         EXPECT_TRUE(active<GoToViewController>());
     }
+}
+
+TEST_F(Phone, TheMenuOpenedFromTheKeysTakesThemAndGivesThemBackToItsButton) {
+    startByDay();
+    const auto menuButton = ui.find<KTUI::Button>("menuButton");
+    const auto openByKeys = [&] {
+        ui.window().focusControl(menuButton);
+        ui.press(KTUI::Key::Return);
+        ui.settle();
+        EXPECT_TRUE(flow().topActiveController());
+    };
+
+    openByKeys();
+    const KTUI::TableView* rows = KTUI::TableView::keyMarkHolder();
+    ASSERT_TRUE(rows) << "The arrows and Return go on in the menu";
+    EXPECT_TRUE(rows->isDescendantOf(flow().topActiveController()->view().get()));
+    ui.press(KTUI::Key::Escape);
+    ui.settle();
+    EXPECT_FALSE(flow().topActiveController());
+    EXPECT_EQ(ui.window().focusedControl(), menuButton.get()) << "Escape";
+
+    openByKeys();
+    ui.press(KTUI::Key::Down);
+    ui.press(KTUI::Key::Return);
+    ui.settle();
+    EXPECT_EQ(ui.window().focusedControl(), menuButton.get()) << "The row of the screen beneath";
+
+    openByKeys();
+    ui.press(KTUI::Key::Down);
+    ui.press(KTUI::Key::Down);
+    ui.press(KTUI::Key::Return);
+    ui.settle();
+    EXPECT_FALSE(flow().topActiveController());
+    EXPECT_TRUE(active<GoToViewController>());
+    EXPECT_FALSE(ui.window().focusedControl()) << "Another screen starts from its own first stop";
+
+    ui.tap("menuButton");
+    ui.press(KTUI::Key::Escape);
+    ui.settle();
+    EXPECT_FALSE(flow().topActiveController());
+    EXPECT_FALSE(ui.window().focusedControl()) << "The keys never had it";
 }
 
 TEST_F(Phone, OpensALinkedPlaceAboveTheGoToMenu) {

@@ -140,6 +140,29 @@ TEST_F(NavigationScreen, TheSpeedSignsTakeANewUnitAtOnce) {
     }
 }
 
+TEST_F(NavigationScreen, TheStreetSignNeverStandsEmpty) {
+    using KTNav::Street;
+    startByDay();
+    guideShortTrip();
+    driveFor(2);
+    const auto panel = ui.find<StreetLanePanel>("streetSignLaneAssistContainer");
+    const auto announce = [this](const Street& street) {
+        KTCore::EventManager::broadcastEvent(KTNav::EVENT_STREET_CHANGED, KTCore::toParam(&street));
+        ui.settle();
+    };
+    // An exit is known by its number alone until the map names the road beyond it; the number is not the street's.
+    const auto exit = KTCore::makeRef<Street>();
+    exit->setExitNumber("14");
+    announce(*exit);
+    EXPECT_FALSE(panel->showsStreet());
+
+    exit->addName("I-28", Street::Direction::East, Street::Shield::Interstate, "28");
+    announce(*exit);
+    EXPECT_TRUE(panel->showsStreet());
+    // A lone shield stands without a plate.
+    EXPECT_FALSE(ui.has("currentStreetSignBackgroundImage"));
+}
+
 TEST_F(NavigationScreen, TheSplitScreenFillsADesktopWindowThatIsGivenANewShapeWhileGuiding) {
     startByDay();
     guideShortTrip();

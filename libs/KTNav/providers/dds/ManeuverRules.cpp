@@ -180,11 +180,26 @@ Verdict maneuverRule_forkAngle(const Junction& junction) {
     }));
 }
 
+/// Whether another branch goes straight on, plainly straighter than the route's own. A driver who keeps straight
+/// takes it, however lesser a road it is, so the fork must be told even where the route keeps its name or number.
+bool leavesStraightOn(const Junction& junction) {
+    // Below this the angles differ by no more than the drawing of the roads does.
+    constexpr float kPlainlyStraighterDegrees = 5;
+    const ManeuverInfo& fork = junction.cur;
+    const float ownDegrees = std::abs(fork.forkAngle[fork.forkIndex]);
+    return !junction.everyOtherBranch([&](int branch) {
+        const float degrees = fork.forkAngle[branch];
+        return Maneuver::typeFromTurnAngle(degrees) != Maneuver::Type::Continue ||
+               std::abs(degrees) + kPlainlyStraighterDegrees > ownDegrees;
+    });
+}
+
 Verdict maneuverRule_forkRoadUsage(const Junction& junction) {
     const ManeuverInfo& fork = junction.cur;
     const bool signedOrLeavingFreeway =
         Street::isLimitedAccess(junction.arriving()) && (junction.maneuver().hasSign() || junction.maneuver().isRamp());
-    if (!junction.isMinorTurnAtFork() || signedOrLeavingFreeway || !junction.staysOnRoad()) {
+    if (!junction.isMinorTurnAtFork() || signedOrLeavingFreeway || !junction.staysOnRoad() ||
+        leavesStraightOn(junction)) {
         return Verdict::Pass;
     }
     // The classes are numbered from the most important road down.

@@ -121,6 +121,12 @@ protected:
         receiver.setAccuracy(TestReceiver::kGoodAccuracyMetres);
     }
 
+    /// No fix at all for that long, as from a receiver that has lost every satellite.
+    void hearNothing(int seconds) {
+        advance(seconds * kSecondMs);
+        settle();
+    }
+
     const Stretches detour = {north(600), east(600).on("Birch St")};
     const Event arrived{EVENT_GUIDANCE_END, static_cast<long>(GuidanceManager::EndReason::Arrived), 0};
 };
@@ -163,6 +169,19 @@ TEST_F(Driving, JoinsTurnsThatFollowClosely) {
                             saidAt(133, "Now turn left onto Mill Road, then immediately turn right onto Ash Lane"),
                             saidAt(349, "In a quarter of a kilometer, arrive at your destination"),
                             said("You have arrived at your destination.")));
+}
+
+TEST_F(Driving, CallsATurnCloseBehindAnotherWhoseCallAFixSkipped) {
+    // The call of a turn names the one close behind it, but a fix that lands between the two, as a receiver's error
+    // can put it, comes before that call was due: the turn ahead must then be called on its own.
+    const Stretches road = {north(600), west(40).on("Mill Rd"), north(600).on("Ash Ln")};
+    depart(road);
+    drive({north(460)}, kTownSpeed);
+    ASSERT_THAT(takeWords(), ElementsAre("Prepare to turn left onto Mill Road"));
+
+    receiver.report(endOf({north(600), west(20)}), kTownSpeed, 270);
+    drive({west(20), north(100)}, kTownSpeed);
+    EXPECT_THAT(takeWords(), ElementsAre("Now turn right onto Ash Lane"));
 }
 
 TEST_F(Driving, WakesTheDriverLongBeforeAnExit) {
@@ -305,6 +324,30 @@ TEST_F(Driving, ReroutesOnceAfterAMissedTurn) {
     EXPECT_EQ(request.origin, askedFrom);
     EXPECT_EQ(request.options.m_heading, 0);
     EXPECT_THAT(request.stops, ElementsAre(provider->requests().front().stops.back()));
+}
+
+TEST_F(Driving, SaysItIsReroutingBeforeATurnThatTheNewRouteCallsAtOnce) {
+    // The new route's first turn is due at once, and its call cuts short whatever else is being said.
+    const struct {
+        int answeredAfterMs;
+        const char* when;
+    } rows[] = {{0, "before the opening silence is over"}, {400, "while the voice says it"}};
+    const std::string rerouting = "Rerouting.";
+    for (const auto& row : rows) {
+        depart({north(2000)});
+        drive({north(500)}, kTownSpeed);
+        takeWords();
+        audio.clear();
+        provider->answer({north(30), east(600).on("Birch St")});
+        ASSERT_EQ(Manager::reroute(), 0);
+        advance(row.answeredAfterMs);
+        settle();
+        finishSpeaking();
+        EXPECT_THAT(takeWords(), ElementsAre(rerouting, "Now turn right onto Birch Street")) << row.when;
+        ASSERT_THAT(audio.played(), Not(IsEmpty()));
+        EXPECT_GE(audio.played().front().heardMs, rerouting.size() * TestAudio::kMsPerCharacter) << row.when;
+        Manager::stopGuidance();
+    }
 }
 
 TEST_F(Driving, DrivesOnThroughOneFixFromTheFarSideOfTheWorld) {
@@ -652,24 +695,38 @@ TEST_F(Driving, KeepsTheCarMovingWhenANewRouteLeadsTheOtherWay) {
 }
 
 TEST_F(Driving, TellsOfALostSignalAndCatchesUpWhenItReturns) {
-    depart({north(1500).on("Main St"), east(600).on("Elm St")});
-    drive({north(200)}, kTownSpeed);
-    loseTheSky(12);
-    receiver.standAt(receiver.position());
-    EXPECT_THAT(takeWords(), IsEmpty()) << "A short gap is not worth a word";
+    // A receiver may go on with fixes too poor to guide by, or tell of no fix at all and so give none.
+    const struct {
+        bool givesFixes;
+        const char* how;
+    } rows[] = {{true, "poor fixes"}, {false, "no fixes"}};
+    for (const auto& row : rows) {
+        const auto loseTheSky = [&](int seconds) {
+            row.givesFixes ? Driving::loseTheSky(seconds) : hearNothing(seconds);
+        };
+        depart({north(1500).on("Main St"), east(600).on("Elm St")});
+        drive({north(200)}, kTownSpeed);
+        loseTheSky(12);
+        receiver.standAt(receiver.position());
+        EXPECT_THAT(takeWords(), IsEmpty()) << "A short gap is not worth a word, with " << row.how;
 
-    loseTheSky(60);
-    EXPECT_THAT(takeWords(), ElementsAre("The GPS signal has been lost.",
-                                         "Make sure that your device has a clear view of the sky."));
+        loseTheSky(60);
+        EXPECT_THAT(takeWords(), ElementsAre("The GPS signal has been lost.",
+                                             "Make sure that your device has a clear view of the sky."))
+            << row.how;
 
-    receiver.report(travel(kStartPoint, 0, 560), kTownSpeed, 0);
-    drive({north(60)}, kTownSpeed);
-    EXPECT_THAT(takeWords(), ElementsAre("Follow Main Street for half a mile, then turn right onto Elm Street"));
-    EXPECT_NEAR(Manager::getGuidanceInfo()->getDistanceToManeuver(), 880, 5);
+        receiver.report(travel(kStartPoint, 0, 560), kTownSpeed, 0);
+        drive({north(60)}, kTownSpeed);
+        EXPECT_THAT(takeWords(), ElementsAre("Follow Main Street for half a mile, then turn right onto Elm Street"))
+            << row.how;
+        EXPECT_NEAR(Manager::getGuidanceInfo()->getDistanceToManeuver(), 880, 5) << row.how;
 
-    Manager::setSupressLostSignalVoiceNotification(true);
-    loseTheSky(60);
-    EXPECT_THAT(takeWords(), IsEmpty());
+        Manager::setSupressLostSignalVoiceNotification(true);
+        loseTheSky(60);
+        EXPECT_THAT(takeWords(), IsEmpty()) << row.how;
+        Manager::setSupressLostSignalVoiceNotification(false);
+        Manager::stopGuidance();
+    }
 }
 
 TEST_F(Driving, WaitsAtALightAmongTallBuildingsWhileTheFixesWander) {

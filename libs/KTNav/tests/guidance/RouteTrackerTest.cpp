@@ -513,4 +513,27 @@ TEST_F(Tracking, FindsTheCarAfterAGapInTheSignalAsFarAsTheRoadHasTakenIt) {
     }
 }
 
+TEST_F(Tracking, KeepsACreepingCarsExpectedPlaceWithItWhileItsFixesWander) {
+    // In a queue the fixes wander across the road farther each second than the car creeps along it. Carried on by
+    // those steps, the expected place would run ahead until the turn was called early, and the car would be taken off
+    // the route and put back behind the turn, to hear the call again.
+    constexpr float kSpeed = 1.5f;
+    constexpr double kWanderMetres = 4;
+    constexpr double kTurnMetres = 200;
+    // The receiver's error, and a second's creep.
+    constexpr double kMostAheadMetres = kWanderMetres + kSpeed;
+    const auto road = route({north(kTurnMetres), east(300)});
+    BegunAtTheStart begun(road);
+    GuidanceInfo& info = begun.info;
+    int timeMs = kSecondMs;
+    double side = kWanderMetres;
+    for (double metres = kSpeed; metres < kTurnMetres - kMostAheadMetres; metres += kSpeed, side = -side) {
+        timeMs = laterOnTheCount(timeMs, kSecondMs);
+        takeFix(begun.tracker, info, endOf({north(metres), east(side)}), kSpeed, 0, false, timeMs);
+        ASSERT_TRUE(info.isOnRoute()) << metres;
+        ASSERT_LT(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), metres + kMostAheadMetres)
+            << metres;
+    }
+}
+
 } // namespace

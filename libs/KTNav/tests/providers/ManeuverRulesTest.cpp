@@ -44,6 +44,11 @@ constexpr const char* kLeftOfTwo = "0,2,<-5,,1,>,<20,,1,>";
 constexpr const char* kRightOfTwo = "1,2,<-20,,1,>,<5,,1,>";
 constexpr const char* kMiddleOfThree = "1,3,<-20,,2,>,<0,,2,>,<20,,2,>";
 constexpr const char* kPastLocalRoad = "0,2,<0,,1,>,<20,,4,>";
+/// The route bears up onto a freeway where the local road goes straight on; where it is no straighter than the roads'
+/// drawing allows; and where it bears off too.
+constexpr const char* kOffTheStraightLocalRoad = "1,2,<-1,,4,>,<11,,1,>";
+constexpr const char* kBesideNearlyStraightLocalRoad = "1,2,<0,,4,>,<4,,1,>";
+constexpr const char* kInsideABendingLocalRoad = "1,2,<20,,4,>,<35,,1,>";
 
 const Case kCases[] = {
     {"ArriveWaypoint", {.crossing = false, .stop = true}, "stop onto Main St 0", kDropped},
@@ -98,6 +103,17 @@ const Case kCases[] = {
      {.from = kFreeway, .fork = kPastLocalRoad, .sign = "RENO"},
      "keep left onto Main St toward Reno -27.5"},
     {"ForkRoadUsage", {.from = kLocal, .fork = kPastLocalRoad}, "keep left onto Main St -27.5"},
+    {"ForkRoadUsage",
+     {.from = kArterial, .to = kFreeway, .angle = 11, .fork = kOffTheStraightLocalRoad},
+     "keep right onto Main St 27.5"},
+    {"ForkRoadUsage",
+     {.from = kArterial, .to = kFreeway, .angle = 4, .fork = kBesideNearlyStraightLocalRoad},
+     kDropped,
+     "keep right onto Main St 27.5"},
+    {"ForkRoadUsage",
+     {.from = kArterial, .to = kFreeway, .angle = 35, .fork = kInsideABendingLocalRoad},
+     kDropped,
+     "keep right onto Main St 27.5"},
     {"ForkModifyAngle", {.angle = 5, .fork = kRightOfTwo}, "keep right onto Main St 27.5", "continue onto Main St 5"},
     {"ForkModifyAngle",
      {.angle = -20, .fork = kMiddleOfThree},

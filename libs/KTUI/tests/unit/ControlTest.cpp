@@ -296,6 +296,69 @@ TEST_F(Dialogs, AlertsStackUpBlockTheScreenAndTakeEscapeAndReturn) {
     EXPECT_THAT(events, IsEmpty());
 }
 
+TEST_F(Dialogs, ADialogAnsweredByKeysGivesThemBackToTheControlThatHadThem) {
+    showLayout("<column><button name='opener' text='Open'/><button name='other' text='Other'/></column>");
+    const auto opener = ui.find<Button>("opener");
+    const auto ask = [&](std::vector<Key> keys, const std::function<void()>& show) {
+        ui.window().focusControl(opener);
+        show();
+        for (const Key key : keys) {
+            ui.press(key);
+        }
+        ui.settle();
+        EXPECT_FALSE(ui.front<Dialog>());
+        return ui.window().focusedControl();
+    };
+    const auto alert = [] { Alert::present("Question", "", {"Cancel", "OK"}); };
+    const auto sheet = [] {
+        std::make_shared<ActionSheet>("Share", std::vector<std::string>{"Email", "Cancel"})->show();
+    };
+    const struct {
+        const char* way;
+        std::vector<Key> keys;
+        std::function<void()> show;
+    } answers[] = {
+        {"Escape", {Key::Escape}, alert},
+        {"Return", {Key::Return}, alert},
+        {"a button that Tab reached", {Key::Tab, Key::Return}, alert},
+        {"Escape after Tab", {Key::Tab, Key::Tab, Key::Escape}, alert},
+        {"a sheet's button", {Key::Tab, Key::Return}, sheet},
+        {"a sheet, by Escape after Tab", {Key::Tab, Key::Escape}, sheet},
+        {"a question that the answer raised",
+         {Key::Tab, Key::Return, Key::Tab, Key::Escape},
+         [] {
+             Alert::present("First", "", {"Cancel", "OK"}, nullptr, [](int) { Alert::present("Then", "", {"OK"}); });
+         }},
+    };
+    for (const auto& [way, keys, show] : answers) {
+        EXPECT_EQ(ask(keys, show), opener.get()) << way;
+    }
+
+    // An answer that brings another screen leaves the keys to it.
+    std::shared_ptr<Owner> screen = std::make_shared<View>();
+    ui.window().currentScreen = [&screen] { return screen; };
+    EXPECT_FALSE(ask({Key::Tab, Key::Return}, [&screen] {
+        Alert::present("Go", "", {"Cancel", "OK"}, nullptr, [&screen](int) { screen = std::make_shared<View>(); });
+    }));
+    ui.window().currentScreen = nullptr;
+
+    const auto content = std::make_shared<ViewController>();
+    content->view()->add<Button>(Rect(0, 0, 100, 44))->setTitle("Pick");
+    const auto popover = std::make_shared<Popover>(content, Size(200, 100));
+    ui.window().focusControl(opener);
+    popover->present({280, 400, 40, 40}, ui.window());
+    ui.press(Key::Tab);
+    ui.press(Key::Escape);
+    EXPECT_FALSE(popover->isVisible());
+    EXPECT_EQ(ui.window().focusedControl(), opener.get()) << "A popover";
+
+    ui.window().focusControl(opener);
+    alert();
+    ui.tap("OK");
+    ui.settle();
+    EXPECT_FALSE(ui.window().focusedControl()) << "A touch took the keys";
+}
+
 TEST_F(Dialogs, ADoubleTapOnAnAlertButtonNeverReachesWhatLiesBeneath) {
     showLayout("<column><button name='beneath' height='768'/></column>");
     ui.find<Button>("beneath")->addAction(TouchUpInside, note("beneath"));
