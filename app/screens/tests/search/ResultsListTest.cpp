@@ -307,6 +307,8 @@ TEST_F(ResultsList, EveryArrowPointsFromTheUserToItsPlace) {
 TEST_F(ResultsList, DuringASimulatedDriveArrowsAndDistancesStartWhereTheReceiverIs) {
     const GeoPoint user = kCentre;
     receiver.standAt(user);
+    constexpr double kFacingDegrees = 200;
+    receiver.report(user, 1, kFacingDegrees);
     GuidanceAttempt simulation = attemptTo({destinationAt(SampleTown::kOFallonHouse)});
     simulation.preflight = true;
     guide(simulation);
@@ -322,6 +324,9 @@ TEST_F(ResultsList, DuringASimulatedDriveArrowsAndDistancesStartWhereTheReceiver
     const auto table = ui.find<KTUI::TableView>("tableView");
     const auto arrows = arrowsAndBearings(*table, list, user);
     ASSERT_FALSE(arrows.empty());
+    for (const auto& cell : table->visibleCells<NameDistanceCell>()) {
+        EXPECT_NEAR(KTNav::GeoMath::radiansToDegrees(cell->heading()), kFacingDegrees, 1);
+    }
     for (const auto& [shown, bearing] : arrows) {
         EXPECT_NEAR(std::remainder(shown - bearing, 360.0), 0, 2) << "shown " << shown << ", bearing " << bearing;
     }
