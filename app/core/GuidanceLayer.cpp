@@ -379,6 +379,7 @@ void GuidanceLayer::askToStop(const char* messageKey, bool offersEditing) {
     }
     m_stopAlert = std::make_shared<KTUI::Alert>("", getString(messageKey),
                                                 std::vector<std::string>{getString("Cancel"), "Stop Nav"});
+    m_stopAlert->setStopButton(kStopButton);
     if (offersEditing) {
         m_stopAlert->addButton(getString("EditRouteButton"));
     }

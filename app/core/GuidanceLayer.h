@@ -54,6 +54,8 @@ public:
     bool isGuidanceMultiWaypoint() const;
     bool isGuidancePausedAtWaypoint() const { return m_state == GUIDANCE_LAYER_PAUSED_AT_WAYPOINT; }
     bool haveArrived() const { return m_state == GUIDANCE_LAYER_ARRIVED; }
+    /// Within startGuidance(), before the state follows the engine's answer.
+    bool isStartingGuidance() const { return m_startingGuidance; }
     /// Of the guidance that runs, or ran last.
     bool isGuidanceBing() const;
 
@@ -183,6 +185,7 @@ private:
     KTCore::String m_guidanceSessionId;
     bool m_newRouteIsAReroute = false;
     bool m_stoppingGuidanceForNewAttempt = false;
+    bool m_startingGuidance = false;
     bool m_waitingForGoodSignalToStartAutoRoute = false;
     /// How many stops the stored route leaves out of the guided one.
     int m_stopsLeftOutOfAutoRoute = 0;

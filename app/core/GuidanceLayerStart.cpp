@@ -106,7 +106,9 @@ void GuidanceLayer::startGuidance(const GuidanceAttempt& requested) {
         }
     }
     if (attempt.isRealtime() && !attempt.pedestrian) {
+        m_startingGuidance = true;
         flow().showProbeOptIn();
+        m_startingGuidance = false;
     }
     chooseProvider();
     if (!attempt.autoRoute && !attempt.preflight && !attempt.isRegenerateRoute) {

@@ -9,11 +9,11 @@ void AlertQueue::add(const KTUI::AlertPtr& alert) {
     alert->onClick = advancingAfter(alert->onClick, alert);
     // An alert that its owner takes away unanswered must not hold up the others.
     alert->onDismiss = advancingAfter(alert->onDismiss, alert);
-    push({alert, alert.get(), {}});
+    push({alert, alert.get(), {}, {}});
 }
 
-void AlertQueue::addTurn(const void* holder, std::function<void()> show) {
-    push({nullptr, holder, std::move(show)});
+void AlertQueue::addTurn(const void* holder, std::function<void()> show, std::function<bool()> mayShow) {
+    push({nullptr, holder, std::move(show), std::move(mayShow)});
 }
 
 void AlertQueue::endTurn(const void* holder) {
@@ -31,13 +31,22 @@ void AlertQueue::push(Turn turn) {
     }
 }
 
+void AlertQueue::showKeptBack() {
+    if (m_isFirstKeptBack) {
+        showFirst();
+    }
+}
+
 void AlertQueue::showFirst() {
+    m_isFirstKeptBack = false;
     if (isEmpty()) {
         return;
     }
     const Turn& first = m_turns.front();
     if (first.alert) {
         first.alert->show(this);
+    } else if (first.mayShow && !first.mayShow()) {
+        m_isFirstKeptBack = true;
     } else {
         first.show();
     }

@@ -10,10 +10,13 @@
 class AlertQueue : public KTUI::Owner {
 public:
     void add(const KTUI::AlertPtr& alert);
-    /// A panel that is not an alert: `show` runs once everything before it is answered, and what comes after it waits
-    /// until endTurn() with the same holder, which also takes back a turn that has not come yet.
-    void addTurn(const void* holder, std::function<void()> show);
+    /// A panel that is not an alert: `show` runs once everything before it is answered and `mayShow`, when given,
+    /// allows it; what comes after it waits until endTurn() with the same holder, which also takes back a turn that
+    /// has not come yet.
+    void addTurn(const void* holder, std::function<void()> show, std::function<bool()> mayShow = {});
     void endTurn(const void* holder);
+    /// Shows the first turn if `mayShow` kept it back and now allows it. For whenever what `mayShow` reads changes.
+    void showKeptBack();
     bool isEmpty() const { return m_turns.empty(); }
 
 private:
@@ -22,12 +25,14 @@ private:
         KTUI::AlertPtr alert;
         const void* holder;
         std::function<void()> show;
+        std::function<bool()> mayShow;
     };
 
     void push(Turn turn);
     void showFirst();
     KTUI::Callback<void(int)> advancingAfter(KTUI::Callback<void(int)> answer, const KTUI::AlertPtr& alert);
 
-    /// The first is the one on the screen.
+    /// The first is the one on the screen, unless it is kept back.
     std::deque<Turn> m_turns;
+    bool m_isFirstKeptBack = false;
 };

@@ -218,6 +218,9 @@ protected:
     bool popToFlaggedScreen(unsigned flag);
     /// Adds a controller's view above the whole interface. The caller keeps the controller.
     void layOverEverything(KTUI::ViewController& controller);
+    /// Whether the driver has a trip's next turn to read while the car moves, so that no question may cover it: from
+    /// the start of guidance until it has arrived, while its map or a page of its coming turns is on show, or soon.
+    bool guidanceIsInFrontOfAMovingCar() const;
     static Transition forPush(Transition transition);
 
     ScreenStacks m_stacks;

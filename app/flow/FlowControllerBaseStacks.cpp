@@ -1,6 +1,13 @@
 #include "app/flow/FlowControllerBase.h"
 
+#include <algorithm>
+#include <array>
+
 #include "KTCore/system/Console.h"
+#include "KTNav/location/LocationManager.h"
+#include "app/core/AppDelegate.h"
+#include "app/core/GuidanceLayer.h"
+#include "app/flow/AlertQueue.h"
 #include "app/flow/MapScreen.h"
 #include "app/screens/base/ManagedViewController.h"
 #include "app/stores/PrefsManager.h"
@@ -17,6 +24,22 @@ bool FlowControllerBase::activeControllerIsMainMap() const {
     return m_activeController && m_activeController == navigationViewController();
 }
 
+bool FlowControllerBase::guidanceIsInFrontOfAMovingCar() const {
+    const GuidanceLayer& guidance = *app().guidanceLayer();
+    const bool guides = guidance.isGuidanceActive() || guidance.isStartingGuidance();
+    if (!guides || guidance.haveArrived() || KTNav::LocationManager::getActiveLocation()->getSpeed() <= 0) {
+        return false;
+    }
+    // Until the route is found the screen that asked for it stays; guidance brings its map in as it begins.
+    if (guidance.state() != GUIDANCE_LAYER_GUIDING) {
+        return true;
+    }
+    // Besides the map, the pages of the coming turns follow guidance.
+    return std::ranges::any_of(std::array{STACK_MAP, STACK_MANEUVER, STACK_LIST}, [this](Stack stack) {
+        return m_activeController && m_activeController == m_stacks.root(stack);
+    });
+}
+
 Transition FlowControllerBase::forPush(Transition transition) {
     return transition == Transition::Push ? Transition::Forward : transition;
 }
@@ -28,6 +51,7 @@ void FlowControllerBase::animateToController(const ScreenPtr& screen, Transition
     KTUI::releaseLater(std::exchange(m_activeController, screen));
     Console::print(kLog, "active controller is %s", ScreenStacks::describe(screen).c_str());
     showActiveController(transition == Transition::Push ? Transition::Backward : transition);
+    m_alerts->showKeptBack();
 }
 
 void FlowControllerBase::pushController(ScreenPtr screen, Transition transition) {

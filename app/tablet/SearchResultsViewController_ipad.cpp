@@ -54,7 +54,7 @@ Screen::EntryBar::EntryBar(Owner* owner, const char* barName, const std::string&
     owner->bindAction(prefix + "ClearAction", [this] {
         playButtonSound();
         setText("");
-        // The field is emptied to be typed in again, even after Return took its keyboard.
+        // The field is emptied to be typed in again, even after a chosen row took its keys.
         field->becomeFirstResponder();
     });
 }
@@ -157,10 +157,9 @@ void Screen::setUpBar(EntryBar& bar, const std::string& text, void (Screen::*com
     bar.originalHeight = bar.view->height();
     bar.setText(text);
     bar.field->onChange = [&bar] { bar.updateClearButton(); };
-    bar.field->onReturn = [this, &bar, commit] {
-        bar.field->resignFirstResponder();
-        std::invoke(commit, this);
-    };
+    // Return commits the text but leaves the keys in the field: with no keyboard on the screen to put away, the user
+    // types the next search at once.
+    bar.field->onReturn = [this, commit] { std::invoke(commit, this); };
 }
 
 void Screen::setUpLists() {

@@ -192,7 +192,14 @@ ViewPtr Dialog::makeButton(int button) {
     const auto view = std::make_shared<Button>();
     view->setTitle(m_buttons[static_cast<size_t>(button)]);
     view->titleLabel()->setMinimumFontSize(Theme::kCaptionFont.size);
-    view->setFillColor(isQuiet ? Theme::kControl : Theme::kPrimary);
+    if (button == m_stopButton) {
+        view->setFillColor(Theme::kStop);
+        // White on this red falls short of the contrast that a glance needs, and dark text on it once pressed.
+        view->setTitleColor(Theme::kDarkText);
+        view->setTitleColor(Theme::kText, Highlighted);
+    } else {
+        view->setFillColor(isQuiet ? Theme::kControl : Theme::kPrimary);
+    }
     view->setCornerRadius(Theme::kCornerRadius);
     view->setContentInsets({0, Theme::kGrid, 0, Theme::kGrid});
     view->onAction([this, button] { press(button); });

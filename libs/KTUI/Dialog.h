@@ -26,6 +26,8 @@ public:
     /// The button that looks less inviting than the others.
     int cancelButton() const { return m_cancelButton; }
     void setCancelButton(int button) { m_cancelButton = button; }
+    /// Before showing. The button that stops what is under way is red rather than the accent.
+    void setStopButton(int button) { m_stopButton = button; }
     /// For a question whose cancel button is one of two things to do, rather than leaving things as they are.
     void setEscapeChoosesNothing() { m_escapeChoosesNothing = true; }
     /// The one button that is not the cancel button, or the cancel button when it is the only one; else none, for
@@ -74,6 +76,7 @@ private:
     std::string m_message;
     std::vector<std::string> m_buttons;
     int m_cancelButton;
+    int m_stopButton = kNoButton;
     ViewPtr m_card;
     OwnerLink m_listener;
     FocusReturn m_focusReturn;

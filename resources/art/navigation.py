@@ -7,6 +7,9 @@ from shapes.arrows import arrow, mirrored
 # Darker than the theme's red and blue, for the white that stands on them.
 WARNING_RED = "#C93A3A"
 TAB_BLUE = "#2471DB"
+# The green of road signs, and a darker one of the same hue for the night.
+STREET_PLATE_GREEN = "#14663A"
+NIGHT_STREET_PLATE_GREEN = "#0E4729"
 
 for suffix, fill, stroke in (("", BACKGROUND, MUTED), ("_white", WHITE, BACKGROUND), ("_yellow", AMBER, BACKGROUND),
                              ("_red", WARNING_RED, WHITE)):
@@ -17,8 +20,8 @@ icon("maps_speed_icon", 18, "speed")
 icon("maps_speed_icon_black", 18, "speed", fill="#000000")
 
 for display in ("", "_ed"):
-    panel("current_street_sign" + display, 48, 46, fill="#14663A", stroke=WHITE, stroke_width=2)
-    panel("current_street_sign_night" + display, 48, 46, fill=BACKGROUND, stroke=LINE, stroke_width=2)
+    panel("current_street_sign" + display, 48, 46, fill=STREET_PLATE_GREEN, stroke=WHITE, stroke_width=2)
+    panel("current_street_sign_night" + display, 48, 46, fill=NIGHT_STREET_PLATE_GREEN, stroke=LINE, stroke_width=2)
 
 for state, colour in (("", "#6B727A"), ("_on", WHITE)):
     right = arrow("M26 112 V62 Q26 40 48 40", 66, 40, 90, colour)

@@ -39,9 +39,10 @@ std::string stateName(const std::string& code) {
     return known == std::end(KTNav::USStateAbbreviations) ? code : known->name;
 }
 
+/// A house on a corner may list both of its streets; it is known by the first.
 Address addressOf(const Tags& tags, LatLon point) {
     return {firstItem(tags["addr:housenumber"]),
-            std::string(tags["addr:street"]),
+            firstItem(tags["addr:street"]),
             firstItem(tags["addr:city"], ",;"),
             stateOf(tags),
             firstItem(tags.firstOf({"addr:postcode", "postal_code", "tiger:zip_left"}), ";:-"),
@@ -348,7 +349,7 @@ namespace {
 
 /// Raised whenever what a map holds, or how it is made from an extract, changes; what the bytes rest on besides
 /// (the sizes of items and the list of place kinds) changes the version of itself.
-constexpr uint32_t kKeptVersion = 12;
+constexpr uint32_t kKeptVersion = 13;
 const std::string kKeptSection = "map";
 
 } // namespace

@@ -133,6 +133,19 @@ TEST(Geocoding, DescribesAnyPointAndBorrowsTheNearestLocality) {
     EXPECT_EQ(world.geocoder.describe({-89.5, 179}).oneLine(), "-89.50000, 179.00000");
 }
 
+TEST(Geocoding, AnAddressThatTheMapGivesTwoStreetsLiesOnTheFirst) {
+    const DrawnMap map("a-h-b",
+                       {{"ab", "name=Elm Street"},
+                        {"h", "amenity=fuel,name=Pitstop,addr:housenumber=7,addr:street=Elm Street;Oak Street"}});
+    const World world(map.file());
+    const std::vector<const Place*> found =
+        world.places.find({.centre = map['h'], .text = "Pitstop", .count = 1}).places;
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found.front()->address.streetLine(), "7 Elm Street");
+    EXPECT_THAT(linesOf(world.geocoder.find(AddressQuery{"7 Elm Street", "", "", ""})),
+                Contains(StartsWith("7 Elm Street")));
+}
+
 TEST(Geocoding, HousesWithoutACityLieInTheTownWhoseBoundaryHoldsThem) {
     // Lindale is mapped only by its boundary; the village of Brook, outside it, is the nearest named place.
     const DrawnMap map(R"(

@@ -101,10 +101,14 @@ void FlowControllerBase::showProbeOptIn() {
         KTUI::releaseLater(std::exchange(m_probeOptIn, nullptr));
         m_alerts->endTurn(this);
     });
-    // A resumed trip starts while the start-up offers may still be up: the question waits for them.
-    m_alerts->addTurn(this, [this] {
-        if (m_probeOptIn) {
-            layOverEverything(*m_probeOptIn);
-        }
-    });
+    // A resumed trip starts while the start-up offers may still be up: the question waits for them. It would cover
+    // the next turn, so it also waits while guidance is in front of a car on the move.
+    m_alerts->addTurn(
+        this,
+        [this] {
+            if (m_probeOptIn) {
+                layOverEverything(*m_probeOptIn);
+            }
+        },
+        [this] { return !guidanceIsInFrontOfAMovingCar(); });
 }

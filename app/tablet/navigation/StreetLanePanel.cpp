@@ -78,11 +78,15 @@ void StreetLanePanel::rebuildLanes() {
 }
 
 void StreetLanePanel::showStreet(const KTNav::Street* street) {
-    m_streetSignPane->setHidden(!street || street->getNameCount() == 0 || showsLanes());
+    const bool isNamed = street && street->getNameCount() > 0 && !showsLanes();
+    if (isNamed) {
+        m_streetPane->setStreet(street);
+    }
+    // An exit known only by its number has a name that the street view does not show, and a blank plate says nothing.
+    m_streetSignPane->setHidden(!isNamed || (!m_streetPane->hasText() && m_streetPane->shieldCount() == 0));
     if (!showsStreet()) {
         return;
     }
-    m_streetPane->setStreet(street);
     m_streetPane->setHeight(height());
     m_streetPane->setMaxWidth(superview()->width() - kSignMargins);
     m_streetPane->layoutSubviews();

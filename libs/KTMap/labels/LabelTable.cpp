@@ -46,7 +46,7 @@ void LabelTable::updateLabels(const LabelOptions& options) {
 
 State LabelTable::updateLabel(Label& label) const {
     label.viewPoint = m_surface.worldToView(label.point);
-    if (!m_surface.isVisible(label.viewPoint)) {
+    if (!m_surface.isVisible(label.viewPoint) || !m_surface.showsGround(label.point)) {
         return State::OutOfView;
     }
     // A cross street's sign leans away from its intersection as the intersection stands in this frame.
@@ -59,7 +59,7 @@ State LabelTable::updateLabel(Label& label) const {
         label.rect = rects->rect;
     }
     // The camera turns and the map narrows under a placed label; one that would be cut by a side takes a new place.
-    if (leavesSideways(label.signRect, view)) {
+    if (leavesSideways(label.signRect, view) || !m_surface.isVisible(label.signRect)) {
         return State::OutOfView;
     }
     if (shouldExclude(label, label.signRect)) {
@@ -96,12 +96,13 @@ void LabelTable::repositionLabel(Label& label, const GeoPoint& candidate) const 
     const Bounds2f& view = m_surface.camera().viewBounds();
     const Vector2f anchor = m_surface.worldToView(candidate);
     const auto rects = LabelShapes::calcLabelRect(label, anchor, *m_options, view);
-    if (!m_surface.isVisible(anchor) || !rects) {
+    if (!m_surface.isVisible(anchor) || !m_surface.showsGround(candidate) || !rects) {
         return;
     }
     Bounds2f grown = rects->rect;
     grown.inflate(grown.width() * m_options->m_overlap, grown.height() * m_options->m_overlap);
-    if (leavesSideways(grown, view) || leavesSideways(rects->signRect, view) || shouldExclude(label, grown)) {
+    if (leavesSideways(grown, view) || leavesSideways(rects->signRect, view) || !m_surface.isVisible(rects->signRect) ||
+        shouldExclude(label, grown)) {
         return;
     }
     if (label.state == State::JustPlaced &&

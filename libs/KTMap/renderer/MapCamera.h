@@ -50,6 +50,8 @@ public:
     bool clip(const KTCore::Bounds3f& box, const KTCore::Matrix4f& placement = {}) const;
     /// True when the point lies outside the half-plane.
     static bool clip(const KTCore::Vector2f& point, const KTCore::Plane2f& plane);
+    /// True for a point of the ground too far to be drawn.
+    bool isBeyondFarPlane(const KTCore::Vector2f& ground) const { return clip(ground, m_frustum[kFarSide]); }
 
 private:
     struct Preset;
@@ -70,6 +72,7 @@ private:
     KTCore::Matrix4f m_projection;
     KTCore::Matrix4f m_modelview;
     /// Right, left, far and near.
+    static constexpr int kFarSide = 2;
     std::array<KTCore::Plane2f, 4> m_frustum;
 };
 

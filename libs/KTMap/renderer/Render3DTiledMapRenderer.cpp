@@ -142,6 +142,7 @@ void Render3DTiledMapRenderer::beginFrame(float headingDegrees, Color clearColor
     m_vertexBuffer->clear();
     m_indexBuffer->clear();
     m_camera.setHeading(headingDegrees);
+    m_hazeHeight = m_camera.skyHeight();
     m_commandBuffer->beginFrame();
     m_keepsLastPixels = clearColor == kNoClear;
     if (!m_keepsLastPixels) {
@@ -351,6 +352,8 @@ void Render3DTiledMapRenderer::drawSky(Texture* sky, Texture* fog, Texture* fogE
         drawBand(fogExtension, m_camera.fogExtendHeight(), kWholeTexture, 0);
     }
     top += m_camera.fogExtendHeight();
+    // The ground is read through the fog, so a label may stand there, but not in the sky or the solid haze under it.
+    m_hazeHeight = top;
     if (fog) {
         drawBand(fog, sizeOf(*fog).y * m_camera.fogScale(), kWholeTexture, 0);
     }
@@ -391,6 +394,10 @@ void Render3DTiledMapRenderer::drawQuad(Texture* texture, const Bounds2f& rect, 
 
 Vector2f Render3DTiledMapRenderer::groundPoint(const GeoPoint& point) const {
     return toFloats(m_view->worldToView(point));
+}
+
+bool Render3DTiledMapRenderer::showsGround(const GeoPoint& point) const {
+    return m_view->getBounds().contains(point) && !m_camera.isBeyondFarPlane(groundPoint(point));
 }
 
 Vector2f Render3DTiledMapRenderer::worldToView(const GeoPoint& point) const {

@@ -81,6 +81,7 @@ public:
 
     /// The screen pixel of a point, as of the last frame begun.
     KTCore::Vector2f worldToView(const GeoPoint& point) const override;
+    bool showsGround(const GeoPoint& point) const override;
     const KTCore::Bounds2f& getViewBounds() const { return m_camera.viewBounds(); }
     const MapCamera& camera() const override { return m_camera; }
     KTRender3D::RenderContext* getRenderContext() const { return m_renderContext.get(); }
@@ -92,6 +93,7 @@ public:
 
 private:
     bool hasRoomForQuads(int count) const override;
+    float hazeHeight() const override { return m_hazeHeight; }
     void drawTile(void* tile, const KTCore::Vector2i* position, const KTCore::Vector2i* size);
     void drawGridLine(const KTCore::Vector2i* from, const KTCore::Vector2i* to, void* context);
     void drawQuad(KTRender3D::Texture* texture, const KTCore::Bounds2f& rect, const KTCore::Bounds2f& textureBox,
@@ -112,6 +114,8 @@ private:
     MapLabels m_labels;
     /// Set only during drawTiles().
     KTRender3D::Texture* m_defaultTile = nullptr;
+    /// As of the last sky drawn.
+    float m_hazeHeight = 0;
     bool m_expandedOverride = false;
     bool m_orthographic = false;
     /// The frame being recorded draws over what the last one left.

@@ -9,7 +9,8 @@
 namespace KTNav::StyleDictionaries {
 
 inline constexpr KTCore::Color kDayRouteLineColor{0.0f, 0.33f, 1.0f, 0.66f};
-inline constexpr KTCore::Color kNightRouteLineColor{0.88f, 0.88f, 0.88f, 0.8f};
+/// The day's blue, dimmed: over the dark map a pale line would read as a lit road.
+inline constexpr KTCore::Color kNightRouteLineColor{0.18f, 0.42f, 0.9f, 0.8f};
 
 /// The bundle's images for a tile of the flat map that has not arrived.
 inline constexpr const char* kDayPlaceholderImage = "grid.png";

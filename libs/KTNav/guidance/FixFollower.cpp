@@ -1,6 +1,7 @@
 #include "KTNav/guidance/FixFollower.h"
 
 #include "KTCore/event/EventManager.h"
+#include "KTCore/system/Time.h"
 #include "KTNav/NavEvents.h"
 #include "KTNav/geo/GeoMath.h"
 #include "KTNav/guidance/GuidanceEngine.h"
@@ -27,6 +28,11 @@ constexpr int kLostSignalMs = 15000;
 constexpr float kSimulatedArrivalMetres = 15;
 /// How far behind the car a receiver's fix can be, in seconds of driving.
 constexpr float kLagSeconds = 2;
+/// Slower than a car creeps in a queue.
+constexpr float kStillMetresPerSecond = 1;
+/// Longer than a car that moves off from a stop or waits to turn stands still, though shorter than a red light may
+/// hold it.
+constexpr int kParkedMs = 10000;
 
 bool isAccurateEnough(const Location& fix) {
     return hasFlag(Flag::FlagManual) || fix.getAccuracy() >= Location::kAccuracyFair;
@@ -145,6 +151,7 @@ void FixFollower::updateGuidance(const Location& fix) {
     }
     info.m_location = fix;
     if (checkReroute(fix)) {
+        m_strayedWithStopsLeft = getStopsLeft();
         m_engine.requester().reroute();
         return;
     }
@@ -203,8 +210,14 @@ bool FixFollower::checkReroute(const Location& fix) {
 
 void FixFollower::updateManeuver(const Location& fix) {
     const GuidanceInfo& info = m_engine.info();
+    if (m_engine.getState() == State::AtWaypoint) {
+        if (hasDrivenOnFromWaypoint(fix)) {
+            m_engine.continueFromWaypoint();
+        }
+        return;
+    }
     Maneuver* ahead = info.getRoute()->getSegmentManeuver(info.getRoutePosition().segment);
-    if (m_engine.getState() == State::AtWaypoint || !ahead) {
+    if (!ahead) {
         return;
     }
     if (!hasFlag(Flag::FlagStopAtWaypoints) || !hasComeToWaypoint(fix, *ahead)) {
@@ -247,10 +260,15 @@ bool FixFollower::isAtWaypoint(const Location& fix, const Maneuver& ahead) const
 bool FixFollower::isFarPastWaypoint(const Location& fix) const {
     const GuidanceInfo& info = m_engine.info();
     const Route& route = *info.getRoute();
-    const Maneuver& stop = *route.getWaypointManeuver(info.getManeuver()->getWaypointIndex());
-    const Route::Position atStop(stop.getRouteSegment() + stop.getRouteSegmentCount());
-    const double pastMetres = route.distanceFromPositionToPosition(atStop, info.getRoutePosition());
+    const double pastMetres = route.distanceFromPositionToPosition(getWaypointEnd(), info.getRoutePosition());
     return pastMetres > info.m_leadDistance + getReachMetres(fix);
+}
+
+/// Where on the route the stop that ends the current leg lies.
+Route::Position FixFollower::getWaypointEnd() const {
+    const GuidanceInfo& info = m_engine.info();
+    const Maneuver& stop = *info.getRoute()->getWaypointManeuver(info.getManeuver()->getWaypointIndex());
+    return Route::Position(stop.getRouteSegment() + stop.getRouteSegmentCount());
 }
 
 void FixFollower::restAtWaypoint(const Location& fix) {
@@ -273,20 +291,69 @@ void FixFollower::restAtWaypoint(const Location& fix) {
     }
 }
 
+/// A driver who goes through a stop at speed, or drives off from it without a word, cannot be asked to say so: the car
+/// has gone on once it is seen driving along the leg after the stop, farther along it and farther from the stop than
+/// a car that strays from a route drives before it is given a new one. A car that stands, or moves about a car park
+/// beside the stop, rests, and so does one that guidance found near the stop while it had yet to come there, though
+/// the way on may come back along the road that the car still drives up to the stop.
+bool FixFollower::hasDrivenOnFromWaypoint(const Location& fix) const {
+    const GuidanceInfo& info = m_engine.info();
+    const Route& route = *info.getRoute();
+    const Route::Position atStop = getWaypointEnd();
+    const Route::Position wayOn = m_engine.placeOnWayOnFromWaypoint(fix);
+    return fix.getPoint().calcDistance(route.getPoint(atStop)) > info.m_rerouteDistance &&
+           route.distanceFromPositionToPosition(atStop, wayOn) > info.m_rerouteDistance &&
+           m_engine.tracker().fits(fix, wayOn);
+}
+
 /// A car within the arrival distance along the route has arrived even where a turn lies between it and the
 /// destination, as when the last turn comes just before the door; it must only have no stop left to make on the way.
 bool FixFollower::checkDestination(const Location& fix) {
     const GuidanceInfo& info = m_engine.info();
     const Route& route = *info.getRoute();
     const Maneuver* destination = route.getWaypointManeuver(route.getWaypointCount() - 1);
-    if (!destination->isDestination() || info.getManeuver()->getWaypointIndex() != destination->getWaypointIndex() ||
-        route.distanceFromPositionToDestination(info.getRoutePosition()) > getArrivalDistance(fix) ||
-        !isNear(fix, route.getLastPoint())) {
+    if (!destination->isDestination()) {
         return false;
     }
+    const bool isOnLastLeg = info.getManeuver()->getWaypointIndex() == destination->getWaypointIndex();
+    const bool hasArrived =
+        isOnLastLeg ? route.distanceFromPositionToDestination(info.getRoutePosition()) <= getArrivalDistance(fix) &&
+                          isNear(fix, route.getLastPoint())
+                    : hasParkedAtDestinationFirst(fix);
+    if (!hasArrived) {
+        return false;
+    }
+    m_engine.leaveOutStopsBefore(destination->getWaypointIndex());
     m_engine.prompts().speak(TTSUtils::arrivalToString(destination));
     m_engine.stopGuidance(GuidanceManager::EndReason::Arrived);
     return true;
+}
+
+/// A car that leaves its route on the way to a stop and parks on the destination has come where the journey ends, and
+/// the stops it left out are not to be made after all. One that keeps to a route that leads past the destination on
+/// the way to a stop is still on its way there, though it waits at a light or in a queue beside the destination: only
+/// the driver can say that the stop is not to be made. A car that rests at a stop goes on from there first, and one
+/// that has yet to drive away from where a round trip ends is only setting out.
+bool FixFollower::hasParkedAtDestinationFirst(const Location& fix) {
+    const GuidanceInfo& info = m_engine.info();
+    const double destinationMetres = fix.getPoint().calcDistance(info.getRoute()->getLastPoint());
+    m_hasLeftDestination = m_hasLeftDestination || destinationMetres > getReachMetres(fix) + info.m_rerouteDistance;
+    const bool isStill = m_engine.tracker().isStanding() && fix.getSpeed() < kStillMetresPerSecond;
+    if (!m_hasLeftDestination || m_strayedWithStopsLeft != getStopsLeft() || m_engine.getState() == State::AtWaypoint ||
+        !isStill || destinationMetres > getReachMetres(fix)) {
+        m_stillAtDestinationSinceMs = 0;
+        return false;
+    }
+    if (m_stillAtDestinationSinceMs == 0) {
+        m_stillAtDestinationSinceMs = KTCore::currentTimeMilliseconds();
+    }
+    return KTCore::millisecondsSince(m_stillAtDestinationSinceMs) >= kParkedMs;
+}
+
+/// Counted from the end of the route, so that a new route to the same stops counts alike.
+int FixFollower::getStopsLeft() const {
+    const GuidanceInfo& info = m_engine.info();
+    return info.getRoute()->getWaypointCount() - info.getManeuver()->getWaypointIndex();
 }
 
 void FixFollower::checkPedestrianWarning(const Location& fix) {

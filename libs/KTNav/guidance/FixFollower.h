@@ -2,6 +2,7 @@
 
 #include "KTCore/system/ScopedTimer.h"
 #include "KTNav/location/Location.h"
+#include "KTNav/route/Route.h"
 
 namespace KTNav {
 
@@ -26,7 +27,13 @@ public:
     void stopWaitingForSignal() { m_isWaitingForSignal = false; }
     void stopLostSignalTimer() { m_lostSignalTimer.stop(); }
     void suppressLostSignalPrompt(bool suppress) { m_suppressesLostSignalPrompt = suppress; }
-    void resetPedestrianWarning() { m_fastPedestrianFixes = 0; }
+    /// Forgets what the fixes of the last session showed.
+    void beginSession() {
+        m_fastPedestrianFixes = 0;
+        m_hasLeftDestination = false;
+        m_strayedWithStopsLeft = 0;
+        m_stillAtDestinationSinceMs = 0;
+    }
 
 private:
     void follow(const Location& fix);
@@ -44,8 +51,13 @@ private:
     bool isPastWaypoint(const Maneuver& ahead) const;
     bool isAtWaypoint(const Location& fix, const Maneuver& ahead) const;
     bool isFarPastWaypoint(const Location& fix) const;
+    Route::Position getWaypointEnd() const;
     void restAtWaypoint(const Location& fix);
+    bool hasDrivenOnFromWaypoint(const Location& fix) const;
     bool checkDestination(const Location& fix);
+    bool hasParkedAtDestinationFirst(const Location& fix);
+    /// The stops of the route that the car has yet to come to, the destination among them.
+    int getStopsLeft() const;
     bool isNear(const Location& fix, const GeoPoint& place) const;
     double getReachMetres(const Location& fix) const;
     void checkPedestrianWarning(const Location& fix);
@@ -56,6 +68,13 @@ private:
     bool m_suppressesLostSignalPrompt = false;
     /// In a row.
     int m_fastPedestrianFixes = 0;
+    /// Whether the car has been plainly away from the destination in this session: a round trip begins there.
+    bool m_hasLeftDestination = false;
+    /// How many stops were left when the car last strayed so far from its route that it was given a new one; 0 while
+    /// it has yet to in this session.
+    int m_strayedWithStopsLeft = 0;
+    /// Since when the car has stood at the destination with a stop still ahead; 0 while it does not.
+    int m_stillAtDestinationSinceMs = 0;
     KTCore::ScopedTimer m_lostSignalTimer;
 };
 

@@ -133,7 +133,7 @@ int GuidanceEngine::initGuidance(unsigned int flags, const char* sessionId) {
 
     m_hasSession = true;
     m_sessionStart = KTCore::DateTime::getCurrent();
-    m_follower.resetPedestrianWarning();
+    m_follower.beginSession();
     GuidanceSettings::setSessionFlags(flags);
     m_info.m_location = *LocationManager::getActiveLocation();
     m_info.m_leadDistance = 0;
@@ -315,10 +315,13 @@ void GuidanceEngine::leaveOutPassedStops() {
     const bool isPlacedAtStop =
         route.distanceFromPositionToWaypoint(m_info.m_snappedPosition) <= m_info.m_arrivalDistance;
     const int placedAhead = placed->getWaypointIndex() + (isPlacedAtStop ? 1 : 0);
-    const int firstAhead = std::min(followed->getWaypointIndex(), placedAhead);
+    leaveOutStopsBefore(std::min(followed->getWaypointIndex(), placedAhead));
+}
+
+void GuidanceEngine::leaveOutStopsBefore(int firstAhead) {
     countPassedStops(firstAhead);
-    if (route.getWaypointCount() - firstAhead < m_calculator.getWaypoints().getCount()) {
-        takeStopsFrom(route, firstAhead);
+    if (m_info.m_route->getWaypointCount() - firstAhead < m_calculator.getWaypoints().getCount()) {
+        takeStopsFrom(*m_info.m_route, firstAhead);
     }
 }
 
@@ -355,23 +358,9 @@ int GuidanceEngine::stepManeuver(int steps) {
     return setManeuver(current ? m_info.m_route->getManeuverIndex(current) + steps : 0);
 }
 
-/// The car goes on from near where it rested. A route that comes back past the stop later, round a block to the next
-/// stop or after a U-turn, must not be taken up there: that would leave out what lies in between.
 void GuidanceEngine::continueFromWaypoint() {
     const Route* route = m_info.getRoute();
-    const Maneuver* afterStop = m_info.m_maneuver->getNext();
-    const Route::Position start = afterStop ? Route::Position(afterStop->getRouteSegment()) : m_info.m_routePosition;
-    const Location& here = m_info.m_location;
-    float rangeMetres = Route::kWholeRoute;
-    if (afterStop) {
-        const double reachMetres =
-            kRestingReachMetres + kWindingShare * here.getPoint().calcDistance(route->getPoint(start));
-        rangeMetres =
-            static_cast<float>(std::min(reachMetres, std::max(0.0, route->distanceFromPositionToWaypoint(start))));
-    }
-    Route::Position position = start;
-    route->snapTo(here.getPoint(), &start, here.getHeading(), rangeMetres, &position);
-
+    const Route::Position position = placeOnWayOnFromWaypoint(m_info.m_location);
     ObjectRef<Route> rest;
     if (const Maneuver* ahead = route->getSegmentManeuver(position.segment)) {
         rest.consume(Route::createSubRoute(route, route->getManeuverIndex(ahead) - 1, Route::kLastManeuver));
@@ -381,6 +370,24 @@ void GuidanceEngine::continueFromWaypoint() {
         return;
     }
     setRoute(rest);
+}
+
+/// The car goes on from near where it rested. A route that comes back past the stop later, round a block to the next
+/// stop or after a U-turn, must not be taken up there: that would leave out what lies in between.
+Route::Position GuidanceEngine::placeOnWayOnFromWaypoint(const Location& here) const {
+    const Route* route = m_info.getRoute();
+    const Maneuver* afterStop = m_info.m_maneuver->getNext();
+    const Route::Position start = afterStop ? Route::Position(afterStop->getRouteSegment()) : m_info.m_routePosition;
+    float rangeMetres = Route::kWholeRoute;
+    if (afterStop) {
+        const double reachMetres =
+            kRestingReachMetres + kWindingShare * here.getPoint().calcDistance(route->getPoint(start));
+        rangeMetres =
+            static_cast<float>(std::min(reachMetres, std::max(0.0, route->distanceFromPositionToWaypoint(start))));
+    }
+    Route::Position position = start;
+    route->snapTo(here.getPoint(), &start, here.getHeading(), rangeMetres, &position);
+    return position;
 }
 
 void GuidanceEngine::speakOnDemand() {

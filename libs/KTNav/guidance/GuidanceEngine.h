@@ -61,6 +61,10 @@ public:
     int setManeuver(int index);
     int stepManeuver(int steps);
     void continueFromWaypoint();
+    /// Where on the leg after the stop that the car rests at it is placed from there, as going on from it places it.
+    Route::Position placeOnWayOnFromWaypoint(const Location& here) const;
+    /// The stops before that one count as passed, and a new route no longer leads to them.
+    void leaveOutStopsBefore(int firstAhead);
 
     void speakOnDemand();
     /// Tells the user, at a stop, where the journey goes next.

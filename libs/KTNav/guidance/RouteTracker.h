@@ -28,6 +28,10 @@ public:
     void leaveRoute(const Location& fix);
     /// Whether the user has by now moved far enough away from the route for a new one.
     bool checkReroute(const Location& fix);
+    /// Whether the fix lies on the route at that place and heads the way that the route runs there.
+    bool fits(const Location& fix, const Route::Position& position) const;
+    /// Whether the last fix came no farther from the one before than a standing car's fixes wander.
+    bool isStanding() const { return m_movement == Movement::Stands; }
 
 private:
     /// How a fix moved the car against the route.
@@ -39,7 +43,6 @@ private:
     Route::Position snap(const Location& fix, const Route::Position& start, float range) const;
     Route::Position findAcrossLoop(const Location& fix, const Route::Position& start, float range, float reach,
                                    const Route::Position& found) const;
-    bool fits(const Location& fix, const Route::Position& position) const;
     /// Whether the place found for a fix lies on a road that runs against its measured course.
     bool isAgainstCourse(const Location& fix, const Route::Position& found, SnapLimit limit) const;
     /// How the last fix moved the car, its place on the route having come from there.

@@ -6,6 +6,7 @@
 #include "app/tablet/navigation/RemainingTripView.h"
 #include "app/tablet/navigation/SpeedSigns.h"
 #include "app/tablet/navigation/StreetLanePanel.h"
+#include "tests/support/ui/ColourFamily.h"
 #include "tests/support/wholeapp/DrivingFixture.h"
 
 #include <gmock/gmock.h>
@@ -140,6 +141,29 @@ TEST_F(NavigationScreen, TheSpeedSignsTakeANewUnitAtOnce) {
     }
 }
 
+TEST_F(NavigationScreen, TheStreetSignNeverStandsEmpty) {
+    using KTNav::Street;
+    startByDay();
+    guideShortTrip();
+    driveFor(2);
+    const auto panel = ui.find<StreetLanePanel>("streetSignLaneAssistContainer");
+    const auto announce = [this](const Street& street) {
+        KTCore::EventManager::broadcastEvent(KTNav::EVENT_STREET_CHANGED, KTCore::toParam(&street));
+        ui.settle();
+    };
+    // An exit is known by its number alone until the map names the road beyond it; the number is not the street's.
+    const auto exit = KTCore::makeRef<Street>();
+    exit->setExitNumber("14");
+    announce(*exit);
+    EXPECT_FALSE(panel->showsStreet());
+
+    exit->addName("I-28", Street::Direction::East, Street::Shield::Interstate, "28");
+    announce(*exit);
+    EXPECT_TRUE(panel->showsStreet());
+    // A lone shield stands without a plate.
+    EXPECT_FALSE(ui.has("currentStreetSignBackgroundImage"));
+}
+
 TEST_F(NavigationScreen, TheSplitScreenFillsADesktopWindowThatIsGivenANewShapeWhileGuiding) {
     startByDay();
     guideShortTrip();
@@ -192,6 +216,23 @@ TEST_F(NavigationScreen, TheTurnListIsDarkWithLightTextAtNight) {
     EXPECT_LT(nightStrip, 0.2F);
     EXPECT_GT(nightDarkestText, 0.6F);
     ui.screenshot("turn-list-night");
+}
+
+TEST_F(NavigationScreen, TheStreetPlateStaysRoadSignGreenAtNight) {
+    constexpr float kInsideTheBorder = 6;
+    startByDay();
+    guideShortTrip();
+    driveFor(8);
+    ASSERT_TRUE(ui.has("currentStreetSignBackgroundImage"));
+    const auto plate = ui.find("currentStreetSignBackgroundImage");
+    // Beside the name, inside the border.
+    const auto fill = [&] { return ui.pixel(plate->convertTo({kInsideTheBorder, plate->height() / 2}, nullptr)); };
+    const KTUI::Color day = fill();
+    setNight(true);
+    ui.settle();
+    EXPECT_TRUE(keepsFamily(day, fill()));
+    EXPECT_LE(hslOf(fill()).lightness, hslOf(day).lightness);
+    shoot("street-plate-night");
 }
 
 TEST_F(NavigationScreen, AManeuverThatTheListLacksIsShownWithoutMovingTheSelection) {
@@ -293,6 +334,34 @@ TEST_F(NavigationScreen, TheOffersOfAnArrivalGoWhenAnsweredOrWhenGuidanceStops) 
     EXPECT_FALSE(PrefsManager::get(PrefBooleanName::OfferFBCheckinOnArrive));
     ui.tap("mapView");
     EXPECT_FALSE(ui.has("saveParkingButton"));
+}
+
+TEST_F(NavigationScreen, TheTrafficQuestionWaitsUntilTheCarStandsOrTheTurnsAreOutOfSight) {
+    startByDay();
+    const struct {
+        const char* way;
+        std::function<void()> letAsk;
+    } rows[] = {{"the car stands", [this] { receiver.standAt(receiver.position(), 1); }},
+                {"another screen comes in front", [] { flow().selectSettings(); }}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.way);
+        PrefsManager::set(PrefBooleanName::HasSeenProbeOptIn, false);
+        receiver.report(receiver.position(), TestReceiver::kTownSpeedMetresPerSecond);
+        guideShortTrip();
+        driveFor(2);
+        EXPECT_FALSE(ui.has("trafficOptIn"));
+        flow().selectManeuver();
+        ui.settle();
+        EXPECT_FALSE(ui.has("trafficOptIn")) << "over the page of the next turn";
+        row.letAsk();
+        ui.settle();
+        EXPECT_TRUE(ui.has("trafficOptIn"));
+        ui.tap("okButton");
+        guidance().stopGuidance();
+        receiver.standAt(kCentre.as<GeoPoint>());
+        flow().selectMap();
+        ui.settle();
+    }
 }
 
 TEST_F(NavigationScreen, ADoubleTapPicksAPointAlsoBesideThePanes) {

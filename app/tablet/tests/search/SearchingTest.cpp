@@ -169,6 +169,9 @@ TEST_F(Searching, FindsAnArticleAndThenATextAlongTheRoute) {
     ui.tap("On Route");
     ui.type("gas\n");
     ui.waitFor(SampleTown::kGasStation.name);
+    // The field keeps the keys after Return, so that a search is mended without reaching for it again.
+    ui.type(" station");
+    EXPECT_EQ(ui.text("searchText"), "gas station");
 }
 
 TEST_F(Searching, AContactWithoutACityOpensTheFormToCompleteIt) {

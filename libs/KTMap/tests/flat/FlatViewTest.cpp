@@ -9,6 +9,7 @@
 #include "KTNav/KTNav.h"
 #include "KTNav/tiles/TiledMapManager.h"
 #include "KTNav/tiles/TiledMapView.h"
+#include "tests/support/ui/ColourFamily.h"
 
 #include <filesystem>
 #include <malloc.h>
@@ -191,26 +192,6 @@ TEST_F(FlatView, NightRecoloursTheBaseLayerOnly) {
     EXPECT_EQ(composed("no picture", green, NightMode::None), Color::clear());
 }
 
-struct Hsl {
-    float hueDegrees;
-    float saturation;
-    float lightness;
-};
-
-Hsl hslOf(Color color) {
-    const float most = std::max({color.red, color.green, color.blue});
-    const float least = std::min({color.red, color.green, color.blue});
-    const float chroma = most - least;
-    const float lightness = (most + least) / 2;
-    if (chroma == 0) {
-        return {0, 0, lightness};
-    }
-    float hue = most == color.red     ? std::fmod((color.green - color.blue) / chroma, 6.0F)
-                : most == color.green ? (color.blue - color.red) / chroma + 2
-                                      : (color.red - color.green) / chroma + 4;
-    return {hue * 60, chroma / (1 - std::abs(2 * lightness - 1)), lightness};
-}
-
 TEST_F(FlatView, AtNightEveryColourKeepsItsFamily) {
     // Day colours of the drawn map: land, forest, park, water, a motorway, a residential street and a label.
     const Color days[] = {Color::rgb(0xF1EFE9), Color::rgb(0xB3DAA4), Color::rgb(0xC9E7B8), Color::rgb(0xA5CFF2),
@@ -223,12 +204,21 @@ TEST_F(FlatView, AtNightEveryColourKeepsItsFamily) {
         const Hsl before = hslOf(day);
         const Hsl after = hslOf(night);
         const std::string change = testing::PrintToString(day) + " became " + testing::PrintToString(night);
+        EXPECT_TRUE(keepsFamily(day, night));
         if (before.saturation > 0.05F) {
-            EXPECT_NEAR(std::remainder(after.hueDegrees - before.hueDegrees, 360.0F), 0, 3) << change;
             EXPECT_NEAR(after.saturation, before.saturation, 0.05) << change;
         }
         EXPECT_NEAR(after.lightness, 1 - before.lightness, 0.02) << change;
     }
+
+    // The route is drawn over the map rather than recoloured with it, and stays the blue that the driver follows.
+    const auto trip = calculate(SampleTown::kShortTrip);
+    map->setRoute(trip);
+    fit(*trip);
+    const GeoPoint onTheWay = trip->getPoint(trip->getRelativePosition(Route::Position(1), 15));
+    const Color dayRoute = colorAt(onTheWay);
+    useStyle(true);
+    EXPECT_TRUE(keepsFamily(dayRoute, colorAt(onTheWay)));
 }
 
 TEST_F(FlatView, ADragKeepsThePlaceUnderTheFingerAndATapIsReported) {

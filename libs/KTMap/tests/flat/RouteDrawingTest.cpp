@@ -37,7 +37,7 @@ protected:
         const Color corner = ui.pixel({3, 3});
 
         useStyle(true);
-        EXPECT_GT(colorAt(onTheWay).red, 0.65F);
+        settle();
         // As light as the day was dark, in the same family of colours.
         const Color night = ui.pixel({3, 3});
         const auto lightness = [](Color color) {

@@ -20,7 +20,9 @@ protected:
         const KTCore::Vector2f car = renderer().worldToView(map->indicatorPoint());
         for (auto label = labels.begin(); label != labels.end(); ++label) {
             SCOPED_TRACE(label->name.name.c_str());
-            EXPECT_GE(label->viewPoint.y, renderer().camera().skyHeight());
+            // Not a part of it in the sky, nor standing past the tiles on nothing.
+            EXPECT_GE(label->signRect.min.y, renderer().camera().skyHeight());
+            EXPECT_TRUE(view().tiledMapView()->getBounds().contains(label->point));
             EXPECT_FALSE(label->signRect.contains(car));
             for (auto other = labels.begin(); other != label; ++other) {
                 EXPECT_FALSE(label->rect.intersects(other->rect)) << other->name.name.c_str();
@@ -80,6 +82,27 @@ TEST_F(GuidancePicture, EveryKindOfScreenHasLabelsOfItsOwnSize) {
     }
 }
 
+TEST_F(GuidancePicture, ATallViewHangsNoShieldInTheSky) {
+    // Beside the turn list of a window 600 wide and 700 tall the far ground is packed under the sky, and the freeway's
+    // shields stand there as the car comes up to it.
+    const KTUI::Size tall(300, 730);
+    ui.window().resize(tall);
+    map->setFrame({0, 0, tall.width, tall.height});
+    map->setZoom3D(view().getZoomMax() - 1);
+    const GeoPoint freeway = SampleTown::kFreewayTrip.from.as<GeoPoint>();
+    size_t drawn = 0;
+    for (const double metresBefore : {1200, 800, 400}) {
+        standAt(travel(freeway, 270, metresBefore), 90);
+        for (const Label& label : drawnLabels()) {
+            EXPECT_GE(label.signRect.min.y, renderer().camera().skyHeight())
+                << label.name.name.c_str() << ", " << metresBefore << " m before";
+            ++drawn;
+        }
+    }
+    EXPECT_GT(drawn, 0U);
+    ui.screenshot("map3d-tall", ui.window().scale());
+}
+
 class WashingtonPicture : public GuidancePicture {
 protected:
     WashingtonPicture() : GuidancePicture(washingtonMap()) {}
@@ -96,6 +119,21 @@ TEST_F(WashingtonPicture, RealStreetsGetTidyLabels) {
     approach(calculate({{38.89770, -77.05330}, {38.90520, -77.05720}}), 1, 200);
     shoot("washington-freeway");
     EXPECT_THAT(drawnTexts(), Contains("66"));
+}
+
+TEST_F(WashingtonPicture, TheFarGroundUnderTheFogKeepsItsSigns) {
+    if (washingtonMap().empty()) {
+        GTEST_SKIP() << "VELM_TEST_DATA is not set";
+    }
+    // In a short window the freeway's shield stands in the fog, over ground that is still read; were it moved nearer,
+    // it would take the place of the sign of the street to turn into.
+    const KTUI::Size wide(800, 480);
+    ui.window().resize(wide);
+    map->setFrame({0, 0, wide.width, wide.height});
+    approach(calculate({{38.89770, -77.05330}, {38.90520, -77.05720}}), 1, 200);
+    awaitPicture();
+    EXPECT_THAT(drawnTexts(), IsSupersetOf({"66", "Juarez Circle"}));
+    expectTidyLabels();
 }
 
 TEST_F(WashingtonPicture, NoSignIsCutAsGuidanceNarrowsTheMap) {

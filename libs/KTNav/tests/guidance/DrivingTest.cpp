@@ -72,6 +72,15 @@ protected:
         ASSERT_EQ(Manager::nextManeuver(), 0);
     }
 
+    /// Hears whether the car has arrived, and ends the session either way.
+    void expectArrival(bool arrives, const char* story) {
+        finishSpeaking();
+        EXPECT_EQ(std::ranges::count(takeWords(), "You have arrived at your destination."), arrives ? 1 : 0) << story;
+        EXPECT_EQ(takeEnds() == std::vector{arrived}, arrives) << story;
+        Manager::stopGuidance();
+        takeEvents({});
+    }
+
     /// Drives on as a receiver that gives only positions, with a fix a second.
     void driveWithoutCourse(const Stretches& stretches, double metresPerSecond) {
         for (const Stretch& stretch : stretches) {
@@ -284,6 +293,83 @@ TEST_F(Driving, CallsATurnJustAfterAStopWhenGoingOnFromIt) {
     EXPECT_THAT(takeWords(), Contains("Now turn right onto Elm Street"));
 }
 
+TEST_F(Driving, GoesOnFromAStopThatItDrivesThroughWithoutStopping) {
+    depart({north(600).toStop("Bakery"), north(400), east(300).on("Elm St")}, Manager::FlagStopAtWaypoints);
+    drive({north(1000), east(300)}, kTownSpeed);
+    finishSpeaking();
+
+    EXPECT_THAT(takeWords(),
+                ElementsAre("In a quarter of a mile, arrive at your stop", "You have arrived at your stop.",
+                            "When you are ready, continue to your destination.", "Proceed to the highlighted route.",
+                            "Prepare to turn right onto Elm Street", "Now turn right onto Elm Street",
+                            "In .1 miles, arrive at your destination", "You have arrived at your destination."));
+    EXPECT_THAT(takeEnds(), ElementsAre(arrived));
+    EXPECT_THAT(provider->requests(), SizeIs(1));
+}
+
+TEST_F(Driving, RestsAtAStopWhileTheCarMovesAboutNearIt) {
+    constexpr double kCreepingSpeed = 2;
+    const struct {
+        const char* story;
+        Stretches moves;
+    } rows[] = {
+        {"creeps on along the road", {north(40), south(20)}},
+        {"looks for a place round the back", {east(30), south(40), west(30)}},
+    };
+    for (const auto& row : rows) {
+        depart({north(600).toStop("Bakery"), north(600)}, Manager::FlagStopAtWaypoints);
+        drive({north(600)}, kTownSpeed);
+        finishSpeaking();
+        ASSERT_EQ(Manager::getState(), State::AtWaypoint) << row.story;
+        takeWords();
+
+        drive(row.moves, kCreepingSpeed);
+        receiver.standAt(receiver.position());
+        finishSpeaking();
+        EXPECT_EQ(Manager::getState(), State::AtWaypoint) << row.story;
+        EXPECT_THAT(takeWords(), IsEmpty()) << row.story;
+        Manager::stopGuidance();
+    }
+}
+
+TEST_F(Driving, ArrivesOnParkingAtTheDestinationBeforeAStop) {
+    constexpr int kParkingSeconds = 15;
+    constexpr int kWaitingSeconds = 5;
+    const Stretches pastTheDestinationToTheStop = {north(600).toStop("Bakery"), west(8), south(300)};
+    const Stretches roundTheStop = {north(500), east(300).toStop("Bakery"), west(300), north(500)};
+    const struct {
+        const char* story;
+        Stretches road;
+        Stretches driven;
+        int standingSeconds;
+        bool arrives;
+    } rows[] = {
+        {"waits by it at a light on the way to the stop",
+         pastTheDestinationToTheStop,
+         {north(300)},
+         kParkingSeconds,
+         false},
+        {"drives by on the way to the stop", pastTheDestinationToTheStop, {north(400)}, 0, false},
+        {"turns back to it on the way to the stop",
+         pastTheDestinationToTheStop,
+         {north(500), south(200)},
+         kParkingSeconds,
+         true},
+        {"comes there another way, leaving the stop out", roundTheStop, {north(1000)}, kParkingSeconds, true},
+        {"waits there a moment, having come another way", roundTheStop, {north(1000)}, kWaitingSeconds, false},
+    };
+    for (const auto& row : rows) {
+        depart(row.road, Manager::FlagStopAtWaypoints);
+        takeEvents({});
+        // Guidance keeps the route to the stop while there is no network for a new one.
+        setReachable(false);
+        drive(row.driven, kTownSpeed);
+        receiver.standAt(receiver.position(), row.standingSeconds);
+        expectArrival(row.arrives, row.story);
+        setReachable(true);
+    }
+}
+
 TEST_F(Driving, SaysNothingOfALostSignalAfterTheJourneyEndsAtAStop) {
     depart({north(600).toStop("Bakery"), north(600)}, Manager::FlagStopAtWaypoints);
     drive({north(600)}, kTownSpeed);
@@ -474,12 +560,7 @@ TEST_F(Driving, ArrivesWhereItParksBeforeATurnOnlyWhenTheDestinationIsThatNear) 
         depart({north(600), east(row.turnToDestinationMetres)});
         drive({north(600 - kParkedBeforeTheTurnMetres)}, kTownSpeed);
         receiver.standAt(receiver.position());
-        finishSpeaking();
-        EXPECT_EQ(std::ranges::count(takeWords(), "You have arrived at your destination."), row.arrives ? 1 : 0)
-            << row.story;
-        EXPECT_EQ(takeEnds() == std::vector{arrived}, row.arrives) << row.story;
-        Manager::stopGuidance();
-        takeEvents({});
+        expectArrival(row.arrives, row.story);
     }
 }
 

@@ -1,0 +1,72 @@
+#include "tests/support/ui/ColourFamily.h"
+
+#include "tests/support/ui/UIDriver.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace Testing {
+namespace {
+
+constexpr float kFullCircleDegrees = 360;
+constexpr float kSextantDegrees = kFullCircleDegrees / 6;
+/// Paler than this reads as grey, whatever its hue.
+constexpr float kLeastSaturation = 0.05F;
+constexpr float kHueToleranceDegrees = 3;
+
+// The sRGB transfer curve and the weights of its primaries in luminance.
+constexpr float kLinearLimit = 0.04045F;
+constexpr float kLinearSlope = 12.92F;
+constexpr float kCurveOffset = 0.055F;
+constexpr float kCurveExponent = 2.4F;
+constexpr float kRedWeight = 0.2126F;
+constexpr float kGreenWeight = 0.7152F;
+constexpr float kBlueWeight = 0.0722F;
+/// Light scattered over the screen, which keeps black from being infinitely dark.
+constexpr float kFlare = 0.05F;
+
+float linear(float channel) {
+    return channel <= kLinearLimit ? channel / kLinearSlope
+                                   : std::pow((channel + kCurveOffset) / (1 + kCurveOffset), kCurveExponent);
+}
+
+float luminanceOf(KTUI::Color color) {
+    return kRedWeight * linear(color.red) + kGreenWeight * linear(color.green) + kBlueWeight * linear(color.blue);
+}
+
+} // namespace
+
+Hsl hslOf(KTUI::Color color) {
+    const float most = std::max({color.red, color.green, color.blue});
+    const float least = std::min({color.red, color.green, color.blue});
+    const float chroma = most - least;
+    const float lightness = (most + least) / 2;
+    if (chroma == 0) {
+        return {0, 0, lightness};
+    }
+    const float sextant = most == color.red     ? std::fmod((color.green - color.blue) / chroma, 6.0F)
+                          : most == color.green ? (color.blue - color.red) / chroma + 2
+                                                : (color.red - color.green) / chroma + 4;
+    return {sextant * kSextantDegrees, chroma / (1 - std::abs(2 * lightness - 1)), lightness};
+}
+
+testing::AssertionResult keepsFamily(KTUI::Color day, KTUI::Color night) {
+    const Hsl before = hslOf(day);
+    const Hsl after = hslOf(night);
+    const bool hadHue = before.saturation > kLeastSaturation;
+    const bool hasHue = after.saturation > kLeastSaturation;
+    const float hueChange = std::abs(std::remainder(after.hueDegrees - before.hueDegrees, kFullCircleDegrees));
+    if (hadHue == hasHue && (!hadHue || hueChange <= kHueToleranceDegrees)) {
+        return testing::AssertionSuccess();
+    }
+    return testing::AssertionFailure() << testing::PrintToString(day) << " became " << testing::PrintToString(night)
+                                       << " (hue " << before.hueDegrees << " to " << after.hueDegrees << ", saturation "
+                                       << before.saturation << " to " << after.saturation << ")";
+}
+
+float contrastOf(KTUI::Color one, KTUI::Color other) {
+    const auto [darker, lighter] = std::minmax(luminanceOf(one), luminanceOf(other));
+    return (lighter + kFlare) / (darker + kFlare);
+}
+
+} // namespace Testing

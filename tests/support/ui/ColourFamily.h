@@ -1,0 +1,27 @@
+#pragma once
+
+#include "KTUI/Color.h"
+
+#include <gtest/gtest.h>
+
+namespace Testing {
+
+/// A colour as hue in degrees, saturation and lightness.
+struct Hsl {
+    float hueDegrees;
+    float saturation;
+    float lightness;
+};
+
+Hsl hslOf(KTUI::Color color);
+
+/// True when the night colour has the hue of the day one, or when neither has a hue to speak of.
+testing::AssertionResult keepsFamily(KTUI::Color day, KTUI::Color night);
+
+/// The least contrast between a text colour that the code fixes and the art behind it.
+inline constexpr float kLeastTextContrast = 4.5F;
+
+/// The ratio of the relative luminances of two opaque colours, the lighter over the darker, from 1 to 21.
+float contrastOf(KTUI::Color one, KTUI::Color other);
+
+} // namespace Testing
