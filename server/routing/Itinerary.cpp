@@ -16,6 +16,16 @@ constexpr double kLegEndReachMetres = 6;
 constexpr double kBesideRoadMetres = 3;
 /// A stop nearer straight on than this lies past the end of the road, as at a dead end: ahead, on neither side.
 constexpr double kAheadDegrees = 45;
+/// Roads often bend over their last few tens of metres to meet a roundabout's ring along it, and are offset from
+/// one another where they meet it: the way a road leads is judged beyond that bend.
+constexpr double kRoundaboutBendMetres = 30;
+constexpr double kRoundaboutRoadSightMetres = 100;
+/// How far along the ring its direction at the way in is judged: a small ring turns much within a few metres.
+constexpr double kRingSightMetres = 5;
+/// Further than this from where it began, a ring is taken not to close: a mapping's mistake, or no ring at all.
+constexpr size_t kMostArcsOfARing = 64;
+/// A road that joins a ring nearly along it still bears onto it, the way round; so much at least is shown.
+constexpr double kBearingOntoRingDegrees = (Maneuver::kStraightDegrees + Maneuver::kTurnDegrees) / 2;
 
 struct Cut {
     /// The maneuver comes before this stretch.
@@ -39,6 +49,33 @@ void absorb(Maneuver& later, const Maneuver& earlier) {
     later.fork.clear();
 }
 
+/// The bearing on which a line leads away from its first point, beyond the bend with which it may leave it; empty
+/// for a line too short to tell.
+std::optional<double> bearingAwayAlong(LineView line) {
+    const double farMetres = std::min(kRoundaboutRoadSightMetres, lengthOf(line));
+    const double nearMetres = std::min(kRoundaboutBendMetres, farMetres / 2);
+    if (farMetres - nearMetres < kClosestPointsMetres) {
+        return std::nullopt;
+    }
+    return bearingBetween(pointAlong(line, nearMetres), pointAlong(line, farMetres));
+}
+
+/// Twice the area that a closed line rings, in square degrees: positive for one drawn anticlockwise.
+double signedAreaOf(LineView ring) {
+    double area = 0;
+    for (size_t i = 1; i < ring.size(); ++i) {
+        area += ring[i - 1].lon * ring[i].lat - ring[i].lon * ring[i - 1].lat;
+    }
+    return area;
+}
+
+/// The bearing on which a line leads up to its last point, judged before the bend with which it may reach it.
+std::optional<double> approachBearing(LineView line) {
+    const Line back(line.rbegin(), line.rend());
+    const std::optional<double> away = bearingAwayAlong(back);
+    return away ? std::optional(*away + kHalfCircle) : std::nullopt;
+}
+
 Side sideOf(LatLon stop, LineView leg) {
     const LatLon end = leg.back();
     if (metresBetween(end, stop) < kBesideRoadMetres) {
@@ -57,13 +94,16 @@ public:
 
     void addStage(const Stage& stage, LatLon stop) {
         const std::span<const Stretch> stretches = stage.path.stretches;
+        std::vector<Cut> cuts = cutsOf(stretches);
         size_t first = 0;
-        for (Cut& cut : cutsOf(stretches)) {
+        for (size_t i = 0; i < cuts.size(); ++i) {
+            Cut& cut = cuts[i];
             Leg& leg = addLeg(stretches.subspan(first, cut.stretch - first));
             leg.seconds +=
                 Costs::turnSeconds(m_network, stretches[cut.stretch - 1].arc, stretches[cut.stretch].arc, m_mode);
             leg.maneuver = std::move(cut.maneuver);
-            noteRoundabout(stretches, first, cut.stretch);
+            const size_t next = i + 1 < cuts.size() ? cuts[i + 1].stretch : stretches.size();
+            noteRoundabout(stretches.first(next), first, cut.stretch);
             first = cut.stretch;
         }
         Leg& last = addLeg(stretches.subspan(first));
@@ -198,7 +238,8 @@ private:
         holder.limits.push_back({holder.points.empty() ? 0 : holder.points.size() - 1, limit});
     }
 
-    /// Given the stretches of a stage and those of the leg just added among them, which ends before `end`.
+    /// Given the stretches of a stage up to the next maneuver, and those of the leg just added among them, which ends
+    /// before `end`.
     void noteRoundabout(std::span<const Stretch> stage, size_t first, size_t end) {
         if (!legs.back().road->isRoundabout) {
             return;
@@ -206,11 +247,80 @@ private:
         const bool hasEntry = first > 0 && legs.size() > 1 && !legs[legs.size() - 2].stop;
         noteRoundaboutExit(stage.subspan(first, end - first));
         const Arc before = stage[hasEntry ? first - 1 : first].arc;
-        const Arc after = stage[end].arc;
-        legs.back().maneuver.turnThroughRoundabout(m_network, stage[end - 1].arc, before, after, m_mode);
+        const std::optional<double> approach = hasEntry ? approachBearing(legs[legs.size() - 2].points) : std::nullopt;
+        const double through = turnThrough(approach, before, stage.subspan(end));
+        legs.back().maneuver.turnThroughRoundabout(m_network, stage[end - 1].arc, through, m_mode);
         if (hasEntry) {
-            legs[legs.size() - 2].maneuver.turnThroughRoundabout(m_network, before, before, after, m_mode);
+            Maneuver& entry = legs[legs.size() - 2].maneuver;
+            entry.turnThroughRoundabout(m_network, before, through, m_mode);
+            // Its lanes lead where the driver goes on; its arrow bends the way round, as the car does on the way in.
+            entry.angle = turnOnto(approach, before, stage.subspan(first, end - first));
         }
+    }
+
+    /// From the road that leads up to a roundabout, along `before`, to the road on which `after` leads away.
+    double turnThrough(std::optional<double> approach, Arc before, std::span<const Stretch> after) const {
+        if (after.front().arc == RoadNetwork::reverseOf(before)) {
+            return -kHalfCircle;
+        }
+        const std::optional<double> departure = bearingAwayAlong(pathOf(after, kRoundaboutRoadSightMetres));
+        if (!approach || !departure) {
+            return m_network.turnAngle(before, after.front().arc);
+        }
+        return turnBetween(*approach, *departure);
+    }
+
+    /// From the road that leads up to a roundabout, along `before`, onto the ring: the way round, whichever way the
+    /// roads' bends would make it look.
+    double turnOnto(std::optional<double> approach, Arc before, std::span<const Stretch> ring) const {
+        const Line way = pathOf(ring, kRingSightMetres);
+        const double bend = approach && lengthOf(way) > 0
+                                ? turnBetween(*approach, bearingBetween(way.front(), pointAlong(way, kRingSightMetres)))
+                                : m_network.turnAngle(before, ring.front().arc);
+        const std::optional<bool> anticlockwise = goesRoundAnticlockwise(ring.front().arc);
+        if (!anticlockwise) {
+            return bend;
+        }
+        // A ring driven round to the left is joined to the right, and the other way round.
+        const double side = *anticlockwise ? 1 : -1;
+        return side * std::max(side * bend, kBearingOntoRingDegrees);
+    }
+
+    /// Whether the ring of the roundabout that `arc` goes round is driven anticlockwise; empty where it does not
+    /// close.
+    std::optional<bool> goesRoundAnticlockwise(Arc arc) const {
+        const NodeId start = m_network.endOf(RoadNetwork::reverseOf(arc));
+        Line ring;
+        Arc along = arc;
+        for (size_t count = 0; count < kMostArcsOfARing; ++count) {
+            const Line points = m_network.pointsOf(along);
+            ring.insert(ring.end(), points.begin() + (ring.empty() ? 0 : 1), points.end());
+            if (m_network.endOf(along) == start) {
+                return signedAreaOf(ring) > 0;
+            }
+            const std::span<const Arc> onward = m_network.arcsAfter(along);
+            const auto next = std::find_if(onward.begin(), onward.end(), [&](Arc other) {
+                return other != RoadNetwork::reverseOf(along) && m_network.allows(other, m_mode) &&
+                       m_network.roadOf(other).isRoundabout;
+            });
+            if (next == onward.end()) {
+                return std::nullopt;
+            }
+            along = *next;
+        }
+        return std::nullopt;
+    }
+
+    /// The points of the stretches, until they have run for at least `metres`.
+    Line pathOf(std::span<const Stretch> stretches, double metres) const {
+        Line line;
+        double run = 0;
+        for (auto stretch = stretches.begin(); stretch != stretches.end() && run < metres; ++stretch) {
+            const Line part = slice(m_network.pointsOf(stretch->arc), stretch->fromMetres, stretch->toMetres);
+            line.insert(line.end(), part.begin() + (line.empty() ? 0 : 1), part.end());
+            run += stretch->metres();
+        }
+        return line;
     }
 
     void noteRoundaboutExit(std::span<const Stretch> stretches) {

@@ -133,8 +133,8 @@ std::optional<Maneuver> Maneuver::between(const RoadNetwork& network, Arc from, 
     return maneuver;
 }
 
-void Maneuver::turnThroughRoundabout(const RoadNetwork& network, Arc from, Arc before, Arc after, Mode mode) {
-    angle = after == RoadNetwork::reverseOf(before) ? -kHalfCircle : network.turnAngle(before, after);
+void Maneuver::turnThroughRoundabout(const RoadNetwork& network, Arc from, double degrees, Mode mode) {
+    angle = degrees;
     // The branches of the way round are no choice of the driver's.
     fork.clear();
     forkIndex = 0;

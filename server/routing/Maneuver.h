@@ -29,10 +29,10 @@ struct Maneuver {
     /// Nothing when the traveller just follows the same road on.
     static std::optional<Maneuver> between(const RoadNetwork& network, Arc from, Arc to, Mode mode);
 
-    /// Makes the entry or the exit of a roundabout, from `from`, show the turn from the road before it to the road
-    /// after it. Every roundabout bends the same way on the way round; where it leads is what the driver needs, and
-    /// what the path of the route through it shows.
-    void turnThroughRoundabout(const RoadNetwork& network, Arc from, Arc before, Arc after, Mode mode);
+    /// Makes the way in to or out of a roundabout, from `from`, show the turn through it, of `degrees` from the road
+    /// before it to the road after it: where the way round leads is what the driver needs, and the lanes that lead
+    /// there are the ones to take.
+    void turnThroughRoundabout(const RoadNetwork& network, Arc from, double degrees, Mode mode);
 
     const Road* nextRoad = nullptr;
     /// What is signposted for it.

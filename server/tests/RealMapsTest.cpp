@@ -122,16 +122,17 @@ TEST_P(RealMap, BothEndsOfARoundaboutShowWhereItLeads) {
                 if (!legs[i].road->isRoundabout || legs[i + 1].road->isRoundabout || before.stop) {
                     continue;
                 }
-                // The road's own directions over its last and first few metres at the roundabout.
-                constexpr double kSightMetres = 20;
+                // From where the trip sets out to the roundabout, and from the roundabout to where it ends: on legs so
+                // short, near enough to tell a turn from one to either side of it.
+                constexpr double kNearEnoughDegrees = 40;
                 const Line& in = before.points;
                 const Line& out = legs[i + 1].points;
                 const double turn =
-                    turnBetween(bearingBetween(pointAlong(in, std::max(0.0, lengthOf(in) - kSightMetres)), in.back()),
-                                bearingBetween(out.front(), pointAlong(out, kSightMetres)));
+                    turnBetween(bearingBetween(in.front(), in.back()), bearingBetween(out.front(), out.back()));
                 SCOPED_TRACE(format("%f,%f to %f,%f", from.lat, from.lon, to.lat, to.lon));
-                EXPECT_NEAR(before.maneuver.angle, turn, 30) << "on entering";
-                EXPECT_NEAR(legs[i].maneuver.angle, turn, 30) << "on leaving";
+                // Every roundabout of these maps is driven anticlockwise.
+                EXPECT_GT(before.maneuver.angle, 0) << "on entering";
+                EXPECT_LT(std::abs(turnBetween(turn, legs[i].maneuver.angle)), kNearEnoughDegrees) << "on leaving";
                 ++passages;
             }
         }

@@ -871,14 +871,35 @@ TEST(Itinerary, TheEntryAndTheExitOfARoundaboutShowTheTurnThroughIt) {
             a
             s )",
                      {{"abcda", "junction=roundabout"}, {"sa"}, {"eb"}, {"cn"}, {"dw"}});
-    // Straight on, left, and right, although each way round bends right on the way in and on the way out.
+    // Leaving shows straight on, left, and right, although each way round bends right on the way out; entering bends
+    // right, the way round, wherever the trip leads.
     for (const auto& [trip, degrees] :
          std::map<std::string, double>{{"sn", 0}, {"sw", -90}, {"es", -90}, {"se", 90}, {"wn", -90}}) {
         const Itinerary legs = town.plan(trip);
         ASSERT_EQ(legs.size(), 3U) << trip;
-        EXPECT_NEAR(legs[0].maneuver.angle, degrees, 1) << trip << " on entering";
+        EXPECT_GT(legs[0].maneuver.angle, Maneuver::kStraightDegrees) << trip << " on entering";
         EXPECT_NEAR(legs[1].maneuver.angle, degrees, 1) << trip << " on leaving";
     }
+}
+
+TEST(Itinerary, TheTurnThroughARoundaboutLooksPastTheBendsOfItsRoads) {
+    // The road from n bends at m to meet the ring along it; the road to s leaves it square. The way leads straight on.
+    const Drawn town(R"(
+     n
+
+
+ d  cm
+
+ e  f
+
+
+
+ s )",
+                     {{"cdefc", "junction=roundabout"}, {"nmc", "oneway=yes"}, {"es", "oneway=yes"}});
+    const Itinerary legs = town.plan("ns");
+    ASSERT_EQ(legs.size(), 3U);
+    EXPECT_GT(legs[0].maneuver.angle, Maneuver::kTurnDegrees);
+    EXPECT_NEAR(legs[1].maneuver.angle, 0, Maneuver::kStraightDegrees);
 }
 
 TEST(Itinerary, NamesTheLanesForEachTurnFromTheRight) {

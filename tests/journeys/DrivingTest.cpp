@@ -300,25 +300,28 @@ TurnShown turnShown(UIDriver& ui) {
 /// A roundabout of a real town, taken to an exit on the left.
 class JourneyThroughARoundabout : public JourneyInARealTown {};
 
-TEST_P(JourneyThroughARoundabout, ThePanelAndTheListShowTheTurnThroughIt) {
+TEST_P(JourneyThroughARoundabout, ThePanelAndTheListShowTheWayInAndTheTurnThroughIt) {
     const auto& [town, trip] = GetParam();
     startByDay(trip.from);
     setOutFor(trip.to);
-    // On the way to it, and on the way round, both show the way out on the left.
-    drive([&] { return ui.text("maneuverStreetName") == "Enter the roundabout"; }, mph(20));
-    ASSERT_EQ(ui.text("maneuverStreetName"), "Enter the roundabout");
+    // On the way to it, both show the way in, to the right, and the number of the way out; on the way round, the way
+    // out on the left.
+    const auto entering = [&] { return ui.text("maneuverStreetName").starts_with("Enter the roundabout"); };
+    drive(entering, mph(20));
+    ASSERT_TRUE(entering());
+    EXPECT_THAT(ui.text("maneuverStreetName"), testing::MatchesRegex("Enter the roundabout, take exit [1-9]"));
     TurnShown before = turnShown(ui);
     EXPECT_EQ(before.panel, before.list);
-    EXPECT_THAT(before.panel, HasSubstr("left"));
+    EXPECT_THAT(before.panel, HasSubstr("right"));
     shoot(std::string("roundabout-") + town + "-day");
     setNight(true);
     shoot(std::string("roundabout-") + town + "-night");
     setNight(false);
 
-    drive([&] { return ui.text("maneuverStreetName") != "Enter the roundabout"; }, mph(15));
+    drive([&] { return !entering(); }, mph(15));
     TurnShown inside = turnShown(ui);
     EXPECT_EQ(inside.panel, inside.list);
-    EXPECT_EQ(inside.panel, before.panel);
+    EXPECT_THAT(inside.panel, HasSubstr("left"));
     shoot(std::string("roundabout-") + town + "-inside");
     driveToTheEnd(mph(20));
     EXPECT_THAT(heard(), HasSubstr("exit"));

@@ -203,6 +203,17 @@ const char* sideOfTurn(const Maneuver* maneuver) {
     return TTSUtils::sideOfRoadToString(maneuver->getTurnAngle() >= 0);
 }
 
+/// Every way out of a roundabout leaves on the side from which its way in joined the ring, whichever way the trip
+/// then leads; empty when that is not known.
+const char* sideOfRoundaboutExit(const Maneuver* exit) {
+    const Maneuver* entry = exit->getPrev();
+    while (entry->getPrev() && entry->getPrev()->isRoundabout()) {
+        entry = entry->getPrev();
+    }
+    const float angle = entry->getTurnAngle();
+    return angle == 0 ? "" : TTSUtils::sideOfRoadToString(angle > 0);
+}
+
 /// Empty when the side is not known.
 const char* sideOfStop(const Maneuver* stop) {
     return stop->isOnLeft() || stop->isOnRight() ? TTSUtils::sideOfRoadToString(stop->isOnRight()) : "";
@@ -363,7 +374,8 @@ String TTSUtils::streetNameToString(const Maneuver* maneuver) {
     }
     const String towards = streetToString(street.hasName() ? street : maneuver->getSign());
     if (speaksRoundabouts() && leavesRoundabout(maneuver)) {
-        return callWithDetails("street_roundabout_exit", String(), side, towards);
+        const char* exitSide = maneuver->isContinue() ? "" : sideOfRoundaboutExit(maneuver);
+        return callWithDetails("street_roundabout_exit", String(), exitSide, towards);
     }
     return towards;
 }

@@ -73,7 +73,10 @@ String displayText(const Maneuver& maneuver) {
         return maneuver.hasSign() ? loadText("maneuver_text_ramp_sign", sign) : loadText("maneuver_text_ramp");
     }
     if (maneuver.entersRoundabout()) {
-        return loadText("maneuver_text_roundabout_enter");
+        // The number of the way out is what the driver counts on the way round.
+        const int exit = maneuver.getRotaryExitCount();
+        return exit > 0 ? loadText("maneuver_text_roundabout_enter_exit", String::formatted("%d", exit).c_str())
+                        : loadText("maneuver_text_roundabout_enter");
     }
     if (maneuver.getStreet().hasName()) {
         return maneuver.getStreet().getName();

@@ -51,9 +51,10 @@ void setTurn(Maneuver& maneuver, Maneuver::Type type) {
     maneuver.setTurnAngle(Maneuver::turnAngleFromType(type));
 }
 
-void giveContinueASide(Maneuver& maneuver) {
+/// Makes a continue bear to the side to which `angle` turns.
+void giveContinueASide(Maneuver& maneuver, float angle) {
     if (maneuver.isContinue()) {
-        setTurn(maneuver, maneuver.getTurnAngle() > 0 ? Maneuver::Type::KeepRight : Maneuver::Type::KeepLeft);
+        setTurn(maneuver, angle > 0 ? Maneuver::Type::KeepRight : Maneuver::Type::KeepLeft);
     }
 }
 
@@ -90,7 +91,7 @@ Verdict maneuverRule_rotaryEntry(const Junction& junction) {
     if (Street::isRotary(junction.arriving()) || !Street::isRotary(junction.leaving())) {
         return Verdict::Pass;
     }
-    giveContinueASide(junction.maneuver());
+    giveContinueASide(junction.maneuver(), junction.maneuver().getTurnAngle());
     return Verdict::Keep;
 }
 
@@ -153,7 +154,10 @@ Verdict maneuverRule_rotaryExit(const Junction& junction) {
         return Verdict::Pass;
     }
     maneuverRule_forkModifyAngle(junction);
-    giveContinueASide(junction.maneuver());
+    // Even straight on through it, a car leaves the ring to the side from which it joined it; a continue's own angle
+    // is too slight to tell that side.
+    const float joined = junction.prev.maneuver->getTurnAngle();
+    giveContinueASide(junction.maneuver(), joined != 0 ? joined : junction.maneuver().getTurnAngle());
     return Verdict::Keep;
 }
 

@@ -125,6 +125,8 @@ TEST_F(Phrases, DescribeTurnsAndTheWaysOutOfARoundabout) {
     EXPECT_EQ(wordsForTurn(east(500), toward(315, 100).on("Elm St")), "make a sharp left onto Elm Street");
     EXPECT_EQ(wordsForTurn(roundabout, east(500)), "exit the roundabout onto the road ahead");
     EXPECT_EQ(wordsForTurn(roundabout, south(500)), "exit the roundabout onto the road on the right");
+    // Entered to the right, a roundabout is left on the right, wherever the trip then leads.
+    EXPECT_EQ(wordsForTurn(roundabout, north(500)), "exit the roundabout onto the road on the right");
     EXPECT_EQ(wordsForTurn(roundabout, east(500).on("Elm St")), "exit the roundabout onto Elm Street");
 }
 

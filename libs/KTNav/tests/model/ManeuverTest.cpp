@@ -88,6 +88,12 @@ TEST_F(ManeuverTexts, NameTheStopTheExitTheSignOrTheStreet) {
                                             "Ramp toward Aptos", "Take the exit", "Exit toward Aptos", "Exit 12",
                                             "Exit 12 toward Aptos", "Enter the roundabout", "Circle", "Bakery",
                                             "Stop 2", "Destination"));
+
+    // Told which way out to take, the way in says so.
+    Maneuver& entry = *trip->getManeuvers()[texts.size() - 5];
+    entry.setRotaryExitCount(3);
+    entry.updateText();
+    EXPECT_STREQ(entry.getText(), "Enter the roundabout, take exit 3");
 }
 
 } // namespace

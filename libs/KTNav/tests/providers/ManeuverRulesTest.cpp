@@ -26,6 +26,8 @@ struct Junction {
     const char* fork = "";
     const char* sign = "";
     bool stop = false;
+    /// That of the maneuver before, which at a roundabout's way out is its way in.
+    float angleBefore = 0;
 };
 
 struct Case {
@@ -80,6 +82,7 @@ const Case kCases[] = {
     {"LimitedAccessContinue", {.from = kFreeway, .to = kFreeway}, kDropped},
     {"LimitedAccessContinue", {.from = kFreeway, .to = kFreeway, .onto = ""}, "continue, silent 0"},
     {"RotaryExit", {.from = kRotary, .angle = 5}, "keep right onto Main St 27.5", kDropped},
+    {"RotaryExit", {.from = kRotary, .angle = -1, .angleBefore = 60}, "keep right onto Main St 27.5", kDropped},
     {"RotaryExit", {.from = kRotary, .crossing = false, .fork = kRightOfTwo}, "keep right onto Main St 27.5", kDropped},
     {"TurnWithoutCrossStreet", {.angle = -90, .crossing = false}, kDropped, "turn left onto Main St -90"},
     {"RampToArterial",
@@ -145,6 +148,7 @@ std::string judge(const Junction& junction) {
     DDSUtils::parseUDM(junction.onto, maneuver.getStreet(), 0);
     DDSUtils::parseUDM(junction.sign, maneuver.getSign(), 0);
     DDS::parseFork(junction.fork, &current);
+    previous.maneuver->setTurnAngle(junction.angleBefore);
     maneuver.setTurnAngle(junction.angle);
     maneuver.setType(junction.stop ? Maneuver::Type::Waypoint : Maneuver::typeFromTurnAngle(junction.angle));
     current.ftang = junction.farAngle;
