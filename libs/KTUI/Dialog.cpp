@@ -86,6 +86,8 @@ void Dialog::show(const Owner* owner) {
     m_listener = OwnerLink(owner);
     m_visible = true;
     const std::shared_ptr<Window>& window = Application::shared()->mainWindow();
+    // A touch takes the focus away, so a focused control, or an answer given by keys, says the keys brought it.
+    const bool byKeys = window->focusedControl() || answeredByKeys(*window);
     m_focusReturn = focusReturnFrom(*window);
     Animation::without([this, &window] {
         window->addOverlay(shared<View>());
@@ -95,6 +97,9 @@ void Dialog::show(const Owner* owner) {
         setAlpha(0);
     });
     showOnlyTheLatest(*superview());
+    if (byKeys) {
+        window->focusControl(m_firstFocus.lock());
+    }
     animate(kFadeSeconds, [this] { setAlpha(1); });
 }
 
@@ -140,10 +145,14 @@ void Dialog::leave(int button) {
     }
 }
 
+const Dialog* Dialog::answeredByKeys(const Window& window) {
+    const auto* answered = dynamic_cast<const Dialog*>(window.topOverlay());
+    return answered && !answered->m_visible && answered->m_keysStayed ? answered : nullptr;
+}
+
 FocusReturn Dialog::focusReturnFrom(Window& window) {
     // A question that the answer to another raised takes over where that one would have given the keys back.
-    if (const auto* answered = dynamic_cast<const Dialog*>(window.topOverlay());
-        answered && !answered->m_visible && answered->m_keysStayed) {
+    if (const Dialog* answered = answeredByKeys(window)) {
         return answered->m_focusReturn;
     }
     FocusReturn here;
@@ -169,14 +178,21 @@ void Dialog::buildCard() {
     const bool sideBySide = putsButtonsSideBySide();
     const auto row = card->add<StackView>(sideBySide ? Axis::Horizontal : Axis::Vertical, Theme::kGrid);
     row->setHidden(m_buttons.empty());
+    std::vector<ViewPtr> views(m_buttons.size());
     for (int button = 0; button < static_cast<int>(m_buttons.size()); ++button) {
+        views[static_cast<size_t>(button)] = makeButton(button);
         if (sideBySide || button != m_cancelButton) {
-            row->addGrowing(makeButton(button), sideBySide ? 1 : 0);
+            row->addGrowing(views[static_cast<size_t>(button)], sideBySide ? 1 : 0);
         }
     }
     if (!sideBySide && m_cancelButton >= 0 && m_cancelButton < static_cast<int>(m_buttons.size())) {
-        row->addSubview(makeButton(m_cancelButton));
+        row->addSubview(views[static_cast<size_t>(m_cancelButton)]);
     }
+    // Among choices that Return would have to guess between, the keys start at the first of them.
+    const int start = defaultButton();
+    m_firstFocus = start != kNoButton ? views[static_cast<size_t>(start)]
+                   : row->subviews().empty() ? nullptr
+                                             : row->subviews().front();
 }
 
 ViewPtr Dialog::makeTexts() const {

@@ -8,7 +8,8 @@ namespace KTUI {
 /// What Alert and ActionSheet share: a question over the main window, with buttons numbered from 0 in the order
 /// given. Showing never blocks, and the dialog keeps itself alive until it has gone. When several are up, the latest
 /// is the one seen. Escape presses the cancel button, unless it is a choice that does something, and Return the default
-/// one. A dialog answered by keys gives them back, once it has gone, to the control that had them when it came.
+/// one. Opened by keys, it shows the focus on its default button, or else its first, which Return then presses. A
+/// dialog answered by keys gives them back, once it has gone, to the control that had them when it came.
 class Dialog : public View {
 public:
     static constexpr int kNoButton = -1;
@@ -67,6 +68,8 @@ private:
     ViewPtr makeTexts() const;
     ViewPtr makeButton(int button);
     void leave(int button);
+    /// The dialog fading away that was answered while the keys stayed with it or with its opener, else null.
+    static const Dialog* answeredByKeys(const Window& window);
     /// Where the keys go back to: where those of an answered dialog that had them go, when this one follows it.
     FocusReturn focusReturnFrom(Window& window);
 
@@ -78,6 +81,8 @@ private:
     int m_cancelButton;
     int m_stopButton = kNoButton;
     ViewPtr m_card;
+    /// The button that the ring starts on when the keys opened the dialog: the default one, else the first.
+    std::weak_ptr<View> m_firstFocus;
     OwnerLink m_listener;
     FocusReturn m_focusReturn;
     /// Whether the keys were still with the dialog, or with the control that had them before, when it was answered.

@@ -359,6 +359,43 @@ TEST_F(Dialogs, ADialogAnsweredByKeysGivesThemBackToTheControlThatHadThem) {
     EXPECT_FALSE(ui.window().focusedControl()) << "A touch took the keys";
 }
 
+TEST_F(Dialogs, ADialogThatTheKeysOpenedShowsTheRingOnItsDefaultOrFirstButtonWhichReturnPresses) {
+    showLayout("<column><button name='opener' text='Open'/></column>");
+    const auto opener = ui.find<Button>("opener");
+    const struct {
+        const char* dialog;
+        std::function<std::shared_ptr<Dialog>()> show;
+        const char* ringed;
+        const char* answer;
+    } dialogs[] = {
+        {"a question", [] { return Alert::present("Leave?", "", {"Cancel", "Leave"}); }, "Leave", "1"},
+        {"a notice", [] { return Alert::present("Saved", "", {"OK"}); }, "OK", "0"},
+        {"a choice of three", [] { return Alert::present("Route", "", {"Later", "Fast", "Short"}); }, "Fast", "1"},
+        {"a sheet of two choices",
+         [] {
+             const auto sheet =
+                 std::make_shared<ActionSheet>("Share", std::vector<std::string>{"Email", "Facebook", "Cancel"});
+             sheet->show();
+             return sheet;
+         },
+         "Email", "0"},
+    };
+    for (const auto& [dialog, show, ringed, answer] : dialogs) {
+        ui.window().focusControl(opener);
+        show()->onClick = noteNumber(dialog);
+        const Control* focused = ui.window().focusedControl();
+        EXPECT_EQ(focused ? dynamic_cast<const Button*>(focused)->title() : "", ringed) << dialog;
+        ui.press(Key::Return);
+        ui.settle();
+        EXPECT_THAT(takeEvents(), ElementsAre(std::string(dialog) + ' ' + answer));
+    }
+
+    // Opened after a touch, a dialog shows no ring.
+    ui.tap("opener");
+    Alert::present("Leave?", "", {"Cancel", "Leave"});
+    EXPECT_FALSE(ui.window().focusedControl());
+}
+
 TEST_F(Dialogs, ADoubleTapOnAnAlertButtonNeverReachesWhatLiesBeneath) {
     showLayout("<column><button name='beneath' height='768'/></column>");
     ui.find<Button>("beneath")->addAction(TouchUpInside, note("beneath"));
