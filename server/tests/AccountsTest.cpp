@@ -100,6 +100,20 @@ TEST_F(Accounts, AGeneratedOneIsRenamedOrMerged) {
     EXPECT_EQ(outcome("account-info", generated), "auth-failure");
 }
 
+TEST_F(Accounts, OnlyAGeneratedAccountIsMergedAway) {
+    const std::string bob = auth("bobphone", "bob@example.com", "bobpass1");
+    ask("register-user", auth("a"));
+    ask("register-user", bob + "<device-info name='Bob phone' model='m'/>");
+    ask("register-user", auth("phone-0001", kGenerated, "phone-0001"));
+    // Knowing another's password is not enough to close that account.
+    EXPECT_EQ(outcome("merge-accounts", auth("a") + "<source user='bob@example.com' pass='bobpass1'/>"),
+              "source-auth-failure");
+    EXPECT_EQ(ask("account-info", bob)["//device[@did='bobphone']/@name"], "Bob phone");
+    EXPECT_EQ(outcome("merge-accounts", auth("a") + "<source user='" + kGenerated + "' pass='phone-0002'/>"),
+              "source-auth-failure");
+    EXPECT_EQ(outcome("account-info", auth("phone-0001", kGenerated, "phone-0001")), "ok");
+}
+
 TEST_F(Accounts, AForgottenPasswordIsReplacedThroughALetter) {
     ask("register-user", auth("a"));
     EXPECT_EQ(outcome("forgot-password-req user='nobody@example.org'", ""), "auth-failure");

@@ -138,12 +138,15 @@ void modifyAccount(Exchange& exchange) {
     replyWithAccount(exchange, account);
 }
 
-/// A generated account holds nothing but the device that has just signed in to the other, so it simply ends.
+/// A generated account holds nothing but the device that has just signed in to the other, so it simply ends. Any
+/// other account is its owner's to close, so it is refused as a source, as wrong credentials are.
 void mergeAccounts(Exchange& exchange) {
     const Account account = exchange.accountOfDevice();
     const pugi::xml_node credentials = requiredElement(exchange.request, "source");
+    const std::string sourceName = credentials.attribute("user").value();
     const std::optional<Account> source =
-        exchange.store.logIn(credentials.attribute("user").value(), credentials.attribute("pass").value());
+        isIssuedName(sourceName) ? exchange.store.logIn(sourceName, credentials.attribute("pass").value())
+                                 : std::nullopt;
     if (!source) {
         throw Refusal{"source-auth-failure"};
     }
