@@ -1,3 +1,4 @@
+#include "server/accounts/AccountStore.h"
 #include "server/base/Digests.h"
 #include "server/base/Text.h"
 #include "server/base/Unfinished.h"
@@ -112,6 +113,34 @@ TEST_F(Accounts, OnlyAGeneratedAccountIsMergedAway) {
     EXPECT_EQ(outcome("merge-accounts", auth("a") + "<source user='" + kGenerated + "' pass='phone-0002'/>"),
               "source-auth-failure");
     EXPECT_EQ(outcome("account-info", auth("phone-0001", kGenerated, "phone-0001")), "ok");
+}
+
+TEST_F(Accounts, ANameIsAnAddressOrExactlyWhatTheApplicationMakes) {
+    for (const auto& [name, expected] : {
+             std::pair{"QVAUTO01.0F8FAD5B-D9CB-469F-A165-70867728950E", "ok"},
+             std::pair{"QVSOCL01.1042", "ok"},
+             std::pair{"ABCDEFGH.x&#10;Subject: Urgent&#10;&#10;Click http://evil.invalid/", "invalid-email"},
+             std::pair{"ABCDEFGH.x&#13;Bcc: all@example.com", "invalid-email"},
+             std::pair{"ABCDEFGH.", "invalid-email"},
+             std::pair{"ABCDEFGH.my device", "invalid-email"},
+             std::pair{"abcdefgh.phone-0001", "invalid-email"},
+             std::pair{"ann&#10;@example.org", "invalid-email"},
+         }) {
+        EXPECT_EQ(outcome("register-user", auth(name, name, kPassword)), expected) << name;
+    }
+    EXPECT_EQ(outcome("modify-account", auth("QVSOCL01.1042", "QVSOCL01.1042", kPassword) +
+                                            "<username new='QVSOCL01.1042&#10;Subject: Urgent'/>"),
+              "invalid-email");
+
+    // As an earlier run, which took such names, left one behind.
+    const std::string forged = "ABCDEFGH.x\nSubject: Urgent\n\nClick http://evil.invalid/";
+    server.stop();
+    AccountStore(server.dataDirectory() / "accounts.sqlite3").create(forged, kPassword);
+    server.start();
+    EXPECT_EQ(outcome("forgot-password-req user='ABCDEFGH.x&#10;Subject: Urgent&#10;&#10;Click http://evil.invalid/'",
+                      ""),
+              "auth-failure");
+    EXPECT_FALSE(std::filesystem::exists(server.dataDirectory() / "outbox"));
 }
 
 TEST_F(Accounts, AForgottenPasswordIsReplacedThroughALetter) {
