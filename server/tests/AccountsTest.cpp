@@ -232,6 +232,15 @@ TEST_F(Accounts, FeedbackAndLogsAreKeptForTheOperator) {
     EXPECT_EQ(server.post("/feedback", feedback).status, 401);
     EXPECT_EQ(server.post("/feedback", feedback, headers).status, 200);
     EXPECT_THAT(onlyFileIn("feedback", ".txt"), StartsWith("email: ann@example.org\nmessage: xxx"));
+    // A field of one line that brings more would forge fields of its own; the message may take many.
+    for (const char* forged : {"realname=Bob%0Aemail%3A%20forged%40example.org", "topic=Maps%0D%0Atopic%3A%20forged"}) {
+        EXPECT_EQ(server.post("/feedback", std::string(forged) + "&email=ann%40example.org&message=hi", headers).status,
+                  400)
+            << forged;
+    }
+    std::filesystem::remove_all(server.dataDirectory() / "feedback");
+    EXPECT_EQ(server.post("/feedback", "realname=Ann&message=Turn%20left%0Aemail%3A%20more", headers).status, 200);
+    EXPECT_EQ(onlyFileIn("feedback", ".txt"), "realname: Ann\nmessage: Turn left\nemail: more\n");
 
     headers = basic("admin", "bluestoke7316");
     headers["Content-Type"] = "multipart/form-data; boundary=\"B\"";
@@ -245,6 +254,14 @@ TEST_F(Accounts, FeedbackAndLogsAreKeptForTheOperator) {
         200);
     EXPECT_EQ(onlyFileIn("log-reports", ".bin"), "LOG");
     EXPECT_EQ(onlyFileIn("log-reports", ".txt"), "message: Wrong turn\n");
+    EXPECT_EQ(server
+                  .post("/log-reports/device",
+                        "--B\r\nContent-Disposition: form-data; name=\"destination\"\r\n\r\nHigh St\ntopic: forged\r\n"
+                        "--B\r\nContent-Disposition: form-data; name=\"./*\"; filename=\"x.bin\"\r\n\r\nLOG2\r\n--B--\r\n",
+                        headers)
+                  .status,
+              400);
+    EXPECT_EQ(onlyFileIn("log-reports", ".bin"), "LOG");
 }
 
 TEST(OperatorLetters, AWriteThatFailsLeavesNothingHalfWritten) {
