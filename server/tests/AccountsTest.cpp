@@ -46,6 +46,18 @@ protected:
         return reply.all("/user-account").empty() ? reply.nameOf("/err/*") : "ok";
     }
 
+    /// Which of the folder's files others than the user may read or write.
+    std::vector<std::string> openToOthersIn(const std::string& folder) const {
+        std::vector<std::string> open;
+        for (const auto& entry : std::filesystem::directory_iterator(server.dataDirectory() / folder)) {
+            if ((entry.status().permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all)) !=
+                std::filesystem::perms::none) {
+                open.push_back(entry.path().filename());
+            }
+        }
+        return open;
+    }
+
     std::string onlyFileIn(const std::string& folder, const std::string& extension) const {
         std::string contents;
         for (const auto& entry : std::filesystem::directory_iterator(server.dataDirectory() / folder)) {
@@ -148,6 +160,7 @@ TEST_F(Accounts, AForgottenPasswordIsReplacedThroughALetter) {
     EXPECT_EQ(outcome("forgot-password-req user='nobody@example.org'", ""), "auth-failure");
     EXPECT_EQ(ask("forgot-password-req user='ann@example.org'", "").nameOf("/*"), "forgot-password-resp");
     const std::string letter = onlyFileIn("outbox", ".eml");
+    EXPECT_THAT(openToOthersIn("outbox"), IsEmpty());
     const std::string token = std::string(trimmed(letter.substr(letter.find("token="))));
     EXPECT_THAT(server.post("/new-password", token + "&password=" + percentEncoded("密码好")).body,
                 HasSubstr("too short"));
@@ -241,6 +254,7 @@ TEST_F(Accounts, FeedbackAndLogsAreKeptForTheOperator) {
     std::filesystem::remove_all(server.dataDirectory() / "feedback");
     EXPECT_EQ(server.post("/feedback", "realname=Ann&message=Turn%20left%0Aemail%3A%20more", headers).status, 200);
     EXPECT_EQ(onlyFileIn("feedback", ".txt"), "realname: Ann\nmessage: Turn left\nemail: more\n");
+    EXPECT_THAT(openToOthersIn("feedback"), IsEmpty());
 
     headers = basic("admin", "bluestoke7316");
     headers["Content-Type"] = "multipart/form-data; boundary=\"B\"";
@@ -254,6 +268,7 @@ TEST_F(Accounts, FeedbackAndLogsAreKeptForTheOperator) {
         200);
     EXPECT_EQ(onlyFileIn("log-reports", ".bin"), "LOG");
     EXPECT_EQ(onlyFileIn("log-reports", ".txt"), "message: Wrong turn\n");
+    EXPECT_THAT(openToOthersIn("log-reports"), IsEmpty());
     EXPECT_EQ(server
                   .post("/log-reports/device",
                         "--B\r\nContent-Disposition: form-data; name=\"destination\"\r\n\r\nHigh St\ntopic: forged\r\n"
