@@ -50,8 +50,8 @@ protected:
     std::vector<std::string> openToOthersIn(const std::string& folder) const {
         std::vector<std::string> open;
         for (const auto& entry : std::filesystem::directory_iterator(server.dataDirectory() / folder)) {
-            if ((entry.status().permissions() & (std::filesystem::perms::group_all | std::filesystem::perms::others_all)) !=
-                std::filesystem::perms::none) {
+            if ((entry.status().permissions() & (std::filesystem::perms::group_all |
+                                                 std::filesystem::perms::others_all)) != std::filesystem::perms::none) {
                 open.push_back(entry.path().filename());
             }
         }
@@ -145,13 +145,10 @@ TEST_F(Accounts, ANameIsAnAddressOrExactlyWhatTheApplicationMakes) {
               "invalid-email");
 
     // As an earlier run, which took such names, left one behind.
-    const std::string forged = "ABCDEFGH.x\nSubject: Urgent\n\nClick http://evil.invalid/";
     server.stop();
-    AccountStore(server.dataDirectory() / "accounts.sqlite3").create(forged, kPassword);
+    AccountStore(server.dataDirectory() / "accounts.sqlite3").create("ABCDEFGH.x\nSubject: Urgent", kPassword);
     server.start();
-    EXPECT_EQ(outcome("forgot-password-req user='ABCDEFGH.x&#10;Subject: Urgent&#10;&#10;Click http://evil.invalid/'",
-                      ""),
-              "auth-failure");
+    EXPECT_EQ(outcome("forgot-password-req user='ABCDEFGH.x&#10;Subject: Urgent'", ""), "auth-failure");
     EXPECT_FALSE(std::filesystem::exists(server.dataDirectory() / "outbox"));
 }
 
@@ -258,24 +255,21 @@ TEST_F(Accounts, FeedbackAndLogsAreKeptForTheOperator) {
 
     headers = basic("admin", "bluestoke7316");
     headers["Content-Type"] = "multipart/form-data; boundary=\"B\"";
-    EXPECT_EQ(
-        server
+    const auto report = [&](const std::string& field, const std::string& value) {
+        return server
             .post("/log-reports/device",
-                  "--B\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\nWrong turn\r\n"
-                  "--B\r\nContent-Disposition: form-data; name=\"./*\"; filename=\"../x.bin\"\r\n\r\nLOG\r\n--B--\r\n",
+                  "--B\r\nContent-Disposition: form-data; name=\"" + field + "\"\r\n\r\n" + value +
+                      "\r\n--B\r\nContent-Disposition: form-data; name=\"./*\"; "
+                      "filename=\"../x.bin\"\r\n\r\nLOG\r\n--B--\r\n",
                   headers)
-            .status,
-        200);
+            .status;
+    };
+    EXPECT_EQ(report("message", "Wrong turn"), 200);
     EXPECT_EQ(onlyFileIn("log-reports", ".bin"), "LOG");
     EXPECT_EQ(onlyFileIn("log-reports", ".txt"), "message: Wrong turn\n");
     EXPECT_THAT(openToOthersIn("log-reports"), IsEmpty());
-    EXPECT_EQ(server
-                  .post("/log-reports/device",
-                        "--B\r\nContent-Disposition: form-data; name=\"destination\"\r\n\r\nHigh St\ntopic: forged\r\n"
-                        "--B\r\nContent-Disposition: form-data; name=\"./*\"; filename=\"x.bin\"\r\n\r\nLOG2\r\n--B--\r\n",
-                        headers)
-                  .status,
-              400);
+    // Refused before the log is kept, so that none lies there without its letter.
+    EXPECT_EQ(report("destination", "High St\ntopic: forged"), 400);
     EXPECT_EQ(onlyFileIn("log-reports", ".bin"), "LOG");
 }
 

@@ -155,9 +155,9 @@ void mergeAccounts(Exchange& exchange) {
     const Account account = exchange.accountOfDevice();
     const pugi::xml_node credentials = requiredElement(exchange.request, "source");
     const std::string sourceName = credentials.attribute("user").value();
-    const std::optional<Account> source =
-        isIssuedName(sourceName) ? exchange.store.logIn(sourceName, credentials.attribute("pass").value())
-                                 : std::nullopt;
+    const std::optional<Account> source = isIssuedName(sourceName)
+                                              ? exchange.store.logIn(sourceName, credentials.attribute("pass").value())
+                                              : std::nullopt;
     if (!source) {
         throw Refusal{"source-auth-failure"};
     }
