@@ -30,6 +30,8 @@ public:
     /// Has the bar describe that screen.
     virtual void setActiveController(const std::shared_ptr<ManagedViewController>& screen) = 0;
     virtual void updateNextButton() = 0;
+    /// The Next button that the bar shows for the active screen, or null.
+    virtual KTUI::ViewPtr nextButton() { return nullptr; }
     virtual void updateLayout() = 0;
 
     virtual void setMapZoomInEnabled(bool enabled) = 0;

@@ -67,6 +67,19 @@ void FlowControllerBase::startSplash() {
     window->currentScreen = [this] { return std::shared_ptr<KTUI::Owner>(m_activeController); };
 }
 
+void FlowControllerBase::giveKeysToArrivedScreen() {
+    const auto* application = KTUI::Application::shared();
+    const std::shared_ptr<KTUI::Window> window = application ? application->mainWindow() : nullptr;
+    if (!window || !m_activeController || !window->keysInUse() || window->keysAreHeld() || window->modalOverlay()) {
+        return;
+    }
+    if (const KTUI::ViewPtr next = m_title->nextButton(); next && next->isShowing()) {
+        window->focusControl(next);
+    } else {
+        window->focusFirstIn(*m_activeController->view());
+    }
+}
+
 bool FlowControllerBase::keyCommand(const KTUI::KeyEvent& event) {
     if (!event.isText("f") || !event.control || m_stacks.active() == STACK_NONE) {
         return false;

@@ -38,6 +38,9 @@ public:
     bool isLandscape() const override { return KTUI::isLandscape(orientation()); }
     bool isRotating() const override { return m_title && m_title->rotating(); }
     bool inBackground() const { return m_inBackground; }
+    /// Once the active screen has come in: one that the keys brought, and where nothing has them yet, shows the focus
+    /// on its Next button, or else on the first thing in it that Tab reaches.
+    void giveKeysToArrivedScreen();
     bool hasExternalDisplay() const override { return m_externalDisplay.map() != nullptr; }
     TitleViewControllerInterface& titleViewController() override { return *m_title; }
     void updateTitle() override;

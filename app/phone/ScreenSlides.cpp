@@ -64,6 +64,7 @@ void ScreenSlides::complete(const ScreenPtr& outgoing) {
     } else if (!m_flow.inBackground()) {
         // A copy, for a screen that appears may ask for the next.
         ScreenPtr(m_shown)->setActive(true);
+        m_flow.giveKeysToArrivedScreen();
     }
 }
 

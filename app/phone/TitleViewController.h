@@ -34,6 +34,7 @@ public:
     void setTitle(const std::string& title) override;
     void setActiveController(const ScreenPtr& screen) override;
     void updateNextButton() override { updateLayout(); }
+    KTUI::ViewPtr nextButton() override { return m_nextButton; }
     void updateLayout() override;
 
     // The strip has no room for these: each of the phone's maps carries its own controls.

@@ -232,6 +232,7 @@ void ScreenTransitions::complete(const Move& move) {
     } else {
         m_flow.activate(m_shown);
         m_flow.updateSwipeMode();
+        m_flow.giveKeysToArrivedScreen();
     }
 }
 

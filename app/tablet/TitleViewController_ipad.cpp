@@ -104,6 +104,15 @@ void TitleViewController_ipad::updateNextButton() {
     updateLayout();
 }
 
+KTUI::ViewPtr TitleViewController_ipad::nextButton() {
+    for (const auto& button : {m_splitTitleNextButton, m_fullTitleNextButton}) {
+        if (button && button->isShowing()) {
+            return button;
+        }
+    }
+    return nullptr;
+}
+
 void TitleViewController_ipad::updateLayout() {
     if (!isViewLoaded()) {
         return;

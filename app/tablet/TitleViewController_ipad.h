@@ -28,6 +28,7 @@ public:
     /// Describes the flow controller's active screen whatever is passed, so the menu leaves the titles as they are.
     void setActiveController(const std::shared_ptr<ManagedViewController>& screen) override;
     void updateNextButton() override;
+    KTUI::ViewPtr nextButton() override;
     void updateLayout() override;
     void enableTitleBarShadow() override;
     void disableTitleBarShadow() override;

@@ -86,8 +86,10 @@ void Dialog::show(const Owner* owner) {
     m_listener = OwnerLink(owner);
     m_visible = true;
     const std::shared_ptr<Window>& window = Application::shared()->mainWindow();
-    // A touch takes the focus away, so a focused control, or an answer given by keys, says the keys brought it.
-    const bool byKeys = window->focusedControl() || answeredByKeys(*window);
+    // A touch takes the focus away, so a focused control, or an answer given by keys, says the keys brought it. A list
+    // that the arrows marked keeps its mark for when the dialog has gone.
+    const bool byKeys =
+        window->focusedControl() || answeredByKeys(*window) || (window->keysInUse() && !window->keysAreHeld());
     m_focusReturn = focusReturnFrom(*window);
     Animation::without([this, &window] {
         window->addOverlay(shared<View>());
@@ -190,7 +192,7 @@ void Dialog::buildCard() {
     }
     // Among choices that Return would have to guess between, the keys start at the first of them.
     const int start = defaultButton();
-    m_firstFocus = start != kNoButton ? views[static_cast<size_t>(start)]
+    m_firstFocus = start != kNoButton        ? views[static_cast<size_t>(start)]
                    : row->subviews().empty() ? nullptr
                                              : row->subviews().front();
 }

@@ -262,6 +262,7 @@ std::string Window::shownToolTip() const {
 void Window::sendTouch(int id, TouchPhase phase, Point point) {
     if (phase == TouchPhase::Began) {
         layoutIfNeeded();
+        m_keysInUse = false;
         setFocusedControl(nullptr);
     }
     m_touches->send(id, phase, point);
@@ -284,6 +285,7 @@ TextInput* Window::focusedInput() const {
 
 void Window::sendKey(const KeyEvent& event) {
     layoutIfNeeded();
+    m_keysInUse = true;
     View* modal = modalOverlay();
     auto* popover = dynamic_cast<Popover*>(modal);
     if (popover && event.key == Key::Escape) {
@@ -450,6 +452,25 @@ void Window::moveFocus(bool backwards) {
     if (dynamic_cast<const TableView*>(here)) {
         TableView::dropKeyMark();
     }
+    giveFocusTo(next);
+}
+
+void Window::focusFirstIn(const View& view) {
+    layoutIfNeeded();
+    std::vector<ViewPtr> stops;
+    collectFocusStops(view, stops);
+    if (!stops.empty()) {
+        TableView::dropKeyMark();
+        giveFocusTo(stops.front());
+    }
+}
+
+bool Window::keysAreHeld() const {
+    const TableView* marked = TableView::keyMarkHolder();
+    return focusedInput() || focusedControl() || (marked && marked->isShowing() && marked->isDescendantOf(this));
+}
+
+void Window::giveFocusTo(const ViewPtr& next) {
     if (auto* input = dynamic_cast<TextInput*>(next.get())) {
         setFocusedControl(nullptr);
         input->becomeFirstResponder();

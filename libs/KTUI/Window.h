@@ -67,6 +67,12 @@ public:
     void moveFocus(bool backwards);
     /// Gives the focus to a control as Tab would, such as the first item of a panel that the keys opened.
     void focusControl(const ViewPtr& control);
+    /// Gives the focus to the first control, field or list in `view` that Tab would reach; nothing when there is none.
+    void focusFirstIn(const View& view);
+    /// Whether the user's latest input was a key rather than a touch, so that what it brought may show the focus.
+    bool keysInUse() const { return m_keysInUse; }
+    /// Whether a field, a control or a marked list has the keys now.
+    bool keysAreHeld() const;
     /// What the control under a point of the window would be called in a tooltip; empty for none.
     std::string toolTipAt(Point point);
     /// Shows the tooltip of the control under the pointer beneath it, above everything; false when there is none.
@@ -104,6 +110,9 @@ private:
     /// whose row is marked.
     const View* focusedStop() const;
     void setFocusedControl(const ViewPtr& control);
+    /// Gives the keys to a stop as Tab does: a field takes the keyboard, a list marks its row, a control shows the
+    /// ring.
+    void giveFocusTo(const ViewPtr& stop);
     bool offerKey(View& view, const KeyEvent& event);
     /// Offers the key to the views around the focused control, the nearest first, so that the arrows go to the list
     /// of the pane that the user has tabbed into rather than to whichever list lies in front. A list whose row the
@@ -133,6 +142,7 @@ private:
     /// The content stamps that views have given up since the last frame, with the ones they took instead.
     std::vector<std::pair<uint64_t, uint64_t>> m_redrawn;
     bool m_reordering = false;
+    bool m_keysInUse = false;
 };
 
 } // namespace KTUI

@@ -158,6 +158,27 @@ TEST_F(PhoneJourney, WarnsOfTheIncidentsAlongTheRoute) {
     EXPECT_FALSE(ui.has("incidentButton"));
 }
 
+TEST_F(PhoneJourney, SetsOutByKeysFromTheResultsWithReturnOnNavigate) {
+    startByDay();
+    ui.tap("Search");
+    ui.type("Maritime\n");
+    ASSERT_TRUE(ui.waitFor(kMuseum.name));
+    ui.tap(kMuseum.name);
+    ASSERT_TRUE(ui.has("Navigate"));
+    EXPECT_FALSE(ui.window().focusedControl()) << "the destination that a touch opened shows a ring";
+
+    ui.tap("titleBackButton");
+    ASSERT_TRUE(ui.has(kMuseum.name));
+    ui.press(KTUI::Key::Down);
+    ui.press(KTUI::Key::Return);
+    ui.settle();
+    ASSERT_TRUE(ui.has("Navigate"));
+    const KTUI::Control* focused = ui.window().focusedControl();
+    EXPECT_EQ(focused ? focused->name() : "", "titleNextButton") << "the destination that the keys opened";
+    ui.press(KTUI::Key::Return);
+    EXPECT_TRUE(guidance().isStartingGuidance() || guidance().isGuidanceActive());
+}
+
 TEST_F(PhoneJourney, IsSteppedThroughByHand) {
     startByDay();
     GuidanceAttempt attempt = attemptTo({destinationAt(kShortTrip.to)});

@@ -62,6 +62,28 @@ TEST_F(DestinationScreen, EscapeGoesBackAsTheBackButtonWould) {
     EXPECT_TRUE(ui.has("Recent"));
 }
 
+TEST_F(DestinationScreen, AScreenThatTheKeysBroughtShowsTheFocusOnItsMainControl) {
+    open(destinationAt(SampleTown::kMuseum));
+    const auto focusedName = [this]() -> std::string {
+        const KTUI::Control* focused = ui.window().focusedControl();
+        return focused ? focused->name() : "";
+    };
+    ui.tap("navigationChoicesButton");
+    EXPECT_EQ(focusedName(), "") << "the screen that a touch opened";
+    ui.press(KTUI::Key::Escape);
+    ui.settle();
+    ASSERT_TRUE(active<Screen>());
+    EXPECT_THAT(focusedName(), EndsWith("TitleNextButton")) << "the destination that Escape brought back";
+
+    for (int tab = 0; tab < 40 && focusedName() != "navigationChoicesButton"; ++tab) {
+        ui.press(KTUI::Key::Tab);
+    }
+    ui.press(KTUI::Key::Return);
+    ui.settle();
+    ASSERT_FALSE(active<Screen>());
+    EXPECT_THAT(focusedName(), EndsWith("TitleNextButton")) << "the trip that the keys opened";
+}
+
 TEST_F(DestinationScreen, CallsOnlyAfterAskingAndSharesByMail) {
     desktop.schemes.emplace_back("tel");
     const Destination::Ref cafe = destinationAt(SampleTown::kCafe);

@@ -364,36 +364,39 @@ TEST_F(Dialogs, ADialogThatTheKeysOpenedShowsTheRingOnItsDefaultOrFirstButtonWhi
     const auto opener = ui.find<Button>("opener");
     const struct {
         const char* dialog;
-        std::function<std::shared_ptr<Dialog>()> show;
+        bool isSheet;
+        std::vector<std::string> buttons;
         const char* ringed;
-        const char* answer;
+        int answer;
     } dialogs[] = {
-        {"a question", [] { return Alert::present("Leave?", "", {"Cancel", "Leave"}); }, "Leave", "1"},
-        {"a notice", [] { return Alert::present("Saved", "", {"OK"}); }, "OK", "0"},
-        {"a choice of three", [] { return Alert::present("Route", "", {"Later", "Fast", "Short"}); }, "Fast", "1"},
-        {"a sheet of two choices",
-         [] {
-             const auto sheet =
-                 std::make_shared<ActionSheet>("Share", std::vector<std::string>{"Email", "Facebook", "Cancel"});
-             sheet->show();
-             return sheet;
-         },
-         "Email", "0"},
+        {"a question", false, {"Cancel", "Leave"}, "Leave", 1},
+        {"a notice", false, {"OK"}, "OK", 0},
+        {"a choice of three", false, {"Later", "Fast", "Short"}, "Fast", 1},
+        {"a sheet of two choices", true, {"Email", "Facebook", "Cancel"}, "Email", 0},
     };
-    for (const auto& [dialog, show, ringed, answer] : dialogs) {
+    for (const auto& [dialog, isSheet, buttons, ringed, answer] : dialogs) {
         ui.window().focusControl(opener);
-        show()->onClick = noteNumber(dialog);
+        const std::shared_ptr<Dialog> shown =
+            isSheet ? std::shared_ptr<Dialog>(std::make_shared<ActionSheet>(dialog, buttons))
+                    : std::make_shared<Alert>(dialog, "", buttons);
+        shown->onClick = noteNumber(dialog);
+        shown->show();
         const Control* focused = ui.window().focusedControl();
         EXPECT_EQ(focused ? dynamic_cast<const Button*>(focused)->title() : "", ringed) << dialog;
         ui.press(Key::Return);
         ui.settle();
-        EXPECT_THAT(takeEvents(), ElementsAre(std::string(dialog) + ' ' + answer));
+        EXPECT_THAT(takeEvents(), ElementsAre(std::string(dialog) + ' ' + std::to_string(answer)));
     }
 
-    // Opened after a touch, a dialog shows no ring.
+    // Opened after a touch, a dialog shows no ring; after a key that nothing took, it does.
     ui.tap("opener");
     Alert::present("Leave?", "", {"Cancel", "Leave"});
     EXPECT_FALSE(ui.window().focusedControl());
+    ui.press(Key::Escape);
+    ui.settle();
+    ui.press(Key::Escape);
+    Alert::present("Leave?", "", {"Cancel", "Leave"});
+    EXPECT_TRUE(ui.window().focusedControl());
 }
 
 TEST_F(Dialogs, ADoubleTapOnAnAlertButtonNeverReachesWhatLiesBeneath) {
