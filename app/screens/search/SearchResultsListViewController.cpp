@@ -19,6 +19,7 @@
 
 #include "KTUI/Label.h"
 #include "KTUI/Theme.h"
+#include "KTUI/Window.h"
 
 using namespace KTUI;
 using KTNav::GeoPoint;
@@ -428,7 +429,13 @@ void List::chooseResult(Destination::Ref result) {
         searchNear(result);
     } else if (flow().isTablet()) {
         uncoverSelectionPane();
+        const ScreenPtr shown = flow().activeController();
         flow().selectDestination(result);
+        // A touch shows the place on the map beside the list; Return on a row goes on to it, as its chevron says.
+        const KTUI::Window* window = m_tableView->window();
+        if (window && window->keysInUse() && flow().activeController() == shown) {
+            flow().openDestination(result);
+        }
     } else {
         flow().openDestination(result);
     }

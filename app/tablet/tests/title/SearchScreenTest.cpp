@@ -3,6 +3,7 @@
 #include "KTUI/TableView.h"
 #include "KTUI/TextField.h"
 #include "app/screens/base/ModalWebPageViewController.h"
+#include "app/screens/destination/DestinationFullViewController.h"
 #include "app/stores/PrefsManager.h"
 #include "tests/support/wholeapp/WholeAppFixture.h"
 
@@ -136,6 +137,7 @@ TEST_F(SearchScreen, TheArrowsLeaveTheFieldForTheResultsAndReturnChoosesTheMarke
     ui.settle();
     EXPECT_STRNE(flow().getSelectedDestination()->getName(), kPizzeria.name) << "the next result was not chosen";
     EXPECT_EQ(server.requests(Service::BingSearch).size(), searches) << "Return searched again";
+    EXPECT_TRUE(active<DestinationFullViewController>()) << "Return on the row did not go on to its place";
 }
 
 TEST_F(SearchScreen, TabStopsAtTheResultsWhoseLastRowLoadsMore) {
