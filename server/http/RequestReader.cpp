@@ -246,6 +246,10 @@ void RequestReader::endHead() {
     } else if (connection.find("keep-alive") != connection.npos) {
         m_keepsAlive = true;
     }
+    if (headers.has("Transfer-Encoding") && headers.has("Content-Length")) {
+        // Read by the one framing or by the other, the same bytes would be two different requests.
+        return fail(kBadRequest, "the body has two framings");
+    }
     if (headers.has("Transfer-Encoding")) {
         if (lowerCase(headers["Transfer-Encoding"]) != "chunked") {
             return fail(kNotImplemented, "no such transfer encoding");

@@ -112,6 +112,10 @@ TEST_F(Http, RefusesARequestBeforeReadingABodyThatItWouldNotUse) {
          "HTTP/1.1 413 Content Too Large"},
         {"POST /dds HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501 Not Implemented"},
         {"POST /dds HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        // Read by its length, the body would hide a second request that its chunks leave outside it.
+        {"POST /dds HTTP/1.1\r\nContent-Length: 40\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"
+         "GET /support HTTP/1.1\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
         {"GET /support HTTP/1.1\r\n" + std::string(70000, 'x'), "HTTP/1.1 431 Request Header Fields Too Large"},
     };
     for (const auto& [request, status] : cases) {
