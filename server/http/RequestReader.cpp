@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace Services {
 namespace {
@@ -26,6 +27,14 @@ std::optional<Number> numberIn(std::string_view text, int base = 10) {
     Number number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
     return error == std::errc() && end == text.data() + text.size() ? std::optional(number) : std::nullopt;
+}
+
+/// Digits that name more than any size can be stand for the largest: a position past every end.
+std::optional<size_t> positionIn(std::string_view text) {
+    if (!isDigits(text)) {
+        return std::nullopt;
+    }
+    return numberIn<size_t>(text).value_or(std::numeric_limits<size_t>::max());
 }
 
 int hexDigit(char c) {
@@ -452,8 +461,8 @@ std::optional<ByteRange> rangeOf(std::string_view header, size_t bodyBytes) {
     }
     const std::string_view from = trimmed(spec.substr(0, dash));
     const std::string_view to = trimmed(spec.substr(dash + 1));
-    const std::optional<size_t> first = isDigits(from) ? numberIn<size_t>(from) : std::nullopt;
-    const std::optional<size_t> last = isDigits(to) ? numberIn<size_t>(to) : std::nullopt;
+    const std::optional<size_t> first = positionIn(from);
+    const std::optional<size_t> last = positionIn(to);
     if (from.empty()) {
         // The last bytes: none of them can be no range at all.
         if (!last || *last == 0) {
