@@ -15,9 +15,9 @@ namespace Services {
 class HttpServer {
 public:
     /// Binds the port; zero picks a free one. Throws std::runtime_error when it cannot be had.
-    /// Without a limit, every body may be as large as an upload. The bodies of all the requests in hand, from the head
-    /// that announces them until they are answered, hold no more than the budget together: a request that would pass
-    /// it is refused as unavailable for now, and its client may try again.
+    /// Without a limit, every body may be as large as an upload. The bodies of all the requests in hand, from their
+    /// first bytes until they are answered, hold no more than the budget together: a request that would pass it is
+    /// refused as unavailable for now, and its client may try again.
     HttpServer(int port, Handler handler, Screen screen = {}, BodyLimit bodyLimit = {},
                size_t bodyBudgetBytes = kBodyBudgetBytes);
     ~HttpServer();

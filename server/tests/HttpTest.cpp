@@ -87,6 +87,10 @@ std::string statusLine(const std::string& answer) {
     return answer.substr(0, answer.find("\r\n"));
 }
 
+int portOf(const Services::HttpServer& server) {
+    return std::stoi(server.origin().substr(server.origin().rfind(':') + 1));
+}
+
 class Http : public ServerTest {
 protected:
     std::string chunkedPost(const std::string& target, const std::string& extraHeaders = "") const {
@@ -222,7 +226,7 @@ TEST(HttpServer, TellsTheHandlerWhenItsClientHasGone) {
         return Response::text("too late");
     });
     std::thread([server] { server->run(); }).detach();
-    const int port = std::stoi(server->origin().substr(server->origin().rfind(':') + 1));
+    const int port = portOf(*server);
     {
         RawClient client(port);
         client.send("GET /tile HTTP/1.1\r\n\r\n");
@@ -238,7 +242,7 @@ class BudgetedServer {
 public:
     static constexpr size_t kBudgetBytes = 1000;
 
-    BudgetedServer()
+    explicit BudgetedServer(size_t budgetBytes = kBudgetBytes)
         : m_server(new Services::HttpServer(
               0,
               [gate = m_gate](const Request& request) {
@@ -246,12 +250,12 @@ public:
                   gate->opened.wait(lock, [&] { return !gate->isHeld || request.path != "/held"; });
                   return Response::text(std::to_string(request.body.size()));
               },
-              {}, {}, kBudgetBytes)) {
+              {}, {}, budgetBytes)) {
         // Its thread answers until the process ends, so the server is never deleted.
         std::thread([server = m_server] { server->run(); }).detach();
     }
 
-    int port() const { return std::stoi(m_server->origin().substr(m_server->origin().rfind(':') + 1)); }
+    int port() const { return portOf(*m_server); }
     void hold() { m_gate->isHeld = true; }
     void release() {
         {
@@ -284,15 +288,15 @@ TEST(HttpServer, HoldsNoMoreBodiesAtOnceThanItsBudgetAndTakesThemAgainOnceTheyEn
     };
     const std::string busy = "HTTP/1.1 503 Service Unavailable";
 
-    // A body that is being read holds its share until it ends; one that would pass the budget is refused from its
-    // head, and its client is told when to try again.
+    // A body that is being read holds its share until it ends; one that would pass the budget is refused as its bytes
+    // come, and its client is told when to try again.
     {
         RawClient reading(server.port());
         reading.send(post("/", 600) + std::string(100, 'x'));
         std::this_thread::sleep_for(100ms);
-        EXPECT_EQ(answerOf(post("/", 600)), busy);
+        EXPECT_EQ(answerOf(post("/", 600) + "x"), busy);
         RawClient told(server.port());
-        told.send(post("/", 500));
+        told.send(post("/", 500) + "x");
         const std::string answer = told.answer();
         EXPECT_EQ(statusLine(answer), busy);
         EXPECT_THAT(answer, HasSubstr("Retry-After: "));
@@ -312,7 +316,7 @@ TEST(HttpServer, HoldsNoMoreBodiesAtOnceThanItsBudgetAndTakesThemAgainOnceTheyEn
     RawClient answering(server.port());
     answering.send(post("/held", 900) + std::string(900, 'h'));
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(answerOf(post("/", 200)), busy);
+    EXPECT_EQ(answerOf(post("/", 200) + std::string(200, 'z')), busy);
     server.release();
     EXPECT_EQ(statusLine(answering.answer()), "HTTP/1.1 200 OK");
 
@@ -349,6 +353,30 @@ TEST(HttpServer, HoldsNoMoreBodiesAtOnceThanItsBudgetAndTakesThemAgainOnceTheyEn
         }
         std::this_thread::sleep_for(100ms);
         EXPECT_EQ(answerOf(post("/", 900) + std::string(900, 'd')), "HTTP/1.1 200 OK") << ending.request.substr(0, 60);
+    }
+}
+
+TEST(HttpServer, CountsWhatABodyHasSentAndNotWhatItAnnounces) {
+    constexpr size_t kBudgetBytes = 1 << 20;
+    constexpr int kLiars = 20;
+    BudgetedServer server(kBudgetBytes);
+    // Each announces a body that would take the budget, and sends one byte of it.
+    const std::string liars[] = {
+        post("/", kBudgetBytes) + "<",
+        format("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n%zx\r\n<", kBudgetBytes),
+        format("POST / HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: %zu\r\n\r\n-",
+               kBudgetBytes / 2),
+    };
+    for (const std::string& liar : liars) {
+        std::vector<std::unique_ptr<RawClient>> lying;
+        for (int i = 0; i < kLiars; ++i) {
+            lying.push_back(std::make_unique<RawClient>(server.port()));
+            lying.back()->send(liar);
+        }
+        std::this_thread::sleep_for(100ms);
+        RawClient honest(server.port());
+        honest.send(post("/", kBudgetBytes / 2) + std::string(kBudgetBytes / 2, 'h'));
+        EXPECT_EQ(statusLine(honest.answer()), "HTTP/1.1 200 OK") << liar.substr(0, 60);
     }
 }
 
@@ -404,7 +432,7 @@ TEST(RequestReader, AFormHoldsTheBudgetForItsFieldsAsWellAsItsBody) {
     EXPECT_EQ(reader->request().body, "message=Lost\n./*=" + std::string(200, 'L') + '\n');
 
     // While it is held, another form that the budget could hold once but not twice must wait.
-    const std::unique_ptr<RequestReader> waiting = begin(form(300));
+    const std::unique_ptr<RequestReader> waiting = read(form(300));
     EXPECT_EQ(waiting->state(), RequestReader::State::Failed);
     EXPECT_EQ(waiting->failure(), kUnavailable);
     EXPECT_EQ(budget.left(), 1000 - 2 * small.second.size());
