@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -29,7 +30,12 @@ using Clock = std::chrono::steady_clock;
 /// A client that writes the bytes of its request itself, as slowly or as badly as it likes.
 class RawClient {
 public:
-    explicit RawClient(int port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    /// A receive buffer of so many bytes, when given, holds back an answer that the client does not read.
+    explicit RawClient(int port, int receiveBufferBytes = 0)
+        : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        if (receiveBufferBytes > 0) {
+            ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -378,6 +384,41 @@ TEST(HttpServer, CountsWhatABodyHasSentAndNotWhatItAnnounces) {
         honest.send(post("/", kBudgetBytes / 2) + std::string(kBudgetBytes / 2, 'h'));
         EXPECT_EQ(statusLine(honest.answer()), "HTTP/1.1 200 OK") << liar.substr(0, 60);
     }
+}
+
+TEST(HttpServer, AnswersOthersWhileClientsLeaveTheirLargeAnswersUnread) {
+    constexpr size_t kLargeBytes = 6 << 20;
+    // More than there are threads to answer, each with a buffer far smaller than its answer.
+    constexpr int kStalledClients = 40;
+    constexpr int kSmallBufferBytes = 4096;
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    // Its thread answers until the process ends, so the server is never deleted.
+    auto* const server = new Services::HttpServer(0, [asked](const Request& request) {
+        if (request.path != "/large") {
+            return Response::text("small");
+        }
+        ++*asked;
+        return Response::text(std::string(kLargeBytes, 'a'));
+    });
+    std::thread([server] { server->run(); }).detach();
+    std::vector<std::unique_ptr<RawClient>> stalled;
+    for (int i = 0; i < kStalledClients; ++i) {
+        stalled.push_back(std::make_unique<RawClient>(portOf(*server), kSmallBufferBytes));
+        stalled.back()->send("GET /large HTTP/1.1\r\n\r\n");
+    }
+    const Clock::time_point start = Clock::now();
+    while (*asked < kStalledClients && Clock::now() - start < 10s) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(*asked, kStalledClients);
+
+    RawClient other(portOf(*server));
+    other.send("GET /small HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(statusLine(other.answer()), "HTTP/1.1 200 OK");
+    // A client that reads at last still has its whole answer.
+    const std::string late = stalled.front()->answer(20s);
+    ASSERT_EQ(statusLine(late), "HTTP/1.1 200 OK");
+    EXPECT_EQ(late.size() - (late.find("\r\n\r\n") + 4), kLargeBytes);
 }
 
 TEST(Endpoints, HandARequestToItsHandlerWithoutCopyingItsBody) {
