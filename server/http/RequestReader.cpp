@@ -363,8 +363,8 @@ bool RequestReader::makeRoom(size_t bodyBytes) {
     std::string& body = m_request.body;
     const size_t factor = budgetFactor();
     // No more than the announced length, nor than the budget could hold; a chunked body's length is known last.
-    const size_t most = std::min(m_framing == Framing::Length ? body.size() + m_bytesLeft : m_bodyLimit,
-                                 m_share.mostBytes() / factor);
+    const size_t most =
+        std::min(m_framing == Framing::Length ? body.size() + m_bytesLeft : m_bodyLimit, m_share.mostBytes() / factor);
     const size_t room = std::max(bodyBytes, std::min(most, std::max({2 * m_roomBytes, kFirstBodyRoomBytes})));
     if (!m_share.take((room - m_roomBytes) * factor)) {
         fail(kUnavailable, "too many requests are being read at once; try again shortly");
