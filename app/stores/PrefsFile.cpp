@@ -3,6 +3,7 @@
 #include "KTAudio/AudioManager.h"
 #include "KTCore/file/FileCache.h"
 #include "KTCore/string/Convert.h"
+#include "KTCore/system/Console.h"
 #include "KTCore/system/Version.h"
 #include "KTCore/xml/XMLParser.h"
 #include "KTNav/KTNav.h"
@@ -76,6 +77,9 @@ private:
     }
 
     int startPreference(const char* name) {
+        if (isElement(name, kRouteTypeElement)) {
+            KTCore::Console::print("App", "onStartElement %s", kRouteTypeElement);
+        }
         m_preference = name;
         const auto* point = m_values.points.findElement(name);
         if (point) {
