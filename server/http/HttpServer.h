@@ -10,8 +10,8 @@ namespace Services {
 /// Speaks HTTP/1.1 on the loopback address. It takes care of HEAD and of ranges, so a handler gives whole bodies.
 ///
 /// One thread reads and writes every connection, so a client that is slow to send or to take its answer costs no
-/// handler. A request must arrive whole
-/// within a bounded time and its body within a bounded size, and the screen can refuse it before its body is read.
+/// handler. A request must arrive whole within a bounded time and its body within a bounded size, and the screen can
+/// refuse it before its body is read.
 /// Handlers run on a pool of threads; a request's `abandoned` stops when its client hangs up.
 class HttpServer {
 public:
