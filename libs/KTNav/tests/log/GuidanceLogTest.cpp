@@ -340,6 +340,8 @@ TEST_F(Logs, TellASessionAsItHappened) {
     used.clear();
     drive(road, 17.77);
     ASSERT_EQ(Manager::getGuidanceLog(), nullptr);
+    // The arrival is said after the session has ended, and the trip's log is what the user reports.
+    finishSpeaking();
     plan(road);
     Manager::startGuidance(Manager::FlagLog, id.c_str());
     Manager::stopGuidance();
@@ -347,15 +349,22 @@ TEST_F(Logs, TellASessionAsItHappened) {
     const Transcript read(readFile("Library/Caches/logs/guidance_" + id + ".bin"));
     EXPECT_EQ(read.result, 0);
     std::string kinds;
+    std::vector<std::string> saidOnTheTrip;
     for (const std::string& line : read.lines) {
         std::string kind;
-        std::istringstream(line) >> kind >> kind;
+        std::string phrase;
+        std::istringstream(line) >> kind >> kind >> phrase;
+        if (kind == "say" && kinds.find("resume") == std::string::npos) {
+            saidOnTheTrip.push_back(phrase);
+        }
         if (line.starts_with("header") || (kind != "fix" && kind != "say" && kind != "said")) {
             kinds += (line.starts_with("header") ? "header" : kind) + ' ';
         }
     }
     EXPECT_EQ(kinds, "header network request state route state maneuver on maneuver end "
                      "resume header network request state error end ");
+    ASSERT_THAT(saidOnTheTrip, Not(IsEmpty()));
+    EXPECT_THAT(saidOnTheTrip.back(), StartsWith("prompt_destination"));
     ASSERT_THAT(used, Not(IsEmpty()));
     for (const Location& fix : used) {
         ASSERT_THAT(read.fixes, Contains(AllOf(Property(&Location::getLatitude, fix.getLatitude()),
