@@ -43,7 +43,9 @@ float turnedWithInterface(float radians) {
 
 } // namespace
 
-LocationAdapter::LocationAdapter() : m_currentLocation(sensorLocation()) {
+LocationAdapter::LocationAdapter() {
+    // With its course, which is all an adapter that takes no simulated fix has to go by during a simulated drive.
+    store(sensorLocation());
     m_events.on(KTNav::EVENT_LOCATION_CHANGED,
                 [this](long location, long) { onLocationChanged(KTCore::fromParam<KTNav::Location>(location)); });
     m_events.on(EVENT_NAVIGATION_STOPPED, [this] { dropSimulatedLocation(); });

@@ -54,7 +54,7 @@ Screen::EntryBar::EntryBar(Owner* owner, const char* barName, const std::string&
     owner->bindAction(prefix + "ClearAction", [this] {
         playButtonSound();
         setText("");
-        // The field is emptied to be typed in again, even after a chosen row took its keys.
+        // The field is emptied to be typed in again, even after Return or a chosen row took its keys.
         field->becomeFirstResponder();
     });
 }
@@ -157,9 +157,14 @@ void Screen::setUpBar(EntryBar& bar, const std::string& text, void (Screen::*com
     bar.originalHeight = bar.view->height();
     bar.setText(text);
     bar.field->onChange = [&bar] { bar.updateClearButton(); };
-    // Return commits the text but leaves the keys in the field: with no keyboard on the screen to put away, the user
-    // types the next search at once.
-    bar.field->onReturn = [this, commit] { std::invoke(commit, this); };
+    // Return commits the text. A keyboard on the screen goes away with the keys, so that it no longer covers the
+    // results; where the keys are the machine's own, the field keeps them and the user types the next search at once.
+    bar.field->onReturn = [this, &bar, commit] {
+        if (KTUI::TextInput::isScreenKeyboardShown()) {
+            bar.field->resignFirstResponder();
+        }
+        std::invoke(commit, this);
+    };
 }
 
 void Screen::setUpLists() {

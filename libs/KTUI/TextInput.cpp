@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QInputMethod>
 
 namespace KTUI {
 
@@ -24,6 +25,11 @@ TextInput::~TextInput() = default;
 
 int TextInput::layoutsMade() {
     return TextEditor::layoutsMade();
+}
+
+bool TextInput::isScreenKeyboardShown() {
+    const QInputMethod* method = QGuiApplication::inputMethod();
+    return method != nullptr && method->isVisible();
 }
 
 TextEditor& TextInput::editor() const {

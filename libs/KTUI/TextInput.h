@@ -21,6 +21,9 @@ public:
 
     /// How often the fields have laid out their text, which costs as much as the text is long. For tests.
     static int layoutsMade();
+    /// Whether the system shows its keyboard on the screen, as a touch screen may while a field has the keys; false
+    /// where the keys are the machine's own.
+    static bool isScreenKeyboardShown();
 
     /// An unset veto allows.
     Callback<bool()> shouldBeginEditing;

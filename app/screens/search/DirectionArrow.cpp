@@ -1,7 +1,7 @@
 #include "app/screens/search/DirectionArrow.h"
 
 #include "KTNav/geo/GeoMath.h"
-#include "KTNav/location/LocationManager.h"
+#include "app/screens/destination/UserPosition.h"
 
 using namespace KTUI;
 
@@ -23,7 +23,8 @@ void DirectionArrow::setHeading(double radians, bool snap) {
 }
 
 void DirectionArrow::refreshArrow(bool snap) {
-    const double azimuth = KTNav::GeoMath::calcAzimuth(KTNav::LocationManager::getActivePoint(), m_point);
+    // From where the row's distance is measured, so that a simulated drive cannot set the two apart.
+    const double azimuth = KTNav::GeoMath::calcAzimuth(userPosition(), m_point);
     setRotation(static_cast<float>(azimuth - m_headingRadians), snap);
 }
 

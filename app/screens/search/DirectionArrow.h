@@ -3,8 +3,8 @@
 #include "KTNav/geo/GeoPoint.h"
 #include "KTUI/ImageView.h"
 
-/// The little arrow of a list row that points from the user's position to a place. It has the size of its picture, and
-/// shows nothing until it is given a heading.
+/// The little arrow of a list row that points from the receiver's position to a place, read anew at every heading. It
+/// has the size of its picture, and shows nothing until it is given a heading.
 class DirectionArrow : public KTUI::View {
 public:
     DirectionArrow();

@@ -52,9 +52,10 @@ void LogFileListViewController::didSelectRow(int row) {
         flow().openFeedbackFormWithLog(log);
         return;
     }
-    askToConfirm(getString("LogList_StopNavConfirmMessage"), getString("LogList_StopNavConfirmButton"), this, [log] {
-        app().guidanceLayer()->stopGuidance();
-        playButtonSound();
-        flow().openFeedbackFormWithLog(log);
-    });
+    askToConfirmStop(getString("LogList_StopNavConfirmMessage"), getString("LogList_StopNavConfirmButton"), this,
+                     [log] {
+                         app().guidanceLayer()->stopGuidance();
+                         playButtonSound();
+                         flow().openFeedbackFormWithLog(log);
+                     });
 }

@@ -1,5 +1,7 @@
 #include "tests/support/ui/ColourFamily.h"
 
+#include "KTUI/Button.h"
+#include "KTUI/Theme.h"
 #include "tests/support/ui/UIDriver.h"
 
 #include <algorithm>
@@ -24,6 +26,8 @@ constexpr float kGreenWeight = 0.7152F;
 constexpr float kBlueWeight = 0.0722F;
 /// Light scattered over the screen, which keeps black from being infinitely dark.
 constexpr float kFlare = 0.05F;
+/// Where a button's fill is seen, clear of its rounded corner and of its title.
+constexpr float kInsideTheCorner = 4;
 
 float linear(float channel) {
     return channel <= kLinearLimit ? channel / kLinearSlope
@@ -67,6 +71,33 @@ testing::AssertionResult keepsFamily(KTUI::Color day, KTUI::Color night) {
 float contrastOf(KTUI::Color one, KTUI::Color other) {
     const auto [darker, lighter] = std::minmax(luminanceOf(one), luminanceOf(other));
     return (lighter + kFlare) / (darker + kFlare);
+}
+
+testing::AssertionResult drawsAsStop(UIDriver& ui, const std::string& title) {
+    ui.settle();
+    const auto button = ui.find<KTUI::Button>(title);
+    if (!button) {
+        return testing::AssertionFailure() << "no button \"" << title << "\"";
+    }
+    const auto fill = [&] { return ui.pixel(button->convertTo({kInsideTheCorner, button->height() / 2}, nullptr)); };
+    if (fill() != KTUI::Theme::kStop) {
+        return testing::AssertionFailure() << "filled with " << testing::PrintToString(fill());
+    }
+    // Its title is read in a glance while the finger rests on it too.
+    for (const bool pressed : {false, true}) {
+        button->setHighlighted(pressed);
+        ui.settle();
+        const KTUI::Color text = button->titleColor(button->state());
+        if (const float contrast = contrastOf(text, fill()); contrast < kLeastTextContrast) {
+            button->setHighlighted(false);
+            return testing::AssertionFailure()
+                   << testing::PrintToString(text) << " on " << testing::PrintToString(fill()) << " gives " << contrast
+                   << ":1, pressed: " << pressed;
+        }
+    }
+    button->setHighlighted(false);
+    ui.settle();
+    return testing::AssertionSuccess();
 }
 
 } // namespace Testing

@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace Testing {
+
+class UIDriver;
 
 /// A colour as hue in degrees, saturation and lightness.
 struct Hsl {
@@ -23,5 +27,9 @@ inline constexpr float kLeastTextContrast = 4.5F;
 
 /// The ratio of the relative luminances of two opaque colours, the lighter over the darker, from 1 to 21.
 float contrastOf(KTUI::Color one, KTUI::Color other);
+
+/// Whether the button with that title, in a dialog that is up, is filled with the stop red and its title reads on
+/// that fill both pressed and not. The button is left unpressed.
+testing::AssertionResult drawsAsStop(UIDriver& ui, const std::string& title);
 
 } // namespace Testing

@@ -2,8 +2,6 @@
 #include "KTNav/guidance/RouteSimulator.h"
 #include "KTNav/location/LocationManager.h"
 #include "KTPlatform/Reachability.h"
-#include "KTUI/Button.h"
-#include "KTUI/Theme.h"
 #include "app/core/Strings.h"
 #include "app/core/UsageEvents.h"
 #include "app/stores/AppEvents.h"
@@ -90,19 +88,7 @@ TEST_F(Guidance, AsksBeforeStoppingAndANewAttemptNeverPassesThroughIdle) {
 
     guidance().stopGuidanceWithPrompt();
     // Red, as stopping is everywhere, rather than the accent that invites one on.
-    constexpr float kInsideTheCorner = 4;
-    ui.settle();
-    const auto stop = ui.find<KTUI::Button>("Stop Nav");
-    ASSERT_TRUE(stop);
-    const auto fill = [&] { return ui.pixel(stop->convertTo({kInsideTheCorner, stop->height() / 2}, nullptr)); };
-    EXPECT_EQ(fill(), KTUI::Theme::kStop);
-    // Its title is read in a glance while the finger rests on it too.
-    for (const bool pressed : {false, true}) {
-        stop->setHighlighted(pressed);
-        ui.settle();
-        EXPECT_GE(contrastOf(stop->titleColor(stop->state()), fill()), kLeastTextContrast) << "pressed: " << pressed;
-    }
-    stop->setHighlighted(false);
+    EXPECT_TRUE(drawsAsStop(ui, "Stop Nav"));
     ui.tap("Stop Nav");
     EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE);
     EXPECT_THAT(spokenOnceQuiet(), Contains(ContainsRegex("[Cc]ancel")).Times(1));

@@ -1,7 +1,9 @@
 #include "KTCore/event/EventManager.h"
 #include "KTNav/address/AddressManager.h"
 #include "KTNav/geo/GeoMath.h"
+#include "KTNav/location/LocationManager.h"
 #include "app/core/Strings.h"
+#include "app/core/UnitFormatter.h"
 #include "app/screens/search/NameDistanceCell.h"
 #include "app/screens/search/SimpleSearchResultsViewController.h"
 #include "app/screens/tests/search/SearchFixture.h"
@@ -300,6 +302,36 @@ TEST_F(ResultsList, EveryArrowPointsFromTheUserToItsPlace) {
     table->setContentOffset({});
     ui.settle();
     expectAimed("back at the top");
+}
+
+TEST_F(ResultsList, DuringASimulatedDriveArrowsAndDistancesStartWhereTheReceiverIs) {
+    const GeoPoint user = kCentre;
+    receiver.standAt(user);
+    constexpr double kFacingDegrees = 200;
+    receiver.report(user, 1, kFacingDegrees);
+    GuidanceAttempt simulation = attemptTo({destinationAt(SampleTown::kOFallonHouse)});
+    simulation.preflight = true;
+    guide(simulation);
+    constexpr double kCarAwayMetres = 500;
+    ASSERT_TRUE(runUntil([&] { return KTNav::LocationManager::getActivePoint().calcDistance(user) > kCarAwayMetres; }));
+
+    List& list = show(cafes());
+    awaitAnswers();
+    // The car drives on, and the rows hear of new headings, while the user reads them.
+    constexpr int kReadingMs = 3000;
+    advance(kReadingMs);
+    ui.settle();
+    const auto table = ui.find<KTUI::TableView>("tableView");
+    const auto arrows = arrowsAndBearings(*table, list, user);
+    ASSERT_FALSE(arrows.empty());
+    for (const auto& cell : table->visibleCells<NameDistanceCell>()) {
+        EXPECT_NEAR(KTNav::GeoMath::radiansToDegrees(cell->heading()), kFacingDegrees, 1);
+    }
+    for (const auto& [shown, bearing] : arrows) {
+        EXPECT_NEAR(std::remainder(shown - bearing, 360.0), 0, 2) << "shown " << shown << ", bearing " << bearing;
+    }
+    const GeoPoint first = list.results().first()->getAddress()->getPoint();
+    EXPECT_TRUE(ui.shows(UnitFormatter::formatDistance(user.calcDistance(first))));
 }
 
 /// Monaco, where places lie on every side of the user within a few hundred metres.

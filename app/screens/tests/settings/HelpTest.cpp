@@ -8,6 +8,7 @@
 #include "app/screens/settings/debug/PrefEditRows.h"
 #include "app/screens/tests/settings/SettingsFixture.h"
 #include "app/services/account/SubscriptionManager.h"
+#include "tests/support/ui/ColourFamily.h"
 
 namespace Testing {
 namespace {
@@ -70,6 +71,8 @@ TEST_F(Help, ATripIsReportedAndTheRunningOneOnlyAfterStoppingIt) {
     ui.tap("Cancel");
     EXPECT_TRUE(guidance().isGuidanceActive());
     ui.tap(running);
+    // It ends guidance, as Stop Nav does, and looks it.
+    EXPECT_TRUE(drawsAsStop(ui, "Stop and Report"));
     ui.tap("Stop and Report");
     EXPECT_FALSE(guidance().isGuidanceActive());
 
