@@ -340,7 +340,11 @@ TEST_F(Logs, TellASessionAsItHappened) {
     used.clear();
     drive(road, 17.77);
     ASSERT_EQ(Manager::getGuidanceLog(), nullptr);
-    // The arrival is said after the session has ended, and the trip's log is what the user reports.
+    // The arrival is heard after the session has ended, and the trip's log is what the user reports; what is said
+    // for a session that follows at once belongs to that one.
+    listener.clear();
+    plan(road);
+    Manager::startGuidance(0);
     finishSpeaking();
     plan(road);
     Manager::startGuidance(Manager::FlagLog, id.c_str());
