@@ -313,7 +313,9 @@ private:
     Response m_response;
     std::int64_t m_lastActivityMs = 0;
     curl_off_t m_bytesSent = 0;
-    SpeedWatch m_speed{m_request.timeoutMs, m_request.lowestBytesPerSecond};
+    // A short time-out is for a server that should answer at once, not for a link that may pause: the speed is judged
+    // over no shorter a stretch than the default time-out.
+    SpeedWatch m_speed{std::max(m_request.timeoutMs, kDefaultTimeoutMs), m_request.lowestBytesPerSecond};
     bool m_answerBegun = false;
     bool m_stopped = false;
 };

@@ -37,9 +37,10 @@ struct Request {
     /// The longest time, by the platform clock, without a byte in either direction.
     int timeoutMs = kDefaultTimeoutMs;
     /// The slowest that the exchange may move while a body is under way in either direction, averaged over each
-    /// stretch of the time-out, so that a trickle cannot hold it open for ever while a slow but steady download of
-    /// any size still ends. The time that a server takes to think before it answers is bound by the time-out
-    /// alone. 0 lets any speed do.
+    /// stretch of the time-out (never shorter than the default one, so that a short time-out lets a slow link pause as
+    /// long as silence alone would). A trickle cannot hold the exchange open for ever, while a slow but steady
+    /// download of any size still ends. The time that a server takes to think before it answers is bound by the
+    /// time-out alone. 0 lets any speed do.
     int lowestBytesPerSecond = kDefaultLowestBytesPerSecond;
 };
 
