@@ -192,7 +192,7 @@ TEST_F(Tiles, ArticlesComeInPagesWithAPictureAndAPage) {
     EXPECT_EQ(search(4).all("//result").size(), kArticleCount - 4U);
 }
 
-// Under the thread sanitizer this also shows that handing a picture to a painter and back is ordered.
+// Under the thread sanitizer this also shows that handing a picture, or the error that ended it, back is ordered.
 TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
     constexpr int kCallers = 6;
     constexpr int kRounds = 20;
@@ -202,7 +202,18 @@ TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
         callers.emplace_back([caller, &painted] {
             for (int round = 0; round < kRounds; ++round) {
                 const std::string prepared = std::to_string(caller) + '/' + std::to_string(round);
-                painted[caller] += Canvas::onPainterThread([&prepared] { return prepared + ' '; });
+                try {
+                    painted[caller] += Canvas::onPainterThread([&prepared, round] {
+                        // A painting that is given up ends in an error that the caller reads once the painter is
+                        // done with it.
+                        if (round % 2 == 1) {
+                            throw std::runtime_error(prepared + '!');
+                        }
+                        return prepared + ' ';
+                    });
+                } catch (const std::runtime_error& error) {
+                    painted[caller] += std::string(error.what()) + ' ';
+                }
             }
         });
     }
@@ -211,7 +222,7 @@ TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
     }
     for (int caller = 0; caller < kCallers; ++caller) {
         EXPECT_THAT(painted[caller], StartsWith(std::to_string(caller) + "/0 "));
-        EXPECT_THAT(painted[caller], EndsWith(std::to_string(caller) + '/' + std::to_string(kRounds - 1) + ' '));
+        EXPECT_THAT(painted[caller], EndsWith(std::to_string(caller) + '/' + std::to_string(kRounds - 1) + "! "));
     }
 }
 
