@@ -226,6 +226,31 @@ TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
     }
 }
 
+// Under the thread sanitizer this also shows that the painters may load and use their fonts at the same time.
+TEST(Painters, MeasureNamesAtOnceAsEachAloneWould) {
+    Canvas::prepareFonts();
+    const std::vector<std::string> names = {"Main Street", "Harbour Road", "Mill Lane", "Station Square"};
+    const auto measured = [](const std::string& name) {
+        return Canvas::onPainterThread([&name] {
+            Label label;
+            label.text = name;
+            Canvas::measure(label);
+            return std::to_string(label.width) + 'x' + std::to_string(label.height);
+        });
+    };
+    std::vector<std::string> atOnce(names.size());
+    std::vector<std::thread> callers;
+    for (size_t i = 0; i < names.size(); ++i) {
+        callers.emplace_back([&, i] { atOnce[i] = measured(names[i]); });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(atOnce[i], measured(names[i])) << names[i];
+    }
+}
+
 void measureByLetters(Label& label) {
     label.width = 11 + 6.0 * static_cast<double>(label.text.size());
     label.height = 12;
