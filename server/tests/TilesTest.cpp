@@ -192,7 +192,7 @@ TEST_F(Tiles, ArticlesComeInPagesWithAPictureAndAPage) {
     EXPECT_EQ(search(4).all("//result").size(), kArticleCount - 4U);
 }
 
-// Under the thread sanitizer this also shows that handing a picture to a painter and back is ordered.
+// Under the thread sanitizer this also shows that handing a picture, or the error that ended it, back is ordered.
 TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
     constexpr int kCallers = 6;
     constexpr int kRounds = 20;
@@ -202,7 +202,18 @@ TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
         callers.emplace_back([caller, &painted] {
             for (int round = 0; round < kRounds; ++round) {
                 const std::string prepared = std::to_string(caller) + '/' + std::to_string(round);
-                painted[caller] += Canvas::onPainterThread([&prepared] { return prepared + ' '; });
+                try {
+                    painted[caller] += Canvas::onPainterThread([&prepared, round] {
+                        // A painting that is given up ends in an error that the caller reads once the painter is
+                        // done with it.
+                        if (round % 2 == 1) {
+                            throw std::runtime_error(prepared + '!');
+                        }
+                        return prepared + ' ';
+                    });
+                } catch (const std::runtime_error& error) {
+                    painted[caller] += std::string(error.what()) + ' ';
+                }
             }
         });
     }
@@ -211,7 +222,32 @@ TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
     }
     for (int caller = 0; caller < kCallers; ++caller) {
         EXPECT_THAT(painted[caller], StartsWith(std::to_string(caller) + "/0 "));
-        EXPECT_THAT(painted[caller], EndsWith(std::to_string(caller) + '/' + std::to_string(kRounds - 1) + ' '));
+        EXPECT_THAT(painted[caller], EndsWith(std::to_string(caller) + '/' + std::to_string(kRounds - 1) + "! "));
+    }
+}
+
+// Under the thread sanitizer this also shows that the painters may load and use their fonts at the same time.
+TEST(Painters, MeasureNamesAtOnceAsEachAloneWould) {
+    Canvas::prepareFonts();
+    const std::vector<std::string> names = {"Main Street", "Harbour Road", "Mill Lane", "Station Square"};
+    const auto measured = [](const std::string& name) {
+        return Canvas::onPainterThread([&name] {
+            Label label;
+            label.text = name;
+            Canvas::measure(label);
+            return std::to_string(label.width) + 'x' + std::to_string(label.height);
+        });
+    };
+    std::vector<std::string> atOnce(names.size());
+    std::vector<std::thread> callers;
+    for (size_t i = 0; i < names.size(); ++i) {
+        callers.emplace_back([&, i] { atOnce[i] = measured(names[i]); });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(atOnce[i], measured(names[i])) << names[i];
     }
 }
 
