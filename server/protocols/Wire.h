@@ -13,6 +13,9 @@ namespace Services {
 
 /// The elements' names lose their namespace prefixes.
 pugi::xml_document parseXml(const std::string& text);
+/// The name of the document's outermost element without its prefix, found without parsing the rest; empty when the
+/// text does not begin as a document does.
+std::string rootElementName(std::string_view text);
 /// The first element of that name anywhere below the node.
 pugi::xml_node requiredElement(pugi::xml_node node, std::string_view name);
 
