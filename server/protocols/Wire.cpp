@@ -3,6 +3,7 @@
 #include "server/base/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace Services {
@@ -101,6 +102,14 @@ size_t countFrom(std::string_view text, size_t most) {
         throw HttpError(kBadRequest, "not a count: " + std::string(text));
     }
     return static_cast<size_t>(std::min(number, static_cast<double>(most)));
+}
+
+int wholeNumberFrom(std::string_view text, int lowest, int highest) {
+    const double number = numberFrom(text);
+    if (number != std::floor(number) || number < lowest || number > highest) {
+        throw HttpError(kBadRequest, format("not a whole number from %d to %d: ", lowest, highest) + std::string(text));
+    }
+    return static_cast<int>(number);
 }
 
 LatLon pointFrom(std::string_view lat, std::string_view lon) {
