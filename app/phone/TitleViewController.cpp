@@ -3,9 +3,14 @@
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
 #include "app/screens/base/ManagedViewController.h"
+#include "app/screens/base/NightLook.h"
 #include "app/screens/map/CompactNavView.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
+
+#include "KTUI/Theme.h"
+
+#include <utility>
 
 using namespace KTUI;
 
@@ -56,7 +61,12 @@ void TitleViewController::setTitle(const std::string& title) {
 
 void TitleViewController::setActiveController(const ScreenPtr& screen) {
     m_screen = screen;
-    updateLayout();
+    if (std::exchange(m_followsNightLook, true)) {
+        updateLayout();
+    } else {
+        // Not before there is a screen: the look is known only once the preferences are.
+        NightLook::follow(*this, [this](bool /*night*/) { updateLayout(); });
+    }
 }
 
 void TitleViewController::updateLayout() {
@@ -84,9 +94,20 @@ void TitleViewController::layOutContent(const ManagedViewController& screen) {
     m_topBorder->setHidden(!showsStrip);
     m_topBorder->setImage(Image::named(screen.showTopShadow() ? "border_top.png" : "border_top_no_shadow.png"));
     m_menuButton->setHidden(isCovered);
+    dressCorners(showsStrip);
     // In the strip the Next button takes the map button's place, which leaves room for the title.
     m_mapButton->setHidden(isCovered || (showsStrip && screen.showNextButton()));
     m_mapButtonRoom->setHidden(m_mapButton->isHidden());
+}
+
+void TitleViewController::dressCorners(bool inStrip) {
+    // Without the strip the two buttons lie over the first row of a menu, which at night wears their own colour: they
+    // then take the darker ground, so that the driver sees where the row ends and the button begins.
+    const Color fill = !inStrip && NightLook::isNight() ? Theme::kBackground : Theme::kSurface;
+    for (Button* corner : {m_menuButton.get(), m_mapButton.get()}) {
+        corner->setFillColor(fill);
+        corner->setFillColor(fill, Selected);
+    }
 }
 
 void TitleViewController::updateButtons(const ManagedViewController& screen) {

@@ -49,6 +49,7 @@ public:
 
 private:
     void layOutContent(const ManagedViewController& screen);
+    void dressCorners(bool inStrip);
     void updateButtons(const ManagedViewController& screen);
     void updateTitleArea(const ManagedViewController& screen);
     void showPanel(std::shared_ptr<CompactNavView>& panel, bool isFull, bool shown);
@@ -72,4 +73,5 @@ private:
     std::shared_ptr<CompactNavView> m_cyclePanel;
     std::shared_ptr<CompactNavView> m_fullPanel;
     std::weak_ptr<ManagedViewController> m_screen;
+    bool m_followsNightLook = false;
 };

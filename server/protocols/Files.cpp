@@ -20,8 +20,8 @@ namespace {
 constexpr const char* kHttpDate = "%a, %d %b %Y %H:%M:%S GMT";
 /// What a file is written as until it is whole.
 constexpr const char* kAside = ".part";
-/// Readable and writable by all whom the folder lets in, as a file that the standard library makes.
-constexpr mode_t kNewFileMode = S_IRUSR | S_IWUSR | S_IRGRP | S_IWGRP | S_IROTH | S_IWOTH;
+/// What is written here holds what people sent or reset links, so only the user reads it, whatever the folder allows.
+constexpr mode_t kNewFileMode = S_IRUSR | S_IWUSR;
 
 std::string contentTypeOf(const std::filesystem::path& file) {
     static const std::map<std::string, std::string> types = {

@@ -6,20 +6,28 @@ namespace {
 
 constexpr const char* kLogPart = "./*";
 
-/// The fields that a person reads, one a line.
+/// Takes lines of its own, as the last field.
+constexpr const char* kMessageField = "message";
+
+/// The fields that a person reads, one a line. Throws HttpError 400 when a field but the message holds a line break,
+/// which would make it look like more fields.
 std::string letterFrom(const Fields& fields) {
     std::string letter;
-    for (const char* name : {"realname", "email", "topic", "application", "version", "destination", "message"}) {
-        if (fields.has(name)) {
-            letter += name + (": " + fields[name]) + '\n';
+    for (const char* name : {"realname", "email", "topic", "application", "version", "destination", kMessageField}) {
+        if (!fields.has(name)) {
+            continue;
         }
+        if (name != std::string_view(kMessageField) && fields[name].find_first_of("\r\n") != std::string::npos) {
+            throw HttpError(kBadRequest, std::string("the ") + name + " holds a line break");
+        }
+        letter += name + (": " + fields[name]) + '\n';
     }
     return letter;
 }
 
 Response takeFeedback(const Sources& sources, const Request& request) {
     const Fields form = Fields::fromForm(request.body);
-    if (!form.has("message")) {
+    if (!form.has(kMessageField)) {
         throw HttpError(kBadRequest, "the message is missing");
     }
     writeFile(newFileIn(sources.dataDirectory / "feedback", ".txt"), letterFrom(form));
@@ -30,9 +38,10 @@ Response takeLogReport(const Sources& sources, const Request& request) {
     if (!request.parts.has(kLogPart)) {
         throw HttpError(kBadRequest, "the log is missing");
     }
+    const std::string letter = letterFrom(request.parts);
     std::filesystem::path file = newFileIn(sources.dataDirectory / "log-reports", ".bin");
     writeFile(file, request.parts[kLogPart]);
-    writeFile(file.replace_extension(".txt"), letterFrom(request.parts));
+    writeFile(file.replace_extension(".txt"), letter);
     return {};
 }
 

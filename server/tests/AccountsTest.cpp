@@ -1,3 +1,4 @@
+#include "server/accounts/AccountStore.h"
 #include "server/base/Digests.h"
 #include "server/base/Text.h"
 #include "server/base/Unfinished.h"
@@ -43,6 +44,18 @@ protected:
     std::string outcome(const std::string& tag, const std::string& content) const {
         const Xml reply = ask(tag, content);
         return reply.all("/user-account").empty() ? reply.nameOf("/err/*") : "ok";
+    }
+
+    /// Which of the folder's files others than the user may read or write.
+    std::vector<std::string> openToOthersIn(const std::string& folder) const {
+        std::vector<std::string> open;
+        for (const auto& entry : std::filesystem::directory_iterator(server.dataDirectory() / folder)) {
+            if ((entry.status().permissions() & (std::filesystem::perms::group_all |
+                                                 std::filesystem::perms::others_all)) != std::filesystem::perms::none) {
+                open.push_back(entry.path().filename());
+            }
+        }
+        return open;
     }
 
     std::string onlyFileIn(const std::string& folder, const std::string& extension) const {
@@ -100,11 +113,51 @@ TEST_F(Accounts, AGeneratedOneIsRenamedOrMerged) {
     EXPECT_EQ(outcome("account-info", generated), "auth-failure");
 }
 
+TEST_F(Accounts, OnlyAGeneratedAccountIsMergedAway) {
+    const std::string bob = auth("bobphone", "bob@example.com", "bobpass1");
+    ask("register-user", auth("a"));
+    ask("register-user", bob + "<device-info name='Bob phone' model='m'/>");
+    ask("register-user", auth("phone-0001", kGenerated, "phone-0001"));
+    // Knowing another's password is not enough to close that account.
+    EXPECT_EQ(outcome("merge-accounts", auth("a") + "<source user='bob@example.com' pass='bobpass1'/>"),
+              "source-auth-failure");
+    EXPECT_EQ(ask("account-info", bob)["//device[@did='bobphone']/@name"], "Bob phone");
+    EXPECT_EQ(outcome("merge-accounts", auth("a") + "<source user='" + kGenerated + "' pass='phone-0002'/>"),
+              "source-auth-failure");
+    EXPECT_EQ(outcome("account-info", auth("phone-0001", kGenerated, "phone-0001")), "ok");
+}
+
+TEST_F(Accounts, ANameIsAnAddressOrExactlyWhatTheApplicationMakes) {
+    for (const auto& [name, expected] : {
+             std::pair{"QVAUTO01.0F8FAD5B-D9CB-469F-A165-70867728950E", "ok"},
+             std::pair{"QVSOCL01.1042", "ok"},
+             std::pair{"ABCDEFGH.x&#10;Subject: Urgent&#10;&#10;Click http://evil.invalid/", "invalid-email"},
+             std::pair{"ABCDEFGH.x&#13;Bcc: all@example.com", "invalid-email"},
+             std::pair{"ABCDEFGH.", "invalid-email"},
+             std::pair{"ABCDEFGH.my device", "invalid-email"},
+             std::pair{"abcdefgh.phone-0001", "invalid-email"},
+             std::pair{"ann&#10;@example.org", "invalid-email"},
+         }) {
+        EXPECT_EQ(outcome("register-user", auth(name, name, kPassword)), expected) << name;
+    }
+    EXPECT_EQ(outcome("modify-account", auth("QVSOCL01.1042", "QVSOCL01.1042", kPassword) +
+                                            "<username new='QVSOCL01.1042&#10;Subject: Urgent'/>"),
+              "invalid-email");
+
+    // As an earlier run, which took such names, left one behind.
+    server.stop();
+    AccountStore(server.dataDirectory() / "accounts.sqlite3").create("ABCDEFGH.x\nSubject: Urgent", kPassword);
+    server.start();
+    EXPECT_EQ(outcome("forgot-password-req user='ABCDEFGH.x&#10;Subject: Urgent'", ""), "auth-failure");
+    EXPECT_FALSE(std::filesystem::exists(server.dataDirectory() / "outbox"));
+}
+
 TEST_F(Accounts, AForgottenPasswordIsReplacedThroughALetter) {
     ask("register-user", auth("a"));
     EXPECT_EQ(outcome("forgot-password-req user='nobody@example.org'", ""), "auth-failure");
     EXPECT_EQ(ask("forgot-password-req user='ann@example.org'", "").nameOf("/*"), "forgot-password-resp");
     const std::string letter = onlyFileIn("outbox", ".eml");
+    EXPECT_THAT(openToOthersIn("outbox"), IsEmpty());
     const std::string token = std::string(trimmed(letter.substr(letter.find("token="))));
     EXPECT_THAT(server.post("/new-password", token + "&password=" + percentEncoded("密码好")).body,
                 HasSubstr("too short"));
@@ -189,19 +242,35 @@ TEST_F(Accounts, FeedbackAndLogsAreKeptForTheOperator) {
     EXPECT_EQ(server.post("/feedback", feedback).status, 401);
     EXPECT_EQ(server.post("/feedback", feedback, headers).status, 200);
     EXPECT_THAT(onlyFileIn("feedback", ".txt"), StartsWith("email: ann@example.org\nmessage: xxx"));
+    // A field of one line that brings more would forge fields of its own; the message may take many.
+    for (const char* forged : {"realname=Bob%0Aemail%3A%20forged%40example.org", "topic=Maps%0D%0Atopic%3A%20forged"}) {
+        EXPECT_EQ(server.post("/feedback", std::string(forged) + "&email=ann%40example.org&message=hi", headers).status,
+                  400)
+            << forged;
+    }
+    std::filesystem::remove_all(server.dataDirectory() / "feedback");
+    EXPECT_EQ(server.post("/feedback", "realname=Ann&message=Turn%20left%0Aemail%3A%20more", headers).status, 200);
+    EXPECT_EQ(onlyFileIn("feedback", ".txt"), "realname: Ann\nmessage: Turn left\nemail: more\n");
+    EXPECT_THAT(openToOthersIn("feedback"), IsEmpty());
 
     headers = basic("admin", "bluestoke7316");
     headers["Content-Type"] = "multipart/form-data; boundary=\"B\"";
-    EXPECT_EQ(
-        server
+    const auto report = [&](const std::string& field, const std::string& value) {
+        return server
             .post("/log-reports/device",
-                  "--B\r\nContent-Disposition: form-data; name=\"message\"\r\n\r\nWrong turn\r\n"
-                  "--B\r\nContent-Disposition: form-data; name=\"./*\"; filename=\"../x.bin\"\r\n\r\nLOG\r\n--B--\r\n",
+                  "--B\r\nContent-Disposition: form-data; name=\"" + field + "\"\r\n\r\n" + value +
+                      "\r\n--B\r\nContent-Disposition: form-data; name=\"./*\"; "
+                      "filename=\"../x.bin\"\r\n\r\nLOG\r\n--B--\r\n",
                   headers)
-            .status,
-        200);
+            .status;
+    };
+    EXPECT_EQ(report("message", "Wrong turn"), 200);
     EXPECT_EQ(onlyFileIn("log-reports", ".bin"), "LOG");
     EXPECT_EQ(onlyFileIn("log-reports", ".txt"), "message: Wrong turn\n");
+    EXPECT_THAT(openToOthersIn("log-reports"), IsEmpty());
+    // Refused before the log is kept, so that none lies there without its letter.
+    EXPECT_EQ(report("destination", "High St\ntopic: forged"), 400);
+    EXPECT_EQ(onlyFileIn("log-reports", ".bin"), "LOG");
 }
 
 /// The most the server's process has held in memory so far.

@@ -10,6 +10,7 @@
 #include "app/screens/settings/Confirmation.h"
 #include "app/services/voices/VoiceManager.h"
 #include "app/stores/AppEvents.h"
+#include "app/stores/PrefsManager.h"
 
 using KTCore::File;
 
@@ -24,6 +25,12 @@ VoiceManager& voiceManager() {
 
 void announcePreview(bool isPlaying) {
     KTCore::EventManager::broadcastEvent(EVENT_VOICE_PREVIEW_PLAYING, isPlaying);
+}
+
+/// A user who asks for a voice here knows the catalogue, so no later start offers it as news.
+void markCatalogueSeen() {
+    PrefsManager::set(PrefBooleanName::SeenNewVoices, true);
+    PrefsManager::saveState();
 }
 
 bool isWaitingForPreview(const VoiceFile& file) {
@@ -209,6 +216,7 @@ void VoiceProductListViewController::downloadAction() {
         voiceManager().removeDownloadFromQueue(voiceId);
     } else {
         voiceManager().startVoiceDownload(voiceId);
+        markCatalogueSeen();
     }
     syncviews();
 }

@@ -16,6 +16,9 @@ void makeCurrent(Exchange& exchange);
 void describeAccount(Exchange& exchange);
 void modifyAccount(Exchange& exchange);
 void mergeAccounts(Exchange& exchange);
+/// An e-mail address, or a name that the application makes for a device or a social identity. Neither holds a line
+/// break, so either can head a letter.
+bool isAccountName(const std::string& name);
 bool isAcceptablePassword(const std::string& password);
 
 void sendPasswordLetter(Exchange& exchange);

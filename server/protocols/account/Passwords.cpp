@@ -33,7 +33,9 @@ Response changePassword(AccountStore& store, const Fields& form) {
 
 void sendPasswordLetter(Exchange& exchange) {
     const std::optional<Account> account = exchange.store.named(exchange.request.attribute("user").value());
-    if (!account) {
+    // An earlier run, which checked names less strictly, may have stored one with a line break: it would write
+    // headers of its own into the letter.
+    if (!account || !isAccountName(account->name)) {
         throw Refusal{"auth-failure"};
     }
     const std::string token =

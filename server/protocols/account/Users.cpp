@@ -2,6 +2,7 @@
 #include "server/protocols/account/Operations.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace Services::Accounts {
 namespace {
@@ -9,6 +10,10 @@ namespace {
 constexpr size_t kMostDevices = 3;
 constexpr size_t kShortestPassword = 6;
 constexpr size_t kIssuedPrefixLength = 8;
+constexpr std::string_view kIssuedPrefixCharacters = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+/// Those of a device's identifier and of a member's number.
+constexpr std::string_view kIssuedIdentifierCharacters =
+    "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789-";
 
 bool isEmailAddress(const std::string& name) {
     const std::vector<std::string> halves = split(name, "@");
@@ -16,14 +21,16 @@ bool isEmailAddress(const std::string& name) {
            halves[1].find('.') != name.npos && !halves[1].starts_with('.') && !halves[1].ends_with('.');
 }
 
-/// The application makes such names for a device or a social identity: eight capitals and digits, a full stop, an id.
+/// The application makes such names for a device or a social identity: eight capitals and digits, a full stop, then
+/// the device's identifier or the member's number.
 bool isIssuedName(const std::string& name) {
-    return name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789") == kIssuedPrefixLength &&
-           name[kIssuedPrefixLength] == '.' && name.find('@') == name.npos;
+    return name.size() > kIssuedPrefixLength + 1 &&
+           name.find_first_not_of(kIssuedPrefixCharacters) == kIssuedPrefixLength && name[kIssuedPrefixLength] == '.' &&
+           name.find_first_not_of(kIssuedIdentifierCharacters, kIssuedPrefixLength + 1) == name.npos;
 }
 
 void checkName(Exchange& exchange, const std::string& name, const std::string& ownAccountId) {
-    if (!isEmailAddress(name) && !isIssuedName(name)) {
+    if (!isAccountName(name)) {
         throw Refusal{"invalid-email", {{"username", name}}};
     }
     if (const std::optional<Account> holder = exchange.store.named(name); holder && holder->id != ownAccountId) {
@@ -72,6 +79,10 @@ void renameDevice(Exchange& exchange, const Account& account, const std::string&
 }
 
 } // namespace
+
+bool isAccountName(const std::string& name) {
+    return isEmailAddress(name) || isIssuedName(name);
+}
 
 bool isAcceptablePassword(const std::string& password) {
     return characterCount(password) >= kShortestPassword;
@@ -138,12 +149,15 @@ void modifyAccount(Exchange& exchange) {
     replyWithAccount(exchange, account);
 }
 
-/// A generated account holds nothing but the device that has just signed in to the other, so it simply ends.
+/// A generated account holds nothing but the device that has just signed in to the other, so it simply ends. Any
+/// other account is its owner's to close, so it is refused as a source, as wrong credentials are.
 void mergeAccounts(Exchange& exchange) {
     const Account account = exchange.accountOfDevice();
     const pugi::xml_node credentials = requiredElement(exchange.request, "source");
-    const std::optional<Account> source =
-        exchange.store.logIn(credentials.attribute("user").value(), credentials.attribute("pass").value());
+    const std::string sourceName = credentials.attribute("user").value();
+    const std::optional<Account> source = isIssuedName(sourceName)
+                                              ? exchange.store.logIn(sourceName, credentials.attribute("pass").value())
+                                              : std::nullopt;
     if (!source) {
         throw Refusal{"source-auth-failure"};
     }

@@ -126,6 +126,30 @@ TEST_F(Phone, KeepsTheOrientationThatTheUserLocked) {
     EXPECT_TRUE(flow().isLandscape());
 }
 
+TEST_F(Phone, HeldSidewaysTheCornerButtonsStandApartFromTheMenuRowsByDayAndAtNight) {
+    // Less than this between two grounds, and the eye takes them for one.
+    constexpr float kLeastVisibleStep = 0.04F;
+    startByDay();
+    ui.rotate();
+    for (const int mode : {NIGHT_MODE_OFF, NIGHT_MODE_ON}) {
+        SCOPED_TRACE(mode == NIGHT_MODE_ON ? "night" : "day");
+        PrefsManager::set(PrefIntegerName::NightMode, mode);
+        ui.tap("menuButton");
+        shoot(std::string("phone-menu-corners-") + (mode == NIGHT_MODE_ON ? "night" : "day"));
+        const KTUI::ViewPtr menu = ui.find("menuButton");
+        const KTUI::ViewPtr map = ui.find("mapButton");
+        const KTUI::Rect left = menu->convertTo(menu->bounds(), nullptr);
+        const KTUI::Rect right = map->convertTo(map->bounds(), nullptr);
+        // The first row runs between the two, under the same top edge.
+        const KTUI::Point inLeft{left.x + 2, left.y + 2};
+        const KTUI::Point inRight{right.right() - 2, right.y + 2};
+        const KTUI::Point inRow{left.right() + 2, left.y + 2};
+        EXPECT_GT(difference(ui.pixel(inLeft), ui.pixel(inRow)), kLeastVisibleStep);
+        EXPECT_GT(difference(ui.pixel(inRight), ui.pixel(inRow)), kLeastVisibleStep);
+        ui.tap("menuButton");
+    }
+}
+
 class PhoneUsage : public PhoneFixture {
 protected:
     struct ListeningServices : OnlineServices {

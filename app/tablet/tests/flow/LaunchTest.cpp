@@ -30,6 +30,16 @@ protected:
     }
 
     bool showsDisclaimer() { return ui.has("agreeButton"); }
+
+    /// The start after the first, where voices are introduced, answered with "Maybe Later".
+    void declineTheFirstVoiceOffer() {
+        startWithoutFix();
+        PrefsManager::set(PrefBooleanName::HasIntroducedTTS, false);
+        PrefsManager::set(PrefBooleanName::SeenNewVoices, false);
+        relaunch();
+        ASSERT_TRUE(ui.waitFor("Hear Street Names"));
+        ui.tap("Maybe Later");
+    }
 };
 
 TEST_F(Launch, TheDisclaimerComesUntilItIsDismissedForGood) {
@@ -193,12 +203,7 @@ TEST_F(Launch, TheLastStackComesBackUnlessItsNumberIsNonsense) {
 }
 
 TEST_F(Launch, AVoiceIsOfferedOnceAndTheNewVoicesTheNextTime) {
-    startWithoutFix();
-    PrefsManager::set(PrefBooleanName::HasIntroducedTTS, false);
-    PrefsManager::set(PrefBooleanName::SeenNewVoices, false);
-    relaunch();
-    ASSERT_TRUE(ui.waitFor("Hear Street Names"));
-    ui.tap("Maybe Later");
+    declineTheFirstVoiceOffer();
     EXPECT_FALSE(ui.front<KTUI::Alert>());
 
     relaunch();
@@ -211,6 +216,21 @@ TEST_F(Launch, AVoiceIsOfferedOnceAndTheNewVoicesTheNextTime) {
     relaunch();
     ui.settle();
     EXPECT_FALSE(ui.front<KTUI::Alert>());
+}
+
+TEST_F(Launch, AVoiceFetchedFromTheCatalogueLeavesNoNewVoicesToOffer) {
+    declineTheFirstVoiceOffer();
+
+    flow().selectSettings();
+    flow().openSettingsAudioTTS();
+    flow().openVoiceProductList();
+    ui.waitFor("previewButton");
+    ui.tap("Download");
+    ASSERT_TRUE(ui.waitFor("Installed"));
+
+    relaunch();
+    ui.settle();
+    EXPECT_FALSE(ui.has("New Voices"));
 }
 
 } // namespace
