@@ -232,13 +232,14 @@ TEST_F(Routes, OneDdsBodyCarriesAProbeUploadButNotManyRoutesNorAHeight) {
     const std::string keywordRoute =
         keywordRequest("RMAN", {{"OLL", text(kShortTrip.from) + ",m1000"}, {"DLL", text(kShortTrip.to) + ",m1000"}});
     const std::string search = keywordRequest("PNBT", {{"LL", text(kCentre)}, {"RAD", "m3000"}});
-    const auto probes = [](int count) {
+    const auto times = [](int count, const std::string& request) {
         std::string requests;
-        for (int probe = 0; probe < count; ++probe) {
-            requests += keywordRequest("PNBT", {{"PROBEID", std::to_string(probe)}});
+        for (int one = 0; one < count; ++one) {
+            requests += request;
         }
         return requests;
     };
+    const std::string probe = keywordRequest("PNBT", {{"PROBEID", "probe"}});
     struct Case {
         std::string requests;
         /// None when the body is refused.
@@ -246,9 +247,10 @@ TEST_F(Routes, OneDdsBodyCarriesAProbeUploadButNotManyRoutesNorAHeight) {
         const char* what;
     };
     for (const Case& test : {
-             Case{search + probes(200), 201, "a search with the probes of a long upload"},
+             Case{search + times(200, probe), 201, "a search with the probes of a long upload"},
              Case{keywordRoute + search, 2, "a route and a search"},
-             Case{search + probes(400), 0, "far more probes than any upload"},
+             Case{search + times(400, probe), 401, "the probes of an upload at a finer pace"},
+             Case{times(300, search), 0, "more searches than a client asks"},
              Case{route + route, 0, "two routes"},
              Case{keywordRoute + route, 0, "a keyword route and a route"},
              Case{routeBetween(from + " 5", to), 0, "a start with a height"},

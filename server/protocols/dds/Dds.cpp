@@ -12,8 +12,9 @@ namespace {
 const std::map<std::string, std::string> kTileStyles = {
     {"clientconfig", "road"}, {"clientconfig3d", "unlabelled"}, {"ClientConfigTraffic", "traffic"}};
 
-/// A probe upload carries one request for each probe taken since the last upload: thirty at the usual pace of one
-/// every ten seconds for five minutes, more while the upload waits behind a route search or the pace is set finer.
+/// Requests that each cost a search. The client sends one a body, beside its probe uploads: those cost nothing to take,
+/// and the client sends one for each probe taken since the last upload, as many as its pace and the wait allow, so
+/// only the body's size bounds them.
 constexpr size_t kMostRequestsPerBody = 256;
 /// Each route holds a thread for the whole search, and the client asks for one route a body.
 constexpr size_t kMostRoutesPerBody = 1;
@@ -25,15 +26,25 @@ bool asksForARoute(pugi::xml_node request) {
             std::string_view(requiredElement(request, method).attribute("queryToken").value()) == "RMAN");
 }
 
+bool uploadsAProbe(pugi::xml_node request) {
+    const std::string_view method = request.attribute("methodName").value();
+    if (method != "DDSXMLRequest") {
+        return false;
+    }
+    const pugi::xml_node keywords = requiredElement(request, method);
+    return std::string_view(keywords.attribute("queryToken").value()) == "PNBT" &&
+           KeywordRequest(keywords).input.has("PROBEID");
+}
+
 /// Before any is answered, so that a body of too many costs no more than reading it.
 void checkRequestCount(pugi::xml_node first) {
-    size_t requests = 0;
+    size_t searches = 0;
     size_t routes = 0;
     for (pugi::xml_node one = first; one; one = one.next_sibling("Request")) {
-        ++requests;
+        searches += !uploadsAProbe(one);
         routes += asksForARoute(one);
     }
-    if (requests > kMostRequestsPerBody || routes > kMostRoutesPerBody) {
+    if (searches > kMostRequestsPerBody || routes > kMostRoutesPerBody) {
         throw HttpError(kBadRequest, "too many requests in one body");
     }
 }
