@@ -26,14 +26,17 @@ TileStyle styleNamed(const std::string& name) {
 
 /// LLMAX is the north-east corner of the tile at the origin, so its longitude is the width of every tile. The grid
 /// counts tiles east and north of latitude and longitude zero, half the world's columns and rows on either side.
+/// Clients wrap columns round the date line, but a map that shows a pole asks also for the rows of its grid past the
+/// world's edge, which are drawn empty.
 View gridViewFrom(const Fields& query) {
     const double zoom = std::round(std::log2(kFullCircle / pointFrom(query["LLMAX"]).lon));
     if (!(zoom >= Scale::kLowestZoom && zoom <= Scale::kHighestZoom)) {
         throw HttpError(kBadRequest, "no such tile");
     }
     const int half = 1 << (static_cast<int>(zoom) - 1);
+    const int whole = 2 * half;
     const int east = wholeNumberFrom(query["E"], -half, half - 1);
-    const int north = wholeNumberFrom(query["N"], -half, half - 1);
+    const int north = wholeNumberFrom(query["N"], -whole, whole);
     return View::ofGridTile(static_cast<int>(zoom), east, north);
 }
 

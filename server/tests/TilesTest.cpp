@@ -136,12 +136,15 @@ TEST_F(Tiles, BothProjectionsPutAJunctionInTheSamePlace) {
     EXPECT_GT(qBlue(sea), qRed(sea) + 50);
     EXPECT_LT(qGray(bingPixel("aerial", at(kOpenSea))), 80);
     const std::string grid = "/grid-tiles?style=road&LLMAX=0.002765092605263539,0.00274658203125";
-    EXPECT_EQ(server.get(grid + "&N=-65536&E=65535").status, 200);
+    // A map over a pole asks also for rows past the world's edge.
+    for (const char* tile : {"&N=-65536&E=65535", "&N=65536&E=0", "&N=-65540&E=-65536"}) {
+        EXPECT_EQ(server.get(grid + tile).status, 200) << tile;
+    }
     for (const std::string& target :
          {std::string("/bing/tiles/road/0/0124.png"), std::string("/bing/tiles/x/0/012.png"),
           std::string("/bing/tiles/road/a/b/c/0.png"), std::string("/bing/tiles/road/0/0.jpg"),
           std::string("/grid-tiles?style=road&LLMAX=0,0&N=1&E=1"), grid + "&N=1.5&E=1", grid + "&N=1&E=65536",
-          grid + "&N=-65537&E=1"}) {
+          grid + "&N=-131073&E=1"}) {
         EXPECT_EQ(server.get(target).status, 400) << target;
     }
 }
