@@ -135,8 +135,16 @@ TEST_F(Tiles, BothProjectionsPutAJunctionInTheSamePlace) {
     const QRgb sea = bingPixel("road", at(kOpenSea));
     EXPECT_GT(qBlue(sea), qRed(sea) + 50);
     EXPECT_LT(qGray(bingPixel("aerial", at(kOpenSea))), 80);
-    for (const char* target :
-         {"/bing/tiles/road/0/0124.png", "/bing/tiles/x/0/012.png", "/grid-tiles?style=road&LLMAX=0,0&N=1&E=1"}) {
+    const std::string grid = "/grid-tiles?style=road&LLMAX=0.002765092605263539,0.00274658203125";
+    // A map over a pole asks also for rows past the world's edge.
+    for (const char* tile : {"&N=-65536&E=65535", "&N=65536&E=0", "&N=-65540&E=-65536"}) {
+        EXPECT_EQ(server.get(grid + tile).status, 200) << tile;
+    }
+    for (const std::string& target :
+         {std::string("/bing/tiles/road/0/0124.png"), std::string("/bing/tiles/x/0/012.png"),
+          std::string("/bing/tiles/road/a/b/c/0.png"), std::string("/bing/tiles/road/0/0.jpg"),
+          std::string("/grid-tiles?style=road&LLMAX=0,0&N=1&E=1"), grid + "&N=1.5&E=1", grid + "&N=1&E=65536",
+          grid + "&N=-131073&E=1"}) {
         EXPECT_EQ(server.get(target).status, 400) << target;
     }
 }
@@ -172,6 +180,10 @@ TEST_F(Tiles, InrixServesOnlyADeviceThatHasSignedIn) {
     const std::string tile = format("Tile&Center=%f|%f&Zoom=17", kerb.lat, kerb.lon);
     EXPECT_EQ(pixelOf(post("tiles", tile + token), {0.5, 0.5}), ddsPixel("velm-traffic", kerb));
     EXPECT_EQ(post("tiles", tile).status, 403);
+    for (const char* zoom : {"0", "16.5", "99", "1e308"}) {
+        EXPECT_EQ(post("tiles", format("Tile&Center=%f|%f&Zoom=%s", kerb.lat, kerb.lon, zoom) + token).status, 400)
+            << zoom;
+    }
 }
 
 TEST_F(Tiles, ArticlesComeInPagesWithAPictureAndAPage) {
