@@ -99,8 +99,8 @@ void Dialog::show(const Owner* owner) {
         setAlpha(0);
     });
     showOnlyTheLatest(*superview());
-    if (byKeys) {
-        window->focusControl(m_firstFocus.lock());
+    if (const ViewPtr first = m_firstFocus.lock(); byKeys && first) {
+        window->focusControl(first);
     }
     animate(kFadeSeconds, [this] { setAlpha(1); });
 }
