@@ -75,7 +75,7 @@ void FlowControllerBase::giveKeysToArrivedScreen() {
     }
     if (const KTUI::ViewPtr next = m_title->nextButton(); next && next->isShowing()) {
         window->focusControl(next);
-    } else {
+    } else if (m_activeController->takesKeysOnArrival()) {
         window->focusFirstIn(*m_activeController->view());
     }
 }

@@ -39,7 +39,7 @@ public:
     bool isRotating() const override { return m_title && m_title->rotating(); }
     bool inBackground() const { return m_inBackground; }
     /// Once the active screen has come in: one that the keys brought, and where nothing has them yet, shows the focus
-    /// on its Next button, or else on the first thing in it that Tab reaches.
+    /// on its Next button, or else, where the screen takes them, on the first thing in it that Tab reaches.
     void giveKeysToArrivedScreen();
     bool hasExternalDisplay() const override { return m_externalDisplay.map() != nullptr; }
     TitleViewControllerInterface& titleViewController() override { return *m_title; }

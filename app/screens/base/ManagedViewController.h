@@ -46,6 +46,9 @@ public:
     /// Tab is about to move the keyboard's focus. A screen that hides controls until a tap shows them here as the tap
     /// would, so that the keys reach them too.
     virtual void willMoveFocus() {}
+    /// Whether the screen, reached by keys, shows the focus on its first control. One whose every control changes the
+    /// drive under way waits for a Tab instead, so that a Return meant for the screen before does nothing here.
+    virtual bool takesKeysOnArrival() const { return true; }
 
     /// Clicks and goes back.
     virtual void backAction();

@@ -29,6 +29,7 @@ public:
     createPicker(const std::optional<KTNav::GeoPoint>& start = {});
 
     bool isTrafficView() const override { return m_isTrafficView; }
+    bool takesKeysOnArrival() const override { return false; }
     void setZibZibEnabled(bool enabled) override { MapViewWrapperController_ipad::setZibZibEnabled(enabled); }
     /// Takes the controls away for good.
     void setExternalDisplay(bool external) override;

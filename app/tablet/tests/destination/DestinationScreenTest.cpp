@@ -82,6 +82,10 @@ TEST_F(DestinationScreen, AScreenThatTheKeysBroughtShowsTheFocusOnItsMainControl
     ui.settle();
     ASSERT_FALSE(active<Screen>());
     EXPECT_THAT(focusedName(), EndsWith("TitleNextButton")) << "the trip that the keys opened";
+    ui.press(KTUI::Key::Return);
+    ASSERT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
+    ui.settle();
+    EXPECT_EQ(focusedName(), "") << "the guidance that the keys started, where a Return would mute the voice";
 }
 
 TEST_F(DestinationScreen, CallsOnlyAfterAskingAndSharesByMail) {
