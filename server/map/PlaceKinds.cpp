@@ -10,6 +10,9 @@ namespace {
 constexpr auto kCategory = PlaceKind::kCategory;
 constexpr auto kCuisine = PlaceKind::kCuisine;
 
+/// Values that say no place of the key is there, such as a shop to let: a kind that takes any value takes none of them.
+const std::vector<std::string_view> kNoneHere = {"vacant", "no"};
+
 // The values are those of resources/search/categories.xml, and the titles those of its categories, for one place.
 const std::vector<PlaceKind> kKinds = {
     {kCategory, 101, "amenity", {"restaurant", "food_court"}, "restaurants food dining", "Restaurant"},
@@ -73,7 +76,10 @@ std::vector<const PlaceKind*> PlaceKind::allOf(const Tags& tags) {
         const std::vector<std::string> values = split(tags[kind.key], ";");
         const bool listed = std::find_first_of(values.begin(), values.end(), kind.tagValues.begin(),
                                                kind.tagValues.end()) != values.end();
-        if (listed || (kind.tagValues.empty() && !values.empty())) {
+        const bool anyValue = std::any_of(values.begin(), values.end(), [](const std::string& value) {
+            return std::find(kNoneHere.begin(), kNoneHere.end(), value) == kNoneHere.end();
+        });
+        if (listed || (kind.tagValues.empty() && anyValue)) {
             kinds.push_back(&kind);
         }
     }

@@ -191,14 +191,16 @@ h---------------i   p)",
 }
 
 TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
-    // Nearest first: a bare station, a branded one, one known by the firms that run it, a grocery, and the named one.
-    const DrawnMap map("a p q r s t u b", {{"ab", "name=Elm Street"},
-                                           {"p", "amenity=fuel"},
-                                           {"q", "amenity=fuel,brand=Avia"},
-                                           {"r", "amenity=fuel,shop=convenience,operator=Esso;Shell"},
-                                           {"s", "shop=supermarket"},
-                                           {"t", "amenity=bench"},
-                                           {"u", "amenity=fuel,name=Gas Express"}});
+    // Nearest first: a bare station, a branded one, one known by the firms that run it, a grocery, a shop to let, and
+    // the named one.
+    const DrawnMap map("a p q r s v t u b", {{"ab", "name=Elm Street"},
+                                             {"p", "amenity=fuel"},
+                                             {"q", "amenity=fuel,brand=Avia"},
+                                             {"r", "amenity=fuel,shop=convenience,operator=Esso;Shell"},
+                                             {"s", "shop=supermarket"},
+                                             {"v", "shop=vacant"},
+                                             {"t", "amenity=bench"},
+                                             {"u", "amenity=fuel,name=Gas Express"}});
     const World world(map.file());
     const auto namesFound = [&](const std::string& text, bool namesFirst) {
         std::vector<std::string> names;
@@ -210,6 +212,7 @@ TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
     };
     EXPECT_THAT(namesFound("fuel", false), ElementsAre("Gas Station", "Avia", "Esso", "Gas Express"));
     EXPECT_THAT(namesFound("grocery", false), ElementsAre("Grocery Store"));
+    EXPECT_THAT(namesFound("shops", false), ElementsAre("Esso", "Grocery Store"));
     EXPECT_THAT(namesFound("", false), Not(Contains("")));
     // The title that an unnamed place is shown with is no name that it is found by.
     EXPECT_THAT(namesFound("gas", true), ElementsAre("Gas Express", "Gas Station", "Avia", "Esso"));
