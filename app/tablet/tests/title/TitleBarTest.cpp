@@ -246,6 +246,23 @@ TEST_F(TitleBar, TheLayersButtonOpenedByTheKeysHandsThemToTheMenuAndBack) {
     EXPECT_EQ(menuItem()->shownText(), picked) << "Return chose the item that Down reached";
 }
 
+TEST_F(TitleBar, TheKeysGoOnIntoTheScreenThatTheSearchAndMapButtonLeadsTo) {
+    start();
+    flow().selectMap();
+    ui.settle();
+    const auto toggle = ui.find<Button>("mapButton");
+    for (const Stack leadsTo : {STACK_FIND, STACK_MAP}) {
+        ui.window().focusControl(toggle);
+        ui.press(KTUI::Key::Return);
+        ui.settle();
+        ASSERT_EQ(flowController().stacks().active(), leadsTo);
+        ui.press(KTUI::Key::Tab);
+        const KTUI::Control* next = ui.window().focusedControl();
+        EXPECT_TRUE(next && next->isDescendantOf(active()->view().get()))
+            << leadsTo << ": Tab went to " << (next ? next->name() : "nothing");
+    }
+}
+
 TEST_F(TitleBar, ShowsTheStateOfTheMapAndTheSignal) {
     startWithoutFix();
     title().setMapZoomInEnabled(false);
