@@ -1,5 +1,6 @@
 #include "KTMap/perspective/UIMapView3D.h"
 #include "KTMap/renderer/Render3DTiledMapRenderer.h"
+#include "KTUI/Button.h"
 #include "KTUI/Spinner.h"
 #include "app/core/MapModeDefinitions.h"
 #include "app/screens/map/MapViewWrapperController.h"
@@ -166,6 +167,15 @@ TEST_F(Journey, AsASimulationThatCanBeHurried) {
     ui.tap("combinedSpeedContainer");
     EXPECT_EQ(ui.text("currentSpeedLabel2"), "2x");
     EXPECT_EQ(ui.text("speedLimitLabel2"), "25");
+    // The keys hurry it as well.
+    const auto sign = ui.find<KTUI::Button>("simSpeedButton2");
+    constexpr int kMostTabs = 40;
+    for (int tab = 0; tab < kMostTabs && ui.window().focusedControl() != sign.get(); ++tab) {
+        ui.press(KTUI::Key::Tab);
+    }
+    ASSERT_EQ(ui.window().focusedControl(), sign.get());
+    ui.press(KTUI::Key::Return);
+    EXPECT_EQ(ui.text("currentSpeedLabel2"), "4x");
 
     withoutFrames([this] { ui.waitFor("Trip Complete"); });
     expectArrival();
