@@ -2,6 +2,7 @@
 #include "KTMap/renderer/Render3DTiledMapRenderer.h"
 #include "KTUI/Button.h"
 #include "KTUI/Spinner.h"
+#include "KTUI/TableView.h"
 #include "app/core/MapModeDefinitions.h"
 #include "app/screens/map/MapViewWrapperController.h"
 #include "tests/journeys/JourneyFixture.h"
@@ -213,7 +214,21 @@ TEST_F(Journey, SteppedThroughByHand) {
     ui.tap("prevManeuverButton");
     EXPECT_EQ(selectedRow(), 2);
 
-    ui.tap(ui.find<KTUI::TableView>("table")->cellAt(1));
+    // The keys choose a maneuver in the list as a tap does.
+    const auto table = ui.find<KTUI::TableView>("table");
+    constexpr int kMostTabs = 40;
+    for (int tab = 0; tab < kMostTabs && KTUI::TableView::keyMarkHolder() != table.get(); ++tab) {
+        ui.press(KTUI::Key::Tab);
+    }
+    ASSERT_EQ(KTUI::TableView::keyMarkHolder(), table.get());
+    ui.press(KTUI::Key::Up);
+    ui.press(KTUI::Key::Return);
+    EXPECT_EQ(selectedRow(), 1);
+    ui.press(KTUI::Key::Down);
+    ui.press(KTUI::Key::Return);
+    EXPECT_EQ(selectedRow(), 2);
+
+    ui.tap(table->cellAt(1));
     ui.tap("collapseButton");
     EXPECT_EQ(ui.text("turnHeading"), "Turn 2 of 3");
     EXPECT_EQ(ui.text("streetNameLabel"), "Broadway");
