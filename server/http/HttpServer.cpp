@@ -6,7 +6,6 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
-#include <poll.h>
 #include <sys/epoll.h>
 #include <sys/eventfd.h>
 #include <sys/socket.h>
@@ -20,6 +19,7 @@
 #include <deque>
 #include <iterator>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -37,7 +37,7 @@ constexpr size_t kMostConnections = 1000;
 constexpr auto kIdleTimeout = 10s;
 /// From the first byte of a request to its last: a client that takes longer is dropped.
 constexpr auto kSlowestRequest = 5s;
-/// For the client to take the answer.
+/// For the client to take the whole answer.
 constexpr auto kWriteTimeout = 30s;
 /// After a refusal the rest of the body is read and dropped for a while, so that the client sees the refusal.
 constexpr auto kLingerTimeout = 1s;
@@ -108,32 +108,29 @@ std::string answerFor(Response response, const Request& request, bool keepsAlive
     return head;
 }
 
-/// Waits for room as needed; false when the client goes or takes too long.
-bool sendAll(int socket, std::string_view bytes, Clock::time_point deadline) {
-    while (!bytes.empty()) {
-        const ssize_t sent = ::send(socket, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+/// Sends what the socket takes now, without waiting; how many bytes, or nothing once the client has gone.
+std::optional<size_t> sendWhatFits(int socket, std::string_view bytes) {
+    size_t sentBytes = 0;
+    while (sentBytes < bytes.size()) {
+        const ssize_t sent =
+            ::send(socket, bytes.data() + sentBytes, bytes.size() - sentBytes, MSG_NOSIGNAL | MSG_DONTWAIT);
         if (sent > 0) {
-            bytes.remove_prefix(static_cast<size_t>(sent));
-            continue;
+            sentBytes += static_cast<size_t>(sent);
+        } else if (sent < 0 && errno == EAGAIN) {
+            break;
+        } else if (sent == 0 || errno != EINTR) {
+            return std::nullopt;
         }
-        if (sent < 0 && errno == EINTR) {
-            continue;
-        }
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
-        if (sent == 0 || (errno != EAGAIN && errno != EWOULDBLOCK) || left <= 0) {
-            return false;
-        }
-        pollfd waiting{socket, POLLOUT, 0};
-        ::poll(&waiting, 1, static_cast<int>(left));
     }
-    return true;
+    return sentBytes;
 }
 
 } // namespace
 
 /// The connections, read by one thread, and the threads that answer their requests.
 struct HttpServer::Loop {
-    enum class Phase { Reading, Answering, Lingering };
+    /// A connection whose client takes its answer slowly is Sending, watched by the loop: it holds no handler.
+    enum class Phase { Reading, Answering, Sending, Lingering };
 
     struct Connection {
         Connection(int socket, BodyBudget& budget) : socket(socket), reader(kLargestUploadBytes, &budget) {}
@@ -148,6 +145,10 @@ struct HttpServer::Loop {
         Clock::time_point deadline = Clock::now() + kIdleTimeout;
         size_t lingered = 0;
         std::stop_source abandoned;
+        /// The rest of the answer, while Sending.
+        std::string outgoing;
+        size_t sentBytes = 0;
+        bool keepsAlive = false;
     };
     struct Job {
         std::shared_ptr<Connection> connection;
@@ -167,8 +168,15 @@ struct HttpServer::Loop {
     std::mutex mutex;
     std::condition_variable queued;
     std::deque<Job> jobs;
-    /// Answered, with whether the connection takes another request.
-    std::deque<std::pair<std::shared_ptr<Connection>, bool>> answered;
+    struct Answer {
+        std::shared_ptr<Connection> connection;
+        std::string bytes;
+        /// Nothing once the client has gone.
+        std::optional<size_t> sentBytes;
+        /// Whether the connection takes another request once the answer is sent.
+        bool keepsAlive;
+    };
+    std::deque<Answer> answered;
 
     explicit Loop(HttpServer& server) : server(server) {
         if (events < 0 || wake < 0) {
@@ -244,6 +252,9 @@ struct HttpServer::Loop {
             // Only a hang-up is watched for while a request is answered.
             connection->abandoned.request_stop();
             return;
+        }
+        if (connection->phase == Phase::Sending) {
+            return sendMore(connection);
         }
         char buffer[kReadBytes];
         const ssize_t got = ::recv(connection->socket, buffer, sizeof buffer, 0);
@@ -356,10 +367,11 @@ struct HttpServer::Loop {
             // Freed, and its share given back, before its client can hear the answer and send the next request.
             job.request = {};
             job.share.giveBack();
-            const bool isSent = sendAll(job.connection->socket, answer, Clock::now() + kWriteTimeout);
+            // Most answers fit in the socket at once; the loop sends the rest as the client takes it.
+            const std::optional<size_t> sentBytes = sendWhatFits(job.connection->socket, answer);
             {
                 const std::lock_guard lock(mutex);
-                answered.emplace_back(std::move(job.connection), isSent && keepsAlive);
+                answered.push_back({std::move(job.connection), std::move(answer), sentBytes, keepsAlive});
             }
             const uint64_t one = 1;
             [[maybe_unused]] const ssize_t written = ::write(wake, &one, sizeof one);
@@ -382,25 +394,55 @@ struct HttpServer::Loop {
     void takeAnswered() {
         uint64_t count = 0;
         [[maybe_unused]] const ssize_t got = ::read(wake, &count, sizeof count);
-        std::deque<std::pair<std::shared_ptr<Connection>, bool>> taken;
+        std::deque<Answer> taken;
         {
             const std::lock_guard lock(mutex);
             taken.swap(answered);
         }
-        for (auto& [connection, isKept] : taken) {
-            if (!isKept) {
+        for (Answer& answer : taken) {
+            const std::shared_ptr<Connection>& connection = answer.connection;
+            if (!answer.sentBytes) {
                 end(connection);
-                continue;
+            } else if (*answer.sentBytes < answer.bytes.size()) {
+                connection->phase = Phase::Sending;
+                connection->outgoing = std::move(answer.bytes);
+                connection->sentBytes = *answer.sentBytes;
+                connection->keepsAlive = answer.keepsAlive;
+                connection->deadline = Clock::now() + kWriteTimeout;
+                // Only room to write is watched for: a client may stop sending and still read.
+                watch(connection->socket, EPOLLOUT);
+            } else {
+                sent(connection, answer.keepsAlive);
             }
-            connection->phase = Phase::Reading;
-            connection->reader.next();
-            connection->hasBegun = false;
-            connection->deadline = Clock::now() + kIdleTimeout;
-            watch(connection->socket, EPOLLIN | EPOLLRDHUP);
-            // The client may have sent its next request already.
-            if (!connection->unread.empty()) {
-                readRequest(connection);
-            }
+        }
+    }
+
+    void sendMore(const std::shared_ptr<Connection>& connection) {
+        const std::optional<size_t> sentBytes =
+            sendWhatFits(connection->socket, std::string_view(connection->outgoing).substr(connection->sentBytes));
+        if (!sentBytes) {
+            return end(connection);
+        }
+        connection->sentBytes += *sentBytes;
+        if (connection->sentBytes == connection->outgoing.size()) {
+            std::string().swap(connection->outgoing);
+            sent(connection, connection->keepsAlive);
+        }
+    }
+
+    /// The whole answer is with the client: the connection ends or waits for the next request.
+    void sent(const std::shared_ptr<Connection>& connection, bool keepsAlive) {
+        if (!keepsAlive) {
+            return end(connection);
+        }
+        connection->phase = Phase::Reading;
+        connection->reader.next();
+        connection->hasBegun = false;
+        connection->deadline = Clock::now() + kIdleTimeout;
+        watch(connection->socket, EPOLLIN | EPOLLRDHUP);
+        // The client may have sent its next request already.
+        if (!connection->unread.empty()) {
+            readRequest(connection);
         }
     }
 

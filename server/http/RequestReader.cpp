@@ -4,11 +4,15 @@
 
 #include <algorithm>
 #include <charconv>
+#include <limits>
 
 namespace Services {
 namespace {
 
 constexpr size_t kLongestChunkLine = 1024;
+/// The room first taken for a body. It doubles as the body comes, so that a body announced but never sent holds no
+/// more than twice what came of it.
+constexpr size_t kFirstBodyRoomBytes = 4 << 10;
 constexpr std::string_view kTokenCharacters = "!#$%&'*+-.^_`|~";
 
 bool isToken(std::string_view text) {
@@ -26,6 +30,14 @@ std::optional<Number> numberIn(std::string_view text, int base = 10) {
     Number number = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), number, base);
     return error == std::errc() && end == text.data() + text.size() ? std::optional(number) : std::nullopt;
+}
+
+/// Digits that name more than any size can be stand for the largest: a position past every end.
+std::optional<size_t> positionIn(std::string_view text) {
+    if (!isDigits(text)) {
+        return std::nullopt;
+    }
+    return numberIn<size_t>(text).value_or(std::numeric_limits<size_t>::max());
 }
 
 int hexDigit(char c) {
@@ -86,6 +98,10 @@ BudgetShare& BudgetShare::operator=(BudgetShare&& other) noexcept {
     return *this;
 }
 
+size_t BudgetShare::mostBytes() const {
+    return m_budget ? m_budget->bytes() : std::numeric_limits<size_t>::max();
+}
+
 bool BudgetShare::take(size_t bytes) {
     if (!m_budget) {
         return true;
@@ -129,13 +145,9 @@ void RequestReader::readBody(size_t largestBodyBytes) {
     if (m_framing == Framing::Length && m_bytesLeft > m_bodyLimit) {
         return fail(kPayloadTooLarge, "the body is too large");
     }
-    if (m_framing == Framing::Length && m_bytesLeft > 0) {
-        // A form of known length holds its whole share from the start, so that it is refused before it is sent.
-        if (!takeFromBudget(isForm() ? 2 * m_bytesLeft : m_bytesLeft)) {
-            return;
-        }
-        // Known and allowed: growing to it step by step would hold up to twice as much for a while.
-        m_request.body.reserve(m_bytesLeft);
+    // A body that the budget could never hold is refused before it is sent; its share is taken as it comes.
+    if (m_framing == Framing::Length && !m_share.couldHold(m_bytesLeft * budgetFactor())) {
+        return fail(kPayloadTooLarge, "the body is too large");
     }
     m_state = State::Body;
     if (m_framing == Framing::None || (m_framing == Framing::Length && m_bytesLeft == 0)) {
@@ -246,6 +258,10 @@ void RequestReader::endHead() {
     } else if (connection.find("keep-alive") != connection.npos) {
         m_keepsAlive = true;
     }
+    if (headers.has("Transfer-Encoding") && headers.has("Content-Length")) {
+        // Read by the one framing or by the other, the same bytes would be two different requests.
+        return fail(kBadRequest, "the body has two framings");
+    }
     if (headers.has("Transfer-Encoding")) {
         if (lowerCase(headers["Transfer-Encoding"]) != "chunked") {
             return fail(kNotImplemented, "no such transfer encoding");
@@ -271,7 +287,9 @@ size_t RequestReader::feedBody(std::string_view bytes) {
         return feedChunked(bytes);
     }
     const size_t taken = std::min(bytes.size(), m_bytesLeft);
-    appendBody(bytes.substr(0, taken));
+    if (!appendBody(bytes.substr(0, taken))) {
+        return taken;
+    }
     m_bytesLeft -= taken;
     if (m_bytesLeft == 0) {
         complete();
@@ -285,8 +303,10 @@ size_t RequestReader::feedChunked(std::string_view bytes) {
         const std::string_view rest = bytes.substr(used);
         if (m_chunkStep == ChunkStep::Data) {
             const size_t taken = std::min(rest.size(), m_bytesLeft);
-            appendBody(rest.substr(0, taken));
             used += taken;
+            if (!appendBody(rest.substr(0, taken))) {
+                return used;
+            }
             m_bytesLeft -= taken;
             if (m_bytesLeft == 0) {
                 m_chunkStep = ChunkStep::DataEnd;
@@ -305,11 +325,9 @@ size_t RequestReader::feedChunked(std::string_view bytes) {
                 fail(kBadRequest, "a chunk of the body is malformed");
                 return used;
             }
-            if (*size > m_bodyLimit - m_request.body.size()) {
+            if (*size > m_bodyLimit - m_request.body.size() ||
+                !m_share.couldHold((m_request.body.size() + *size) * budgetFactor())) {
                 fail(kPayloadTooLarge, "the body is too large");
-                return used;
-            }
-            if (!takeFromBudget(*size)) {
                 return used;
             }
             m_bytesLeft = *size;
@@ -330,20 +348,40 @@ size_t RequestReader::feedChunked(std::string_view bytes) {
     return used;
 }
 
-void RequestReader::appendBody(std::string_view bytes) {
-    m_request.body.append(bytes);
-}
-
-bool RequestReader::takeFromBudget(size_t bytes) {
-    if (!m_share.couldHold(m_request.body.size() + bytes)) {
-        fail(kPayloadTooLarge, "the body is too large");
+bool RequestReader::appendBody(std::string_view bytes) {
+    if (!makeRoom(m_request.body.size() + bytes.size())) {
         return false;
     }
-    if (!m_share.take(bytes)) {
+    m_request.body.append(bytes);
+    return true;
+}
+
+bool RequestReader::makeRoom(size_t bodyBytes) {
+    if (bodyBytes <= m_roomBytes) {
+        return true;
+    }
+    std::string& body = m_request.body;
+    const size_t factor = budgetFactor();
+    // No more than the announced length, nor than the budget could hold; a chunked body's length is known last.
+    const size_t most =
+        std::min(m_framing == Framing::Length ? body.size() + m_bytesLeft : m_bodyLimit, m_share.mostBytes() / factor);
+    const size_t room = std::max(bodyBytes, std::min(most, std::max({2 * m_roomBytes, kFirstBodyRoomBytes})));
+    if (!m_share.take((room - m_roomBytes) * factor)) {
         fail(kUnavailable, "too many requests are being read at once; try again shortly");
         return false;
     }
+    // A string that grows by itself would take up to twice the room that the budget counts.
+    std::string grown;
+    grown.reserve(room);
+    grown.append(body);
+    body.swap(grown);
+    m_roomBytes = room;
     return true;
+}
+
+size_t RequestReader::budgetFactor() const {
+    constexpr size_t kFormFactor = 2;
+    return isForm() ? kFormFactor : 1;
 }
 
 bool RequestReader::isForm() const {
@@ -352,11 +390,6 @@ bool RequestReader::isForm() const {
 
 void RequestReader::complete() {
     if (isForm()) {
-        // A form's fields and their joined lines are kept until it is answered: about twice its body. Only a chunked
-        // body's length is known no sooner.
-        if (m_framing == Framing::Chunked && !takeFromBudget(m_request.body.size())) {
-            return;
-        }
         if (!readMultipart(m_request, m_request.headers["Content-Type"])) {
             return fail(kBadRequest, "the body is unreadable");
         }
@@ -448,8 +481,8 @@ std::optional<ByteRange> rangeOf(std::string_view header, size_t bodyBytes) {
     }
     const std::string_view from = trimmed(spec.substr(0, dash));
     const std::string_view to = trimmed(spec.substr(dash + 1));
-    const std::optional<size_t> first = isDigits(from) ? numberIn<size_t>(from) : std::nullopt;
-    const std::optional<size_t> last = isDigits(to) ? numberIn<size_t>(to) : std::nullopt;
+    const std::optional<size_t> first = positionIn(from);
+    const std::optional<size_t> last = positionIn(to);
     if (from.empty()) {
         // The last bytes: none of them can be no range at all.
         if (!last || *last == 0) {

@@ -43,7 +43,9 @@ public:
     void giveBack();
     BodyBudget* budget() const { return m_budget; }
     /// Whether the budget could ever hold so many bytes.
-    bool couldHold(size_t bytes) const { return !m_budget || bytes <= m_budget->bytes(); }
+    bool couldHold(size_t bytes) const { return bytes <= mostBytes(); }
+    /// The whole budget; without one, no limit.
+    size_t mostBytes() const;
 
 private:
     BodyBudget* m_budget;
@@ -67,8 +69,9 @@ public:
 
     static constexpr size_t kLargestHeadBytes = 64 << 10;
 
-    /// No body can be larger than that, whatever readBody() allows. With a budget, a body that would pass it fails
-    /// the request as unavailable for now, before the body is read when its length is known.
+    /// No body can be larger than that, whatever readBody() allows. With a budget, a body that the whole budget could
+    /// never hold fails as too large, before it is read when its length is known; one that finds the budget spent
+    /// fails as unavailable for now, once the bytes that would pass it come.
     explicit RequestReader(size_t largestBodyBytes, BodyBudget* budget = nullptr);
 
     /// Takes what it can of the bytes: it stops at the end of a head and at the end of a request. Returns how many.
@@ -106,11 +109,15 @@ private:
     void readRequestLine(std::string_view line);
     void readHeaderLine(std::string_view line);
     void endHead();
-    void appendBody(std::string_view bytes);
-    /// Fails the request unless the budget has room for so many more bytes of its body.
-    bool takeFromBudget(size_t bytes);
+    /// False, with the request failed, when the budget has no room for them.
+    bool appendBody(std::string_view bytes);
+    /// Holds room for so many bytes of the body, and its share of the budget; it fails the request when the budget is
+    /// spent.
+    bool makeRoom(size_t bodyBytes);
     /// A multipart form, whose fields are kept apart from its body.
     bool isForm() const;
+    /// A form's fields and their joined lines are kept until it is answered: about twice its body.
+    size_t budgetFactor() const;
     void complete();
     void fail(HttpStatus status, std::string reason);
 
@@ -127,6 +134,8 @@ private:
     Framing m_framing = Framing::None;
     ChunkStep m_chunkStep = ChunkStep::Size;
     size_t m_bytesLeft = 0;
+    /// What the body may hold without growing; its share of the budget is this many bytes for each that it counts.
+    size_t m_roomBytes = 0;
     bool m_keepsAlive = true;
     HttpStatus m_failure = kBadRequest;
     std::string m_reason;

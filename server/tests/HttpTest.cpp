@@ -10,6 +10,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <future>
@@ -29,7 +30,12 @@ using Clock = std::chrono::steady_clock;
 /// A client that writes the bytes of its request itself, as slowly or as badly as it likes.
 class RawClient {
 public:
-    explicit RawClient(int port) : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+    /// A receive buffer of so many bytes, when given, holds back an answer that the client does not read.
+    explicit RawClient(int port, int receiveBufferBytes = 0)
+        : m_socket(::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0)) {
+        if (receiveBufferBytes > 0) {
+            ::setsockopt(m_socket, SOL_SOCKET, SO_RCVBUF, &receiveBufferBytes, sizeof receiveBufferBytes);
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<uint16_t>(port));
@@ -87,6 +93,10 @@ std::string statusLine(const std::string& answer) {
     return answer.substr(0, answer.find("\r\n"));
 }
 
+int portOf(const Services::HttpServer& server) {
+    return std::stoi(server.origin().substr(server.origin().rfind(':') + 1));
+}
+
 class Http : public ServerTest {
 protected:
     std::string chunkedPost(const std::string& target, const std::string& extraHeaders = "") const {
@@ -112,6 +122,10 @@ TEST_F(Http, RefusesARequestBeforeReadingABodyThatItWouldNotUse) {
          "HTTP/1.1 413 Content Too Large"},
         {"POST /dds HTTP/1.1\r\nTransfer-Encoding: gzip\r\n\r\n", "HTTP/1.1 501 Not Implemented"},
         {"POST /dds HTTP/1.1\r\nContent-Length: 5\r\nContent-Length: 6\r\n\r\n", "HTTP/1.1 400 Bad Request"},
+        // Read by its length, the body would hide a second request that its chunks leave outside it.
+        {"POST /dds HTTP/1.1\r\nContent-Length: 40\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n"
+         "GET /support HTTP/1.1\r\n\r\n",
+         "HTTP/1.1 400 Bad Request"},
         {"GET /support HTTP/1.1\r\n" + std::string(70000, 'x'), "HTTP/1.1 431 Request Header Fields Too Large"},
     };
     for (const auto& [request, status] : cases) {
@@ -170,6 +184,9 @@ TEST_F(Http, AnswersARangeOnlyWhenItCanBeServed) {
         {"bytes=-10", {206, whole.substr(size - 10)}},
         {format("bytes=-%zu", size + 5), {206, whole}},
         {format("bytes=10-%zu", size + 5), {206, whole.substr(10)}},
+        {"bytes=10-99999999999999999999999", {206, whole.substr(10)}},
+        {"bytes=-99999999999999999999999", {206, whole}},
+        {"bytes=99999999999999999999999-", {416, ""}},
         {"bytes=-0", {416, ""}},
         {format("bytes=%zu-", size), {416, ""}},
         {"bytes=20-10", {416, ""}},
@@ -215,7 +232,7 @@ TEST(HttpServer, TellsTheHandlerWhenItsClientHasGone) {
         return Response::text("too late");
     });
     std::thread([server] { server->run(); }).detach();
-    const int port = std::stoi(server->origin().substr(server->origin().rfind(':') + 1));
+    const int port = portOf(*server);
     {
         RawClient client(port);
         client.send("GET /tile HTTP/1.1\r\n\r\n");
@@ -231,7 +248,7 @@ class BudgetedServer {
 public:
     static constexpr size_t kBudgetBytes = 1000;
 
-    BudgetedServer()
+    explicit BudgetedServer(size_t budgetBytes = kBudgetBytes)
         : m_server(new Services::HttpServer(
               0,
               [gate = m_gate](const Request& request) {
@@ -239,12 +256,12 @@ public:
                   gate->opened.wait(lock, [&] { return !gate->isHeld || request.path != "/held"; });
                   return Response::text(std::to_string(request.body.size()));
               },
-              {}, {}, kBudgetBytes)) {
+              {}, {}, budgetBytes)) {
         // Its thread answers until the process ends, so the server is never deleted.
         std::thread([server = m_server] { server->run(); }).detach();
     }
 
-    int port() const { return std::stoi(m_server->origin().substr(m_server->origin().rfind(':') + 1)); }
+    int port() const { return portOf(*m_server); }
     void hold() { m_gate->isHeld = true; }
     void release() {
         {
@@ -277,15 +294,15 @@ TEST(HttpServer, HoldsNoMoreBodiesAtOnceThanItsBudgetAndTakesThemAgainOnceTheyEn
     };
     const std::string busy = "HTTP/1.1 503 Service Unavailable";
 
-    // A body that is being read holds its share until it ends; one that would pass the budget is refused from its
-    // head, and its client is told when to try again.
+    // A body that is being read holds its share until it ends; one that would pass the budget is refused as its bytes
+    // come, and its client is told when to try again.
     {
         RawClient reading(server.port());
         reading.send(post("/", 600) + std::string(100, 'x'));
         std::this_thread::sleep_for(100ms);
-        EXPECT_EQ(answerOf(post("/", 600)), busy);
+        EXPECT_EQ(answerOf(post("/", 600) + "x"), busy);
         RawClient told(server.port());
-        told.send(post("/", 500));
+        told.send(post("/", 500) + "x");
         const std::string answer = told.answer();
         EXPECT_EQ(statusLine(answer), busy);
         EXPECT_THAT(answer, HasSubstr("Retry-After: "));
@@ -305,7 +322,7 @@ TEST(HttpServer, HoldsNoMoreBodiesAtOnceThanItsBudgetAndTakesThemAgainOnceTheyEn
     RawClient answering(server.port());
     answering.send(post("/held", 900) + std::string(900, 'h'));
     std::this_thread::sleep_for(100ms);
-    EXPECT_EQ(answerOf(post("/", 200)), busy);
+    EXPECT_EQ(answerOf(post("/", 200) + std::string(200, 'z')), busy);
     server.release();
     EXPECT_EQ(statusLine(answering.answer()), "HTTP/1.1 200 OK");
 
@@ -343,6 +360,65 @@ TEST(HttpServer, HoldsNoMoreBodiesAtOnceThanItsBudgetAndTakesThemAgainOnceTheyEn
         std::this_thread::sleep_for(100ms);
         EXPECT_EQ(answerOf(post("/", 900) + std::string(900, 'd')), "HTTP/1.1 200 OK") << ending.request.substr(0, 60);
     }
+}
+
+TEST(HttpServer, CountsWhatABodyHasSentAndNotWhatItAnnounces) {
+    constexpr size_t kBudgetBytes = 1 << 20;
+    constexpr int kLiars = 20;
+    BudgetedServer server(kBudgetBytes);
+    // Each announces a body that would take the budget, and sends one byte of it.
+    const std::string liars[] = {
+        post("/", kBudgetBytes) + "<",
+        format("POST / HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n%zx\r\n<", kBudgetBytes),
+        format("POST / HTTP/1.1\r\nContent-Type: multipart/form-data; boundary=b\r\nContent-Length: %zu\r\n\r\n-",
+               kBudgetBytes / 2),
+    };
+    for (const std::string& liar : liars) {
+        std::vector<std::unique_ptr<RawClient>> lying;
+        for (int i = 0; i < kLiars; ++i) {
+            lying.push_back(std::make_unique<RawClient>(server.port()));
+            lying.back()->send(liar);
+        }
+        std::this_thread::sleep_for(100ms);
+        RawClient honest(server.port());
+        honest.send(post("/", kBudgetBytes / 2) + std::string(kBudgetBytes / 2, 'h'));
+        EXPECT_EQ(statusLine(honest.answer()), "HTTP/1.1 200 OK") << liar.substr(0, 60);
+    }
+}
+
+TEST(HttpServer, AnswersOthersWhileClientsLeaveTheirLargeAnswersUnread) {
+    constexpr size_t kLargeBytes = 6 << 20;
+    // More than there are threads to answer, each with a buffer far smaller than its answer.
+    constexpr int kStalledClients = 40;
+    constexpr int kSmallBufferBytes = 4096;
+    auto asked = std::make_shared<std::atomic<int>>(0);
+    // Its thread answers until the process ends, so the server is never deleted.
+    auto* const server = new Services::HttpServer(0, [asked](const Request& request) {
+        if (request.path != "/large") {
+            return Response::text("small");
+        }
+        ++*asked;
+        return Response::text(std::string(kLargeBytes, 'a'));
+    });
+    std::thread([server] { server->run(); }).detach();
+    std::vector<std::unique_ptr<RawClient>> stalled;
+    for (int i = 0; i < kStalledClients; ++i) {
+        stalled.push_back(std::make_unique<RawClient>(portOf(*server), kSmallBufferBytes));
+        stalled.back()->send("GET /large HTTP/1.1\r\n\r\n");
+    }
+    const Clock::time_point start = Clock::now();
+    while (*asked < kStalledClients && Clock::now() - start < 10s) {
+        std::this_thread::sleep_for(10ms);
+    }
+    EXPECT_EQ(*asked, kStalledClients);
+
+    RawClient other(portOf(*server));
+    other.send("GET /small HTTP/1.1\r\n\r\n");
+    EXPECT_EQ(statusLine(other.answer()), "HTTP/1.1 200 OK");
+    // A client that reads at last still has its whole answer.
+    const std::string late = stalled.front()->answer(20s);
+    ASSERT_EQ(statusLine(late), "HTTP/1.1 200 OK");
+    EXPECT_EQ(late.size() - (late.find("\r\n\r\n") + 4), kLargeBytes);
 }
 
 TEST(Endpoints, HandARequestToItsHandlerWithoutCopyingItsBody) {
@@ -397,7 +473,7 @@ TEST(RequestReader, AFormHoldsTheBudgetForItsFieldsAsWellAsItsBody) {
     EXPECT_EQ(reader->request().body, "message=Lost\n./*=" + std::string(200, 'L') + '\n');
 
     // While it is held, another form that the budget could hold once but not twice must wait.
-    const std::unique_ptr<RequestReader> waiting = begin(form(300));
+    const std::unique_ptr<RequestReader> waiting = read(form(300));
     EXPECT_EQ(waiting->state(), RequestReader::State::Failed);
     EXPECT_EQ(waiting->failure(), kUnavailable);
     EXPECT_EQ(budget.left(), 1000 - 2 * small.second.size());
