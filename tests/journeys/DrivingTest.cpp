@@ -86,6 +86,7 @@ TEST_F(Journey, OverTheFreewayWithItsLimitsLanesAndExit) {
     EXPECT_EQ(ui.text("maneuverDescription"), "Next: Go right");
     EXPECT_THAT(ui.text("maneuverStreetName"), HasSubstr("I-28 E"));
     EXPECT_EQ(ui.text("speedLimitLabel2"), "35");
+    EXPECT_FALSE(ui.has("simSpeedButton2")) << "only a simulated drive has a speed that Tab could reach to change";
     EXPECT_EQ(ui.text("heading"), "N");
     shoot("guidance-day");
 
