@@ -147,10 +147,11 @@ TEST_F(MapModes, TheKeysOpenTheMenuFromItsButtonAndChoose) {
     const KTUI::Control* chosen = window.focusedControl();
     ASSERT_TRUE(isItem(chosen)) << "the keys go to the item that is chosen";
     EXPECT_TRUE(static_cast<const KTUI::Button*>(chosen)->isSelected());
-    for (const auto& [key, shift] : {std::pair{KTUI::Key::Tab, false}, {KTUI::Key::Down, false}}) {
-        window.sendKey({key, {}, shift});
+    const KTUI::KeyEvent tab{KTUI::Key::Tab}, shiftTab{KTUI::Key::Tab, {}, true};
+    for (const auto& [forth, back] : {std::pair{tab, shiftTab}, {KTUI::KeyEvent{KTUI::Key::Down}, {KTUI::Key::Up}}}) {
+        window.sendKey(forth);
         EXPECT_TRUE(isItem(window.focusedControl()) && window.focusedControl() != chosen) << "Tab and Down walk it";
-        window.sendKey({key == KTUI::Key::Tab ? key : KTUI::Key::Up, {}, key == KTUI::Key::Tab});
+        window.sendKey(back);
         EXPECT_EQ(window.focusedControl(), chosen) << "and Shift+Tab and Up walk back";
     }
     constexpr int kMostItems = 8;
