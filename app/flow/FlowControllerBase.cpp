@@ -68,6 +68,9 @@ void FlowControllerBase::startSplash() {
 }
 
 bool FlowControllerBase::keyCommand(const KTUI::KeyEvent& event) {
+    if (event.key == KTUI::Key::Escape && m_accountModal) {
+        m_accountModalEscaped = true;
+    }
     if (!event.isText("f") || !event.control || m_stacks.active() == STACK_NONE) {
         return false;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KTUI/FocusReturn.h"
 #include "app/core/FlowControllerInterface.h"
 #include "app/flow/ExternalDisplay.h"
 #include "app/flow/ScreenStacks.h"
@@ -146,7 +147,8 @@ public:
     // openers/AccountOpeners.cpp
     /// Null while there is none.
     const std::shared_ptr<KTUI::ViewController>& accountModal() const { return m_accountModal; }
-    /// Takes the place of the one on show.
+    /// Takes the place of the one on show. Opened by keys, the cards that follow one another give them back, as they
+    /// close, to the control that opened the first.
     void pushAccountModal(std::shared_ptr<KTUI::ViewController> controller);
     void popAccountModal() override;
     void openRateMe();
@@ -229,6 +231,7 @@ protected:
     std::shared_ptr<KTUI::ViewController> m_probeOptIn;
 
 private:
+    void removeAccountModal();
     friend class StartSequence;
 
     void restoreStack();
@@ -243,6 +246,9 @@ private:
     std::shared_ptr<StartUpOffers> m_offers;
     ExternalDisplay m_externalDisplay;
     std::shared_ptr<KTUI::ViewController> m_accountModal;
+    KTUI::FocusReturn m_accountModalFocus;
+    /// Escape reached the flow while a card was up: it closes the card by keys, though its field let go of them first.
+    bool m_accountModalEscaped = false;
     Destination::Ref m_selectedDestination;
     std::shared_ptr<Checkin> m_selectedCheckin;
     std::weak_ptr<KTUI::Alert> m_addWaypointAlert;
