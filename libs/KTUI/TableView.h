@@ -131,7 +131,7 @@ private:
     int m_rowCount = 0;
     int m_selectedRow = kNoRow;
     int m_pressedRow = kNoRow;
-    /// Where the arrow keys have put the mark; it shows as a pressed row does, or on the chosen row as a ring.
+    /// Where the arrow keys have put the mark: a ring, and a pressed look too unless it is on the chosen row.
     int m_markedRow = kNoRow;
     int m_deletingRow = kNoRow;
     bool m_isTabStop = false;
