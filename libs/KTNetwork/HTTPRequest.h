@@ -60,7 +60,8 @@ public:
     /// Extra attempts after a time-out or a failed exchange.
     void setRetryCount(int count) { m_retryCount = count; }
     int getRetryCount() const { return m_retryCount; }
-    /// The longest time without a byte in either direction; not a limit on the total.
+    /// The longest time without a byte in either direction; not a limit on the total. A body that moves slower
+    /// than the transport's lowest speed for that long also times out.
     void setTimeout(int timeoutMs) { m_timeoutMs = timeoutMs; }
     int getTimeout() const { return m_timeoutMs; }
     /// A value of the caller's, wide enough for a pointer.

@@ -46,6 +46,7 @@ const Curl& curl() {
 
 /// How soon a cancellation or a time-out is noticed.
 constexpr int kPollIntervalMs = 25;
+constexpr std::int64_t kMsPerSecond = 1000;
 
 std::string lowercase(const std::string& text) {
     return QByteArray::fromStdString(text).toLower().toStdString();
@@ -100,6 +101,49 @@ Outcome outcomeOf(CURLcode code) {
         return Outcome::Failed;
     }
 }
+
+/// Tells a trickle from a slow but steady transfer by the bytes that move in each stretch of the time-out.
+class SpeedWatch {
+public:
+    SpeedWatch(int stretchMs, int lowestBytesPerSecond)
+        : m_stretchMs(stretchMs), m_lowestBytesPerSecond(lowestBytesPerSecond) {}
+
+    void count(std::int64_t bytes) { m_bytesMoved += bytes; }
+
+    /// Starts a new stretch, for a new answer: a challenge's answer says nothing of the speed of the next.
+    void restart() { m_stretchStartMs.reset(); }
+
+    /// Asked often. Only the time while a body is under way counts: waiting for an answer is the time-out's to bound.
+    bool isTooSlow(bool underWay, std::int64_t nowMs) {
+        if (!underWay || m_lowestBytesPerSecond <= 0) {
+            restart();
+            return false;
+        }
+        if (!m_stretchStartMs) {
+            beginStretch(nowMs);
+            return false;
+        }
+        if (nowMs - *m_stretchStartMs < m_stretchMs) {
+            return false;
+        }
+        const std::int64_t moved = m_bytesMoved - m_stretchStartBytes;
+        const bool tooSlow = moved * kMsPerSecond < std::int64_t{m_lowestBytesPerSecond} * m_stretchMs;
+        beginStretch(nowMs);
+        return tooSlow;
+    }
+
+private:
+    void beginStretch(std::int64_t nowMs) {
+        m_stretchStartMs = nowMs;
+        m_stretchStartBytes = m_bytesMoved;
+    }
+
+    const int m_stretchMs;
+    const int m_lowestBytesPerSecond;
+    std::int64_t m_bytesMoved = 0;
+    std::optional<std::int64_t> m_stretchStartMs;
+    std::int64_t m_stretchStartBytes = 0;
+};
 
 class Exchange {
 public:
@@ -195,7 +239,8 @@ private:
                 return ended->data.result;
             }
             noteUploadProgress();
-            if (Clock::monotonicMs() - m_lastActivityMs >= m_request.timeoutMs) {
+            const std::int64_t nowMs = Clock::monotonicMs();
+            if (nowMs - m_lastActivityMs >= m_request.timeoutMs || m_speed.isTooSlow(isBodyUnderWay(), nowMs)) {
                 return CURLE_OPERATION_TIMEDOUT;
             }
             curl().curl_multi_poll(m_connections, nullptr, 0, kPollIntervalMs, nullptr);
@@ -208,9 +253,25 @@ private:
     void noteUploadProgress() {
         curl_off_t sent = 0;
         curl().curl_easy_getinfo(m_handle.get(), CURLINFO_SIZE_UPLOAD_T, &sent);
-        if (std::exchange(m_bytesSent, sent) != sent) {
+        if (const curl_off_t before = std::exchange(m_bytesSent, sent); before != sent) {
+            m_speed.count(sent - before);
             noteActivity();
         }
+    }
+
+    bool isBodyUnderWay() const {
+        const bool uploading = m_request.body && m_bytesSent > 0 && m_bytesSent < std::ssize(*m_request.body);
+        return uploading || m_answerBegun;
+    }
+
+    void noteAnswerLine(std::string_view line) {
+        constexpr std::string_view kStatusLineStart = "HTTP/";
+        if (line.starts_with(kStatusLineStart)) {
+            m_speed.restart();
+            m_answerBegun = true;
+        }
+        m_speed.count(std::ssize(line));
+        noteActivity();
     }
 
     /// Put off until the body begins: only then is it certain that no further answer follows a challenge.
@@ -229,8 +290,8 @@ private:
         m_stopped = m_receiver.onResponse && !m_receiver.onResponse(m_response);
     }
 
-    static std::size_t onHeaderLine(char*, std::size_t, std::size_t count, void* context) {
-        static_cast<Exchange*>(context)->noteActivity();
+    static std::size_t onHeaderLine(char* line, std::size_t, std::size_t count, void* context) {
+        static_cast<Exchange*>(context)->noteAnswerLine({line, count});
         return count;
     }
 
@@ -238,6 +299,7 @@ private:
         Exchange& self = *static_cast<Exchange*>(context);
         self.announceResponse();
         self.m_stopped = self.m_stopped || (self.m_receiver.onData && !self.m_receiver.onData({bytes, count}));
+        self.m_speed.count(static_cast<std::int64_t>(count));
         self.noteActivity();
         return self.m_stopped ? CURL_WRITEFUNC_ERROR : count;
     }
@@ -251,6 +313,10 @@ private:
     Response m_response;
     std::int64_t m_lastActivityMs = 0;
     curl_off_t m_bytesSent = 0;
+    // A short time-out is for a server that should answer at once, not for a link that may pause: the speed is judged
+    // over no shorter a stretch than the default time-out.
+    SpeedWatch m_speed{std::max(m_request.timeoutMs, kDefaultTimeoutMs), m_request.lowestBytesPerSecond};
+    bool m_answerBegun = false;
     bool m_stopped = false;
 };
 

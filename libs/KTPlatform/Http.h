@@ -11,6 +11,9 @@
 namespace KTPlatform::Http {
 
 inline constexpr int kDefaultTimeoutMs = 60000;
+/// Far below the slowest mobile data link, and far above a server that sends a byte now and then to keep a
+/// connection open.
+inline constexpr int kDefaultLowestBytesPerSecond = 128;
 
 enum class Authentication {
     Basic,       ///< with the first send
@@ -33,6 +36,12 @@ struct Request {
     Authentication authentication = Authentication::Basic;
     /// The longest time, by the platform clock, without a byte in either direction.
     int timeoutMs = kDefaultTimeoutMs;
+    /// The slowest that the exchange may move while a body is under way in either direction, averaged over each
+    /// stretch of the time-out (never shorter than the default one, so that a short time-out lets a slow link pause as
+    /// long as silence alone would). A trickle cannot hold the exchange open for ever, while a slow but steady
+    /// download of any size still ends. The time that a server takes to think before it answers is bound by the
+    /// time-out alone. 0 lets any speed do.
+    int lowestBytesPerSecond = kDefaultLowestBytesPerSecond;
 };
 
 /// Values by lower-cased name.
@@ -60,8 +69,8 @@ enum class Outcome {
     Complete,
     Unusable, ///< the address, method or a header cannot be sent
     CutShort, ///< the server closed the connection before the end of the body
-    TimedOut,
-    Stopped, ///< by the receiver
+    TimedOut, ///< nothing moved for the time-out, or less than the lowest speed allows
+    Stopped,  ///< by the receiver
     Failed,
 };
 

@@ -137,6 +137,9 @@ int GuidanceEngine::initGuidance(unsigned int flags, const char* sessionId) {
     GuidanceSettings::setSessionFlags(flags);
     m_info.m_location = *LocationManager::getActiveLocation();
     m_info.m_leadDistance = 0;
+    // What is said from now on belongs to this session, and one that goes on under the same identifier appends to
+    // the same file.
+    m_recorder.endPromptTail();
     if (hasFlag(Flag::FlagLog)) {
         m_recorder.logBegin(m_sessionId.c_str(), m_calculator);
     }
@@ -162,7 +165,7 @@ void GuidanceEngine::stopGuidance(EndReason reason, int error) {
     m_follower.stopWaitingForSignal();
     m_follower.stopLostSignalTimer();
     m_recorder.record(&GuidanceLogWriter::writeEnd, reason, error);
-    m_recorder.logEnd();
+    m_recorder.logEnd(m_prompts.isPromptActive());
     LocationManager::enableType(Location::Type::Snapped, false);
     setState(State::Idle);
     EventManager::broadcastEvent(EVENT_GUIDANCE_END, static_cast<long>(reason), error);

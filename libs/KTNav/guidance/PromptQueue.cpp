@@ -85,7 +85,7 @@ void PromptQueue::speakNext() {
         m_phrases.pop_front();
         const bool isAnnouncement = std::exchange(m_queuesAnnouncement, false);
         m_playHandle = AudioManager::play(phrase.c_str(), KTAudio::VolumeMax, this);
-        m_recorder.record(&GuidanceLogWriter::writeVoiceBegin, phrase.c_str(), m_playHandle);
+        m_recorder.recordVoice(&GuidanceLogWriter::writeVoiceBegin, phrase.c_str(), m_playHandle);
         if (m_playHandle != KTAudio::kNoPlayContext) {
             m_phraseBeingSaid = phrase;
             m_isAnnouncing = isAnnouncement;
@@ -115,13 +115,14 @@ void PromptQueue::onTimer_voice() {
         return;
     }
     m_isPromptActive = false;
+    m_recorder.endPromptTail();
     EventManager::broadcastEvent(EVENT_VOICE_PROMPTS_END);
 }
 
 void PromptQueue::onFinishedPlaying(KTAudio::PlayContext) {
     m_phraseBeingSaid = KTCore::String();
     m_isAnnouncing = false;
-    m_recorder.record(&GuidanceLogWriter::writeVoiceEnd, m_playHandle);
+    m_recorder.recordVoice(&GuidanceLogWriter::writeVoiceEnd, m_playHandle);
     speakNext();
 }
 

@@ -7,6 +7,8 @@
 #include "KTNav/log/GuidanceLogManager.h"
 #include "KTNetwork/NetworkManager.h"
 
+#include <utility>
+
 namespace KTNav {
 
 void SessionRecorder::logBegin(const char* sessionId, const RouteCalculator& request) {
@@ -27,6 +29,13 @@ void SessionRecorder::logBegin(const char* sessionId, const RouteCalculator& req
 
     record(&GuidanceLogWriter::writeLocation, LocationManager::getActiveLocation());
     record(&GuidanceLogWriter::writeReachability, KTNetwork::NetworkManager::getReachability());
+}
+
+void SessionRecorder::logEnd(bool isPromptActive) {
+    m_promptTail = std::exchange(m_writer, nullptr);
+    if (!isPromptActive) {
+        m_promptTail.null();
+    }
 }
 
 } // namespace KTNav

@@ -188,6 +188,37 @@ TEST_F(Network, AStallTimesOutAfterEveryAllowedAttempt) {
     EXPECT_EQ(server.callCount(), 3);
 }
 
+TEST_F(Network, ATrickleTimesOutButASlowSteadyDownloadEnds) {
+    constexpr int kSecondMs = 1000;
+    constexpr int kLongestWaitMs = 5 * HTTPRequest::kDefaultTimeoutMs;
+    const std::string steadyBody = longText() + longText() + longText() + longText() + longText() + longText();
+    const std::pair<ScriptedReply, int> cases[] = {
+        {ScriptedReply::ok(longText()).paced(1), ERROR_TIMEOUT},
+        {ScriptedReply::ok(steadyBody).paced(4096), ERROR_NONE},
+    };
+    for (const auto& [reply, expected] : cases) {
+        server.setReply(reply);
+        results.clear();
+        const std::size_t bodyStart = server.bodyBytesSent();
+        const std::size_t bodyEnd = bodyStart + reply.body.size();
+        queue(request);
+        advance(1);
+        int waitedMs = 0;
+        for (std::size_t due = bodyStart; results.empty() && waitedMs < kLongestWaitMs; waitedMs += kSecondMs) {
+            // Each second's bytes are on their way before the clock moves on.
+            due = std::min(due + reply.bytesPerSecond, bodyEnd);
+            waitUntil([&] { return !results.empty() || server.bodyBytesSent() >= due; });
+            advance(kSecondMs);
+        }
+        ASSERT_THAT(results, ElementsAre(expected));
+        EXPECT_LE(waitedMs, 3 * HTTPRequest::kDefaultTimeoutMs);
+        if (expected == ERROR_NONE) {
+            EXPECT_EQ(body(), steadyBody);
+            EXPECT_GT(waitedMs, 2 * HTTPRequest::kDefaultTimeoutMs);
+        }
+    }
+}
+
 TEST_F(Network, CredentialsGoWithTheFirstSendAndAreTriedFourTimes) {
     server.setHandler([](const HttpCall& call) {
         return call.header("authorization") == "Basic YW5uOm9wZW4="

@@ -1,13 +1,16 @@
 #include "tests/support/core/HttpServer.h"
 
 #include "KTCore/string/String.h"
+#include "KTPlatform/Clock.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdlib>
 #include <sstream>
 #include <system_error>
 
 #include <netinet/in.h>
+#include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -64,19 +67,16 @@ std::optional<HttpCall> receiveCall(int connection) {
     return call;
 }
 
-void sendReply(int connection, const HttpCall& call, ScriptedReply reply) {
-    if (reply.announcesLength) {
-        reply.headers.try_emplace("Content-Length", std::to_string(reply.body.size()));
+/// Waits for the test's clock, and false when the connection ends first.
+bool waitForClock(int connection, std::int64_t dueMs) {
+    constexpr int kPollMs = 1;
+    while (KTPlatform::Clock::monotonicMs() < dueMs) {
+        pollfd watched{connection, POLLIN | POLLRDHUP, 0};
+        if (poll(&watched, 1, kPollMs) != 0) {
+            return false;
+        }
     }
-    std::string message = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\nConnection: close";
-    for (const auto& [name, value] : reply.headers) {
-        message += "\r\n" + name + ": " + value;
-    }
-    message += kEndOfHead;
-    if (call.method != "HEAD") {
-        message += reply.body.substr(0, reply.bytesToSend);
-    }
-    send(connection, message.data(), message.size(), MSG_NOSIGNAL);
+    return true;
 }
 
 } // namespace
@@ -119,6 +119,12 @@ ScriptedReply ScriptedReply::cutAfter(std::size_t bytes) const {
 ScriptedReply ScriptedReply::stallAfter(std::size_t bytes) const {
     ScriptedReply reply = cutAfter(bytes);
     reply.stalls = true;
+    return reply;
+}
+
+ScriptedReply ScriptedReply::paced(std::size_t bytesPerSecond) const {
+    ScriptedReply reply = *this;
+    reply.bytesPerSecond = bytesPerSecond;
     return reply;
 }
 
@@ -199,6 +205,34 @@ void HttpServer::serve(int connection) {
     const std::lock_guard lock(m_mutex);
     m_openConnections.remove(connection);
     close(connection);
+}
+
+void HttpServer::sendReply(int connection, const HttpCall& call, ScriptedReply reply) {
+    if (reply.announcesLength) {
+        reply.headers.try_emplace("Content-Length", std::to_string(reply.body.size()));
+    }
+    std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " Scripted\r\nConnection: close";
+    for (const auto& [name, value] : reply.headers) {
+        head += "\r\n" + name + ": " + value;
+    }
+    head += kEndOfHead;
+    const std::string body = call.method == "HEAD" ? std::string() : reply.body.substr(0, reply.bytesToSend);
+    if (reply.bytesPerSecond == 0) {
+        send(connection, (head + body).data(), head.size() + body.size(), MSG_NOSIGNAL);
+        m_bodyBytesSent += body.size();
+        return;
+    }
+    send(connection, head.data(), head.size(), MSG_NOSIGNAL);
+    const std::int64_t startMs = KTPlatform::Clock::monotonicMs();
+    constexpr std::int64_t kMsPerSecond = 1000;
+    for (std::size_t offset = 0, second = 0; offset < body.size(); offset += reply.bytesPerSecond, ++second) {
+        const std::size_t count = std::min(reply.bytesPerSecond, body.size() - offset);
+        if (!waitForClock(connection, startMs + static_cast<std::int64_t>(second) * kMsPerSecond) ||
+            send(connection, body.data() + offset, count, MSG_NOSIGNAL) != static_cast<ssize_t>(count)) {
+            return;
+        }
+        m_bodyBytesSent += count;
+    }
 }
 
 ScriptedReply HttpServer::replyTo(const HttpCall& call) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <list>
 #include <map>
@@ -37,6 +38,8 @@ struct ScriptedReply {
     ScriptedReply cutAfter(std::size_t bytes) const;
     /// Falls silent after that much of the body, until the client gives up.
     ScriptedReply stallAfter(std::size_t bytes) const;
+    /// Sends the body that fast by the test's clock: the first bytes at once, then more with each second.
+    ScriptedReply paced(std::size_t bytesPerSecond) const;
 
     /// 0 sends nothing at all.
     int status = 0;
@@ -45,6 +48,8 @@ struct ScriptedReply {
     bool announcesLength = true;
     std::size_t bytesToSend = std::string::npos;
     bool stalls = false;
+    /// 0 sends the body at once.
+    std::size_t bytesPerSecond = 0;
 };
 
 /// A real HTTP server on a free loopback port, which answers as the test scripts it.
@@ -70,11 +75,14 @@ public:
     /// The requests received so far, oldest first.
     std::vector<HttpCall> calls() const;
     int callCount() const { return static_cast<int>(calls().size()); }
+    /// Of every answer so far, the head excluded.
+    std::size_t bodyBytesSent() const { return m_bodyBytesSent; }
 
 private:
     void acceptConnections();
     void serve(int connection);
     ScriptedReply replyTo(const HttpCall& call);
+    void sendReply(int connection, const HttpCall& call, ScriptedReply reply);
 
     int m_listener;
     int m_port = 0;
@@ -82,6 +90,7 @@ private:
     Handler m_handler;
     std::list<ScriptedReply> m_script;
     std::vector<HttpCall> m_calls;
+    std::atomic<std::size_t> m_bodyBytesSent{0};
     std::list<int> m_openConnections;
     std::vector<std::thread> m_servers;
     std::thread m_acceptor;

@@ -133,6 +133,31 @@ protected:
         }
     }
 
+    /// Two streets with a turn between them, and a speed that reaches the end of them.
+    const Stretches road = {toward(33.3, 300), toward(301.7, 300)};
+    static constexpr double kArrivingMetresPerSecond = 17.77;
+
+    std::string readSessionLog(const std::string& id) const {
+        return readFile("Library/Caches/logs/guidance_" + id + ".bin");
+    }
+
+    /// The last phrase said before the log goes on with another session, or nothing.
+    static std::string lastSaidOnTheTrip(const Transcript& read) {
+        std::string last;
+        for (const std::string& line : read.lines) {
+            std::string kind;
+            std::string phrase;
+            std::istringstream(line) >> kind >> kind >> phrase;
+            if (kind == "resume") {
+                break;
+            }
+            if (kind == "say") {
+                last = phrase;
+            }
+        }
+        return last;
+    }
+
     static std::string storedForm(Route* road) {
         MemoryStream stored;
         road->serializeTo(&stored);
@@ -328,7 +353,6 @@ TEST_F(Logs, InXmlAreRead) {
 }
 
 TEST_F(Logs, TellASessionAsItHappened) {
-    const Stretches road = {toward(33.3, 300), toward(301.7, 300)};
     std::vector<Location> used;
     KTCore::EventListener listener;
     listener.on(EVENT_GUIDANCE_INFO_UPDATED, [&] { used.push_back(Manager::getGuidanceInfo()->m_location); });
@@ -338,13 +362,19 @@ TEST_F(Logs, TellASessionAsItHappened) {
     const std::string id = Manager::getSessionId();
     ASSERT_EQ(Manager::getGuidanceLog()->getName(), "logs/guidance_" + id + ".bin");
     used.clear();
-    drive(road, 17.77);
+    drive(road, kArrivingMetresPerSecond);
     ASSERT_EQ(Manager::getGuidanceLog(), nullptr);
+    // The arrival is heard after the session has ended, and the trip's log is what the user reports; what is said
+    // for a session that follows at once belongs to that one.
+    listener.clear();
+    plan(road);
+    Manager::startGuidance(0);
+    finishSpeaking();
     plan(road);
     Manager::startGuidance(Manager::FlagLog, id.c_str());
     Manager::stopGuidance();
 
-    const Transcript read(readFile("Library/Caches/logs/guidance_" + id + ".bin"));
+    const Transcript read(readSessionLog(id));
     EXPECT_EQ(read.result, 0);
     std::string kinds;
     for (const std::string& line : read.lines) {
@@ -356,6 +386,7 @@ TEST_F(Logs, TellASessionAsItHappened) {
     }
     EXPECT_EQ(kinds, "header network request state route state maneuver on maneuver end "
                      "resume header network request state error end ");
+    EXPECT_THAT(lastSaidOnTheTrip(read), StartsWith("prompt_destination"));
     ASSERT_THAT(used, Not(IsEmpty()));
     for (const Location& fix : used) {
         ASSERT_THAT(read.fixes, Contains(AllOf(Property(&Location::getLatitude, fix.getLatitude()),
@@ -363,6 +394,17 @@ TEST_F(Logs, TellASessionAsItHappened) {
                                                Property(&Location::getHeading, fix.getHeading()),
                                                Property(&Location::getSpeed, fix.getSpeed()))));
     }
+}
+
+TEST_F(Logs, EndWithTheArrivalWhenTheVoiceSpeaksOnAfterTheTrip) {
+    depart(road, Manager::FlagLog);
+    const std::string id = Manager::getSessionId();
+    drive(road, kArrivingMetresPerSecond);
+    finishSpeaking();
+    Manager::speak();
+    finishSpeaking();
+
+    EXPECT_THAT(lastSaidOnTheTrip(Transcript(readSessionLog(id))), StartsWith("prompt_destination"));
 }
 
 } // namespace
