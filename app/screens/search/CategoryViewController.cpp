@@ -34,6 +34,8 @@ void CategoryViewController::viewDidLoad() {
 void CategoryViewController::workRowsByKeys() {
     m_rowsWorkByKeys = true;
     m_tableView->setTabStop(true);
+    // A field on the screen beside the menu, such as a settings form's, keeps its own arrows.
+    m_tableView->setTakesArrowsFromFields(false);
 }
 
 void CategoryViewController::addCategory(const std::string& name, const std::string& icon, int tag) {
