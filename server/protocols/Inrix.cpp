@@ -103,7 +103,8 @@ private:
         if (!hasToken(form)) {
             throw HttpError(kForbidden, "the token is not valid");
         }
-        const Scale scale{Projection::Ellipsoidal, static_cast<int>(countFrom(form["Zoom"], Scale::kHighestZoom))};
+        const Scale scale{Projection::Ellipsoidal,
+                          wholeNumberFrom(form["Zoom"], Scale::kLowestZoom, Scale::kHighestZoom)};
         return Response::png(m_sources.tiles.png(View::around(pointFrom(form["Center"]), scale), TileStyle::Traffic));
     }
 

@@ -1,3 +1,4 @@
+#include "server/base/Text.h"
 #include "server/protocols/Protocols.h"
 #include "server/protocols/Wire.h"
 #include "server/tiles/TileRenderer.h"
@@ -6,6 +7,9 @@
 
 namespace Services {
 namespace {
+
+/// The style, the server's letter and the quadkey with its extension.
+constexpr size_t kQuadkeyPathParts = 3;
 
 TileStyle styleNamed(const std::string& name) {
     static const std::map<std::string, TileStyle> styles = {{"road", TileStyle::Road},
@@ -20,15 +24,19 @@ TileStyle styleNamed(const std::string& name) {
     return style->second;
 }
 
-/// LLMAX is the north-east corner of the tile at the origin, so its longitude is the width of every tile.
+/// LLMAX is the north-east corner of the tile at the origin, so its longitude is the width of every tile. The grid
+/// counts tiles east and north of latitude and longitude zero, half the world's columns and rows on either side.
+/// Clients wrap columns round the date line, but a map that shows a pole asks also for the rows of its grid past the
+/// world's edge, which are drawn empty.
 View gridViewFrom(const Fields& query) {
     const double zoom = std::round(std::log2(kFullCircle / pointFrom(query["LLMAX"]).lon));
-    const double east = numberFrom(query["E"]);
-    const double north = numberFrom(query["N"]);
-    const bool isDrawn = zoom >= Scale::kLowestZoom && zoom <= Scale::kHighestZoom;
-    if (!isDrawn || std::max(std::abs(east), std::abs(north)) > std::exp2(zoom)) {
+    if (!(zoom >= Scale::kLowestZoom && zoom <= Scale::kHighestZoom)) {
         throw HttpError(kBadRequest, "no such tile");
     }
+    const int half = 1 << (static_cast<int>(zoom) - 1);
+    const int whole = 2 * half;
+    const int east = wholeNumberFrom(query["E"], -half, half - 1);
+    const int north = wholeNumberFrom(query["N"], -whole, whole);
     return View::ofGridTile(static_cast<int>(zoom), east, north);
 }
 
@@ -42,11 +50,15 @@ Response tile(const TileRenderer& tiles, const View& view, TileStyle style, cons
 
 /// "STYLE/SERVER/QUADKEY.png"
 Response quadkeyTile(const TileRenderer& tiles, const Request& request) {
-    const std::optional<View> view = View::ofQuadkey(std::filesystem::path(request.rest).stem().string());
+    const std::filesystem::path path(request.rest);
+    const std::vector<std::string> parts = split(request.rest, "/");
+    const std::optional<View> view = parts.size() == kQuadkeyPathParts && path.extension() == ".png"
+                                         ? View::ofQuadkey(path.stem().string())
+                                         : std::nullopt;
     if (!view) {
         throw HttpError(kBadRequest, "no such tile");
     }
-    return tile(tiles, *view, styleNamed(request.rest.substr(0, request.rest.find('/'))), request);
+    return tile(tiles, *view, styleNamed(parts.front()), request);
 }
 
 } // namespace

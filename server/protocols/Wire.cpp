@@ -3,6 +3,7 @@
 #include "server/base/Text.h"
 
 #include <algorithm>
+#include <cmath>
 #include <sstream>
 
 namespace Services {
@@ -21,7 +22,52 @@ struct PrefixRemover : pugi::xml_tree_walker {
     }
 };
 
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kBlanks = " \t\r\n";
+constexpr std::string_view kNameEnds = " \t\r\n/>";
+
+/// What may stand before the outermost element, by how it begins and how it ends.
+constexpr std::pair<std::string_view, std::string_view> kProlog[] = {
+    {"<?", "?>"}, {"<!--", "-->"}, {"<!DOCTYPE", "]>"}, {"<!", ">"}};
+
+/// Past the declaration, comments and processing instructions; the end when they do not close.
+size_t afterProlog(std::string_view text) {
+    size_t at = text.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    for (;;) {
+        at = text.find_first_not_of(kBlanks, at);
+        if (at == text.npos) {
+            return text.size();
+        }
+        const std::string_view rest = text.substr(at);
+        const auto* part = std::find_if(std::begin(kProlog), std::end(kProlog),
+                                        [rest](const auto& one) { return rest.starts_with(one.first); });
+        if (part == std::end(kProlog)) {
+            return at;
+        }
+        // A document type without an internal subset ends at its first '>'.
+        std::string_view end = part->second;
+        if (part->first == "<!DOCTYPE" && rest.find('[') > rest.find('>')) {
+            end = ">";
+        }
+        const size_t close = text.find(end, at + part->first.size());
+        if (close == text.npos) {
+            return text.size();
+        }
+        at = close + end.size();
+    }
+}
+
 } // namespace
+
+std::string rootElementName(std::string_view text) {
+    const std::string_view rest = text.substr(afterProlog(text));
+    if (!rest.starts_with('<')) {
+        return "";
+    }
+    const std::string_view name = rest.substr(1, rest.find_first_of(kNameEnds) - 1);
+    const size_t colon = name.find(':');
+    return std::string(colon == name.npos ? name : name.substr(colon + 1));
+}
 
 pugi::xml_document parseXml(const std::string& text) {
     pugi::xml_document document;
@@ -56,6 +102,14 @@ size_t countFrom(std::string_view text, size_t most) {
         throw HttpError(kBadRequest, "not a count: " + std::string(text));
     }
     return static_cast<size_t>(std::min(number, static_cast<double>(most)));
+}
+
+int wholeNumberFrom(std::string_view text, int lowest, int highest) {
+    const double number = numberFrom(text);
+    if (number != std::floor(number) || number < lowest || number > highest) {
+        throw HttpError(kBadRequest, format("not a whole number from %d to %d: ", lowest, highest) + std::string(text));
+    }
+    return static_cast<int>(number);
 }
 
 LatLon pointFrom(std::string_view lat, std::string_view lon) {

@@ -273,6 +273,37 @@ TEST_F(Accounts, FeedbackAndLogsAreKeptForTheOperator) {
     EXPECT_EQ(onlyFileIn("log-reports", ".bin"), "LOG");
 }
 
+/// The most the server's process has held in memory so far.
+size_t peakResidentBytes(pid_t process) {
+    std::ifstream status("/proc/" + std::to_string(process) + "/status");
+    for (std::string line; std::getline(status, line);) {
+        if (line.starts_with("VmHWM:")) {
+            return std::stoul(line.substr(line.find_first_of("0123456789"))) * 1024;
+        }
+    }
+    return 0;
+}
+
+TEST_F(Accounts, ALargeUsageLogIsTakenWithoutBeingParsedAndNothingElseIsThatLarge) {
+    constexpr size_t kLogBytes = 16 << 20;
+    constexpr size_t kEvents = kLogBytes / 4;
+    std::string events;
+    events.reserve(kLogBytes);
+    for (size_t event = 0; event < kEvents; ++event) {
+        events += "<e/>";
+    }
+    const Tokens login = basic("velm", "local-accounts");
+    const size_t before = peakResidentBytes(server.processId());
+    const HttpReply log = server.post(
+        "/account/", "<?xml version=\"1.0\"?>\n<!-- usage -->\n<log uuid=\"1\">" + events + "</log>", login);
+    EXPECT_EQ(log.status, 200);
+    EXPECT_THAT(log.body, HasSubstr("<ok/>"));
+    // Parsed as a tree, such a body takes many times its size; taken as it came, a few times at most.
+    EXPECT_LT(peakResidentBytes(server.processId()) - before, 4 * kLogBytes);
+
+    EXPECT_EQ(server.post("/account/", "<account-info>" + events + "</account-info>", login).status, 413);
+}
+
 TEST(OperatorLetters, AWriteThatFailsLeavesNothingHalfWritten) {
     const std::filesystem::path folder =
         std::filesystem::temp_directory_path() / ("velm-letters-" + std::to_string(getpid()));

@@ -214,6 +214,57 @@ TEST_F(Routes, DetermineRouteGivesInstructionsAsEscapedMarkup) {
     EXPECT_THAT(reply["//TotalTime"], MatchesRegex("P0DT0H[01]M[0-9]+S"));
 }
 
+TEST_F(Routes, OneDdsBodyCarriesAProbeUploadButNotManyRoutesNorAHeight) {
+    const auto position = [](const std::string& name, const std::string& numbers) {
+        return "<" + name + "><Position><Point><pos>" + numbers + "</pos></Point></Position></" + name + ">";
+    };
+    const auto request = [](const std::string& method, const std::string& body) {
+        return "<Request methodName='" + method + "'><" + method + '>' + body + "</" + method + "></Request>";
+    };
+    const auto routeBetween = [&](const std::string& from, const std::string& to) {
+        return request("DetermineRouteRequest", "<RoutePlan><RoutePreference>Fastest</RoutePreference><WayPointList>" +
+                                                    position("StartPoint", from) + position("EndPoint", to) +
+                                                    "</WayPointList></RoutePlan>");
+    };
+    const std::string from = format("%f %f", kShortTrip.from.latitude, kShortTrip.from.longitude);
+    const std::string to = format("%f %f", kShortTrip.to.latitude, kShortTrip.to.longitude);
+    const std::string route = routeBetween(from, to);
+    const std::string keywordRoute =
+        keywordRequest("RMAN", {{"OLL", text(kShortTrip.from) + ",m1000"}, {"DLL", text(kShortTrip.to) + ",m1000"}});
+    const std::string search = keywordRequest("PNBT", {{"LL", text(kCentre)}, {"RAD", "m3000"}});
+    const auto times = [](int count, const std::string& request) {
+        std::string requests;
+        for (int one = 0; one < count; ++one) {
+            requests += request;
+        }
+        return requests;
+    };
+    const std::string probe = keywordRequest("PNBT", {{"PROBEID", "probe"}});
+    struct Case {
+        std::string requests;
+        /// None when the body is refused.
+        size_t responses;
+        const char* what;
+    };
+    for (const Case& test : {
+             Case{search + times(200, probe), 201, "a search with the probes of a long upload"},
+             Case{keywordRoute + search, 2, "a route and a search"},
+             Case{search + times(400, probe), 401, "the probes of an upload at a finer pace"},
+             Case{times(300, search), 0, "more searches than a client asks"},
+             Case{route + route, 0, "two routes"},
+             Case{keywordRoute + route, 0, "a keyword route and a route"},
+             Case{routeBetween(from + " 5", to), 0, "a start with a height"},
+             Case{request("ReverseGeocodeRequest", position("Position", to + " 5")), 0, "a place with a height"},
+         }) {
+        const HttpReply reply = server.post("/dds", ddsMessage(test.requests));
+        if (test.responses == 0) {
+            EXPECT_EQ(reply.status, 400) << test.what;
+        } else {
+            EXPECT_EQ(Xml(reply).all("//Response").size(), test.responses) << test.what;
+        }
+    }
+}
+
 TEST_F(Routes, BingGivesEachItemTheTimeOfTheLegAfterIt) {
     const Xml reply = bingRoute({kFreewayTrip.from, kFreewayTrip.to, kOFallonHouse.point});
     EXPECT_THAT(reply.all("//ManeuverType"),

@@ -135,8 +135,16 @@ TEST_F(Tiles, BothProjectionsPutAJunctionInTheSamePlace) {
     const QRgb sea = bingPixel("road", at(kOpenSea));
     EXPECT_GT(qBlue(sea), qRed(sea) + 50);
     EXPECT_LT(qGray(bingPixel("aerial", at(kOpenSea))), 80);
-    for (const char* target :
-         {"/bing/tiles/road/0/0124.png", "/bing/tiles/x/0/012.png", "/grid-tiles?style=road&LLMAX=0,0&N=1&E=1"}) {
+    const std::string grid = "/grid-tiles?style=road&LLMAX=0.002765092605263539,0.00274658203125";
+    // A map over a pole asks also for rows past the world's edge.
+    for (const char* tile : {"&N=-65536&E=65535", "&N=65536&E=0", "&N=-65540&E=-65536"}) {
+        EXPECT_EQ(server.get(grid + tile).status, 200) << tile;
+    }
+    for (const std::string& target :
+         {std::string("/bing/tiles/road/0/0124.png"), std::string("/bing/tiles/x/0/012.png"),
+          std::string("/bing/tiles/road/a/b/c/0.png"), std::string("/bing/tiles/road/0/0.jpg"),
+          std::string("/grid-tiles?style=road&LLMAX=0,0&N=1&E=1"), grid + "&N=1.5&E=1", grid + "&N=1&E=65536",
+          grid + "&N=-131073&E=1"}) {
         EXPECT_EQ(server.get(target).status, 400) << target;
     }
 }
@@ -172,6 +180,10 @@ TEST_F(Tiles, InrixServesOnlyADeviceThatHasSignedIn) {
     const std::string tile = format("Tile&Center=%f|%f&Zoom=17", kerb.lat, kerb.lon);
     EXPECT_EQ(pixelOf(post("tiles", tile + token), {0.5, 0.5}), ddsPixel("velm-traffic", kerb));
     EXPECT_EQ(post("tiles", tile).status, 403);
+    for (const char* zoom : {"0", "16.5", "99", "1e308"}) {
+        EXPECT_EQ(post("tiles", format("Tile&Center=%f|%f&Zoom=%s", kerb.lat, kerb.lon, zoom) + token).status, 400)
+            << zoom;
+    }
 }
 
 TEST_F(Tiles, ArticlesComeInPagesWithAPictureAndAPage) {
@@ -192,7 +204,7 @@ TEST_F(Tiles, ArticlesComeInPagesWithAPictureAndAPage) {
     EXPECT_EQ(search(4).all("//result").size(), kArticleCount - 4U);
 }
 
-// Under the thread sanitizer this also shows that handing a picture to a painter and back is ordered.
+// Under the thread sanitizer this also shows that handing a picture, or the error that ended it, back is ordered.
 TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
     constexpr int kCallers = 6;
     constexpr int kRounds = 20;
@@ -202,7 +214,18 @@ TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
         callers.emplace_back([caller, &painted] {
             for (int round = 0; round < kRounds; ++round) {
                 const std::string prepared = std::to_string(caller) + '/' + std::to_string(round);
-                painted[caller] += Canvas::onPainterThread([&prepared] { return prepared + ' '; });
+                try {
+                    painted[caller] += Canvas::onPainterThread([&prepared, round] {
+                        // A painting that is given up ends in an error that the caller reads once the painter is
+                        // done with it.
+                        if (round % 2 == 1) {
+                            throw std::runtime_error(prepared + '!');
+                        }
+                        return prepared + ' ';
+                    });
+                } catch (const std::runtime_error& error) {
+                    painted[caller] += std::string(error.what()) + ' ';
+                }
             }
         });
     }
@@ -211,7 +234,32 @@ TEST(Painters, SeeWhatEachCallerPreparedAndHandItBack) {
     }
     for (int caller = 0; caller < kCallers; ++caller) {
         EXPECT_THAT(painted[caller], StartsWith(std::to_string(caller) + "/0 "));
-        EXPECT_THAT(painted[caller], EndsWith(std::to_string(caller) + '/' + std::to_string(kRounds - 1) + ' '));
+        EXPECT_THAT(painted[caller], EndsWith(std::to_string(caller) + '/' + std::to_string(kRounds - 1) + "! "));
+    }
+}
+
+// Under the thread sanitizer this also shows that the painters may load and use their fonts at the same time.
+TEST(Painters, MeasureNamesAtOnceAsEachAloneWould) {
+    Canvas::prepareFonts();
+    const std::vector<std::string> names = {"Main Street", "Harbour Road", "Mill Lane", "Station Square"};
+    const auto measured = [](const std::string& name) {
+        return Canvas::onPainterThread([&name] {
+            Label label;
+            label.text = name;
+            Canvas::measure(label);
+            return std::to_string(label.width) + 'x' + std::to_string(label.height);
+        });
+    };
+    std::vector<std::string> atOnce(names.size());
+    std::vector<std::thread> callers;
+    for (size_t i = 0; i < names.size(); ++i) {
+        callers.emplace_back([&, i] { atOnce[i] = measured(names[i]); });
+    }
+    for (std::thread& caller : callers) {
+        caller.join();
+    }
+    for (size_t i = 0; i < names.size(); ++i) {
+        EXPECT_EQ(atOnce[i], measured(names[i])) << names[i];
     }
 }
 

@@ -12,7 +12,7 @@
 #include <clocale>
 #include <condition_variable>
 #include <deque>
-#include <future>
+#include <exception>
 #include <map>
 #include <mutex>
 #include <stdexcept>
@@ -43,8 +43,9 @@ constexpr Colour kWhite = 0xFFFFFF;
 constexpr double kIconRadiusPixels = 8;
 constexpr int kIconGlyphPixels = 11;
 
-/// A few threads that paint in turn. Its own lock hands each task over, so that the painter sees all the
-/// caller wrote before, and the caller all the painter wrote.
+/// A few threads that paint in turn. Its own lock hands each task over and its result back, so that the painter
+/// sees all the caller wrote before and the caller all the painter wrote, and the painter keeps nothing of a task once
+/// it is handed back: an error that ends a painting is let go on its caller's thread, with the rest of the task.
 class PainterPool {
 public:
     explicit PainterPool(int threads) {
@@ -54,33 +55,60 @@ public:
     }
 
     std::string run(const std::function<std::string()>& paint) {
-        std::packaged_task<std::string()> task(paint);
-        std::future<std::string> result = task.get_future();
+        Task task(paint);
         {
             const std::lock_guard lock(m_mutex);
-            m_tasks.push_back(std::move(task));
+            m_tasks.push_back(&task);
         }
         m_queued.notify_one();
-        return result.get();
+        std::unique_lock lock(m_mutex);
+        task.handedBack.wait(lock, [&task] { return task.isDone; });
+        if (task.error) {
+            std::rethrow_exception(task.error);
+        }
+        return std::move(task.picture);
     }
 
 private:
+    /// Lives on its caller's stack until the result is handed back.
+    struct Task {
+        explicit Task(const std::function<std::string()>& paint) : paint(paint) {}
+
+        const std::function<std::string()>& paint;
+        std::string picture;
+        std::exception_ptr error;
+        bool isDone = false;
+        std::condition_variable handedBack;
+    };
+
     [[noreturn]] void work() {
         for (;;) {
-            std::packaged_task<std::string()> task;
+            Task* task = nullptr;
             {
                 std::unique_lock lock(m_mutex);
                 m_queued.wait(lock, [this] { return !m_tasks.empty(); });
-                task = std::move(m_tasks.front());
+                task = m_tasks.front();
                 m_tasks.pop_front();
             }
-            task();
+            std::string picture;
+            std::exception_ptr error;
+            try {
+                picture = task->paint();
+            } catch (...) {
+                error = std::current_exception();
+            }
+            const std::lock_guard lock(m_mutex);
+            task->picture = std::move(picture);
+            task->error = std::move(error);
+            task->isDone = true;
+            // Told while the lock is held: once it is let go, the caller may return and the task is gone.
+            task->handedBack.notify_one();
         }
     }
 
     std::mutex m_mutex;
     std::condition_variable m_queued;
-    std::deque<std::packaged_task<std::string()>> m_tasks;
+    std::deque<Task*> m_tasks;
 };
 
 struct TextStyle {

@@ -10,6 +10,16 @@ void acknowledge(Exchange& exchange) {
     exchange.reply.append_child("ok");
 }
 
+/// The usage log is the one request that may be large. It is only taken, so it is not parsed: a parsed document
+/// takes many times the memory of its text, which the budget for bodies does not count.
+constexpr std::string_view kUsageLog = "log";
+
+Response acknowledgement() {
+    pugi::xml_document reply;
+    reply.append_child("ok");
+    return xmlResponse(reply);
+}
+
 /// By the root element of the request.
 const std::map<std::string, void (*)(Exchange&)> kOperations = {
     {"register", registerDevice},
@@ -27,10 +37,15 @@ const std::map<std::string, void (*)(Exchange&)> kOperations = {
     {"voice-font-updates-req", listVoiceUpdates},
     {"activity-log-req", acknowledge},
     {"accessory-connect-req", acknowledge},
-    {"log", acknowledge},
 };
 
 Response answer(const Sources& sources, SharedStore& shared, const Request& http) {
+    if (rootElementName(http.body) == kUsageLog) {
+        return acknowledgement();
+    }
+    if (http.body.size() > kLargestRequestBytes) {
+        throw HttpError(kPayloadTooLarge, "only the usage log may be that large");
+    }
     const pugi::xml_document request = parseXml(http.body);
     const auto operation = kOperations.find(request.document_element().name());
     if (operation == kOperations.end()) {

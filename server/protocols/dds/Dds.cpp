@@ -12,6 +12,43 @@ namespace {
 const std::map<std::string, std::string> kTileStyles = {
     {"clientconfig", "road"}, {"clientconfig3d", "unlabelled"}, {"ClientConfigTraffic", "traffic"}};
 
+/// Requests that each cost a search. The client sends one a body, beside its probe uploads: those cost nothing to take,
+/// and the client sends one for each probe taken since the last upload, as many as its pace and the wait allow, so
+/// only the body's size bounds them.
+constexpr size_t kMostRequestsPerBody = 256;
+/// Each route holds a thread for the whole search, and the client asks for one route a body.
+constexpr size_t kMostRoutesPerBody = 1;
+
+bool asksForARoute(pugi::xml_node request) {
+    const std::string method = request.attribute("methodName").value();
+    return method == "DetermineRouteRequest" ||
+           (method == "DDSXMLRequest" &&
+            std::string_view(requiredElement(request, method).attribute("queryToken").value()) == "RMAN");
+}
+
+bool uploadsAProbe(pugi::xml_node request) {
+    const std::string_view method = request.attribute("methodName").value();
+    if (method != "DDSXMLRequest") {
+        return false;
+    }
+    const pugi::xml_node keywords = requiredElement(request, method);
+    return std::string_view(keywords.attribute("queryToken").value()) == "PNBT" &&
+           KeywordRequest(keywords).input.has("PROBEID");
+}
+
+/// Before any is answered, so that a body of too many costs no more than reading it.
+void checkRequestCount(pugi::xml_node first) {
+    size_t searches = 0;
+    size_t routes = 0;
+    for (pugi::xml_node one = first; one; one = one.next_sibling("Request")) {
+        searches += !uploadsAProbe(one);
+        routes += asksForARoute(one);
+    }
+    if (searches > kMostRequestsPerBody || routes > kMostRoutesPerBody) {
+        throw HttpError(kBadRequest, "too many requests in one body");
+    }
+}
+
 class Service {
 public:
     explicit Service(const Sources& sources) : m_world(sources.world), m_settings(sources.settings) {}
@@ -26,7 +63,9 @@ public:
         addAttribute(root, "xmlns:xls", "http://www.opengis.net/xls");
         addAttribute(root, "xmlns:gml", "http://www.opengis.net/gml");
         root.append_child("xls:ResponseHeader");
-        for (pugi::xml_node one = requiredElement(request, "Request"); one; one = one.next_sibling("Request")) {
+        const pugi::xml_node first = requiredElement(request, "Request");
+        checkRequestCount(first);
+        for (pugi::xml_node one = first; one; one = one.next_sibling("Request")) {
             const pugi::xml_node response = root.append_child("xls:Response");
             const std::string method = one.attribute("methodName").value();
             if (method == "PortrayMapRequest") {

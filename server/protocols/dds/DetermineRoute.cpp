@@ -14,14 +14,11 @@ const std::map<std::string, RouteType> kRoutePreferences = {
 TripRequest tripFrom(pugi::xml_node plan) {
     TripRequest trip;
     const pugi::xml_node wayPoints = requiredElement(plan, "WayPointList");
-    const auto positionOf = [](pugi::xml_node wayPoint) {
-        return pointFrom(requiredElement(wayPoint, "pos").child_value());
-    };
-    trip.origin = positionOf(wayPoints.child("StartPoint"));
+    trip.origin = positionIn(wayPoints.child("StartPoint"));
     for (const pugi::xml_node via : wayPoints.children("ViaPoint")) {
-        trip.stops.push_back(positionOf(via));
+        trip.stops.push_back(positionIn(via));
     }
-    trip.stops.push_back(positionOf(wayPoints.child("EndPoint")));
+    trip.stops.push_back(positionIn(wayPoints.child("EndPoint")));
     if (const pugi::xml_attribute heading = plan.attribute("departureAngle")) {
         trip.heading = numberFrom(heading.value());
     }

@@ -66,7 +66,7 @@ void answerGeocode(const World& world, pugi::xml_node request, pugi::xml_node re
 
 void answerReverseGeocode(const World& world, pugi::xml_node request, pugi::xml_node response) {
     addLocatedAddress(response.append_child("xls:ReverseGeocodeResponse").append_child("xls:ReverseGeocodedLocation"),
-                      world.geocoder.describe(pointFrom(requiredElement(request, "pos").child_value())));
+                      world.geocoder.describe(positionIn(request)));
 }
 
 } // namespace Services::Dds

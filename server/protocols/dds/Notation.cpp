@@ -1,6 +1,7 @@
 #include "server/protocols/dds/Notation.h"
 
 #include "server/base/Text.h"
+#include "server/protocols/Wire.h"
 
 #include <algorithm>
 #include <array>
@@ -10,6 +11,8 @@ namespace Services::Dds {
 namespace {
 
 constexpr double kStepsPerDegree = 1e5;
+/// Latitude and longitude: routes and addresses lie on the ground, and a height is no client's.
+constexpr size_t kPositionNumbers = 2;
 /// Clients store a street's names in fewer than 250 bytes.
 constexpr size_t kLongestNamesBytes = 240;
 /// By road class.
@@ -56,6 +59,16 @@ std::string vectorString(LineView line) {
 
 std::string positionText(LatLon point) {
     return format("%.6f %.6f", point.lat, point.lon);
+}
+
+LatLon positionIn(pugi::xml_node node) {
+    const std::string_view text = requiredElement(node, "pos").child_value();
+    std::vector<std::string> numbers = split(text, ", |\t\r\n");
+    std::erase(numbers, "");
+    if (numbers.size() != kPositionNumbers) {
+        throw HttpError(kBadRequest, "a position is latitude and longitude: " + std::string(text));
+    }
+    return pointFrom(numbers[0], numbers[1]);
 }
 
 std::string roadUseOf(const Road& road) {

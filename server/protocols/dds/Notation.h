@@ -2,6 +2,8 @@
 
 #include "server/map/Road.h"
 
+#include <pugixml.hpp>
+
 #include <string>
 
 /// How DDS writes lines, roads and signs.
@@ -11,6 +13,8 @@ namespace Services::Dds {
 std::string vectorString(LineView line);
 /// "lat lon"
 std::string positionText(LatLon point);
+/// The point of the first "pos" element below the node, which holds the two numbers of positionText().
+LatLon positionIn(pugi::xml_node node);
 std::string roadUseOf(const Road& road);
 /// The road's name, route numbers, and exit number or ramp mark, with backslashes between them.
 std::string namesOf(const Road& road);
