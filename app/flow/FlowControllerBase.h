@@ -236,8 +236,10 @@ private:
 
     void restoreStack();
     void rememberStack() const;
-    /// The desktop's commands that no screen took: Ctrl+F opens the search, with the keyboard in its field.
+    /// The desktop's commands that no screen took: Ctrl+F opens the search, with the keyboard in its field, and
+    /// Escape on the first page of the settings goes back to the stack that they were opened from.
     bool keyCommand(const KTUI::KeyEvent& event);
+    bool leaveSettings();
     void askForAccount();
     void openPickedContact(KTNav::Address* address);
 
@@ -253,5 +255,7 @@ private:
     std::shared_ptr<Checkin> m_selectedCheckin;
     std::weak_ptr<KTUI::Alert> m_addWaypointAlert;
     std::weak_ptr<KTUI::Alert> m_shareMailAlert;
+    /// The stack that was in front when the settings came, where Escape from their first page returns.
+    Stack m_stackBeforeSettings = STACK_NONE;
     bool m_inBackground = false;
 };

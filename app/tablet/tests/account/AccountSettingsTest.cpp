@@ -220,4 +220,13 @@ TEST_F(AccountSettings, ThePasswordChangesAndARejectedOneAsksToSignIn) {
     EXPECT_FALSE(ui.has("activityView"));
 }
 
+TEST_F(AccountSettings, TheArrowsInAFormsFieldLeaveTheMenuBesideIt) {
+    signInFromSettings({"Phone"});
+    ui.tap("changePasswordButton");
+    ui.tap("newPasswordText");
+    ui.press(KTUI::Key::Down);
+    EXPECT_FALSE(KTUI::TableView::keyMarkHolder());
+    EXPECT_TRUE(ui.window().focusedInput()) << "The field keeps the keys";
+}
+
 } // namespace
