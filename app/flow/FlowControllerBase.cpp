@@ -81,6 +81,14 @@ void FlowControllerBase::giveKeysToArrivedScreen() {
 }
 
 bool FlowControllerBase::keyCommand(const KTUI::KeyEvent& event) {
+    if (event.key == KTUI::Key::Escape && m_accountModal) {
+        // The card closes by its own; Settings under it stays.
+        m_accountModalEscaped = true;
+        return false;
+    }
+    if (event.key == KTUI::Key::Escape && !event.control) {
+        return leaveSettings();
+    }
     if (!event.isText("f") || !event.control || m_stacks.active() == STACK_NONE) {
         return false;
     }
@@ -89,6 +97,17 @@ bool FlowControllerBase::keyCommand(const KTUI::KeyEvent& event) {
         m_activeController->view()->layoutIfNeeded();
         send(firstField(*m_activeController->view()), &KTUI::View::becomeFirstResponder);
     }
+    return true;
+}
+
+bool FlowControllerBase::leaveSettings() {
+    // A page under the first has its back button for Escape, and the menu closes by its own.
+    if (m_stacks.active() != STACK_SETTINGS || canGoBack() || topActiveController() ||
+        m_stackBeforeSettings == STACK_NONE) {
+        return false;
+    }
+    playButtonSound();
+    selectPrimaryController(m_stackBeforeSettings);
     return true;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KTUI/FocusReturn.h"
 #include "app/core/FlowControllerInterface.h"
 #include "app/flow/ExternalDisplay.h"
 #include "app/flow/ScreenStacks.h"
@@ -149,7 +150,8 @@ public:
     // openers/AccountOpeners.cpp
     /// Null while there is none.
     const std::shared_ptr<KTUI::ViewController>& accountModal() const { return m_accountModal; }
-    /// Takes the place of the one on show.
+    /// Takes the place of the one on show. Opened by keys, the cards that follow one another give them back, as they
+    /// close, to the control that opened the first.
     void pushAccountModal(std::shared_ptr<KTUI::ViewController> controller);
     void popAccountModal() override;
     void openRateMe();
@@ -232,12 +234,15 @@ protected:
     std::shared_ptr<KTUI::ViewController> m_probeOptIn;
 
 private:
+    void removeAccountModal();
     friend class StartSequence;
 
     void restoreStack();
     void rememberStack() const;
-    /// The desktop's commands that no screen took: Ctrl+F opens the search, with the keyboard in its field.
+    /// The desktop's commands that no screen took: Ctrl+F opens the search, with the keyboard in its field, and
+    /// Escape on the first page of the settings goes back to the stack that they were opened from.
     bool keyCommand(const KTUI::KeyEvent& event);
+    bool leaveSettings();
     void askForAccount();
     void openPickedContact(KTNav::Address* address);
 
@@ -246,9 +251,14 @@ private:
     std::shared_ptr<StartUpOffers> m_offers;
     ExternalDisplay m_externalDisplay;
     std::shared_ptr<KTUI::ViewController> m_accountModal;
+    KTUI::FocusReturn m_accountModalFocus;
+    /// Escape reached the flow while a card was up: it closes the card by keys, though its field let go of them first.
+    bool m_accountModalEscaped = false;
     Destination::Ref m_selectedDestination;
     std::shared_ptr<Checkin> m_selectedCheckin;
     std::weak_ptr<KTUI::Alert> m_addWaypointAlert;
     std::weak_ptr<KTUI::Alert> m_shareMailAlert;
+    /// The stack that was in front when the settings came, where Escape from their first page returns.
+    Stack m_stackBeforeSettings = STACK_NONE;
     bool m_inBackground = false;
 };

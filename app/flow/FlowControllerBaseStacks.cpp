@@ -107,6 +107,9 @@ void FlowControllerBase::clearAllStacks() {
 void FlowControllerBase::setActiveStack(Stack stack, Transition transition, bool clearActiveStack) {
     Console::print(kLog, "setActiveStack to %d", stack);
     const Stack old = m_stacks.active();
+    if (stack == STACK_SETTINGS && old != STACK_SETTINGS) {
+        m_stackBeforeSettings = old;
+    }
     m_stacks.setActive(stack);
     if (clearActiveStack) {
         m_stacks.clearToRoot(old, "old stack");

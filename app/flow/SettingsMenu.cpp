@@ -1,5 +1,7 @@
 #include "app/flow/SettingsMenu.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr PaneMenuRow kRows[] = {
@@ -17,4 +19,9 @@ constexpr PaneMenuRow kRows[] = {
 
 std::span<const PaneMenuRow> settingsMenuRows() {
     return kRows;
+}
+
+int settingsMenuTagOf(void (ScreenOpeners::*open)()) {
+    const auto row = std::ranges::find(kRows, open, &PaneMenuRow::open);
+    return row == std::end(kRows) ? 0 : row->tag;
 }

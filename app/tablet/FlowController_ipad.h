@@ -40,6 +40,7 @@ public:
 
     // openers/SearchOpeners.cpp
     void openSearch() override;
+    void openSettingsAudioTTS() override;
     void openSearchResults(const std::string& text, const KTNav::GeoPoint& center) override;
     void openSearchResults(const std::string& text, KTNav::AddressCategory* category) override;
     void openWikiSearch() override;

@@ -11,6 +11,7 @@ void SettingsViewController_ipad::viewDidLoad() {
     CategoryViewController::viewDidLoad();
     view()->setAutoresizingMask(KTUI::FlexibleHeight | KTUI::FlexibleRightMargin);
     setTitle(getString("Settings_Title"));
+    workRowsByKeys();
     clearCategories();
     for (const PaneMenuRow& row : settingsMenuRows()) {
         addCategory(row.name, row.icon, row.tag);

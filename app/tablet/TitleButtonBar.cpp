@@ -3,6 +3,7 @@
 #include "KTCore/event/EventManager.h"
 #include "KTNetwork/NetworkManager.h"
 #include "KTUI/Alert.h"
+#include "KTUI/Window.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
 #include "app/core/Strings.h"
@@ -107,10 +108,16 @@ void TitleButtonBar::announceAction() {
 }
 
 void TitleButtonBar::mapAction() const {
+    KTUI::Window* window = m_mapButton->window();
+    const bool keysPressedIt = window && window->focusedControl() == m_mapButton.get();
     if (m_currentScreenIsHome) {
         flow().selectFind();
     } else {
         flow().selectMap();
+    }
+    // The keys go on into the screen that it led to, from its first stop, rather than along the bar behind it.
+    if (keysPressedIt) {
+        window->focusControl(nullptr);
     }
 }
 

@@ -295,7 +295,8 @@ void TableView::mark(int row) {
 }
 
 void TableView::showMark() {
-    // A pressed look would hide the chosen one, so the chosen row wears a ring instead.
+    // A pressed look would hide the chosen one, so the chosen row wears only the ring that every marked row has: a
+    // pressed look alone is too faint beside the rings of the controls, and at night hardly shows.
     press(m_markedRow == m_selectedRow ? kNoRow : m_markedRow);
     for (const auto& [row, cell] : m_cells) {
         cell->setRinged(isRinged(row));
@@ -303,7 +304,7 @@ void TableView::showMark() {
 }
 
 bool TableView::isRinged(int row) const {
-    return row != kNoRow && row == m_markedRow && row == m_selectedRow;
+    return row != kNoRow && row == m_markedRow;
 }
 
 bool TableView::keyCommand(const KeyEvent& event) {

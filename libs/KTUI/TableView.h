@@ -91,6 +91,10 @@ public:
     /// leaves Tab to the controls in its rows.
     bool isTabStop() const { return m_isTabStop; }
     void setTabStop(bool isTabStop) { m_isTabStop = isTabStop; }
+    /// Whether Up and Down in a field beside the list move its mark, as they do over search results: only in a list
+    /// that Tab stops at, and not in a menu that stands beside a form rather than serving its field.
+    bool takesArrowsFromFields() const { return m_isTabStop && m_takesArrowsFromFields; }
+    void setTakesArrowsFromFields(bool takes) { m_takesArrowsFromFields = takes; }
     /// Marks the chosen row, or else the first, as Tab does on reaching the list. Does nothing to a list without rows.
     void takeKeyMark();
     /// Takes the arrow keys' mark away from whichever list holds it. Call on the main thread when a touch begins.
@@ -131,10 +135,11 @@ private:
     int m_rowCount = 0;
     int m_selectedRow = kNoRow;
     int m_pressedRow = kNoRow;
-    /// Where the arrow keys have put the mark; it shows as a pressed row does, or on the chosen row as a ring.
+    /// Where the arrow keys have put the mark: a ring, and a pressed look too unless it is on the chosen row.
     int m_markedRow = kNoRow;
     int m_deletingRow = kNoRow;
     bool m_isTabStop = false;
+    bool m_takesArrowsFromFields = true;
     bool m_cellsAreStale = true;
     bool m_updatingCells = false;
 };

@@ -80,7 +80,8 @@ bool offerKeyToLists(View& view, const TextInput& field, const KeyEvent& event) 
         return false;
     }
     if (auto* list = dynamic_cast<TableView*>(&view)) {
-        return list->isTabStop() && !field.isDescendantOf(list) && isUncovered(*list) && list->keyCommand(event);
+        return list->takesArrowsFromFields() && !field.isDescendantOf(list) && isUncovered(*list) &&
+               list->keyCommand(event);
     }
     const std::vector<ViewPtr> subviews = view.subviews();
     return std::any_of(subviews.rbegin(), subviews.rend(),

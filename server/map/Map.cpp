@@ -54,6 +54,13 @@ bool isPlace(const Tags& tags) {
            !tags.firstOf({"amenity", "shop", "tourism", "leisure", "historic", "office", "craft"}).empty();
 }
 
+/// Many a station or shop is mapped with only the brand that it sells under or the firm that runs it; without even
+/// those, a place that search by kind finds is still kept, with no name of its own.
+std::string placeNameOf(const Tags& tags) {
+    const std::string_view name = tags["name"];
+    return name.empty() ? firstItem(tags.firstOf({"brand", "operator"})) : std::string(name);
+}
+
 /// Makes the map from the extract as it is read: each way as it comes, and the rest once the file has been read.
 class MapBuilder : public OsmExtract::WayReader {
 public:
@@ -212,8 +219,10 @@ private:
 
     void addFeature(const Tags& tags, LatLon point) {
         Address address = addressOf(tags, point);
-        if (!tags["name"].empty() && isPlace(tags)) {
-            m_map.places.push_back({std::string(tags["name"]), address, PlaceKind::allOf(tags),
+        std::vector<const PlaceKind*> kinds = PlaceKind::allOf(tags);
+        std::string name = placeNameOf(tags);
+        if (isPlace(tags) && (!name.empty() || !PlaceKind::titleOf(kinds).empty())) {
+            m_map.places.push_back({std::move(name), address, std::move(kinds),
                                     firstItem(tags.firstOf({"phone", "contact:phone"})),
                                     firstItem(tags.firstOf({"website", "contact:website", "url"})),
                                     std::string(tags["description"]), std::string(tags["wikipedia"])});
@@ -349,7 +358,7 @@ namespace {
 
 /// Raised whenever what a map holds, or how it is made from an extract, changes; what the bytes rest on besides
 /// (the sizes of items and the list of place kinds) changes the version of itself.
-constexpr uint32_t kKeptVersion = 13;
+constexpr uint32_t kKeptVersion = 14;
 const std::string kKeptSection = "map";
 
 } // namespace

@@ -36,6 +36,7 @@ struct Address {
 
 /// A named business, sight or service.
 struct Place {
+    /// Empty for a place that the map gives no name, brand or operator.
     std::string name;
     Address address;
     std::vector<const PlaceKind*> kinds;

@@ -10,50 +10,58 @@ namespace {
 constexpr auto kCategory = PlaceKind::kCategory;
 constexpr auto kCuisine = PlaceKind::kCuisine;
 
-// The values are those of resources/search/categories.xml.
+/// Values that say no place of the key is there, such as a shop to let: a kind that takes any value takes none of them.
+const std::vector<std::string_view> kNoneHere = {"vacant", "no"};
+
+// The values are those of resources/search/categories.xml, and the titles those of its categories, for one place.
 const std::vector<PlaceKind> kKinds = {
-    {kCategory, 101, "amenity", {"restaurant", "food_court"}, "restaurants food dining"},
-    {kCategory, 102, "amenity", {"fast_food"}, "fast food restaurants"},
-    {kCategory, 103, "amenity", {"cafe"}, "coffee shops cafes espresso tea"},
-    {kCategory, 104, "amenity", {"bar", "pub", "biergarten", "nightclub"}, "bars pubs beer nightlife"},
-    {kCategory, 105, "shop", {"bakery", "pastry"}, "bakery bakeries bread"},
-    {kCategory, 201, "amenity", {"fuel"}, "gas stations gasoline fuel petrol"},
-    {kCategory, 202, "amenity", {"parking"}, "parking lots garages"},
-    {kCategory, 203, "shop", {"car_repair", "tyres"}, "auto car repairs mechanics"},
-    {kCategory, 204, "amenity", {"car_rental"}, "car rentals"},
-    {kCategory, 301, "amenity", {"hospital", "clinic"}, "hospitals clinics emergency"},
-    {kCategory, 302, "amenity", {"police"}, "police stations emergency"},
-    {kCategory, 303, "amenity", {"fire_station"}, "fire stations emergency"},
-    {kCategory, 304, "amenity", {"pharmacy"}, "pharmacy pharmacies drug stores drugstores"},
-    {kCategory, 401, "aeroway", {"aerodrome"}, "airports"},
-    {kCategory, 402, "tourism", {"hotel", "motel", "hostel", "guest_house"}, "hotels motels lodging"},
-    {kCategory, 403, "amenity", {"bus_station", "ferry_terminal"}, "bus stations transit"},
-    {kCategory, 403, "railway", {"station"}, "train stations transit"},
-    {kCategory, 501, "tourism", {"museum", "gallery"}, "museums galleries"},
-    {kCategory, 502, "tourism", {"attraction", "viewpoint", "zoo", "aquarium", "theme_park"}, "attractions sights"},
-    {kCategory, 502, "historic", {}, "attractions sights monuments"},
-    {kCategory, 503, "leisure", {"park", "garden", "nature_reserve", "golf_course"}, "parks"},
-    {kCategory, 504, "natural", {"beach"}, "beaches"},
-    {kCategory, 505, "amenity", {"cinema", "theatre"}, "cinemas movies theaters theatres"},
-    {kCategory, 601, "shop", {}, "shops shopping stores"},
-    {kCategory, 602, "shop", {"supermarket", "greengrocer"}, "grocery groceries supermarkets"},
-    {kCategory, 603, "shop", {"convenience"}, "convenience"},
-    {kCategory, 604, "shop", {"clothes", "shoes"}, "clothes clothing"},
-    {kCategory, 605, "shop", {"books"}, "books bookstores"},
-    {kCategory, 701, "amenity", {"bank"}, "banks atms"},
-    {kCategory, 702, "amenity", {"atm"}, "atms cash"},
-    {kCategory, 703, "amenity", {"post_office"}, "post offices"},
-    {kCategory, 704, "amenity", {"library"}, "library libraries"},
-    {kCategory, 705, "amenity", {"school", "college", "university"}, "schools"},
-    {kCuisine, 1, "cuisine", {"american", "burger", "steak_house", "barbecue"}, "american burgers"},
-    {kCuisine, 2, "cuisine", {"chinese"}, "chinese"},
-    {kCuisine, 3, "cuisine", {"indian"}, "indian"},
-    {kCuisine, 4, "cuisine", {"italian"}, "italian"},
-    {kCuisine, 5, "cuisine", {"japanese", "sushi", "ramen"}, "japanese sushi"},
-    {kCuisine, 6, "cuisine", {"mexican"}, "mexican tacos"},
-    {kCuisine, 7, "cuisine", {"pizza"}, "pizzas"},
-    {kCuisine, 8, "cuisine", {"seafood", "fish"}, "seafood fish"},
-    {kCuisine, 9, "cuisine", {"thai"}, "thai"},
+    {kCategory, 101, "amenity", {"restaurant", "food_court"}, "restaurants food dining", "Restaurant"},
+    {kCategory, 102, "amenity", {"fast_food"}, "fast food restaurants", "Fast Food"},
+    {kCategory, 103, "amenity", {"cafe"}, "coffee shops cafes espresso tea", "Coffee Shop"},
+    {kCategory, 104, "amenity", {"bar", "pub", "biergarten", "nightclub"}, "bars pubs beer nightlife", "Bar"},
+    {kCategory, 105, "shop", {"bakery", "pastry"}, "bakery bakeries bread", "Bakery"},
+    {kCategory, 201, "amenity", {"fuel"}, "gas stations gasoline fuel petrol", "Gas Station"},
+    {kCategory, 202, "amenity", {"parking"}, "parking lots garages", "Parking"},
+    {kCategory, 203, "shop", {"car_repair", "tyres"}, "auto car repairs mechanics", "Auto Repair"},
+    {kCategory, 204, "amenity", {"car_rental"}, "car rentals", "Car Rental"},
+    {kCategory, 301, "amenity", {"hospital", "clinic"}, "hospitals clinics emergency", "Hospital"},
+    {kCategory, 302, "amenity", {"police"}, "police stations emergency", "Police Station"},
+    {kCategory, 303, "amenity", {"fire_station"}, "fire stations emergency", "Fire Station"},
+    {kCategory, 304, "amenity", {"pharmacy"}, "pharmacy pharmacies drug stores drugstores", "Pharmacy"},
+    {kCategory, 401, "aeroway", {"aerodrome"}, "airports", "Airport"},
+    {kCategory, 402, "tourism", {"hotel", "motel", "hostel", "guest_house"}, "hotels motels lodging", "Hotel"},
+    {kCategory, 403, "amenity", {"bus_station", "ferry_terminal"}, "bus stations transit", "Bus Station"},
+    {kCategory, 403, "railway", {"station"}, "train stations transit", "Train Station"},
+    {kCategory, 501, "tourism", {"museum", "gallery"}, "museums galleries", "Museum"},
+    {kCategory,
+     502,
+     "tourism",
+     {"attraction", "viewpoint", "zoo", "aquarium", "theme_park"},
+     "attractions sights",
+     "Attraction"},
+    {kCategory, 502, "historic", {}, "attractions sights monuments", "Attraction"},
+    {kCategory, 503, "leisure", {"park", "garden", "nature_reserve", "golf_course"}, "parks", "Park"},
+    {kCategory, 504, "natural", {"beach"}, "beaches", "Beach"},
+    {kCategory, 505, "amenity", {"cinema", "theatre"}, "cinemas movies theaters theatres", "Theater"},
+    {kCategory, 601, "shop", {}, "shops shopping stores", "Store"},
+    {kCategory, 602, "shop", {"supermarket", "greengrocer"}, "grocery groceries supermarkets", "Grocery Store"},
+    {kCategory, 603, "shop", {"convenience"}, "convenience", "Convenience Store"},
+    {kCategory, 604, "shop", {"clothes", "shoes"}, "clothes clothing", "Clothing Store"},
+    {kCategory, 605, "shop", {"books"}, "books bookstores", "Bookstore"},
+    {kCategory, 701, "amenity", {"bank"}, "banks atms", "Bank"},
+    {kCategory, 702, "amenity", {"atm"}, "atms cash", "ATM"},
+    {kCategory, 703, "amenity", {"post_office"}, "post offices", "Post Office"},
+    {kCategory, 704, "amenity", {"library"}, "library libraries", "Library"},
+    {kCategory, 705, "amenity", {"school", "college", "university"}, "schools", "School"},
+    {kCuisine, 1, "cuisine", {"american", "burger", "steak_house", "barbecue"}, "american burgers", ""},
+    {kCuisine, 2, "cuisine", {"chinese"}, "chinese", ""},
+    {kCuisine, 3, "cuisine", {"indian"}, "indian", ""},
+    {kCuisine, 4, "cuisine", {"italian"}, "italian", ""},
+    {kCuisine, 5, "cuisine", {"japanese", "sushi", "ramen"}, "japanese sushi", ""},
+    {kCuisine, 6, "cuisine", {"mexican"}, "mexican tacos", ""},
+    {kCuisine, 7, "cuisine", {"pizza"}, "pizzas", ""},
+    {kCuisine, 8, "cuisine", {"seafood", "fish"}, "seafood fish", ""},
+    {kCuisine, 9, "cuisine", {"thai"}, "thai", ""},
 };
 
 } // namespace
@@ -68,11 +76,26 @@ std::vector<const PlaceKind*> PlaceKind::allOf(const Tags& tags) {
         const std::vector<std::string> values = split(tags[kind.key], ";");
         const bool listed = std::find_first_of(values.begin(), values.end(), kind.tagValues.begin(),
                                                kind.tagValues.end()) != values.end();
-        if (listed || (kind.tagValues.empty() && !values.empty())) {
+        const bool anyValue = std::any_of(values.begin(), values.end(), [](const std::string& value) {
+            return std::find(kNoneHere.begin(), kNoneHere.end(), value) == kNoneHere.end();
+        });
+        if (listed || (kind.tagValues.empty() && anyValue)) {
             kinds.push_back(&kind);
         }
     }
     return kinds;
+}
+
+std::string_view PlaceKind::titleOf(const std::vector<const PlaceKind*>& kinds) {
+    // A filling station that also keeps a shop is first a filling station, and a supermarket a supermarket rather
+    // than any shop.
+    const PlaceKind* naming = nullptr;
+    for (const PlaceKind* kind : kinds) {
+        if (!kind->title.empty() && (!naming || (naming->tagValues.empty() && !kind->tagValues.empty()))) {
+            naming = kind;
+        }
+    }
+    return naming ? naming->title : std::string_view();
 }
 
 } // namespace Services

@@ -142,7 +142,9 @@ Geocoder::Geocoder(const Map& map, const Localities& localities)
           return address.number.empty() || address.street.empty() ? Box() : Box::around(address.point, 0);
       })) {
     for (const Place& place : map.places) {
-        addNamed(m_placesByName, place.name, &place);
+        if (!place.name.empty()) {
+            addNamed(m_placesByName, place.name, &place);
+        }
     }
     for (const Settlement& settlement : map.settlements) {
         if (settlement.size == Settlement::Size::District) {

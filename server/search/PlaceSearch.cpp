@@ -47,6 +47,11 @@ PlaceSearch::PlaceSearch(const Map& map, const Localities& localities) : m_place
             text.append(" ").append(kind->keywords);
         }
         m_keywords.push_back({plainWords(place.name), plainWords(text)});
+        // Answered by the title of its kind, which is no name to be found by: it would put every unnamed place of
+        // the kind before those whose names hold the words.
+        if (place.name.empty()) {
+            place.name = PlaceKind::titleOf(place.kinds);
+        }
         m_bounds.extend(place.address.point);
     }
     for (uint32_t index = 0; index < m_keywords.size(); ++index) {

@@ -32,7 +32,7 @@ struct PlacePage {
     bool hasMore = false;
 };
 
-/// Finds named places, on any thread.
+/// Finds places, on any thread. One that its map gives no name is answered with the title of its kind.
 class PlaceSearch {
 public:
     PlaceSearch(const Map& map, const Localities& localities);

@@ -190,6 +190,34 @@ h---------------i   p)",
     EXPECT_EQ(world.geocoder.describe(map['p']).city, "Brook");
 }
 
+TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
+    // Nearest first: a bare station, a branded one, one known by the firms that run it, a grocery, a shop to let, and
+    // the named one.
+    const DrawnMap map("a p q r s v t u b", {{"ab", "name=Elm Street"},
+                                             {"p", "amenity=fuel"},
+                                             {"q", "amenity=fuel,brand=Avia"},
+                                             {"r", "amenity=fuel,shop=convenience,operator=Esso;Shell"},
+                                             {"s", "shop=supermarket"},
+                                             {"v", "shop=vacant"},
+                                             {"t", "amenity=bench"},
+                                             {"u", "amenity=fuel,name=Gas Express"}});
+    const World world(map.file());
+    const auto namesFound = [&](const std::string& text, bool namesFirst) {
+        std::vector<std::string> names;
+        for (const Place* place :
+             world.places.find({.centre = map['a'], .text = text, .namesFirst = namesFirst, .count = 10}).places) {
+            names.push_back(place->name);
+        }
+        return names;
+    };
+    EXPECT_THAT(namesFound("fuel", false), ElementsAre("Gas Station", "Avia", "Esso", "Gas Express"));
+    EXPECT_THAT(namesFound("grocery", false), ElementsAre("Grocery Store"));
+    EXPECT_THAT(namesFound("shops", false), ElementsAre("Esso", "Grocery Store"));
+    EXPECT_THAT(namesFound("", false), Not(Contains("")));
+    // The title that an unnamed place is shown with is no name that it is found by.
+    EXPECT_THAT(namesFound("gas", true), ElementsAre("Gas Express", "Gas Station", "Avia", "Esso"));
+}
+
 TEST(Geocoding, APlaceOfExactlyTheNameComesBeforeStreetsThatHaveItsWords) {
     const DrawnMap map =
         twoStreetsAndAPoint("Fort Mason Tunnel", "Fort Mason Street", "tourism=attraction,name=Fort Mason");

@@ -430,6 +430,10 @@ private:
     void placePlaces(bool landmarks) {
         for (const uint32_t index : m_index.placesIn(m_placesBox)) {
             const Place& place = m_map.places[index];
+            // A place the map gives no name is kept to be found by its kind, not to crowd the map with bare icons.
+            if (place.name.empty()) {
+                continue;
+            }
             const int kind = place.kinds.empty() ? 0 : place.kinds.front()->value;
             const auto landmark = kFirstZoomOfLandmark.find(kind);
             const bool isLandmark = landmark != kFirstZoomOfLandmark.end();

@@ -1,6 +1,8 @@
 #include "KTMap/perspective/UIMapView3D.h"
 #include "KTMap/renderer/Render3DTiledMapRenderer.h"
+#include "KTUI/Button.h"
 #include "KTUI/Spinner.h"
+#include "KTUI/TableView.h"
 #include "app/core/MapModeDefinitions.h"
 #include "app/screens/map/MapViewWrapperController.h"
 #include "tests/journeys/JourneyFixture.h"
@@ -84,6 +86,7 @@ TEST_F(Journey, OverTheFreewayWithItsLimitsLanesAndExit) {
     EXPECT_EQ(ui.text("maneuverDescription"), "Next: Go right");
     EXPECT_THAT(ui.text("maneuverStreetName"), HasSubstr("I-28 E"));
     EXPECT_EQ(ui.text("speedLimitLabel2"), "35");
+    EXPECT_FALSE(ui.has("simSpeedButton2")) << "only a simulated drive has a speed that Tab could reach to change";
     EXPECT_EQ(ui.text("heading"), "N");
     shoot("guidance-day");
 
@@ -166,6 +169,15 @@ TEST_F(Journey, AsASimulationThatCanBeHurried) {
     ui.tap("combinedSpeedContainer");
     EXPECT_EQ(ui.text("currentSpeedLabel2"), "2x");
     EXPECT_EQ(ui.text("speedLimitLabel2"), "25");
+    // The keys hurry it as well.
+    const auto sign = ui.find<KTUI::Button>("simSpeedButton2");
+    constexpr int kMostTabs = 40;
+    for (int tab = 0; tab < kMostTabs && ui.window().focusedControl() != sign.get(); ++tab) {
+        ui.press(KTUI::Key::Tab);
+    }
+    ASSERT_EQ(ui.window().focusedControl(), sign.get());
+    ui.press(KTUI::Key::Return);
+    EXPECT_EQ(ui.text("currentSpeedLabel2"), "4x");
 
     withoutFrames([this] { ui.waitFor("Trip Complete"); });
     expectArrival();
@@ -203,7 +215,21 @@ TEST_F(Journey, SteppedThroughByHand) {
     ui.tap("prevManeuverButton");
     EXPECT_EQ(selectedRow(), 2);
 
-    ui.tap(ui.find<KTUI::TableView>("table")->cellAt(1));
+    // The keys choose a maneuver in the list as a tap does.
+    const auto table = ui.find<KTUI::TableView>("table");
+    constexpr int kMostTabs = 40;
+    for (int tab = 0; tab < kMostTabs && KTUI::TableView::keyMarkHolder() != table.get(); ++tab) {
+        ui.press(KTUI::Key::Tab);
+    }
+    ASSERT_EQ(KTUI::TableView::keyMarkHolder(), table.get());
+    ui.press(KTUI::Key::Up);
+    ui.press(KTUI::Key::Return);
+    EXPECT_EQ(selectedRow(), 1);
+    ui.press(KTUI::Key::Down);
+    ui.press(KTUI::Key::Return);
+    EXPECT_EQ(selectedRow(), 2);
+
+    ui.tap(table->cellAt(1));
     ui.tap("collapseButton");
     EXPECT_EQ(ui.text("turnHeading"), "Turn 2 of 3");
     EXPECT_EQ(ui.text("streetNameLabel"), "Broadway");

@@ -1,3 +1,5 @@
+#include "KTUI/Application.h"
+#include "KTUI/Window.h"
 #include "app/flow/AlertQueue.h"
 #include "app/flow/FlowControllerBase.h"
 #include "app/screens/account/ChangeIdSettingsViewController.h"
@@ -16,7 +18,12 @@
 #include "app/stores/PrefsManager.h"
 
 void FlowControllerBase::pushAccountModal(std::shared_ptr<KTUI::ViewController> controller) {
-    popAccountModal();
+    // A card that follows another keeps the control that opened the first.
+    if (const KTUI::Application* application = KTUI::Application::shared();
+        application && application->mainWindow() && !m_accountModal) {
+        m_accountModalFocus.remember(*application->mainWindow());
+    }
+    removeAccountModal();
     m_accountModal = controller;
     KTUI::View::dismissKeyboard();
     layOverEverything(*controller);
@@ -24,6 +31,18 @@ void FlowControllerBase::pushAccountModal(std::shared_ptr<KTUI::ViewController> 
 }
 
 void FlowControllerBase::popAccountModal() {
+    const std::shared_ptr<KTUI::ViewController> modal = m_accountModal;
+    KTUI::Window* window = modal ? modal->view()->window() : nullptr;
+    const bool keysStayed = window && (std::exchange(m_accountModalEscaped, false) ||
+                                       m_accountModalFocus.keysAreIn(*window, *modal->view()));
+    removeAccountModal();
+    if (window) {
+        m_accountModalFocus.giveBack(*window, *modal->view(), keysStayed);
+    }
+}
+
+void FlowControllerBase::removeAccountModal() {
+    m_accountModalEscaped = false;
     if (const auto modal = std::exchange(m_accountModal, nullptr)) {
         modal->view()->removeFromSuperview();
         KTUI::releaseLater(modal);

@@ -8,6 +8,8 @@
 #include "app/screens/map/MapPreferences.h"
 #include "app/stores/PrefsManager.h"
 
+#include "KTUI/Window.h"
+
 namespace {
 
 constexpr int kSingleTap = 1;
@@ -149,7 +151,11 @@ void MapViewController::restartExpandTimer() {
         return;
     }
     m_expandTimer.once(kExpandSeconds, [this] {
-        if (!expandsByItself() || flow().topActiveController() || m_mapOptionsView->menuIsOpen()) {
+        // A question over the map is being read: hiding the bar under it would take away the button that the keys
+        // go back to once it is answered.
+        const KTUI::Window* window = view()->window();
+        const bool isAsking = window && window->modalOverlay();
+        if (!expandsByItself() || flow().topActiveController() || m_mapOptionsView->menuIsOpen() || isAsking) {
             restartExpandTimer();
         } else {
             setExpanded(true);

@@ -33,6 +33,7 @@ constexpr int kTweetTag = kShareTag + 1;
 void FindViewController::viewDidLoad() {
     CategoryViewController::viewDidLoad();
     setTitle(getString("Find_Title"));
+    workRowsByKeys();
     for (int tag = 0; tag < kShareTag; ++tag) {
         PlaceSourceRow{kRows[tag], tag}.addTo(*this);
     }

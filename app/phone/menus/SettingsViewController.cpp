@@ -6,6 +6,7 @@
 void SettingsViewController::viewDidLoad() {
     CategoryViewController::viewDidLoad();
     setTitle(getString("Settings_Title"));
+    workRowsByKeys();
     for (const PaneMenuRow& row : settingsMenuRows()) {
         addCategory(row.name, row.icon, row.tag);
     }

@@ -33,6 +33,8 @@ void ManeuverListPane::setNight(bool night) {
 
 void ManeuverListPane::setRoute(KTNav::Route* route) {
     m_route = route;
+    // Only a maneuver chosen by hand stays chosen, so only then do Tab and the arrows work the list.
+    m_table->setTabStop(app().guidanceLayer()->isGuidanceManual());
     reload();
 }
 

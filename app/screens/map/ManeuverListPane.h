@@ -5,7 +5,8 @@
 #include "KTUI/TableView.h"
 
 /// Every maneuver of the route, in the order that the user prefers, with the current one selected. In manual guidance
-/// a tap chooses a maneuver; otherwise the list goes back to the current one.
+/// a tap chooses a maneuver, as the arrows and Return do once Tab reaches the list; otherwise the list goes back to the
+/// current one.
 class ManeuverListPane : public KTUI::View {
 public:
     ManeuverListPane();

@@ -1,6 +1,7 @@
 #include "app/screens/map/MapOptionsView.h"
 
 #include "KTCore/event/EventManager.h"
+#include "KTUI/Window.h"
 #include "app/core/AppDelegate.h"
 #include "app/stores/AppEvents.h"
 
@@ -15,6 +16,22 @@ constexpr float kListWidth = 184;
 constexpr float kGap = 4;
 
 } // namespace
+
+/// An item of the menu. Tab walks the items rather than leaving for the controls behind the menu, which it covers.
+class MapOptionsView::Item : public KTUI::Button {
+public:
+    explicit Item(KTUI::Callback<bool(bool backwards)> onTab) : m_onTab(std::move(onTab)) {}
+
+    bool keyCommand(const KTUI::KeyEvent& event) override {
+        if (event.key == KTUI::Key::Tab && !event.control) {
+            return notify(m_onTab, event.shift);
+        }
+        return Button::keyCommand(event);
+    }
+
+private:
+    KTUI::Callback<bool(bool backwards)> m_onTab;
+};
 
 MapOptionsView::MapOptionsView()
     : View({0, 0, Theme::kTouchTarget, Theme::kTouchTarget}), m_button(add<KTUI::Button>()), m_list(add<KTUI::View>()) {
@@ -33,7 +50,7 @@ void MapOptionsView::beginSetup(KTUI::Callback<void(int tag)> onChoice) {
 }
 
 void MapOptionsView::addItem(int tag, const std::string& label, bool selected) {
-    const auto item = m_list->add<KTUI::Button>();
+    const auto item = m_list->add<Item>(guard([this](bool backwards) { return stepKeys(backwards); }));
     item->applyStyle("mapOptionsItem");
     item->setTag(tag);
     item->setTitle(label);
@@ -54,11 +71,18 @@ void MapOptionsView::setOpen(bool open) {
     if (open == menuIsOpen()) {
         return;
     }
+    // Before the items go, while the keys can still be seen in them.
+    if (KTUI::Window* window = this->window(); !open && window) {
+        m_focusReturn.giveBack(*window, *m_list, m_focusReturn.keysAreIn(*window, *m_list));
+    }
     m_list->setHidden(!open);
     m_button->setSelected(open);
     if (open && superview()) {
         superview()->bringSubviewToFront(shared<KTUI::View>());
         layoutSubviews();
+    }
+    if (open) {
+        takeKeys();
     }
     if (m_broadcasts) {
         KTCore::EventManager::broadcastEvent(EVENT_MAP_OPTIONS_MENU, open);
@@ -138,10 +162,44 @@ void MapOptionsView::externalTouchesEnded(const Touches& touches) {
 }
 
 bool MapOptionsView::keyCommand(const KTUI::KeyEvent& event) {
-    if (event.key != KTUI::Key::Escape || !menuIsOpen()) {
+    if (!menuIsOpen()) {
+        return false;
+    }
+    if ((event.key == KTUI::Key::Up || event.key == KTUI::Key::Down) && !event.control) {
+        return stepKeys(event.key == KTUI::Key::Up);
+    }
+    if (event.key != KTUI::Key::Escape) {
         return false;
     }
     cancelMenu();
+    return true;
+}
+
+void MapOptionsView::takeKeys() {
+    KTUI::Window* window = this->window();
+    const KTUI::Control* focused = window ? window->focusedControl() : nullptr;
+    // A touch opened it: the keys stay where they are, and nothing is given back on closing.
+    m_focusReturn = {};
+    if (!focused || m_items.empty() || focused->isDescendantOf(m_list.get())) {
+        return;
+    }
+    m_focusReturn.remember(*window);
+    const auto chosen =
+        std::find_if(m_items.begin(), m_items.end(), [](const auto& item) { return item->isSelected(); });
+    window->focusControl(chosen != m_items.end() ? *chosen : m_items.front());
+}
+
+bool MapOptionsView::stepKeys(bool backwards) {
+    KTUI::Window* window = this->window();
+    const KTUI::Control* focused = window ? window->focusedControl() : nullptr;
+    const auto here =
+        std::find_if(m_items.begin(), m_items.end(), [focused](const auto& item) { return item.get() == focused; });
+    if (here == m_items.end()) {
+        return false;
+    }
+    const auto count = std::ssize(m_items);
+    const auto index = (std::distance(m_items.begin(), here) + (backwards ? count - 1 : 1)) % count;
+    window->focusControl(m_items[static_cast<size_t>(index)]);
     return true;
 }
 

@@ -2,12 +2,14 @@
 
 #include "KTUI/Button.h"
 #include "KTUI/ExternalTouchReceiver.h"
+#include "KTUI/FocusReturn.h"
 
 #include <vector>
 
 /// The menu of map modes. Closed, it is a round button that fills its frame; open, its list hangs from that frame,
 /// inside the superview, and a touch anywhere else closes it. A layout that opens it from elsewhere says
-/// showsButton="false".
+/// showsButton="false". Opened by keys, it takes them to its chosen item: Up, Down and Tab walk its items, and once it
+/// closes they go back to the control that opened it.
 class MapOptionsView : public KTUI::View, public KTUI::ExternalTouchReceiver {
 public:
     MapOptionsView();
@@ -29,7 +31,7 @@ public:
     void layoutSubviews() override;
     bool setLayoutAttribute(const std::string& name, const std::string& value) override;
     bool pointInside(KTUI::Point point) const override;
-    /// Escape closes the open menu, as a touch elsewhere does.
+    /// Escape closes the open menu, as a touch elsewhere does; Up and Down walk its items.
     bool keyCommand(const KTUI::KeyEvent& event) override;
     void touchesBegan(const KTUI::TouchEvent& event) override { externalTouchesBegan(event.touches); }
     void touchesMoved(const KTUI::TouchEvent& event) override { externalTouchesMoved(event.touches); }
@@ -41,7 +43,13 @@ public:
     void externalTouchesCancelled(const Touches& /*touches*/) override { highlightUnder({}); }
 
 private:
+    class Item;
+
     void setOpen(bool open);
+    /// Takes the keys from the control outside the items that had them, to the chosen item.
+    void takeKeys();
+    /// Moves the keys to the next item, or the one before, round from the last to the first.
+    bool stepKeys(bool backwards);
     void pressButton();
     void choose(int tag);
     KTUI::Rect listFrame(KTUI::Size wanted) const;
@@ -53,5 +61,6 @@ private:
     KTUI::ViewPtr m_list;
     std::vector<std::shared_ptr<KTUI::Button>> m_items;
     KTUI::Callback<void(int tag)> m_onChoice;
+    KTUI::FocusReturn m_focusReturn;
     bool m_broadcasts = false;
 };

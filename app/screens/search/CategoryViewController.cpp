@@ -1,5 +1,6 @@
 #include "app/screens/search/CategoryViewController.h"
 
+#include "KTUI/Window.h"
 #include "app/core/AppDelegate.h"
 #include "app/screens/search/NameIconCell.h"
 #include "app/stores/AppEvents.h"
@@ -22,8 +23,19 @@ void CategoryViewController::viewDidLoad() {
     clearCategories();
     m_tableView->rowCount = [this] { return static_cast<int>(m_categories.size()); };
     m_tableView->cellForRow = [this](int row) { return cellForRow(row); };
-    m_tableView->onSelectRow = [this](int row) { didSelectCategory(m_categories[row].tag); };
+    m_tableView->onSelectRow = [this](int row) {
+        // The list keeps its mark until the row has done its work.
+        m_keysChoseRow = m_rowsWorkByKeys && TableView::keyMarkHolder() == m_tableView.get();
+        didSelectCategory(m_categories[row].tag);
+    };
     m_tableView->onWillBeginDragging = [] { send(flow().activeController(), &ManagedViewController::dismissKeyboard); };
+}
+
+void CategoryViewController::workRowsByKeys() {
+    m_rowsWorkByKeys = true;
+    m_tableView->setTabStop(true);
+    // A field on the screen beside the menu, such as a settings form's, keeps its own arrows.
+    m_tableView->setTakesArrowsFromFields(false);
 }
 
 void CategoryViewController::addCategory(const std::string& name, const std::string& icon, int tag) {
@@ -67,6 +79,11 @@ void CategoryViewController::viewDidAppear(bool animated) {
         m_tableView->selectRow(TableView::kNoRow);
     } else if (item >= 0) {
         m_tableView->selectRow(item);
+    }
+    // Back from the row's screen the keys go on where they left, unless another control has taken them meanwhile.
+    const Window* window = view()->window();
+    if (std::exchange(m_keysChoseRow, false) && window && !window->focusedControl() && !TableView::keyMarkHolder()) {
+        m_tableView->takeKeyMark();
     }
 }
 

@@ -47,6 +47,9 @@ public:
 protected:
     void viewDidLoad() override;
     virtual std::shared_ptr<KTUI::TableCell> cellForRow(int row);
+    /// Makes the list a stop of Tab, for the arrows and Return, and has it mark again the row that the keys chose
+    /// once the screen that row opened has gone back to this one. Call in viewDidLoad().
+    void workRowsByKeys();
 
     KTUI::Outlet<KTUI::TableView> m_tableView{this, "tableView"};
     std::vector<CategoryObject> m_categories;
@@ -54,4 +57,6 @@ protected:
 private:
     int m_listItemToSelect = 0;
     int m_tagToSelect = 0;
+    bool m_rowsWorkByKeys = false;
+    bool m_keysChoseRow = false;
 };

@@ -98,6 +98,10 @@ void SpeedSigns::chooseSign() {
     m_combinedSpeedContainer->setHidden(!showsSpeed || !showsLimit);
     m_currentSpeedContainer->setHidden(!showsSpeed || showsLimit);
     m_speedLimitContainer->setHidden(showsSpeed || !showsLimit);
+    // Only a simulated drive has a speed to change, so only then does Tab stop at the sign.
+    for (const auto& button : {m_simSpeedButton, m_simSpeedButton2}) {
+        button->setHidden(!guidance.isGuidancePreflight());
+    }
 }
 
 void SpeedSigns::setNight(bool isNight) {

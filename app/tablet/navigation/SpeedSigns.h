@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KTUI/Button.h"
 #include "KTUI/ImageView.h"
 #include "KTUI/Label.h"
 #include "KTUI/Outlet.h"
@@ -7,7 +8,8 @@
 #include <optional>
 
 /// The sign of the current speed, that of the speed limit, or the one that has both, whichever the user wants. They
-/// turn yellow and then red over the limit. In a simulated drive the speed is its factor, and a tap changes it.
+/// turn yellow and then red over the limit. In a simulated drive the speed is its factor, and a tap changes it, as
+/// Return does once Tab reaches the sign.
 class SpeedSigns : public KTUI::View {
 public:
     enum class Warning { None, Yellow, Red };
@@ -57,6 +59,8 @@ private:
     KTUI::Outlet<KTUI::Label> m_speedLimitLabel2{this, "speedLimitLabel2"};
     KTUI::Outlet<KTUI::ImageView> m_speedWarningColor{this, "speedWarningColor"};
     KTUI::Outlet<KTUI::View> m_speedHairline{this, "speedHairline"};
+    KTUI::Outlet<KTUI::Button> m_simSpeedButton{this, "simSpeedButton"};
+    KTUI::Outlet<KTUI::Button> m_simSpeedButton2{this, "simSpeedButton2"};
 
     int m_speed = 0;
     int m_speedLimit = 0;

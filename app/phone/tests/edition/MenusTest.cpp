@@ -1,4 +1,5 @@
 #include "app/core/UsageEvents.h"
+#include "app/phone/map/MapViewController.h"
 #include "app/phone/menus/FindViewController.h"
 #include "app/phone/menus/GoToViewController.h"
 #include "app/phone/tests/edition/PhoneFixture.h"
@@ -245,6 +246,33 @@ TEST_F(Phone, TheMenuOpenedFromTheKeysTakesThemAndGivesThemBackToItsButton) {
     ui.settle();
     EXPECT_FALSE(flow().topActiveController());
     EXPECT_FALSE(ui.window().focusedControl()) << "The keys never had it";
+}
+
+TEST_F(Phone, TheStopQuestionAskedFromTheMenuByKeysGivesThemBackToItsButton) {
+    startByDay();
+    setOut(attemptTo({destinationAt(kMuseum)}));
+    driveFor(1);
+    ASSERT_TRUE(guidance().isGuidanceRealtime()) << "only a trip under way asks first";
+    const auto menuButton = ui.find<KTUI::Button>("menuButton");
+    ui.window().focusControl(menuButton);
+    ui.press(KTUI::Key::Return);
+    ui.settle();
+    // Map, Find, Go To, Status and Settings lie above it.
+    constexpr int kRowsAboveStop = 5;
+    for (int row = 0; row < kRowsAboveStop; ++row) {
+        ui.press(KTUI::Key::Down);
+    }
+    ui.press(KTUI::Key::Return);
+    ui.settle();
+    ASSERT_TRUE(ui.has("Stop Nav"));
+    // The map takes the whole screen after a while with nothing done, but not while the driver reads the question.
+    driveFor(static_cast<int>(MapViewController::kExpandSeconds) + 1);
+    ui.press(KTUI::Key::Tab);
+    ui.press(KTUI::Key::Escape);
+    ui.settle();
+    EXPECT_TRUE(guidance().isGuidanceActive());
+    EXPECT_FALSE(ui.has("Stop Nav"));
+    EXPECT_EQ(ui.window().focusedControl(), menuButton.get());
 }
 
 TEST_F(Phone, OpensALinkedPlaceAboveTheGoToMenu) {

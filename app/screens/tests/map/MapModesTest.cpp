@@ -139,16 +139,43 @@ TEST_F(MapModes, TheKeysOpenTheMenuFromItsButtonAndChoose) {
     const KTUI::Control& button = *window.focusedControl();
     EXPECT_EQ(window.toolTipAt(button.convertTo(button.bounds().center(), nullptr)), "Layers");
 
+    const auto isItem = [&](const KTUI::Control* control) {
+        return control && control != &button && control->isDescendantOf(menu.get());
+    };
     space();
     ASSERT_TRUE(menu->menuIsOpen());
-    space();
-    EXPECT_FALSE(menu->menuIsOpen()) << "the button closes the menu that it opened";
+    const KTUI::Control* chosen = window.focusedControl();
+    ASSERT_TRUE(isItem(chosen)) << "the keys go to the item that is chosen";
+    EXPECT_TRUE(static_cast<const KTUI::Button*>(chosen)->isSelected());
+    const KTUI::KeyEvent tab{KTUI::Key::Tab}, shiftTab{KTUI::Key::Tab, {}, true};
+    for (const auto& [forth, back] : {std::pair{tab, shiftTab}, {KTUI::KeyEvent{KTUI::Key::Down}, {KTUI::Key::Up}}}) {
+        window.sendKey(forth);
+        EXPECT_TRUE(isItem(window.focusedControl()) && window.focusedControl() != chosen) << "Tab and Down walk it";
+        window.sendKey(back);
+        EXPECT_EQ(window.focusedControl(), chosen) << "and Shift+Tab and Up walk back";
+    }
+    constexpr int kMostItems = 8;
+    for (int step = 0; step < kMostItems; ++step) {
+        ui.press(KTUI::Key::Tab);
+        EXPECT_TRUE(isItem(window.focusedControl())) << "Tab stays in the open menu";
+    }
+    ui.press(KTUI::Key::Escape);
+    EXPECT_FALSE(menu->menuIsOpen());
+    EXPECT_EQ(window.focusedControl(), &button) << "Escape gives the keys back to the button";
+
     space();
     const auto aerial = ui.find<KTUI::Button>("Aerial");
     ASSERT_TRUE(tabTo([&](const KTUI::Control& focused) { return &focused == aerial.get(); }));
     space();
     EXPECT_EQ(map().getStyle(), KTNav::MapStyle::Aerial);
     EXPECT_FALSE(menu->menuIsOpen());
+    EXPECT_EQ(window.focusedControl(), &button) << "a choice gives the keys back to the button";
+
+    ui.tap("mapOptionsView");
+    ASSERT_TRUE(menu->menuIsOpen());
+    EXPECT_FALSE(window.focusedControl()) << "a touch leaves the keys where they were";
+    ui.press(KTUI::Key::Escape);
+    EXPECT_FALSE(window.focusedControl());
 }
 
 TEST_F(MapModes, TheArrowsMoveTheThreeDimensionalMapByAQuarterOfWhatItShows) {

@@ -73,6 +73,40 @@ TEST_F(AccountSettings, AMadeUpAccountBecomesTheUsersOwn) {
     EXPECT_THAT(server.requests(Service::Accounts), Contains(HasSubstr("modify-account")));
 }
 
+TEST_F(AccountSettings, TheSignInCardGivesTheKeysBackToTheButtonThatOpenedIt) {
+    openSettings();
+    const auto signIn = ui.find<KTUI::Button>("Sign in");
+    const auto openByKeys = [&] {
+        ui.window().focusControl(signIn);
+        ui.press(KTUI::Key::Return);
+        ui.settle();
+        EXPECT_TRUE(accountModal());
+    };
+    const struct {
+        const char* how;
+        std::vector<KTUI::KeyEvent> keys;
+    } closings[] = {
+        {"Escape from the field it opens with", {{KTUI::Key::Escape}}},
+        {"Escape from the next field", {{KTUI::Key::Tab}, {KTUI::Key::Escape}}},
+        {"Return on its back button", {{KTUI::Key::Tab, {}, true}, {KTUI::Key::Return}}},
+    };
+    for (const auto& closing : closings) {
+        openByKeys();
+        for (const KTUI::KeyEvent& key : closing.keys) {
+            ui.window().sendKey(key);
+        }
+        ui.settle();
+        EXPECT_FALSE(accountModal()) << closing.how;
+        EXPECT_EQ(ui.window().focusedControl(), signIn.get()) << closing.how;
+    }
+
+    openByKeys();
+    ui.tap("backButton");
+    ui.settle();
+    EXPECT_FALSE(accountModal());
+    EXPECT_FALSE(ui.window().focusedControl()) << "A touch closed it";
+}
+
 TEST_F(AccountSettings, AScreenThatIsCoveredGivesWayOnlyWhenItComesBack) {
     openSettings();
     const ScreenPtr other = push<ManagedViewController>();
@@ -184,6 +218,15 @@ TEST_F(AccountSettings, ThePasswordChangesAndARejectedOneAsksToSignIn) {
     ASSERT_TRUE(awaitNoModal());
     EXPECT_TRUE(active<ChangePasswordSettingsViewController_ipad>());
     EXPECT_FALSE(ui.has("activityView"));
+}
+
+TEST_F(AccountSettings, TheArrowsInAFormsFieldLeaveTheMenuBesideIt) {
+    signInFromSettings({"Phone"});
+    ui.tap("changePasswordButton");
+    ui.tap("newPasswordText");
+    ui.press(KTUI::Key::Down);
+    EXPECT_FALSE(KTUI::TableView::keyMarkHolder());
+    EXPECT_TRUE(ui.window().focusedInput()) << "The field keeps the keys";
 }
 
 } // namespace

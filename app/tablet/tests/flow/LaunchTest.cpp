@@ -209,7 +209,7 @@ TEST_F(Launch, AVoiceIsOfferedOnceAndTheNewVoicesTheNextTime) {
     relaunch();
     ASSERT_TRUE(ui.waitFor("New Voices"));
     ui.tap("OK");
-    EXPECT_THAT(aboveRoot(), ElementsAre("General", "Voice & Sound", "Voices"));
+    EXPECT_THAT(aboveRoot(), ElementsAre("Voice & Sound", "Voices"));
     ui.tap("splitTitleBackButton");
     EXPECT_TRUE(ui.has("Get and Manage Voices"));
 

@@ -212,6 +212,57 @@ TEST_F(TitleBar, EveryIconButtonHasATooltipAndTheMapAndTheSearchAnswerTheKeys) {
     EXPECT_TRUE(ui.window().focusedInput());
 }
 
+TEST_F(TitleBar, TheLayersButtonOpenedByTheKeysHandsThemToTheMenuAndBack) {
+    start();
+    startGuiding();
+    const auto layers = ui.find<Button>("middleBarMap_mapOptionsButton");
+    const auto menuItem = [this]() -> const Button* {
+        const auto* item = dynamic_cast<const Button*>(ui.window().focusedControl());
+        return item && item->isDescendantOf(ui.find("mapOptionsView").get()) ? item : nullptr;
+    };
+    const auto press = [this](KTUI::Key key) {
+        ui.press(key);
+        ui.settle();
+    };
+    ui.window().focusControl(layers);
+    press(KTUI::Key::Return);
+    const Button* chosen = menuItem();
+    ASSERT_TRUE(chosen) << "the keys go into the menu";
+    EXPECT_TRUE(chosen->isSelected());
+    ui.press(KTUI::Key::Tab);
+    EXPECT_TRUE(menuItem() && menuItem() != chosen) << "Tab stays in the menu";
+    press(KTUI::Key::Escape);
+    EXPECT_FALSE(layers->isSelected());
+    EXPECT_EQ(ui.window().focusedControl(), layers.get()) << "Escape";
+
+    press(KTUI::Key::Return);
+    ui.press(KTUI::Key::Down);
+    const std::string picked = menuItem() ? menuItem()->shownText() : "";
+    press(KTUI::Key::Return);
+    EXPECT_FALSE(layers->isSelected());
+    EXPECT_EQ(ui.window().focusedControl(), layers.get()) << "A choice";
+    press(KTUI::Key::Return);
+    ASSERT_TRUE(menuItem());
+    EXPECT_EQ(menuItem()->shownText(), picked) << "Return chose the item that Down reached";
+}
+
+TEST_F(TitleBar, TheKeysGoOnIntoTheScreenThatTheSearchAndMapButtonLeadsTo) {
+    start();
+    flow().selectMap();
+    ui.settle();
+    const auto toggle = ui.find<Button>("mapButton");
+    for (const Stack leadsTo : {STACK_FIND, STACK_MAP}) {
+        ui.window().focusControl(toggle);
+        ui.press(KTUI::Key::Return);
+        ui.settle();
+        ASSERT_EQ(flowController().stacks().active(), leadsTo);
+        ui.press(KTUI::Key::Tab);
+        const KTUI::Control* next = ui.window().focusedControl();
+        EXPECT_TRUE(next && next->isDescendantOf(active()->view().get()))
+            << leadsTo << ": Tab went to " << (next ? next->name() : "nothing");
+    }
+}
+
 TEST_F(TitleBar, ShowsTheStateOfTheMapAndTheSignal) {
     startWithoutFix();
     title().setMapZoomInEnabled(false);

@@ -170,12 +170,14 @@ TEST_F(Table, TheArrowKeysMarkARowThatReturnTaps) {
         ui.press(key);
     }
     EXPECT_TRUE(table->cellAt(1)->isHighlighted());
+    EXPECT_TRUE(table->cellAt(1)->isRinged()) << "Plain beside the rings of the controls, by day and at night";
     EXPECT_FALSE(table->cellAt(2)->isHighlighted());
     ui.press(Key::Return);
     EXPECT_THAT(events, ElementsAre("select 1"));
     EXPECT_FALSE(table->cellAt(1)->isHighlighted());
 
-    // On the chosen row the mark is a ring, so that the row still looks chosen; a choice made elsewhere moves it.
+    // On the chosen row the mark is the ring alone, so that the row still looks chosen; a choice made elsewhere moves
+    // it.
     table->takeKeyMark();
     const auto looks = [&](int row) {
         const TableCell& cell = *table->cellAt(row);
@@ -183,7 +185,7 @@ TEST_F(Table, TheArrowKeysMarkARowThatReturnTaps) {
     };
     EXPECT_EQ(looks(1), std::tuple(true, false, true));
     table->selectRow(0);
-    EXPECT_EQ(looks(1), std::tuple(false, true, false));
+    EXPECT_EQ(looks(1), std::tuple(false, true, true));
     table->selectRow(1);
     EXPECT_EQ(looks(1), std::tuple(true, false, true));
     table->dropKeyMark();

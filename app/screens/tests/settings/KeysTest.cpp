@@ -1,0 +1,142 @@
+#include "app/flow/FlowControllerBase.h"
+#include "app/screens/settings/AudioSettingsViewController.h"
+#include "app/screens/settings/DrivingSettingsViewController.h"
+#include "app/screens/settings/GeneralSettingsViewController.h"
+#include "app/screens/tests/settings/SettingsFixture.h"
+
+namespace Testing {
+namespace {
+
+class SettingsByKeys : public SettingsFixture {
+protected:
+    static Stack frontStack() { return flowController().stacks().active(); }
+
+    /// The list that a row of the settings' menu lies in.
+    KTUI::TableView* menuWith(const std::string& row) {
+        for (KTUI::View* view = ui.find(row).get(); view; view = view->superview()) {
+            if (auto* list = dynamic_cast<KTUI::TableView*>(view)) {
+                return list;
+            }
+        }
+        return nullptr;
+    }
+
+    /// The row that the arrows' mark stands on in `list`, or none.
+    static int markedRow(KTUI::TableView& list) {
+        if (KTUI::TableView::keyMarkHolder() != &list) {
+            return KTUI::TableView::kNoRow;
+        }
+        for (const int row : list.visibleRows()) {
+            const auto cell = list.cellAt(row);
+            if (cell->isRinged() || cell->isHighlighted()) {
+                return row;
+            }
+        }
+        return KTUI::TableView::kNoRow;
+    }
+
+    /// Tab until the list holds the mark, as the user does; false when it never comes.
+    bool tabTo(const KTUI::TableView& list) {
+        constexpr int kMostStops = 30;
+        for (int stop = 0; stop < kMostStops && KTUI::TableView::keyMarkHolder() != &list; ++stop) {
+            ui.press(KTUI::Key::Tab);
+        }
+        return KTUI::TableView::keyMarkHolder() == &list;
+    }
+
+    /// Opens the settings and Tabs to their menu's list; null when Tab never reaches it.
+    KTUI::TableView* tabToTheMenu() {
+        flow().selectSettings();
+        ui.settle();
+        KTUI::TableView* menu = menuWith("Voice & Sound");
+        return menu && tabTo(*menu) ? menu : nullptr;
+    }
+
+    void chooseTheNextRow() {
+        ui.press(KTUI::Key::Down);
+        ui.press(KTUI::Key::Return);
+        ui.settle();
+    }
+
+    /// From the first page of the settings, after a change there, as the user goes by keys alone.
+    void escapeLeavesTheSettings(Stack from) {
+        ui.settle();
+        open("General");
+        ui.tap("Use High Accuracy GPS Mode");
+        if (!flow().isTablet()) {
+            escape();
+            ASSERT_EQ(frontStack(), STACK_SETTINGS) << "A page goes back to the menu first";
+            EXPECT_TRUE(ui.has("Driving & Traffic Options"));
+        }
+        escape();
+        EXPECT_EQ(frontStack(), from);
+        escape();
+        EXPECT_EQ(frontStack(), from) << "and stays there";
+    }
+
+    void escape() {
+        ui.press(KTUI::Key::Escape);
+        ui.settle();
+    }
+};
+
+TEST_F(SettingsByKeys, EscapeFromTheTabletsFirstPageGoesBackToTheScreenTheyCameFrom) {
+    start();
+    flow().selectFind();
+    escapeLeavesTheSettings(STACK_FIND);
+}
+
+TEST_F(SettingsByKeys, EscapeFromThePhonesMenuGoesBackToTheScreenTheyCameFrom) {
+    usePhone();
+    start();
+    flow().selectMap();
+    escapeLeavesTheSettings(STACK_MAP);
+}
+
+TEST_F(SettingsByKeys, TabReachesTheTabletsMenuWhichMarksThePageShown) {
+    start();
+    KTUI::TableView* menu = tabToTheMenu();
+    ASSERT_TRUE(menu);
+    EXPECT_EQ(markedRow(*menu), 0) << "The ring on the row of the page shown";
+    chooseTheNextRow();
+    EXPECT_TRUE(active<DrivingSettingsViewController>());
+    EXPECT_EQ(menu->selectedRow(), 1);
+}
+
+TEST_F(SettingsByKeys, TheTabletsMenuMarksTheSoundPageThatTheVoicesOpenFrom) {
+    start();
+    flow().selectSettings();
+    flow().openSettingsAudioTTS();
+    flow().openVoiceProductList();
+    ui.settle();
+    KTUI::TableView* menu = menuWith("Voice & Sound");
+    ASSERT_TRUE(menu);
+    const int soundRow = 2;
+    EXPECT_EQ(menu->selectedRow(), soundRow);
+    escape();
+    EXPECT_TRUE(active<AudioSettingsViewController>());
+    EXPECT_EQ(menu->selectedRow(), soundRow);
+    escape();
+    EXPECT_EQ(frontStack(), STACK_FIND) << "The sound page was the first that showed";
+}
+
+TEST_F(SettingsByKeys, ThePhonesMenuMarksTheRowLeftOnComingBack) {
+    usePhone();
+    start();
+    KTUI::TableView* menu = tabToTheMenu();
+    ASSERT_TRUE(menu);
+    chooseTheNextRow();
+    ASSERT_TRUE(active<DrivingSettingsViewController>());
+    escape();
+    ASSERT_EQ(menuWith("Voice & Sound"), menu);
+    EXPECT_EQ(markedRow(*menu), 1);
+
+    // A row that a touch chose leaves the keys where they were: nowhere.
+    ui.tap("General");
+    ASSERT_TRUE(active<GeneralSettingsViewController>());
+    escape();
+    EXPECT_EQ(markedRow(*menu), KTUI::TableView::kNoRow);
+}
+
+} // namespace
+} // namespace Testing
