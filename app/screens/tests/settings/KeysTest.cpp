@@ -131,11 +131,12 @@ TEST_F(SettingsByKeys, ThePhonesMenuMarksTheRowLeftOnComingBack) {
     ASSERT_EQ(menuWith("Voice & Sound"), menu);
     EXPECT_EQ(markedRow(*menu), 1);
 
-    // A row that a touch chose leaves the keys where they were: nowhere.
+    // After a row that a touch chose, the Escape that comes back shows where the keys now are: on the menu's first
+    // row, as on any screen that the keys bring.
     ui.tap("General");
     ASSERT_TRUE(active<GeneralSettingsViewController>());
     escape();
-    EXPECT_EQ(markedRow(*menu), KTUI::TableView::kNoRow);
+    EXPECT_EQ(markedRow(*menu), 0);
 }
 
 } // namespace
