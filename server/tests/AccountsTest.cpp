@@ -293,13 +293,16 @@ TEST_F(Accounts, ALargeUsageLogIsTakenWithoutBeingParsedAndNothingElseIsThatLarg
         events += "<e/>";
     }
     const Tokens login = basic("velm", "local-accounts");
-    const size_t before = peakResidentBytes(server.processId());
+    [[maybe_unused]] const size_t before = peakResidentBytes(server.processId());
     const HttpReply log = server.post(
         "/account/", "<?xml version=\"1.0\"?>\n<!-- usage -->\n<log uuid=\"1\">" + events + "</log>", login);
     EXPECT_EQ(log.status, 200);
     EXPECT_THAT(log.body, HasSubstr("<ok/>"));
-    // Parsed as a tree, such a body takes many times its size; taken as it came, a few times at most.
+#if !__has_feature(address_sanitizer)
+    // Parsed as a tree, such a body takes many times its size; taken as it came, a few times at most. The sanitizer's
+    // allocator keeps freed blocks back and pads each, so there the figure says nothing.
     EXPECT_LT(peakResidentBytes(server.processId()) - before, 4 * kLogBytes);
+#endif
 
     EXPECT_EQ(server.post("/account/", "<account-info>" + events + "</account-info>", login).status, 413);
 }

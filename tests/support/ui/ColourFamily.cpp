@@ -69,7 +69,8 @@ testing::AssertionResult keepsFamily(KTUI::Color day, KTUI::Color night) {
 }
 
 float contrastOf(KTUI::Color one, KTUI::Color other) {
-    const auto [darker, lighter] = std::minmax(luminanceOf(one), luminanceOf(other));
+    // The list form: the pair form hands back references to the two temporaries, gone at the end of the line.
+    const auto [darker, lighter] = std::minmax({luminanceOf(one), luminanceOf(other)});
     return (lighter + kFlare) / (darker + kFlare);
 }
 
