@@ -17,6 +17,12 @@ using KTNav::AddressManager;
 constexpr int kDefaultPageSize = 10;
 /// What a search that finds nothing is taken to have covered.
 constexpr double kEmptyRadiusMetres = 50000;
+/// How far from the route a place may lie and still be on the way: a short detour, not a trip across town.
+constexpr double kRouteCorridorMetres = 800;
+/// Shorter than this, a segment of the route has no way of its own.
+constexpr double kNoLengthMetres = 1;
+/// Asks the route for the nearest place on it, whichever way the road runs there.
+constexpr float kAnyHeading = -1;
 
 int pageSize() {
     return std::max(1, KTNav::getConfig()->getInt32("Bing", "countResultsToDisplay", kDefaultPageSize));
@@ -41,6 +47,16 @@ int firstSampleIndex(const KTNav::Route& route) {
     return nearestPointIndex(route.getGeometry(), KTNav::LocationManager::getPoint(KTNav::Location::Type::Sensor));
 }
 
+/// The first segment from a route point on that has a length: a route may begin with one that has none, and that
+/// tells nothing of the way ahead.
+int firstSegmentFrom(const KTNav::Route& route, int point) {
+    int segment = point;
+    while (segment + 1 < route.getSegmentCount() && route.distanceFromSegmentToNext(segment) < kNoLengthMetres) {
+        ++segment;
+    }
+    return segment;
+}
+
 bool isSamePlace(const Address& first, const Address& second) {
     return first.getPoint() == second.getPoint() && std::string_view(first.getName()) == second.getName();
 }
@@ -63,6 +79,7 @@ int SearchOnRoute::search(const char* text, KTNav::AddressCategory* category, in
         m_collected.clear();
         m_deliveredCount = 0;
         m_sampleIndex = firstSampleIndex(*route);
+        m_userSegment = firstSegmentFrom(*route, m_sampleIndex);
     }
     m_text = text ? text : "";
     m_category = category;
@@ -79,7 +96,8 @@ void SearchOnRoute::onAddressResults(int result, KTNav::AddressResults* reply) {
     if (result == KTCore::ERROR_CANCELLED || !m_route) {
         return;
     }
-    const bool routeGoesOn = advance(merge(*reply));
+    // The circle holds every place beside the route only where the route runs at least the corridor's width inside it.
+    const bool routeGoesOn = advance(merge(*reply) - kRouteCorridorMetres);
     if (routeGoesOn && undeliveredCount() < pageSize()) {
         searchAroundSample();
     } else {
@@ -87,17 +105,31 @@ void SearchOnRoute::onAddressResults(int result, KTNav::AddressResults* reply) {
     }
 }
 
-/// Returns the radius, in metres, that the reply covers.
+/// Returns the radius, in metres, that the reply covers. Every place of the reply counts for that, since the service
+/// gives the nearest ones, but only those on the way are kept.
 double SearchOnRoute::merge(const KTNav::AddressResults& reply) {
     double radiusMetres = 0;
     for (const KTCore::ObjectRef<Address>& found : reply) {
         radiusMetres = std::max(radiusMetres, samplePoint().calcDistance(found->getPoint()));
+        if (!liesAhead(found->getPoint())) {
+            continue;
+        }
         const auto isFound = [&found](const Address* known) { return isSamePlace(*known, *found); };
         if (std::none_of(m_collected.begin(), m_collected.end(), isFound)) {
             m_collected.add(found);
         }
     }
     return radiusMetres > 0 ? radiusMetres : kEmptyRadiusMetres;
+}
+
+bool SearchOnRoute::liesAhead(const KTNav::GeoPoint& place) const {
+    const KTNav::Route::Position user(m_userSegment);
+    KTNav::Route::Position nearest;
+    if (m_route->snapTo(place, &user, kAnyHeading, KTNav::Route::kWholeRoute, &nearest) > kRouteCorridorMetres) {
+        return false;
+    }
+    // Nearest to where the user is, a place may be abreast or at the user's back.
+    return nearest != user || m_route->projectPointOnToSegment(m_userSegment, place) >= 0;
 }
 
 /// Moves on to the last point before the route leaves the circle. False when it never does.

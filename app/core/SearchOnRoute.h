@@ -4,7 +4,8 @@
 #include "KTNav/route/Route.h"
 
 /// Finds places along a route, ahead of the user, a page at a time. The services only search around one point, so it
-/// chains searches, each at the edge of what the one before covered, and merges their results. Main thread only.
+/// chains searches, each at the edge of what the one before covered, and merges their results, keeping those near
+/// the route and not behind the user. Main thread only.
 class SearchOnRoute {
 public:
     SearchOnRoute() = default;
@@ -23,6 +24,7 @@ private:
     int searchAroundSample();
     void onAddressResults(int result, KTNav::AddressResults* reply);
     double merge(const KTNav::AddressResults& reply);
+    bool liesAhead(const KTNav::GeoPoint& place) const;
     bool advance(double radiusMetres);
     void deliverPage(int result, const KTNav::GeoPoint& center, bool routeGoesOn);
     int undeliveredCount() const { return m_collected.getCount() - m_deliveredCount; }
@@ -31,6 +33,8 @@ private:
     KTCore::ObjectRef<KTNav::Route> m_route;
     /// The route point around which the search is.
     int m_sampleIndex = 0;
+    /// The segment of the route that the user was on when the search began.
+    int m_userSegment = 0;
     KTCore::String m_text;
     KTCore::ObjectRef<KTNav::AddressCategory> m_category;
     KTNav::AddressManager::ResultDelegate m_delegate;

@@ -21,6 +21,18 @@ protected:
         guide(attemptTo({destinationAt(kOFallonHouse)}));
     }
 
+    /// West along Main Street, past a few cafes, and into Broadway.
+    void guideFromTheCentre() {
+        launchAt(kShortTrip.from);
+        guide(attemptTo({destinationAt(kShortTrip.to)}));
+    }
+
+    /// East along Main Street, past most of the town's cafes.
+    void guideThroughTown() {
+        launchAt(kRoundaboutTrip.from);
+        guide(attemptTo({destinationAt(kGasStation)}));
+    }
+
     int askForCafes(SearchOnRoute& search) {
         const auto keep = [this](int result, AddressResults* delivered) {
             lastResult = result;
@@ -44,7 +56,7 @@ protected:
 
 TEST_F(SearchingOnRoute, PagesThroughEveryPlaceThatItFindsAndEachOnlyOnce) {
     configure("Bing", "countResultsToDisplay", "3");
-    guideAcrossTown();
+    guideThroughTown();
     SearchOnRoute search;
     std::set<std::string> places;
     do {
@@ -58,6 +70,31 @@ TEST_F(SearchingOnRoute, PagesThroughEveryPlaceThatItFindsAndEachOnlyOnce) {
 
     nextPage(search);
     EXPECT_TRUE(page->isEmpty()) << "Results were left behind";
+}
+
+TEST_F(SearchingOnRoute, ListsThePlacesBesideTheWayAheadAndNoneThatTheUserHasPassed) {
+    // So few to a reply that the first search reaches as far as the route's end, but not the cafes beside it there.
+    configure("Bing", "countResultsToDisplay", "4");
+    guideFromTheCentre();
+    SearchOnRoute search;
+    std::set<std::string> names;
+    do {
+        nextPage(search);
+        for (const auto& cafe : *page) {
+            names.insert(cafe->getName());
+        }
+    } while (page->moreResults);
+
+    struct Cafe {
+        const char* name;
+        bool isOnTheWay;
+    };
+    // Along Main Street to the west, one on it and one beyond the turn; just behind the start, further behind,
+    // and 2 km east.
+    for (const Cafe& cafe : {Cafe{"Daily Grind", true}, Cafe{"Morning Tide", true}, Cafe{kCafe.name, false},
+                             Cafe{"Foghorn Roasters", false}, Cafe{"The Copper Kettle", false}}) {
+        EXPECT_EQ(names.contains(cafe.name), cafe.isOnTheWay) << cafe.name;
+    }
 }
 
 TEST_F(SearchingOnRoute, BeginsWhereTheUserIs) {
