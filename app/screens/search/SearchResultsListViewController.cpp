@@ -307,7 +307,9 @@ bool List::isWanted(const KTNav::Address& address) const {
 void List::showResults() {
     reloadRows();
     m_tableView->flashScrollIndicators();
-    const bool selectsFirst = (hasResults() && m_autoSelectFirst) || m_results.getCount() == 1;
+    // A street found in place of the house asked for waits for the user, whose row says that the number is missing.
+    const bool isOneSureMatch = m_results.getCount() == 1 && !m_results.first()->getAddress()->isStreetMatchOnly();
+    const bool selectsFirst = (hasResults() && m_autoSelectFirst) || isOneSureMatch;
     if (selectsFirst && !isResolvingPlace()) {
         m_autoSelectFirst = false;
         flow().selectDestination(m_results.first());
