@@ -141,6 +141,9 @@ void List::viewDidAppear(bool) {
     m_tableView->flashScrollIndicators();
     if (hasResults()) {
         populateDelegate();
+    } else {
+        // The map may be shared with a list that was shown before, and must not go on showing its places.
+        clearDelegate();
     }
 }
 
@@ -358,6 +361,12 @@ void List::populateDelegate() {
         showResultsOnMap();
     }
     updateError();
+    send(m_map, &Map::searchComplete);
+}
+
+void List::clearDelegate() {
+    send(m_map, &Map::clearDestinations);
+    send(m_map, &Map::clearError);
     send(m_map, &Map::searchComplete);
 }
 
