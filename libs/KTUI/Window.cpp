@@ -99,6 +99,26 @@ void collectFocusStops(const View& view, std::vector<ViewPtr>& stops, Reach reac
     }
 }
 
+/// The one button among the stops in `scope` that is marked as the default, or else the one primary button; null when
+/// Return would have to guess.
+Button* defaultButtonIn(const View& scope) {
+    std::vector<ViewPtr> stops;
+    collectFocusStops(scope, stops);
+    std::vector<Button*> marked;
+    std::vector<Button*> primary;
+    for (const ViewPtr& stop : stops) {
+        if (auto* button = dynamic_cast<Button*>(stop.get())) {
+            if (button->isDefault()) {
+                marked.push_back(button);
+            } else if (button->looksPrimary()) {
+                primary.push_back(button);
+            }
+        }
+    }
+    const std::vector<Button*>& candidates = marked.empty() ? primary : marked;
+    return candidates.size() == 1 ? candidates.front() : nullptr;
+}
+
 } // namespace
 
 Window::Window(Size size)
@@ -263,7 +283,7 @@ std::string Window::shownToolTip() const {
 void Window::sendTouch(int id, TouchPhase phase, Point point) {
     if (phase == TouchPhase::Began) {
         layoutIfNeeded();
-        m_keysInUse = false;
+        m_lastInput = Input::Touch;
         setFocusedControl(nullptr);
     }
     m_touches->send(id, phase, point);
@@ -286,7 +306,7 @@ TextInput* Window::focusedInput() const {
 
 void Window::sendKey(const KeyEvent& event) {
     layoutIfNeeded();
-    m_keysInUse = true;
+    m_lastInput = Input::Key;
     View* modal = modalOverlay();
     auto* popover = dynamic_cast<Popover*>(modal);
     if (popover && event.key == Key::Escape) {
@@ -343,22 +363,8 @@ bool Window::isLastField(const TextInput& input) const {
 }
 
 void Window::pressDefaultButton() {
-    std::vector<ViewPtr> stops;
-    collectFocusStops(focusScope(), stops);
-    std::vector<Button*> marked;
-    std::vector<Button*> primary;
-    for (const ViewPtr& stop : stops) {
-        if (auto* button = dynamic_cast<Button*>(stop.get())) {
-            if (button->isDefault()) {
-                marked.push_back(button);
-            } else if (button->looksPrimary()) {
-                primary.push_back(button);
-            }
-        }
-    }
-    const std::vector<Button*>& candidates = marked.empty() ? primary : marked;
-    if (candidates.size() == 1) {
-        candidates.front()->sendActions(TouchUpInside);
+    if (Button* button = defaultButtonIn(focusScope())) {
+        button->sendActions(TouchUpInside);
     }
 }
 
@@ -463,6 +469,15 @@ void Window::focusFirstIn(const View& view) {
     if (!stops.empty()) {
         TableView::dropKeyMark();
         giveFocusTo(stops.front());
+    }
+}
+
+void Window::focusDefaultIn(const View& view) {
+    layoutIfNeeded();
+    if (Button* button = defaultButtonIn(view)) {
+        focusControl(button->shared<View>());
+    } else {
+        focusFirstIn(view);
     }
 }
 
