@@ -37,17 +37,21 @@ bool isUncovered(const View& view) {
     return hit && (hit == &view || hit->isDescendantOf(&view));
 }
 
-/// The scrolling view that holds the view out of sight, if it would bring it into sight by scrolling as a reader does.
-/// Pages are turned only by the user.
-ScrollView* scrolledAway(const View& view) {
+/// The nearest scrolling view around the view, if it scrolls as a reader does. Pages are turned only by the user.
+ScrollView* readingScroller(const View& view) {
     for (View* parent = view.superview(); parent; parent = parent->superview()) {
         if (auto* scroller = dynamic_cast<ScrollView*>(parent)) {
-            const bool reads = scroller->isScrollEnabled() && !scroller->isPagingEnabled();
-            const bool isInSight = scroller->bounds().contains(view.convertTo(view.bounds(), scroller).center());
-            return reads && !isInSight ? scroller : nullptr;
+            return scroller->isScrollEnabled() && !scroller->isPagingEnabled() ? scroller : nullptr;
         }
     }
     return nullptr;
+}
+
+/// The scrolling view that holds the view out of sight, if it would bring it into sight by scrolling as a reader does.
+ScrollView* scrolledAway(const View& view) {
+    ScrollView* scroller = readingScroller(view);
+    const bool isInSight = scroller && scroller->bounds().contains(view.convertTo(view.bounds(), scroller).center());
+    return isInSight ? nullptr : scroller;
 }
 
 enum class Reach { InSight, ByScrolling };
@@ -453,7 +457,8 @@ void Window::moveFocus(bool backwards) {
                              ? (backwards ? count - 1 : 0)
                              : (static_cast<size_t>(found - stops.begin()) + (backwards ? count - 1 : 1)) % count;
     const ViewPtr& next = stops[index];
-    if (ScrollView* scroller = scrolledAway(*next)) {
+    // Wholly, for one cut at the foot of the page still shows its middle.
+    if (ScrollView* scroller = readingScroller(*next)) {
         scroller->scrollRectToVisible(next->convertTo(next->bounds(), scroller));
     }
     if (dynamic_cast<const TableView*>(here)) {
