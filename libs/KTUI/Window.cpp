@@ -47,6 +47,20 @@ ScrollView* readingScroller(const View& view) {
     return nullptr;
 }
 
+/// What Tab brings into sight in `scroller` for a stop: the largest group around it that the scroller has room for,
+/// such as a settings row, so that a stop at the foot of a page comes with its row rather than cut; else the stop.
+Rect shownAround(const View& stop, const ScrollView& scroller) {
+    Rect shown = stop.convertTo(stop.bounds(), &scroller);
+    for (const View* around = stop.superview(); around && around != &scroller; around = around->superview()) {
+        const Rect frame = around->convertTo(around->bounds(), &scroller);
+        if (frame.height > scroller.height() || frame.width > scroller.width()) {
+            break;
+        }
+        shown = frame;
+    }
+    return shown;
+}
+
 /// The scrolling view that holds the view out of sight, if it would bring it into sight by scrolling as a reader does.
 ScrollView* scrolledAway(const View& view) {
     ScrollView* scroller = readingScroller(view);
@@ -457,9 +471,8 @@ void Window::moveFocus(bool backwards) {
                              ? (backwards ? count - 1 : 0)
                              : (static_cast<size_t>(found - stops.begin()) + (backwards ? count - 1 : 1)) % count;
     const ViewPtr& next = stops[index];
-    // Wholly, for one cut at the foot of the page still shows its middle.
     if (ScrollView* scroller = readingScroller(*next)) {
-        scroller->scrollRectToVisible(next->convertTo(next->bounds(), scroller));
+        scroller->scrollRectToVisible(shownAround(*next, *scroller));
     }
     if (dynamic_cast<const TableView*>(here)) {
         TableView::dropKeyMark();
