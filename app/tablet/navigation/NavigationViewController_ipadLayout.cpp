@@ -52,7 +52,8 @@ constexpr float kRecalcRightMargin = 58;
 /// On a course-up map the car stands this far above the foot, to leave room for the road ahead.
 constexpr int kCarHeightOverFoot = 120;
 
-/// The side tab's picture is clear this far in from its left edge, which is there only to widen the touch target.
+/// The side tab's art leaves this much of its left edge clear, only to widen the touch target. Its pictures are drawn
+/// with the same amount: change the two together.
 constexpr float kSideTabArtLeft = 16;
 
 /// A television may cut this share off each edge.
