@@ -65,12 +65,14 @@ TEST_F(Stops, AStopAddedOnTheWayIsRoutedToFromWhereTheUserIsNow) {
     guide(attemptTo({destinationAt(kOFallonHouse)}));
     const std::string session = GuidanceManager::getSessionId();
     driveUntil([this] { return receiver.position().calcDistance(kCentre.as<GeoPoint>()) > 300; });
+    const float heading = LocationManager::getActiveLocation()->getHeading();
 
     ASSERT_TRUE(guidance().addStopOver(destinationAt(kMuseum)));
     guidance().regenerateRoute();
     awaitState(GUIDANCE_LAYER_GUIDING);
     EXPECT_THAT(remainingStops(), ElementsAre(kMuseum.name));
     EXPECT_LT(guidance().currentRoute()->getFirstPoint().calcDistance(receiver.position()), 20);
+    EXPECT_NEAR(guidance().currentRoute()->getOptions().m_heading, heading, 1);
     EXPECT_EQ(GuidanceManager::getSessionId(), session);
     EXPECT_EQ(guidance().finalDestination()->getNavigationCount(), 1);
 }
