@@ -21,14 +21,15 @@ namespace {
 /// "814 South Broadway", "12B Elm St" and "123-45 Main St" lead with one; "1st Avenue" and "The Drive" do not.
 bool leadsWithHouseNumber(std::string_view street) {
     constexpr std::string_view kNumberCharacters = "0123456789-";
+    // One letter may follow the number, as in "12B", but not an ordinal's ending.
+    constexpr size_t kMostSuffixLetters = 1;
     const size_t wordEnd = street.find(' ');
     if (wordEnd == std::string_view::npos || std::isdigit(static_cast<unsigned char>(street.front())) == 0) {
         return false;
     }
     const std::string_view word = street.substr(0, wordEnd);
     const size_t numberEnd = std::min(word.find_first_not_of(kNumberCharacters), word.size());
-    // One letter may follow the number, as in "12B", but not an ordinal's ending.
-    return word.size() - numberEnd <= 1;
+    return word.size() - numberEnd <= kMostSuffixLetters;
 }
 
 /// A street alone geocodes to some point along it, which places a stop no better than the stop's own point: it may
