@@ -107,30 +107,41 @@ TEST_F(FirstLaunch, AMadeUpAccountIsRemindedOfOnceAndSendsNoRequest) {
 
 TEST_F(FirstLaunch, TheFirstJourneyAsksOnceAboutTrafficData) {
     start();
-    enum class Answer { TapsToOptOut, KeysToOptOut, ReturnToAgree, EscapeToOptOut };
-    for (const Answer answer :
-         {Answer::TapsToOptOut, Answer::KeysToOptOut, Answer::ReturnToAgree, Answer::EscapeToOptOut}) {
+    enum class Answer { Returns, TapsToAgree, KeysToAgree, AgreesAndEscapes, ReturnsAfterAgreeingInSettings };
+    for (const Answer answer : {Answer::Returns, Answer::TapsToAgree, Answer::KeysToAgree, Answer::AgreesAndEscapes,
+                                Answer::ReturnsAfterAgreeingInSettings}) {
+        SCOPED_TRACE(static_cast<int>(answer));
+        // The receiver's bars fade after some seconds without a fix.
+        receiver.standAt(receiver.position());
         PrefsManager::set(PrefBooleanName::HasSeenProbeOptIn, false);
+        PrefsManager::set(PrefBooleanName::EnableTrafficProbe, answer == Answer::ReturnsAfterAgreeingInSettings);
         guide(attemptTo({destinationAt(Testing::SampleTown::kAirport)}));
         flow().showProbeOptIn();
-        if (answer == Answer::ReturnToAgree) {
+        // Consent is never chosen for the user: the question opens on the setting as it stands.
+        EXPECT_EQ(ui.find<KTUI::Button>("agreeProbeDataButton")->isSelected(),
+                  answer == Answer::ReturnsAfterAgreeingInSettings);
+        if (answer == Answer::Returns) {
             screenshotBothWays("traffic-opt-in");
-        } else if (answer == Answer::TapsToOptOut) {
+            // Choosing the choice that is shown again keeps it.
+            ui.tap("optOutProbeDataButton");
+        } else if (answer == Answer::TapsToAgree || answer == Answer::AgreesAndEscapes) {
             ui.tap("agreeProbeDataButton");
-            EXPECT_TRUE(ui.find<KTUI::Button>("optOutProbeDataButton")->isSelected());
-        } else if (answer == Answer::KeysToOptOut) {
-            ui.press(KTUI::Key::Tab);
+            ui.tap("agreeProbeDataButton");
+            EXPECT_FALSE(ui.find<KTUI::Button>("optOutProbeDataButton")->isSelected());
+        } else if (answer == Answer::KeysToAgree) {
             ui.press(KTUI::Key::Tab);
             ui.window().sendKey({KTUI::Key::None, " "});
         }
         // Its green OK is the answer that Return gives on a desktop, also right after a choice made with the keys.
         // Escape, the way out, declines whatever choice is shown.
-        if (answer == Answer::TapsToOptOut) {
+        if (answer == Answer::TapsToAgree) {
             ui.tap("okButton");
         } else {
-            ui.press(answer == Answer::EscapeToOptOut ? KTUI::Key::Escape : KTUI::Key::Return);
+            ui.press(answer == Answer::AgreesAndEscapes ? KTUI::Key::Escape : KTUI::Key::Return);
         }
-        EXPECT_EQ(PrefsManager::get(PrefBooleanName::EnableTrafficProbe), answer == Answer::ReturnToAgree);
+        const bool agreed = answer == Answer::TapsToAgree || answer == Answer::KeysToAgree ||
+                            answer == Answer::ReturnsAfterAgreeingInSettings;
+        EXPECT_EQ(PrefsManager::get(PrefBooleanName::EnableTrafficProbe), agreed);
         flow().showProbeOptIn();
         EXPECT_FALSE(ui.has("trafficOptIn"));
         guidance().stopGuidance();
@@ -163,7 +174,7 @@ TEST_P(FirstRoute, IsCalculatedBeneathTheTrafficQuestion) {
         ui.press(key);
         EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_CALCULATING);
         EXPECT_TRUE(PrefsManager::get(PrefBooleanName::HasSeenProbeOptIn));
-        EXPECT_EQ(PrefsManager::get(PrefBooleanName::EnableTrafficProbe), key == KTUI::Key::Return);
+        EXPECT_FALSE(PrefsManager::get(PrefBooleanName::EnableTrafficProbe)) << "consent that the user never chose";
         EXPECT_FALSE(ui.has("trafficOptIn"));
         EXPECT_TRUE(ui.has(getString("TitleCalculatingRoute")));
         awaitState(GUIDANCE_LAYER_GUIDING);
