@@ -332,10 +332,10 @@ TEST_P(JourneyThroughARoundabout, ThePanelAndTheListShowTheWayInAndTheTurnThroug
     setOutFor(trip.to);
     // On the way to it, both show the way in, to the right, and the number of the way out; on the way round, the way
     // out on the left.
-    const auto entering = [&] { return ui.text("maneuverStreetName").starts_with("Enter the roundabout"); };
+    const auto entering = [&] { return ui.text("maneuverStreetName").starts_with("Roundabout"); };
     drive(entering, mph(20));
     ASSERT_TRUE(entering());
-    EXPECT_THAT(ui.text("maneuverStreetName"), testing::MatchesRegex("Enter the roundabout, take exit [1-9]"));
+    EXPECT_THAT(ui.text("maneuverStreetName"), testing::MatchesRegex("Roundabout, exit [1-9]"));
     TurnShown before = turnShown(ui);
     EXPECT_EQ(before.panel, before.list);
     EXPECT_THAT(before.panel, HasSubstr("right"));

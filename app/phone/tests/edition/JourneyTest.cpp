@@ -1,6 +1,7 @@
 #include "app/core/Utilities.h"
 #include "app/phone/map/MapViewController.h"
 #include "app/phone/tests/edition/PhoneFixture.h"
+#include "app/screens/base/ScrollingLabel.h"
 #include "app/stores/PrefsManager.h"
 
 namespace Testing {
@@ -177,6 +178,18 @@ TEST_F(PhoneJourney, SetsOutByKeysFromTheResultsWithReturnOnNavigate) {
     EXPECT_EQ(focused ? focused->name() : "", "titleNextButton") << "the destination that the keys opened";
     ui.press(KTUI::Key::Return);
     EXPECT_TRUE(guidance().isStartingGuidance() || guidance().isGuidanceActive());
+}
+
+TEST_F(PhoneJourney, ShowsTheNumberOfARoundaboutsWayOutWithinTheField) {
+    startByDay(kRoundaboutTrip.from);
+    setOut(attemptTo({destinationAt(kRoundaboutTrip.to)}));
+    const auto entering = [&] { return ui.text("streetNameLabel").starts_with("Roundabout"); };
+    drive(entering);
+    ASSERT_TRUE(entering());
+    EXPECT_EQ(ui.text("streetNameLabel"), "Roundabout, exit 3");
+    // Held sideways, the title's field is narrower, and a text that is too wide passes by as any street's does.
+    EXPECT_FALSE(ui.find<ScrollingLabel>("streetNameLabel")->needsScroll());
+    look("roundabout");
 }
 
 TEST_F(PhoneJourney, IsSteppedThroughByHand) {
