@@ -1,29 +1,87 @@
 #include "app/core/ManeuverIcons.h"
 
+using KTNav::Maneuver;
+
 namespace {
 
 /// By Maneuver::Type.
 constexpr const char* kShapes[] = {"depart", "finish",      "slight_left", "left",     "sharp_left", "slight_right",
                                    "right",  "sharp_right", "reverse",     "straight", "stop"};
 
+KTUI::Image pictureOf(const std::string& shape, ManeuverIconSize size) {
+    switch (size) {
+    case ManeuverIconSize::Small:
+        return KTUI::Image::named("turn_" + shape + ".png");
+    case ManeuverIconSize::Medium:
+        return KTUI::Image::named("mturn_" + shape + ".png");
+    case ManeuverIconSize::Large:
+        return KTUI::Image::named("lgturn_" + shape + ".png");
+    case ManeuverIconSize::Huge:
+        return KTUI::Image::named("hugeturn_" + shape + "_ipad.png");
+    }
+    return {};
+}
+
+/// The first maneuver of the run of roundabout maneuvers that this one belongs to or follows, when there is one.
+const Maneuver* wayIntoRoundabout(const Maneuver& maneuver) {
+    const Maneuver* entry = maneuver.isRoundabout() ? &maneuver : maneuver.getPrev();
+    if (!entry || !entry->isRoundabout()) {
+        return nullptr;
+    }
+    while (!entry->entersRoundabout()) {
+        entry = entry->getPrev();
+        // A route that starts on the ring tells nothing of the way in.
+        if (!entry || entry->isDepart()) {
+            return nullptr;
+        }
+    }
+    return entry;
+}
+
+const Maneuver* wayOutOfRoundabout(const Maneuver& entry) {
+    const Maneuver* out = &entry;
+    while (out && out->isRoundabout()) {
+        out = out->getNext();
+    }
+    return out;
+}
+
 } // namespace
 
-KTUI::Image maneuverIcon(KTNav::Maneuver::Type type, ManeuverIconSize size) {
+KTUI::Image maneuverIcon(Maneuver::Type type, ManeuverIconSize size) {
     const auto index = static_cast<size_t>(type);
     if (index >= std::size(kShapes)) {
         return {};
     }
     const std::string shape = kShapes[index];
-    const std::string largeShape = shape == "stop" ? "stopover_finish" : shape;
-    switch (size) {
-    case ManeuverIconSize::Small:
-        return KTUI::Image::named("turn_" + shape + ".png");
-    case ManeuverIconSize::Medium:
-        return KTUI::Image::named("mturn_" + (shape == "depart" ? "straight" : shape) + ".png");
-    case ManeuverIconSize::Large:
-        return KTUI::Image::named("lgturn_" + largeShape + ".png");
-    case ManeuverIconSize::Huge:
-        return KTUI::Image::named("hugeturn_" + largeShape + "_ipad.png");
+    if (size == ManeuverIconSize::Medium && shape == "depart") {
+        return pictureOf("straight", size);
     }
-    return {};
+    const bool large = size == ManeuverIconSize::Large || size == ManeuverIconSize::Huge;
+    return pictureOf(large && shape == "stop" ? "stopover_finish" : shape, size);
+}
+
+KTUI::Image maneuverIcon(const Maneuver& maneuver, ManeuverIconSize size) {
+    if (const std::optional<std::string> shape = roundaboutShape(maneuver)) {
+        return pictureOf(*shape, size);
+    }
+    return maneuverIcon(maneuver.getType(), size);
+}
+
+std::optional<std::string> roundaboutShape(const Maneuver& maneuver) {
+    const Maneuver* entry = wayIntoRoundabout(maneuver);
+    const Maneuver* out = entry ? wayOutOfRoundabout(*entry) : nullptr;
+    // A stop on the ring, or a way in straight onto it, leaves the way out or the way round untold.
+    if (!out || out->isStop() || entry->getTurnAngle() == 0) {
+        return std::nullopt;
+    }
+    using enum Maneuver::Type;
+    const Maneuver::Type way = out->getType();
+    const bool turns = way == KeepLeft || way == TurnLeft || way == SharpLeft || way == KeepRight || way == TurnRight ||
+                       way == SharpRight || way == UTurn || way == Continue;
+    if (!turns) {
+        return std::nullopt;
+    }
+    const char* circulation = entry->getTurnAngle() > 0 ? "anticlockwise" : "clockwise";
+    return std::string("roundabout_") + circulation + "_" + kShapes[static_cast<size_t>(way)];
 }

@@ -180,13 +180,14 @@ TEST_F(PhoneJourney, SetsOutByKeysFromTheResultsWithReturnOnNavigate) {
     EXPECT_TRUE(guidance().isStartingGuidance() || guidance().isGuidanceActive());
 }
 
-TEST_F(PhoneJourney, ShowsTheNumberOfARoundaboutsWayOutWithinTheField) {
+TEST_F(PhoneJourney, ShowsTheWayRoundARoundaboutAndTheNumberOfItsWayOutWithinTheField) {
     startByDay(kRoundaboutTrip.from);
     setOut(attemptTo({destinationAt(kRoundaboutTrip.to)}));
     const auto entering = [&] { return ui.text("streetNameLabel").starts_with("Roundabout"); };
     drive(entering);
     ASSERT_TRUE(entering());
     EXPECT_EQ(ui.text("streetNameLabel"), "Roundabout, exit 3");
+    EXPECT_THAT(ui.find<KTUI::ImageView>("turnImage")->image().name(), HasSubstr("roundabout_anticlockwise_"));
     // Held sideways, the title's field is narrower, and a text that is too wide passes by as any street's does.
     EXPECT_FALSE(ui.find<ScrollingLabel>("streetNameLabel")->needsScroll());
     look("roundabout");
