@@ -188,7 +188,7 @@ TEST_F(PhoneJourney, ShowsTheWayRoundARoundaboutAndTheNumberOfItsWayOutWithinThe
     ASSERT_TRUE(entering());
     EXPECT_EQ(ui.text("streetNameLabel"), "Roundabout, exit 3");
     EXPECT_THAT(ui.find<KTUI::ImageView>("turnImage")->image().name(), HasSubstr("roundabout_anticlockwise_"));
-    // Held sideways, the title's field is narrower, and a text that is too wide passes by as any street's does.
+    // Upright it fits whole; held sideways, in the title's narrower field, it passes by as a long street's name does.
     EXPECT_FALSE(ui.find<ScrollingLabel>("streetNameLabel")->needsScroll());
     look("roundabout");
 }
