@@ -28,6 +28,10 @@ const Maneuver* wayIntoRoundabout(const Maneuver& maneuver) {
     if (!entry || !entry->isRoundabout()) {
         return nullptr;
     }
+    // Past a way out that has no maneuver of its own, the ring lies behind.
+    if (entry != &maneuver && entry->leavesRoundaboutStraightOn()) {
+        return nullptr;
+    }
     while (!entry->entersRoundabout()) {
         entry = entry->getPrev();
         // A route that starts on the ring tells nothing of the way in.
@@ -38,12 +42,21 @@ const Maneuver* wayIntoRoundabout(const Maneuver& maneuver) {
     return entry;
 }
 
-const Maneuver* wayOutOfRoundabout(const Maneuver& entry) {
-    const Maneuver* out = &entry;
-    while (out && out->isRoundabout()) {
-        out = out->getNext();
+/// The turn of the way out of the ring that a maneuver into, round or out of it leads to. None where a stop comes
+/// first, whether on the ring or just past it, for the driver stops before they leave.
+std::optional<Maneuver::Type> wayOutOfRoundabout(const Maneuver& maneuver) {
+    for (const Maneuver* out = &maneuver; out; out = out->getNext()) {
+        if (out->isStop()) {
+            return std::nullopt;
+        }
+        if (!out->isRoundabout()) {
+            return out->getType();
+        }
+        if (out->leavesRoundaboutStraightOn()) {
+            return Maneuver::Type::Continue;
+        }
     }
-    return out;
+    return std::nullopt;
 }
 
 } // namespace
@@ -70,13 +83,13 @@ KTUI::Image maneuverIcon(const Maneuver& maneuver, ManeuverIconSize size) {
 
 std::optional<std::string> roundaboutShape(const Maneuver& maneuver) {
     const Maneuver* entry = wayIntoRoundabout(maneuver);
-    const Maneuver* out = entry ? wayOutOfRoundabout(*entry) : nullptr;
-    // A stop on the ring, or a way in straight onto it, leaves the way out or the way round untold.
-    if (!out || out->isStop() || entry->getTurnAngle() == 0) {
+    const std::optional<Maneuver::Type> out = entry ? wayOutOfRoundabout(maneuver) : std::nullopt;
+    // A way in straight onto the ring leaves the way round untold.
+    if (!out || entry->getTurnAngle() == 0) {
         return std::nullopt;
     }
     using enum Maneuver::Type;
-    const Maneuver::Type way = out->getType();
+    const Maneuver::Type way = *out;
     const bool turns = way == KeepLeft || way == TurnLeft || way == SharpLeft || way == KeepRight || way == TurnRight ||
                        way == SharpRight || way == UTurn || way == Continue;
     if (!turns) {

@@ -1,5 +1,6 @@
 #include <gmock/gmock.h>
 
+#include "KTNav/guidance/GuidanceSettings.h"
 #include "app/core/ManeuverIcons.h"
 #include "tests/support/nav/NavFixture.h"
 #include "tests/support/nav/RouteBuilder.h"
@@ -12,6 +13,10 @@ using testing::ElementsAreArray;
 
 class ManeuverIcons : public NavFixture {
 protected:
+    // Routes drop the maneuvers that the app's own settings drop.
+    ManeuverIcons() { KTNav::GuidanceSettings::read(*config); }
+    ~ManeuverIcons() override { KTNav::GuidanceSettings::reset(); }
+
     /// The large picture that each maneuver of the route shows.
     static std::vector<std::string> shown(const Stretches& stretches) {
         const auto trip = route(stretches);
@@ -46,6 +51,16 @@ TEST_F(ManeuverIcons, ShowTheWayRoundARoundaboutToTheWayOutTheWayItsTrafficGoesR
         {"a stop on the ring, with no way out to show",
          {north(300), ring(east(300))},
          {"lgturn_depart.png", "lgturn_right.png", "lgturn_finish.png"}},
+        {"out straight on, where the way out is dropped as soon followed by a turn to the left",
+         {north(300), ring(east(300)), east(100).on("Link"), north(300)},
+         {"lgturn_depart.png", "lgturn_roundabout_anticlockwise_straight.png", "lgturn_left.png", "lgturn_finish.png"}},
+        {"out straight on past a continue on the ring, both dropped",
+         {north(300), ring(east(300)), ring(east(100)), east(100).on("Link"), north(300)},
+         {"lgturn_depart.png", "lgturn_roundabout_anticlockwise_straight.png", "lgturn_left.png", "lgturn_finish.png"}},
+        {"a stop on the ring road, with the way out past it",
+         {north(300), ring(east(300)).toStop("Kiosk"), ring(north(300)), west(300)},
+         {"lgturn_depart.png", "lgturn_right.png", "lgturn_stopover_finish.png",
+          "lgturn_roundabout_anticlockwise_left.png", "lgturn_finish.png"}},
         {"no roundabout",
          {north(300), east(300), north(300)},
          {"lgturn_depart.png", "lgturn_right.png", "lgturn_left.png", "lgturn_finish.png"}},
