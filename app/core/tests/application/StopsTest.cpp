@@ -17,6 +17,7 @@ using KTNav::GuidanceManager;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr int kMinuteMs = 60000;
 
@@ -169,6 +170,23 @@ TEST_F(Stops, StoppingOffersTheEditorWhichRemovesStopsButNeverTheDestination) {
     awaitState(GUIDANCE_LAYER_GUIDING);
     EXPECT_THAT(remainingStops(), IsEmpty());
     EXPECT_STREQ(guidance().finalDestination()->getName(), kPizzeria.name);
+}
+
+TEST_F(Stops, ReturnOnTheQuestionOfStoppingWithStopsAheadStopsAsItDoesWithoutThem) {
+    for (const bool byKeys : {false, true}) {
+        guide(attemptTo({destinationAt(kGasStation), destinationAt(kPizzeria)}));
+        if (byKeys) {
+            ui.press(KTUI::Key::Tab);
+        }
+        guidance().stopGuidanceWithPrompt();
+        ASSERT_TRUE(ui.has("Edit Route"));
+        const auto* ringed = dynamic_cast<const KTUI::Button*>(ui.window().focusedControl());
+        EXPECT_EQ(ringed ? ringed->title() : "", byKeys ? "Stop Nav" : "") << "opened by keys: " << byKeys;
+        ui.press(KTUI::Key::Return);
+        ui.settle();
+        EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE) << "opened by keys: " << byKeys;
+        EXPECT_THAT(recordedFlow().calls, Not(Contains("edit route")));
+    }
 }
 
 } // namespace
