@@ -278,6 +278,14 @@ TEST(Routing, TurnsBackWhereADividedRoadEndsOnlyAtAJunction) {
     std::vector<DrawnMap::Item> withASideStreet = streets;
     withASideStreet.push_back({"ts"});
     EXPECT_EQ(Drawn(picture, withASideStreet).route("mn"), "mptqn");
+
+    // A lane that turns back off a one-way road where no road of two ways meets it is a turnaround of its own.
+    const Drawn turnaround(R"(
+    r--h--------------------t--------------------------------------------s
+                                                                         |
+    z--g--u--------------------------------------------------------------v )",
+                           {{"rhts", "oneway=yes"}, {"tu", "oneway=yes"}, {"svugz", "oneway=yes"}});
+    EXPECT_EQ(turnaround.route("hg"), "htug");
 }
 
 TEST(Routing, GoesOnFromAStopAsTheCarArrived) {
