@@ -131,21 +131,21 @@ private:
             return;
         }
         const size_t before = targets.size();
-        std::vector<Arc> turningBack{RoadNetwork::reverseOf(arc)};
+        m_turningBack.assign(1, RoadNetwork::reverseOf(arc));
         if (m_mode == Mode::Walking || !m_network.map().carBarriers.contains(m_network.endOf(arc))) {
             for (const Arc next : m_network.arcsAfter(arc)) {
-                if (next == turningBack.front()) {
+                if (next == m_turningBack.front()) {
                     continue;
                 }
                 if (crossesTheDivide(arc, next)) {
-                    turningBack.push_back(next);
+                    m_turningBack.push_back(next);
                 } else {
                     addTurn(history, next);
                 }
             }
         }
         if (targets.size() == before) {
-            for (const Arc next : turningBack) {
+            for (const Arc next : m_turningBack) {
                 addTurn(history, next);
             }
         }
@@ -206,6 +206,8 @@ private:
     Mode m_mode;
     std::set<ArcSequence> m_banned;
     std::map<ArcSequence, State> m_copies;
+    /// Of the arc whose turns are being listed: the ways on that turn back, its own reverse first.
+    std::vector<Arc> m_turningBack;
 };
 
 /// A graph over arrays laid out as it keeps them, which it takes without a copy. Its arrays are open to this use,
