@@ -57,6 +57,36 @@ int firstSegmentFrom(const KTNav::Route& route, int point) {
     return segment;
 }
 
+/// Where on the route the user is, from the route point nearest to them: past the middle of a segment that point is
+/// the one ahead, so the user is on the segment that ends there or on the one that starts there.
+KTNav::Route::Position userPosition(const KTNav::Route& route, int nearestPoint) {
+    if (route.getSegmentCount() == 0) {
+        return KTNav::Route::Position(0);
+    }
+    if (KTNav::RouteSimulator::isRunning()) {
+        return KTNav::Route::Position(firstSegmentFrom(route, 0));
+    }
+    const KTNav::GeoPoint user = KTNav::LocationManager::getPoint(KTNav::Location::Type::Sensor);
+    KTNav::Route::SnapToSegmentResults best;
+    best.distance = KTNav::Route::kNoSnapDistance;
+    KTNav::Route::Position position(std::min(nearestPoint, route.getSegmentCount() - 1));
+    for (const int segment : {nearestPoint - 1, nearestPoint}) {
+        if (segment < 0 || segment >= route.getSegmentCount()) {
+            continue;
+        }
+        KTNav::Route::SnapToSegmentResults snapped;
+        route.snapToSegment(user, segment, kAnyHeading, &snapped);
+        if (snapped.distance < best.distance) {
+            best = snapped;
+            position = {segment, snapped.fraction};
+        }
+    }
+    if (route.distanceFromSegmentToNext(position.segment) < kNoLengthMetres) {
+        return KTNav::Route::Position(firstSegmentFrom(route, position.segment));
+    }
+    return position;
+}
+
 bool isSamePlace(const Address& first, const Address& second) {
     return first.getPoint() == second.getPoint() && std::string_view(first.getName()) == second.getName();
 }
@@ -79,7 +109,7 @@ int SearchOnRoute::search(const char* text, KTNav::AddressCategory* category, in
         m_collected.clear();
         m_deliveredCount = 0;
         m_sampleIndex = firstSampleIndex(*route);
-        m_userSegment = firstSegmentFrom(*route, m_sampleIndex);
+        m_user = userPosition(*route, m_sampleIndex);
     }
     m_text = text ? text : "";
     m_category = category;
@@ -123,13 +153,13 @@ double SearchOnRoute::merge(const KTNav::AddressResults& reply) {
 }
 
 bool SearchOnRoute::liesAhead(const KTNav::GeoPoint& place) const {
-    const KTNav::Route::Position user(m_userSegment);
     KTNav::Route::Position nearest;
-    if (m_route->snapTo(place, &user, kAnyHeading, KTNav::Route::kWholeRoute, &nearest) > kRouteCorridorMetres) {
+    if (m_route->snapTo(place, &m_user, kAnyHeading, KTNav::Route::kWholeRoute, &nearest) > kRouteCorridorMetres) {
         return false;
     }
-    // Nearest to where the user is, a place may be abreast or at the user's back.
-    return nearest != user || m_route->projectPointOnToSegment(m_userSegment, place) >= 0;
+    // Beside the user's own segment, a place may be abreast, ahead or at the user's back.
+    return nearest.segment != m_user.segment ||
+           m_route->projectPointOnToSegment(m_user.segment, place) >= m_user.fraction;
 }
 
 /// Moves on to the last point before the route leaves the circle. False when it never does.

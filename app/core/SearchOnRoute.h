@@ -33,8 +33,8 @@ private:
     KTCore::ObjectRef<KTNav::Route> m_route;
     /// The route point around which the search is.
     int m_sampleIndex = 0;
-    /// The segment of the route that the user was on when the search began.
-    int m_userSegment = 0;
+    /// Where on the route the user was when the search began.
+    KTNav::Route::Position m_user;
     KTCore::String m_text;
     KTCore::ObjectRef<KTNav::AddressCategory> m_category;
     KTNav::AddressManager::ResultDelegate m_delegate;

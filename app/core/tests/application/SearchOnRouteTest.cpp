@@ -1,9 +1,11 @@
 #include "app/core/SearchOnRoute.h"
 #include "KTCore/Errors.h"
+#include "KTNav/location/LocationManager.h"
 #include "tests/support/app/AppFixture.h"
 
 #include <gmock/gmock.h>
 
+#include <map>
 #include <set>
 
 namespace Testing {
@@ -13,6 +15,8 @@ using namespace SampleTown;
 using KTNav::AddressManager;
 using KTNav::AddressResults;
 using KTNav::GeoPoint;
+using KTNav::Location;
+using KTNav::LocationManager;
 
 class SearchingOnRoute : public AppFixture {
 protected:
@@ -33,21 +37,46 @@ protected:
         guide(attemptTo({destinationAt(kGasStation)}));
     }
 
-    int askForCafes(SearchOnRoute& search) {
+    int askForCafes(SearchOnRoute& search, const char* category = "COFFEE") {
         const auto keep = [this](int result, AddressResults* delivered) {
             lastResult = result;
             page = *delivered;
         };
         page.reset();
-        return search.search(nullptr, AddressManager::findCategory("COFFEE"), held, guidance().currentRoute(), keep);
+        return search.search(nullptr, AddressManager::findCategory(category), held, guidance().currentRoute(), keep);
     }
 
-    void nextPage(SearchOnRoute& search) {
-        ASSERT_EQ(askForCafes(search), 0);
+    void nextPage(SearchOnRoute& search, const char* category = "COFFEE") {
+        ASSERT_EQ(askForCafes(search, category), 0);
         runUntil([this] { return page.has_value(); });
         EXPECT_EQ(page->startIndex, held);
         held += page->resultCount;
     }
+
+    /// The places of a whole new search, page after page, by name.
+    std::map<std::string, GeoPoint> listEvery(const char* category = "COFFEE") {
+        SearchOnRoute search;
+        held = 0;
+        std::map<std::string, GeoPoint> places;
+        do {
+            nextPage(search, category);
+            for (const auto& place : *page) {
+                places.emplace(place->getName(), place->getPoint());
+            }
+        } while (page->moreResults);
+        return places;
+    }
+
+    void standAt(const GeoPoint& point) {
+        receiver.standAt(point);
+        runUntil(
+            [&point] { return LocationManager::getPoint(Location::Type::Sensor).calcDistance(point) < kFixMetres; });
+    }
+
+    /// Asks the route for the nearest place on it, whichever way the road runs there.
+    static constexpr float kAnyHeading = -1;
+    /// Near enough for a new fix to have arrived.
+    static constexpr double kFixMetres = 2;
 
     std::optional<AddressResults> page;
     int lastResult = 0;
@@ -76,14 +105,7 @@ TEST_F(SearchingOnRoute, ListsThePlacesBesideTheWayAheadAndNoneThatTheUserHasPas
     // So few to a reply that the first search reaches as far as the route's end, but not the cafes beside it there.
     configure("Bing", "countResultsToDisplay", "4");
     guideFromTheCentre();
-    SearchOnRoute search;
-    std::set<std::string> names;
-    do {
-        nextPage(search);
-        for (const auto& cafe : *page) {
-            names.insert(cafe->getName());
-        }
-    } while (page->moreResults);
+    const auto cafes = listEvery();
 
     struct Cafe {
         const char* name;
@@ -93,7 +115,33 @@ TEST_F(SearchingOnRoute, ListsThePlacesBesideTheWayAheadAndNoneThatTheUserHasPas
     // and 2 km east.
     for (const Cafe& cafe : {Cafe{"Daily Grind", true}, Cafe{"Morning Tide", true}, Cafe{kCafe.name, false},
                              Cafe{"Foghorn Roasters", false}, Cafe{"The Copper Kettle", false}}) {
-        EXPECT_EQ(names.contains(cafe.name), cafe.isOnTheWay) << cafe.name;
+        EXPECT_EQ(cafes.contains(cafe.name), cafe.isOnTheWay) << cafe.name;
+    }
+}
+
+TEST_F(SearchingOnRoute, ListsAPlaceBesideTheUsersOwnStretchOfRoadUntilTheUserHasPassedIt) {
+    guideThroughTown();
+    const KTNav::Route& route = *guidance().currentRoute();
+    const GeoPoint cafe = listEvery().at("Bean & Leaf");
+    KTNav::Route::Position abreast;
+    route.snapTo(cafe, nullptr, kAnyHeading, KTNav::Route::kWholeRoute, &abreast);
+
+    struct Stand {
+        float fraction;
+        bool isListed;
+    };
+    // Both past the middle of the segment, where its end is the route point nearest the user: once short of the
+    // cafe, once beyond it.
+    const Stand shortOfIt{0.55f, true};
+    const Stand beyondIt{0.95f, false};
+    ASSERT_GT(abreast.fraction, shortOfIt.fraction);
+    ASSERT_LT(abreast.fraction, beyondIt.fraction);
+    for (const Stand& stand : {shortOfIt, beyondIt}) {
+        const GeoPoint user = route.getPoint({abreast.segment, stand.fraction});
+        ASSERT_LT(user.calcDistance(route.getSegmentEndPoint(abreast.segment)),
+                  user.calcDistance(route.getSegmentStartPoint(abreast.segment)));
+        standAt(user);
+        EXPECT_EQ(listEvery().contains("Bean & Leaf"), stand.isListed) << stand.fraction;
     }
 }
 
