@@ -19,6 +19,10 @@ constexpr int kDefaultPageSize = 10;
 constexpr double kEmptyRadiusMetres = 50000;
 /// How far from the route a place may lie and still be on the way: a short detour, not a trip across town.
 constexpr double kRouteCorridorMetres = 800;
+/// The least share of a reply's radius that the next search moves on. Where places are dense the nearest ones fill a
+/// reply well inside the corridor, and moving on only by what the circle holds of the corridor would ask again at
+/// nearly the same spot; this way a few places far to the side may go unasked for.
+constexpr double kLeastStepShareOfRadius = 0.5;
 /// Shorter than this, a segment of the route has no way of its own.
 constexpr double kNoLengthMetres = 1;
 /// Asks the route for the nearest place on it, whichever way the road runs there.
@@ -114,10 +118,12 @@ int SearchOnRoute::search(const char* text, KTNav::AddressCategory* category, in
     m_text = text ? text : "";
     m_category = category;
     m_delegate = delegate;
+    m_pageSearchCount = 0;
     return searchAroundSample();
 }
 
 int SearchOnRoute::searchAroundSample() {
+    ++m_pageSearchCount;
     return AddressManager::search(m_text.isEmpty() ? nullptr : m_text.c_str(), m_category, 0, samplePoint(),
                                   {this, &SearchOnRoute::onAddressResults});
 }
@@ -127,8 +133,12 @@ void SearchOnRoute::onAddressResults(int result, KTNav::AddressResults* reply) {
         return;
     }
     // The circle holds every place beside the route only where the route runs at least the corridor's width inside it.
-    const bool routeGoesOn = advance(merge(*reply) - kRouteCorridorMetres);
-    if (routeGoesOn && undeliveredCount() < pageSize()) {
+    const double radiusMetres = merge(*reply);
+    const bool routeGoesOn =
+        advance(std::max(radiusMetres - kRouteCorridorMetres, radiusMetres * kLeastStepShareOfRadius));
+    // A page with nothing in it would read to the caller as the end of the search, so the bound waits for a place.
+    const bool pageIsDear = m_pageSearchCount >= kMostSearchesPerPage && undeliveredCount() > 0;
+    if (routeGoesOn && undeliveredCount() < pageSize() && !pageIsDear) {
         searchAroundSample();
     } else {
         deliverPage(result, reply->center, routeGoesOn);

@@ -8,6 +8,10 @@
 /// the route and not behind the user. Main thread only.
 class SearchOnRoute {
 public:
+    /// After this many searches a page goes out with what it holds, even short of a page size, so that no page keeps
+    /// the user waiting on a walk of many small steps. A page that says there is more is never empty.
+    static constexpr int kMostSearchesPerPage = 4;
+
     SearchOnRoute() = default;
     SearchOnRoute(const SearchOnRoute&) = delete;
     SearchOnRoute& operator=(const SearchOnRoute&) = delete;
@@ -35,6 +39,8 @@ private:
     int m_sampleIndex = 0;
     /// Where on the route the user was when the search began.
     KTNav::Route::Position m_user;
+    /// The searches made since the caller last asked for a page.
+    int m_pageSearchCount = 0;
     KTCore::String m_text;
     KTCore::ObjectRef<KTNav::AddressCategory> m_category;
     KTNav::AddressManager::ResultDelegate m_delegate;

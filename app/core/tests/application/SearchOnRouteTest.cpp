@@ -17,6 +17,7 @@ using KTNav::AddressResults;
 using KTNav::GeoPoint;
 using KTNav::Location;
 using KTNav::LocationManager;
+using testing::ElementsAre;
 
 class SearchingOnRoute : public AppFixture {
 protected:
@@ -73,6 +74,8 @@ protected:
             [&point] { return LocationManager::getPoint(Location::Type::Sensor).calcDistance(point) < kFixMetres; });
     }
 
+    size_t searchesMade() const { return server.requests(Service::BingSearch).size(); }
+
     /// Asks the route for the nearest place on it, whichever way the road runs there.
     static constexpr float kAnyHeading = -1;
     /// Near enough for a new fix to have arrived.
@@ -89,8 +92,10 @@ TEST_F(SearchingOnRoute, PagesThroughEveryPlaceThatItFindsAndEachOnlyOnce) {
     SearchOnRoute search;
     std::set<std::string> places;
     do {
+        const size_t asked = searchesMade();
         nextPage(search);
-        ASSERT_TRUE(page->getCount() == 3 || !page->moreResults);
+        const bool isCutShort = searchesMade() - asked == SearchOnRoute::kMostSearchesPerPage;
+        ASSERT_TRUE(page->getCount() == 3 || !page->moreResults || (isCutShort && !page->isEmpty()));
         for (const auto& cafe : *page) {
             EXPECT_TRUE(places.insert(cafe->toLongString(true, true).str()).second);
         }
@@ -143,6 +148,25 @@ TEST_F(SearchingOnRoute, ListsAPlaceBesideTheUsersOwnStretchOfRoadUntilTheUserHa
         standAt(user);
         EXPECT_EQ(listEvery().contains("Bean & Leaf"), stand.isListed) << stand.fraction;
     }
+}
+
+TEST_F(SearchingOnRoute, AsksOnlyAFewTimesForAPageWherePlacesCrowdTheRoad) {
+    // Main Street's restaurants stand so close together that a reply reaches far less than a short detour's width.
+    guideFromTheCentre();
+    SearchOnRoute search;
+    std::set<std::string> names;
+    do {
+        const size_t asked = searchesMade();
+        nextPage(search, "FOOD_ALL");
+        EXPECT_LE(searchesMade() - asked, SearchOnRoute::kMostSearchesPerPage);
+        for (const auto& place : *page) {
+            names.insert(place->getName());
+        }
+    } while (page->moreResults);
+    // Every restaurant within a short detour of the way, as a search at each point of the route finds them.
+    EXPECT_THAT(names,
+                ElementsAre("Golden Lantern", "Lemongrass Kitchen", "Luigi's Pizza", "Main Street Diner", "Nonna Rosa",
+                            "Saffron House", "Slice of the Bay", "Sushi Nami", "The Salty Oyster"));
 }
 
 TEST_F(SearchingOnRoute, BeginsWhereTheUserIs) {
