@@ -65,9 +65,13 @@ PlaceSearch::PlaceSearch(const Map& map, const Localities& localities) : m_place
 
 PlacePage PlaceSearch::find(const PlaceQuery& query) const {
     const Words wanted = beginningsOf(query.text);
+    PlacePage page;
+    // A text of signs alone has no word that a place could match, and is no request to list every place around.
+    if (wanted.empty() && !trimmed(query.text).empty()) {
+        return page;
+    }
     Ranked ranked = wanted.empty() ? near(query, wanted) : withText(query, wanted);
     std::sort(ranked.begin(), ranked.end());
-    PlacePage page;
     for (size_t i = query.skip; i < ranked.size() && page.places.size() < query.count; ++i) {
         page.places.push_back(std::get<const Place*>(ranked[i]));
     }

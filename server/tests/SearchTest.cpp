@@ -214,6 +214,12 @@ TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
     EXPECT_THAT(namesFound("grocery", false), ElementsAre("Grocery Store"));
     EXPECT_THAT(namesFound("shops", false), ElementsAre("Esso", "Grocery Store"));
     EXPECT_THAT(namesFound("", false), Not(Contains("")));
+    EXPECT_EQ(namesFound(" ", false), namesFound("", false));
+    // A text with no word in it matches nothing, rather than asking for every place around.
+    for (const char* text : {"%", " & ", "'.", "and"}) {
+        EXPECT_THAT(namesFound(text, false), IsEmpty()) << text;
+        EXPECT_THAT(namesFound(text, true), IsEmpty()) << text;
+    }
     // The title that an unnamed place is shown with is no name that it is found by.
     EXPECT_THAT(namesFound("gas", true), ElementsAre("Gas Express", "Gas Station", "Avia", "Esso"));
 }
