@@ -443,6 +443,38 @@ struct ByCell {
     }
 };
 
+/// The junctions that each vertex leads from and to. Vertices that come in pairs, each leading back along the other
+/// as the two directions of a road do, keep only where they lead to: each tells where its partner leads from. That
+/// halves the largest array of the cells' shape on a map of roads.
+class WayEnds {
+public:
+    void assign(std::span<const TurnCells::Way> ways) {
+        size_t paired = 0;
+        while (paired + 1 < ways.size() && ways[paired].to == ways[paired + 1].from &&
+               ways[paired + 1].to == ways[paired].from) {
+            paired += 2;
+        }
+        m_paired = paired;
+        m_to.resize(ways.size());
+        std::transform(ways.begin(), ways.end(), m_to.begin(), [](const TurnCells::Way& way) { return way.to; });
+        m_unpairedFrom.resize(ways.size() - paired);
+        std::transform(ways.begin() + static_cast<std::ptrdiff_t>(paired), ways.end(), m_unpairedFrom.begin(),
+                       [](const TurnCells::Way& way) { return way.from; });
+    }
+
+    size_t size() const { return m_to.size(); }
+    TurnCells::Way operator[](Vertex vertex) const {
+        return {vertex < m_paired ? m_to[vertex ^ 1] : m_unpairedFrom[vertex - m_paired], m_to[vertex]};
+    }
+
+private:
+    /// The vertices below this come in pairs.
+    size_t m_paired = 0;
+    std::vector<Junction> m_to;
+    /// Of the vertices from m_paired on.
+    std::vector<Junction> m_unpairedFrom;
+};
+
 } // namespace
 
 /// The cells of each level, and for each cell the ways that lead into it and out of it. A way that crosses from one
@@ -472,7 +504,7 @@ struct TurnCells::Shape {
     /// The cell of the lowest level of each junction; higher levels drop low bits.
     std::vector<Cell> cellOfJunction;
     std::vector<Point> junctions;
-    std::vector<Way> ways;
+    WayEnds ways;
     /// The graph's own, where it keeps them.
     std::span<const uint32_t> firstOut;
     std::span<const Vertex> edgeTo;
@@ -532,7 +564,7 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
         return false;
     }
     junctions.assign(points.begin(), points.end());
-    ways.assign(allWays.begin(), allWays.end());
+    ways.assign(allWays);
     edgeCount = edges.size();
     firstOut = edges.firstOut;
     edgeTo = edges.to;
@@ -551,7 +583,7 @@ bool TurnCells::Shape::complete(std::span<const Way> allWays, std::span<const Po
     if (!isSound) {
         return false;
     }
-    for (const Way& way : ways) {
+    for (const Way& way : allWays) {
         if (way.from >= cellOfJunction.size() || way.to >= cellOfJunction.size()) {
             return false;
         }
@@ -1368,7 +1400,7 @@ private:
         // Nothing that costs as much as the best way found so far can lead to a cheaper one, nor to one near enough
         // to it that the rounding of the cells' costs could hide which is cheaper.
         if (cost < withRoom(m_bestCost)) {
-            const Way& way = m_shape.ways[vertex];
+            const Way way = m_shape.ways[vertex];
             improve(labelOf(vertex, m_shape.junctions[way.from], m_shape.cellOfJunction[way.to],
                             m_landmarkBounds.empty() ? std::nullopt : m_shape.crossingOf(vertex)),
                     cost, previous, source, through);
