@@ -133,6 +133,34 @@ TEST(Geocoding, DescribesAnyPointAndBorrowsTheNearestLocality) {
     EXPECT_EQ(world.geocoder.describe({-89.5, 179}).oneLine(), "-89.50000, 179.00000");
 }
 
+TEST(Geocoding, APlaceHasThePostalCodeThatMostOfItsNeighboursAgreeOn) {
+    // By the hospital, a lane's census tag and one stray address name other codes than the houses beyond. Far from
+    // any house, by the market, two of three roads agree.
+    const DrawnMap map(R"(
+ a-b                              e-f
+  p h i j                          r
+c-------d                  g-m   k-l)",
+                       {{"ab", "name=Canton Alley,tiger:zip_left=21224"},
+                        {"cd", "name=Elm Street"},
+                        {"p", "amenity=hospital,name=Mercy"},
+                        {"h", "addr:housenumber=1,addr:street=Elm Street,addr:postcode=21231"},
+                        {"i", "addr:housenumber=3,addr:street=Elm Street,addr:postcode=21205"},
+                        {"j", "addr:housenumber=5,addr:street=Elm Street,addr:postcode=21205"},
+                        {"ef", "name=Oak Street,tiger:zip_left=21213"},
+                        {"gm", "name=Pine Street,tiger:zip_left=21202"},
+                        {"kl", "name=Ash Street,tiger:zip_left=21202;21201"},
+                        {"r", "amenity=marketplace,name=Union"}});
+    const World world(map.file());
+    for (const auto& [name, code] : {std::pair("Mercy", "21205"), {"Union", "21202"}}) {
+        const std::vector<const Place*> found =
+            world.places.find({.centre = map['p'], .text = name, .count = 1}).places;
+        ASSERT_EQ(found.size(), 1U) << name;
+        EXPECT_EQ(found[0]->address.postalCode, code) << name;
+    }
+    // A code that only roads name is still found.
+    EXPECT_THAT(linesOf(world.geocoder.find("21213")), ElementsAre("21213"));
+}
+
 TEST(Geocoding, AnAddressThatTheMapGivesTwoStreetsLiesOnTheFirst) {
     const DrawnMap map("a-h-b",
                        {{"ab", "name=Elm Street"},
