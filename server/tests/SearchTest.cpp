@@ -161,6 +161,36 @@ c-------d                  g-m   k-l)",
     EXPECT_THAT(linesOf(world.geocoder.find("21213")), ElementsAre("21213"));
 }
 
+TEST(Geocoding, AHouseOnAStreetThatTheMapNamesWithoutItsCompassPointComesFirst) {
+    // Only a short piece of the street far from the houses carries the compass point, and another street has one.
+    const DrawnMap map(R"(
+a-h-i-b        c-d
+e-j---f        g-k)",
+                       {{"ab", "name=High Street"},
+                        {"h", "addr:housenumber=350,addr:street=High Street"},
+                        {"i", "addr:housenumber=360,addr:street=High Street"},
+                        {"cd", "name=N High Street"},
+                        {"ef", "name=Oak Street"},
+                        {"j", "addr:housenumber=20,addr:street=Oak Street"},
+                        {"gk", "name=S Oak Street"},
+                        {"k", "addr:housenumber=20,addr:street=S Oak Street"}});
+    const World world(map.file());
+    for (const auto& [asked, first, match] : std::vector<std::tuple<std::string, std::string, Match>>{
+             {"350 N High St", "350 High Street", Match::Exact},
+             {"350 North High Street", "350 High Street", Match::Exact},
+             {"355 N High St", "N High Street", Match::StreetOnly},
+             {"20 S Oak St", "20 S Oak Street", Match::Exact},
+             {"20 Oak St", "20 Oak Street", Match::Exact},
+         }) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].streetLine(), first);
+        EXPECT_EQ(found[0].match, match);
+    }
+    EXPECT_THAT(streetsOf(world.geocoder.find("350 N High St")), ElementsAre("High Street", "N High Street"));
+}
+
 TEST(Geocoding, AnAddressThatTheMapGivesTwoStreetsLiesOnTheFirst) {
     const DrawnMap map("a-h-b",
                        {{"ab", "name=Elm Street"},
