@@ -282,6 +282,54 @@ TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
     EXPECT_THAT(namesFound("gas", true), ElementsAre("Gas Express", "Gas Station", "Avia", "Esso"));
 }
 
+TEST(PlaceSearching, APlaceThatTheMapDrawsInPiecesIsFoundOnce) {
+    // A station drawn as its shop and two canopies, another of the chain down the road, and cafes of one name: two
+    // side by side with addresses of their own, and two across the street.
+    const DrawnMap map(R"(
+a-----------------------b
+ scd           r
+ xy
+ u  v)",
+                       {{"ab", "name=Elm Street"},
+                        {"s", "shop=convenience,name=Royal Farms"},
+                        {"c", "amenity=fuel,building=roof,name=Royal Farms"},
+                        {"d", "amenity=fuel,building=roof,name=Royal-Farms"},
+                        {"r", "amenity=fuel,name=Royal Farms"},
+                        {"x", "amenity=cafe,name=Blue Door,addr:housenumber=1,addr:street=Elm Street"},
+                        {"y", "amenity=cafe,name=Blue Door,addr:housenumber=3,addr:street=Elm Street"},
+                        {"u", "amenity=cafe,name=Corner"},
+                        {"v", "amenity=cafe,name=Corner"}});
+    const World world(map.file());
+    const std::string letters = "scdrxyuv";
+    const auto letterAt = [&](LatLon point) {
+        return *std::min_element(letters.begin(), letters.end(), [&](char a, char b) {
+            return metresBetween(map[a], point) < metresBetween(map[b], point);
+        });
+    };
+    const auto found = [&](const std::string& text) {
+        std::string places;
+        for (const Place* place : world.places.find({.centre = map['s'], .text = text, .count = 10}).places) {
+            places += letterAt(place->address.point);
+        }
+        return places;
+    };
+    // One piece answers for the station, found by what each piece is.
+    const std::string station = found("royal farms");
+    ASSERT_EQ(station.size(), 2U);
+    EXPECT_THAT("scd", HasSubstr(station.substr(0, 1)));
+    EXPECT_EQ(station[1], 'r');
+    EXPECT_EQ(found("gas"), station);
+    EXPECT_EQ(found("convenience"), station.substr(0, 1));
+    EXPECT_EQ(found("blue door"), "xy");
+    EXPECT_EQ(found("corner"), "uv");
+    // The pieces keep their ids.
+    std::string all;
+    for (size_t id = 1; id <= world.map.places.size(); ++id) {
+        all += letterAt(world.places.withId(std::to_string(id))->address.point);
+    }
+    EXPECT_THAT(all, UnorderedElementsAreArray(letters));
+}
+
 TEST(Geocoding, APlaceOfExactlyTheNameComesBeforeStreetsThatHaveItsWords) {
     const DrawnMap map =
         twoStreetsAndAPoint("Fort Mason Tunnel", "Fort Mason Street", "tourism=attraction,name=Fort Mason");
