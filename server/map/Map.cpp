@@ -54,6 +54,10 @@ Address addressOf(const Tags& tags, LatLon point) {
 }
 
 bool isPlace(const Tags& tags) {
+    // A car park that the public may not use is none to offer a driver.
+    if (tags["amenity"] == "parking" && forbidsCars(tags)) {
+        return false;
+    }
     return tags["natural"] == "beach" || tags["railway"] == "station" || tags["aeroway"] == "aerodrome" ||
            !tags.firstOf({"amenity", "shop", "tourism", "leisure", "historic", "office", "craft"}).empty();
 }
@@ -365,7 +369,7 @@ namespace {
 
 /// Raised whenever what a map holds, or how it is made from an extract, changes; what the bytes rest on besides
 /// (the sizes of items and the list of place kinds) changes the version of itself.
-constexpr uint32_t kKeptVersion = 15;
+constexpr uint32_t kKeptVersion = 16;
 const std::string kKeptSection = "map";
 
 } // namespace

@@ -330,6 +330,21 @@ a-----------------------b
     EXPECT_THAT(all, UnorderedElementsAreArray(letters));
 }
 
+TEST(PlaceSearching, ACarParkThatThePublicMayNotUseIsNotOffered) {
+    const DrawnMap map("a p q r s t b", {{"ab", "name=Elm Street"},
+                                         {"p", "amenity=parking"},
+                                         {"q", "amenity=parking,access=private,name=Staff Garage"},
+                                         {"r", "amenity=parking,access=customers,name=Mall Garage"},
+                                         {"s", "amenity=parking,motor_vehicle=no"},
+                                         {"t", "amenity=parking,access=no,motor_vehicle=yes,name=Lot T"}});
+    const World world(map.file());
+    std::vector<std::string> names;
+    for (const Place* place : world.places.find({.centre = map['a'], .text = "parking", .count = 10}).places) {
+        names.push_back(place->name);
+    }
+    EXPECT_THAT(names, ElementsAre("Parking", "Mall Garage", "Lot T"));
+}
+
 TEST(Geocoding, APlaceOfExactlyTheNameComesBeforeStreetsThatHaveItsWords) {
     const DrawnMap map =
         twoStreetsAndAPoint("Fort Mason Tunnel", "Fort Mason Street", "tourism=attraction,name=Fort Mason");
