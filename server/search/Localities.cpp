@@ -7,8 +7,11 @@ namespace {
 
 using Group = std::vector<const Address*>;
 
-/// How far around a point its neighbours' postal codes are asked, and how many of the nearest are.
+/// How far around a point its neighbours' postal codes are asked, and how many of the nearest are. Where houses
+/// stand close, the nearest lie within a small part of the reach, which is looked at first.
 constexpr double kNeighbourReachMetres = 400;
+constexpr double kFirstNeighbourReachMetres = 50;
+constexpr double kNeighbourReachGrowth = 2;
 constexpr size_t kNeighboursAsked = 5;
 
 BoxIndex postalCodeIndex(const std::vector<Address>& addresses) {
@@ -125,10 +128,14 @@ std::string Localities::postalCodeAround(LatLon point) const {
 
 std::string Localities::agreedPostalCode(const PostalCodeSource& source, LatLon point) {
     std::vector<std::pair<double, const Address*>> neighbours;
-    for (const uint32_t index : source.index.touching(Box::around(point, kNeighbourReachMetres))) {
-        const Address& neighbour = (*source.addresses)[index];
-        if (const double metres = metresBetween(neighbour.point, point); metres <= kNeighbourReachMetres) {
-            neighbours.emplace_back(metres, &neighbour);
+    for (double reach = kFirstNeighbourReachMetres;
+         neighbours.size() < kNeighboursAsked && reach <= kNeighbourReachMetres; reach *= kNeighbourReachGrowth) {
+        neighbours.clear();
+        for (const uint32_t index : source.index.touching(Box::around(point, reach))) {
+            const Address& neighbour = (*source.addresses)[index];
+            if (const double metres = metresBetween(neighbour.point, point); metres <= reach) {
+                neighbours.emplace_back(metres, &neighbour);
+            }
         }
     }
     std::sort(neighbours.begin(), neighbours.end());
