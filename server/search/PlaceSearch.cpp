@@ -98,18 +98,25 @@ void PlaceSearch::joinPlace(const std::vector<uint32_t>& pieces, size_t first, s
     if (place.size() == 1) {
         return;
     }
-    // The first of those that say most stands for the place, with the kinds of all of them.
+    // The first of those that say most stands for the place, with the kinds of all of them and what the others say
+    // that it does not.
     std::sort(place.begin(), place.end());
     const uint32_t kept = *std::max_element(place.begin(), place.end(), [this](uint32_t a, uint32_t b) {
         return detailOf(m_places[a]) < detailOf(m_places[b]);
     });
+    Place& whole = m_places[kept];
     for (const uint32_t piece : place) {
         isJoined[piece] = true;
         m_isPiece[piece] = piece != kept;
         for (const PlaceKind* kind : m_places[piece].kinds) {
-            std::vector<const PlaceKind*>& kinds = m_places[kept].kinds;
-            if (std::find(kinds.begin(), kinds.end(), kind) == kinds.end()) {
-                kinds.push_back(kind);
+            if (std::find(whole.kinds.begin(), whole.kinds.end(), kind) == whole.kinds.end()) {
+                whole.kinds.push_back(kind);
+            }
+        }
+        for (std::string Place::*detail :
+             {&Place::phone, &Place::website, &Place::description, &Place::encyclopediaPage}) {
+            if ((whole.*detail).empty()) {
+                whole.*detail = m_places[piece].*detail;
             }
         }
     }

@@ -291,9 +291,9 @@ a-----------------------b
  xy
  u  v)",
                        {{"ab", "name=Elm Street"},
-                        {"s", "shop=convenience,name=Royal Farms"},
+                        {"s", "shop=convenience,name=Royal Farms,addr:housenumber=10,addr:street=Elm Street"},
                         {"c", "amenity=fuel,building=roof,name=Royal Farms"},
-                        {"d", "amenity=fuel,building=roof,name=Royal-Farms"},
+                        {"d", "amenity=fuel,building=roof,name=Royal-Farms,phone=555-0100"},
                         {"r", "amenity=fuel,name=Royal Farms"},
                         {"x", "amenity=cafe,name=Blue Door,addr:housenumber=1,addr:street=Elm Street"},
                         {"y", "amenity=cafe,name=Blue Door,addr:housenumber=3,addr:street=Elm Street"},
@@ -313,13 +313,11 @@ a-----------------------b
         }
         return places;
     };
-    // One piece answers for the station, found by what each piece is.
-    const std::string station = found("royal farms");
-    ASSERT_EQ(station.size(), 2U);
-    EXPECT_THAT("scd", HasSubstr(station.substr(0, 1)));
-    EXPECT_EQ(station[1], 'r');
-    EXPECT_EQ(found("gas"), station);
-    EXPECT_EQ(found("convenience"), station.substr(0, 1));
+    // The piece with the address answers for the station, found by what each piece is, and says what they say.
+    EXPECT_EQ(found("royal farms"), "sr");
+    EXPECT_EQ(found("gas"), "sr");
+    EXPECT_EQ(found("convenience"), "s");
+    EXPECT_EQ(world.places.find({.centre = map['s'], .text = "royal", .count = 1}).places.at(0)->phone, "555-0100");
     EXPECT_EQ(found("blue door"), "xy");
     EXPECT_EQ(found("corner"), "uv");
     // The pieces keep their ids.
