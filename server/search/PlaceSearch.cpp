@@ -47,11 +47,12 @@ std::tuple<bool, int> detailOf(const Place& place) {
     return {!place.address.streetLine().empty(), details};
 }
 
-/// Pieces of one place that both have an address have the same one: otherwise they are two places.
-bool canBeOnePlace(const Place& a, const Place& b) {
-    return metresBetween(a.address.point, b.address.point) <= kSamePlaceMetres &&
-           (a.address.streetLine().empty() || b.address.streetLine().empty() ||
-            a.address.streetLine() == b.address.streetLine());
+/// Whether a piece near one of a place's pieces belongs to it: pieces of one place that have an address have the same
+/// one, the place's, or they are two places, even where a piece without one lies between them.
+bool canBeOnePlace(const Place& piece, const Place& candidate, const std::string& streetLine) {
+    const std::string candidateStreetLine = candidate.address.streetLine();
+    return metresBetween(piece.address.point, candidate.address.point) <= kSamePlaceMetres &&
+           (streetLine.empty() || candidateStreetLine.empty() || streetLine == candidateStreetLine);
 }
 
 } // namespace
@@ -80,6 +81,7 @@ void PlaceSearch::joinPiecesOfPlaces() {
 void PlaceSearch::joinPlace(const std::vector<uint32_t>& pieces, size_t first, std::vector<bool>& isJoined) {
     // A place reaches as far as its pieces do, each near the one before it.
     std::vector<uint32_t> place = {pieces[first]};
+    std::string streetLine = m_places[pieces[first]].address.streetLine();
     for (size_t reached = 0; reached < place.size(); ++reached) {
         const Place& piece = m_places[place[reached]];
         for (size_t other = first + 1; other < pieces.size(); ++other) {
@@ -90,8 +92,11 @@ void PlaceSearch::joinPlace(const std::vector<uint32_t>& pieces, size_t first, s
             }
             if (!isJoined[pieces[other]] && std::abs(candidate.address.point.lat - piece.address.point.lat) <= band &&
                 std::find(place.begin(), place.end(), pieces[other]) == place.end() &&
-                canBeOnePlace(piece, candidate)) {
+                canBeOnePlace(piece, candidate, streetLine)) {
                 place.push_back(pieces[other]);
+                if (streetLine.empty()) {
+                    streetLine = candidate.address.streetLine();
+                }
             }
         }
     }

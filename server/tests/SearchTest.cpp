@@ -284,12 +284,14 @@ TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
 
 TEST(PlaceSearching, APlaceThatTheMapDrawsInPiecesIsFoundOnce) {
     // A station drawn as its shop and two canopies, another of the chain down the road, and cafes of one name: two
-    // side by side with addresses of their own, and two across the street.
+    // side by side with addresses of their own, two across the street, and two with addresses either side of one
+    // without.
     const DrawnMap map(R"(
 a-----------------------b
  scd           r
  xy
- u  v)",
+ u  v
+ mno)",
                        {{"ab", "name=Elm Street"},
                         {"s", "shop=convenience,name=Royal Farms,addr:housenumber=10,addr:street=Elm Street"},
                         {"c", "amenity=fuel,building=roof,name=Royal Farms"},
@@ -298,9 +300,12 @@ a-----------------------b
                         {"x", "amenity=cafe,name=Blue Door,addr:housenumber=1,addr:street=Elm Street"},
                         {"y", "amenity=cafe,name=Blue Door,addr:housenumber=3,addr:street=Elm Street"},
                         {"u", "amenity=cafe,name=Corner"},
-                        {"v", "amenity=cafe,name=Corner"}});
+                        {"v", "amenity=cafe,name=Corner"},
+                        {"m", "amenity=cafe,name=Bay,addr:housenumber=5,addr:street=Elm Street"},
+                        {"n", "amenity=cafe,name=Bay"},
+                        {"o", "amenity=cafe,name=Bay,addr:housenumber=7,addr:street=Elm Street"}});
     const World world(map.file());
-    const std::string letters = "scdrxyuv";
+    const std::string letters = "scdrxyuvmno";
     const auto letterAt = [&](LatLon point) {
         return *std::min_element(letters.begin(), letters.end(), [&](char a, char b) {
             return metresBetween(map[a], point) < metresBetween(map[b], point);
@@ -320,6 +325,7 @@ a-----------------------b
     EXPECT_EQ(world.places.find({.centre = map['s'], .text = "royal", .count = 1}).places.at(0)->phone, "555-0100");
     EXPECT_EQ(found("blue door"), "xy");
     EXPECT_EQ(found("corner"), "uv");
+    EXPECT_EQ(found("bay").size(), 2U);
     // The pieces keep their ids.
     std::string all;
     for (size_t id = 1; id <= world.map.places.size(); ++id) {
