@@ -39,17 +39,25 @@ std::string stateName(const std::string& code) {
     return known == std::end(KTNav::USStateAbbreviations) ? code : known->name;
 }
 
+std::string postalCodeOf(std::string_view tagged) {
+    return firstItem(tagged, ";:-");
+}
+
 /// A house on a corner may list both of its streets; it is known by the first.
 Address addressOf(const Tags& tags, LatLon point) {
     return {firstItem(tags["addr:housenumber"]),
             firstItem(tags["addr:street"]),
             firstItem(tags["addr:city"], ",;"),
             stateOf(tags),
-            firstItem(tags.firstOf({"addr:postcode", "postal_code", "tiger:zip_left"}), ";:-"),
+            postalCodeOf(tags.firstOf({"addr:postcode", "postal_code"})),
             point};
 }
 
 bool isPlace(const Tags& tags) {
+    // A car park that the public may not use is none to offer a driver.
+    if (tags["amenity"] == "parking" && forbidsCars(tags)) {
+        return false;
+    }
     return tags["natural"] == "beach" || tags["railway"] == "station" || tags["aeroway"] == "aerodrome" ||
            !tags.firstOf({"amenity", "shop", "tourism", "leisure", "historic", "office", "craft"}).empty();
 }
@@ -230,6 +238,9 @@ private:
         if (!address.oneLine().empty()) {
             m_map.addresses.push_back(std::move(address));
         }
+        if (std::string code = postalCodeOf(tags["tiger:zip_left"]); !code.empty()) {
+            m_map.roadPostalCodes.push_back({.postalCode = std::move(code), .point = point});
+        }
     }
 
     void addRelation(const OsmExtract::Relation& relation) {
@@ -358,7 +369,7 @@ namespace {
 
 /// Raised whenever what a map holds, or how it is made from an extract, changes; what the bytes rest on besides
 /// (the sizes of items and the list of place kinds) changes the version of itself.
-constexpr uint32_t kKeptVersion = 14;
+constexpr uint32_t kKeptVersion = 16;
 const std::string kKeptSection = "map";
 
 } // namespace

@@ -88,6 +88,9 @@ struct Map {
 
     /// Houses, and other points at which the map names a city, state or postal code, as they are tagged.
     std::vector<Address> addresses;
+    /// The postal codes that the census tags of roads give, each at its road. They are the weaker kind: one is often
+    /// carried along the whole of a long street, far past the area of the code.
+    std::vector<Address> roadPostalCodes;
     std::vector<Place> places;
     std::vector<Settlement> settlements;
     std::vector<Boundary> boundaries;

@@ -520,6 +520,7 @@ void encode(const Map& map, const std::function<void(std::string_view)>& write) 
     writer.put(std::vector<NodeId>(map.carBarriers.begin(), map.carBarriers.end()));
     writer.put(static_cast<uint64_t>(map.nodeCount));
     writer.put(map.addresses);
+    writer.put(map.roadPostalCodes);
     writer.put(map.places);
     writer.put(map.settlements);
     writer.put(map.boundaries);
@@ -621,6 +622,7 @@ Map decodedMap(std::string_view bytes, const std::function<void(std::string_view
     reader.get(nodeCount);
     map.nodeCount = static_cast<size_t>(nodeCount);
     reader.get(map.addresses);
+    reader.get(map.roadPostalCodes);
     reader.get(map.places);
     reader.get(map.settlements);
     reader.get(map.boundaries);

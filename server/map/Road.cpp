@@ -190,6 +190,10 @@ std::string Road::title() const {
     return name.empty() && !routes.empty() ? routes.front().name : name;
 }
 
+bool forbidsCars(const Tags& tags) {
+    return forbids(carAccessOf(tags));
+}
+
 bool blocksCars(const Tags& nodeTags) {
     const std::string_view barrier = nodeTags["barrier"];
     if (const std::string_view access = carAccessOf(nodeTags); !barrier.empty() && !access.empty()) {

@@ -99,5 +99,7 @@ struct Road {
 
 /// Whether cars cannot pass a node with these tags.
 bool blocksCars(const Tags& nodeTags);
+/// Whether the tags keep the public's cars out of what they describe.
+bool forbidsCars(const Tags& tags);
 
 } // namespace Services

@@ -327,8 +327,27 @@ std::vector<Geocoded> Geocoder::findOnStreets(const std::string& number, const W
         append(found, m_streets.houses(*streets[i], number));
     }
     if (found.empty()) {
+        append(found, housesWithoutDirections(number, name));
         for (const Street* street : streets) {
             append(found, m_streets.middles(*street), number.empty() ? Match::Exact : Match::StreetOnly);
+        }
+    }
+    return found;
+}
+
+std::vector<Geocoded> Geocoder::housesWithoutDirections(const std::string& number, const Words& name) const {
+    // "350 N High St" is a house of "High Street", where the map gives the compass point only to a short piece of
+    // the street far from it: the house itself is meant more surely than the middle of that piece.
+    std::vector<Geocoded> found;
+    const Words undirected = withoutDirections(name);
+    if (number.empty() || undirected == name) {
+        return found;
+    }
+    for (const Street* street : m_streets.named(undirected)) {
+        for (const Geocoded& house : m_streets.houses(*street, number)) {
+            if (house.match == Match::Exact) {
+                found.push_back(house);
+            }
         }
     }
     return found;

@@ -51,6 +51,9 @@ private:
     /// The streets like the name, and those like it without the point of the compass that begins it.
     std::vector<const Street*> streetsLike(const Words& name) const;
     std::vector<Geocoded> findOnStreets(const std::string& number, const Words& name) const;
+    /// The houses of that number on the streets of the name without the compass point that begins it, where the map
+    /// has them exactly; none for a name that begins with no compass point.
+    std::vector<Geocoded> housesWithoutDirections(const std::string& number, const Words& name) const;
     std::vector<Geocoded> findPlaces(const Words& name) const;
     std::optional<Address> nearestStreet(LatLon point) const;
 

@@ -13,6 +13,9 @@ namespace {
 constexpr double kFirstReachMetres = 1000;
 constexpr double kReachGrowth = 4;
 constexpr size_t kMostCandidates = 2000;
+/// The map often draws one station or shop as several pieces of one name (the shop, each canopy over the pumps):
+/// pieces this near each other are one place, while two shops of one chain across a street are further apart.
+constexpr double kSamePlaceMetres = 40;
 
 bool beginsAll(const Words& wanted, const Words& words) {
     return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& beginning) {
@@ -37,11 +40,99 @@ Words beginningsOf(std::string_view text) {
     return beginnings;
 }
 
+/// How much the map says of the place, so that the piece of a place that says most answers for it.
+std::tuple<bool, int> detailOf(const Place& place) {
+    const int details =
+        !place.phone.empty() + !place.website.empty() + !place.description.empty() + !place.encyclopediaPage.empty();
+    return {!place.address.streetLine().empty(), details};
+}
+
+/// Whether a piece near one of a place's pieces belongs to it: pieces of one place that have an address have the same
+/// one, the place's, or they are two places, even where a piece without one lies between them.
+bool canBeOnePlace(const Place& piece, const Place& candidate, const std::string& streetLine) {
+    const std::string candidateStreetLine = candidate.address.streetLine();
+    return metresBetween(piece.address.point, candidate.address.point) <= kSamePlaceMetres &&
+           (streetLine.empty() || candidateStreetLine.empty() || streetLine == candidateStreetLine);
+}
+
 } // namespace
+
+void PlaceSearch::joinPiecesOfPlaces() {
+    std::map<Words, std::vector<uint32_t>> byName;
+    for (uint32_t index = 0; index < m_places.size(); ++index) {
+        if (!m_places[index].name.empty()) {
+            byName[plainWords(m_places[index].name)].push_back(index);
+        }
+    }
+    m_isPiece.assign(m_places.size(), false);
+    std::vector<bool> isJoined(m_places.size(), false);
+    for (auto& [name, pieces] : byName) {
+        std::sort(pieces.begin(), pieces.end(), [this](uint32_t a, uint32_t b) {
+            return m_places[a].address.point.lat < m_places[b].address.point.lat;
+        });
+        for (size_t first = 0; first < pieces.size(); ++first) {
+            if (!isJoined[pieces[first]]) {
+                joinPlace(pieces, first, isJoined);
+            }
+        }
+    }
+}
+
+void PlaceSearch::joinPlace(const std::vector<uint32_t>& pieces, size_t first, std::vector<bool>& isJoined) {
+    // A place reaches as far as its pieces do, each near the one before it.
+    std::vector<uint32_t> place = {pieces[first]};
+    std::string streetLine = m_places[pieces[first]].address.streetLine();
+    for (size_t reached = 0; reached < place.size(); ++reached) {
+        const Place& piece = m_places[place[reached]];
+        for (size_t other = first + 1; other < pieces.size(); ++other) {
+            const Place& candidate = m_places[pieces[other]];
+            const double band = kSamePlaceMetres / kMetresPerDegree;
+            if (candidate.address.point.lat - piece.address.point.lat > band) {
+                break;
+            }
+            if (!isJoined[pieces[other]] && std::abs(candidate.address.point.lat - piece.address.point.lat) <= band &&
+                std::find(place.begin(), place.end(), pieces[other]) == place.end() &&
+                canBeOnePlace(piece, candidate, streetLine)) {
+                place.push_back(pieces[other]);
+                if (streetLine.empty()) {
+                    streetLine = candidate.address.streetLine();
+                }
+            }
+        }
+    }
+    if (place.size() == 1) {
+        return;
+    }
+    // The first of those that say most stands for the place, with the kinds of all of them and what the others say
+    // that it does not.
+    std::sort(place.begin(), place.end());
+    const uint32_t kept = *std::max_element(place.begin(), place.end(), [this](uint32_t a, uint32_t b) {
+        return detailOf(m_places[a]) < detailOf(m_places[b]);
+    });
+    Place& whole = m_places[kept];
+    for (const uint32_t piece : place) {
+        isJoined[piece] = true;
+        m_isPiece[piece] = piece != kept;
+        for (const PlaceKind* kind : m_places[piece].kinds) {
+            if (std::find(whole.kinds.begin(), whole.kinds.end(), kind) == whole.kinds.end()) {
+                whole.kinds.push_back(kind);
+            }
+        }
+        for (std::string Place::*detail :
+             {&Place::phone, &Place::website, &Place::description, &Place::encyclopediaPage}) {
+            if ((whole.*detail).empty()) {
+                whole.*detail = m_places[piece].*detail;
+            }
+        }
+    }
+}
 
 PlaceSearch::PlaceSearch(const Map& map, const Localities& localities) : m_places(map.places) {
     for (Place& place : m_places) {
         place.address = localities.completed(place.address);
+    }
+    joinPiecesOfPlaces();
+    for (Place& place : m_places) {
         std::string text = place.name;
         for (const PlaceKind* kind : place.kinds) {
             text.append(" ").append(kind->keywords);
@@ -55,19 +146,28 @@ PlaceSearch::PlaceSearch(const Map& map, const Localities& localities) : m_place
         m_bounds.extend(place.address.point);
     }
     for (uint32_t index = 0; index < m_keywords.size(); ++index) {
+        if (m_isPiece[index]) {
+            continue;
+        }
         for (const std::string& word :
              std::set<std::string>(m_keywords[index].all.begin(), m_keywords[index].all.end())) {
             m_placesByWord[word].push_back(index);
         }
     }
-    m_index = BoxIndex::of(m_places, [](const Place& place) { return Box::around(place.address.point, 0); });
+    m_index = BoxIndex::of(m_places, [this](const Place& place) {
+        return m_isPiece[&place - m_places.data()] ? Box() : Box::around(place.address.point, 0);
+    });
 }
 
 PlacePage PlaceSearch::find(const PlaceQuery& query) const {
     const Words wanted = beginningsOf(query.text);
+    PlacePage page;
+    // A text of signs alone has no word that a place could match, and is no request to list every place around.
+    if (wanted.empty() && !trimmed(query.text).empty()) {
+        return page;
+    }
     Ranked ranked = wanted.empty() ? near(query, wanted) : withText(query, wanted);
     std::sort(ranked.begin(), ranked.end());
-    PlacePage page;
     for (size_t i = query.skip; i < ranked.size() && page.places.size() < query.count; ++i) {
         page.places.push_back(std::get<const Place*>(ranked[i]));
     }

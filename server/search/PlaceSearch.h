@@ -52,14 +52,20 @@ private:
 
     using Ranked = std::vector<std::tuple<bool, double, const Place*>>;
 
+    /// Marks each piece of a place that another piece of it answers for.
+    void joinPiecesOfPlaces();
+    /// Joins the pieces of one name, in order of latitude, that belong to the place of the first and to no other.
+    void joinPlace(const std::vector<uint32_t>& pieces, size_t first, std::vector<bool>& isJoined);
     /// Whether the place passes the query, and where it ranks if it does.
     void rank(const PlaceQuery& query, const Words& wanted, uint32_t index, Ranked& ranked) const;
     Ranked withText(const PlaceQuery& query, const Words& wanted) const;
     /// Nearest first, searching outwards until the page and one more are found.
     Ranked near(const PlaceQuery& query, const Words& wanted) const;
 
-    /// With their addresses completed.
+    /// With their addresses completed. A place that the map draws in pieces has the kinds of all of them.
     std::vector<Place> m_places;
+    /// Of each place, whether another piece of it is found instead; it keeps its id all the same.
+    std::vector<bool> m_isPiece;
     std::vector<Keywords> m_keywords;
     /// Each word of a place's keywords, with the places that have it, in order.
     using Index = std::map<std::string, std::vector<uint32_t>>;

@@ -133,6 +133,64 @@ TEST(Geocoding, DescribesAnyPointAndBorrowsTheNearestLocality) {
     EXPECT_EQ(world.geocoder.describe({-89.5, 179}).oneLine(), "-89.50000, 179.00000");
 }
 
+TEST(Geocoding, APlaceHasThePostalCodeThatMostOfItsNeighboursAgreeOn) {
+    // By the hospital, a lane's census tag and one stray address name other codes than the houses beyond. Far from
+    // any house, by the market, two of three roads agree.
+    const DrawnMap map(R"(
+ a-b                              e-f
+  p h i j                          r
+c-------d                  g-m   k-l)",
+                       {{"ab", "name=Canton Alley,tiger:zip_left=21224"},
+                        {"cd", "name=Elm Street"},
+                        {"p", "amenity=hospital,name=Mercy"},
+                        {"h", "addr:housenumber=1,addr:street=Elm Street,addr:postcode=21231"},
+                        {"i", "addr:housenumber=3,addr:street=Elm Street,addr:postcode=21205"},
+                        {"j", "addr:housenumber=5,addr:street=Elm Street,addr:postcode=21205"},
+                        {"ef", "name=Oak Street,tiger:zip_left=21213"},
+                        {"gm", "name=Pine Street,tiger:zip_left=21202"},
+                        {"kl", "name=Ash Street,tiger:zip_left=21202;21201"},
+                        {"r", "amenity=marketplace,name=Union"}});
+    const World world(map.file());
+    for (const auto& [name, code] : {std::pair("Mercy", "21205"), {"Union", "21202"}}) {
+        const std::vector<const Place*> found =
+            world.places.find({.centre = map['p'], .text = name, .count = 1}).places;
+        ASSERT_EQ(found.size(), 1U) << name;
+        EXPECT_EQ(found[0]->address.postalCode, code) << name;
+    }
+    // A code that only roads name is still found.
+    EXPECT_THAT(linesOf(world.geocoder.find("21213")), ElementsAre("21213"));
+}
+
+TEST(Geocoding, AHouseOnAStreetThatTheMapNamesWithoutItsCompassPointComesFirst) {
+    // Only a short piece of the street far from the houses carries the compass point, and another street has one.
+    const DrawnMap map(R"(
+a-h-i-b        c-d
+e-j---f        g-k)",
+                       {{"ab", "name=High Street"},
+                        {"h", "addr:housenumber=350,addr:street=High Street"},
+                        {"i", "addr:housenumber=360,addr:street=High Street"},
+                        {"cd", "name=N High Street"},
+                        {"ef", "name=Oak Street"},
+                        {"j", "addr:housenumber=20,addr:street=Oak Street"},
+                        {"gk", "name=S Oak Street"},
+                        {"k", "addr:housenumber=20,addr:street=S Oak Street"}});
+    const World world(map.file());
+    for (const auto& [asked, first, match] : std::vector<std::tuple<std::string, std::string, Match>>{
+             {"350 N High St", "350 High Street", Match::Exact},
+             {"350 North High Street", "350 High Street", Match::Exact},
+             {"355 N High St", "N High Street", Match::StreetOnly},
+             {"20 S Oak St", "20 S Oak Street", Match::Exact},
+             {"20 Oak St", "20 Oak Street", Match::Exact},
+         }) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].streetLine(), first);
+        EXPECT_EQ(found[0].match, match);
+    }
+    EXPECT_THAT(streetsOf(world.geocoder.find("350 N High St")), ElementsAre("High Street", "N High Street"));
+}
+
 TEST(Geocoding, AnAddressThatTheMapGivesTwoStreetsLiesOnTheFirst) {
     const DrawnMap map("a-h-b",
                        {{"ab", "name=Elm Street"},
@@ -214,8 +272,81 @@ TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
     EXPECT_THAT(namesFound("grocery", false), ElementsAre("Grocery Store"));
     EXPECT_THAT(namesFound("shops", false), ElementsAre("Esso", "Grocery Store"));
     EXPECT_THAT(namesFound("", false), Not(Contains("")));
+    EXPECT_EQ(namesFound(" ", false), namesFound("", false));
+    // A text with no word in it matches nothing, rather than asking for every place around.
+    for (const char* text : {"%", " & ", "'.", "and"}) {
+        EXPECT_THAT(namesFound(text, false), IsEmpty()) << text;
+        EXPECT_THAT(namesFound(text, true), IsEmpty()) << text;
+    }
     // The title that an unnamed place is shown with is no name that it is found by.
     EXPECT_THAT(namesFound("gas", true), ElementsAre("Gas Express", "Gas Station", "Avia", "Esso"));
+}
+
+TEST(PlaceSearching, APlaceThatTheMapDrawsInPiecesIsFoundOnce) {
+    // A station drawn as its shop and two canopies, another of the chain down the road, and cafes of one name: two
+    // side by side with addresses of their own, two across the street, and two with addresses either side of one
+    // without.
+    const DrawnMap map(R"(
+a-----------------------b
+ scd           r
+ xy
+ u  v
+ mno)",
+                       {{"ab", "name=Elm Street"},
+                        {"s", "shop=convenience,name=Royal Farms,addr:housenumber=10,addr:street=Elm Street"},
+                        {"c", "amenity=fuel,building=roof,name=Royal Farms"},
+                        {"d", "amenity=fuel,building=roof,name=Royal-Farms,phone=555-0100"},
+                        {"r", "amenity=fuel,name=Royal Farms"},
+                        {"x", "amenity=cafe,name=Blue Door,addr:housenumber=1,addr:street=Elm Street"},
+                        {"y", "amenity=cafe,name=Blue Door,addr:housenumber=3,addr:street=Elm Street"},
+                        {"u", "amenity=cafe,name=Corner"},
+                        {"v", "amenity=cafe,name=Corner"},
+                        {"m", "amenity=cafe,name=Bay,addr:housenumber=5,addr:street=Elm Street"},
+                        {"n", "amenity=cafe,name=Bay"},
+                        {"o", "amenity=cafe,name=Bay,addr:housenumber=7,addr:street=Elm Street"}});
+    const World world(map.file());
+    const std::string letters = "scdrxyuvmno";
+    const auto letterAt = [&](LatLon point) {
+        return *std::min_element(letters.begin(), letters.end(), [&](char a, char b) {
+            return metresBetween(map[a], point) < metresBetween(map[b], point);
+        });
+    };
+    const auto found = [&](const std::string& text) {
+        std::string places;
+        for (const Place* place : world.places.find({.centre = map['s'], .text = text, .count = 10}).places) {
+            places += letterAt(place->address.point);
+        }
+        return places;
+    };
+    // The piece with the address answers for the station, found by what each piece is, and says what they say.
+    EXPECT_EQ(found("royal farms"), "sr");
+    EXPECT_EQ(found("gas"), "sr");
+    EXPECT_EQ(found("convenience"), "s");
+    EXPECT_EQ(world.places.find({.centre = map['s'], .text = "royal", .count = 1}).places.at(0)->phone, "555-0100");
+    EXPECT_EQ(found("blue door"), "xy");
+    EXPECT_EQ(found("corner"), "uv");
+    EXPECT_EQ(found("bay").size(), 2U);
+    // The pieces keep their ids.
+    std::string all;
+    for (size_t id = 1; id <= world.map.places.size(); ++id) {
+        all += letterAt(world.places.withId(std::to_string(id))->address.point);
+    }
+    EXPECT_THAT(all, UnorderedElementsAreArray(letters));
+}
+
+TEST(PlaceSearching, ACarParkThatThePublicMayNotUseIsNotOffered) {
+    const DrawnMap map("a p q r s t b", {{"ab", "name=Elm Street"},
+                                         {"p", "amenity=parking"},
+                                         {"q", "amenity=parking,access=private,name=Staff Garage"},
+                                         {"r", "amenity=parking,access=customers,name=Mall Garage"},
+                                         {"s", "amenity=parking,motor_vehicle=no"},
+                                         {"t", "amenity=parking,access=no,motor_vehicle=yes,name=Lot T"}});
+    const World world(map.file());
+    std::vector<std::string> names;
+    for (const Place* place : world.places.find({.centre = map['a'], .text = "parking", .count = 10}).places) {
+        names.push_back(place->name);
+    }
+    EXPECT_THAT(names, ElementsAre("Parking", "Mall Garage", "Lot T"));
 }
 
 TEST(Geocoding, APlaceOfExactlyTheNameComesBeforeStreetsThatHaveItsWords) {
