@@ -5,6 +5,7 @@
 #include "KTNav/MapTypes.h"
 #include "KTUI/Canvas.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace KTNav {
@@ -27,19 +28,71 @@ KTUI::Image decodeLayer(const EncodedTile& layers, MapLayer layer) {
     return KTUI::Image::fromData({reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()});
 }
 
+/// The lightest and the darkest channel added: twice the colour's lightness.
+int lightnessOf(const uint8_t* pixel) {
+    return std::max({pixel[0], pixel[1], pixel[2]}) + std::min({pixel[0], pixel[1], pixel[2]});
+}
+
+/// By day the land is the lightest ground: only the white of streets, and of the halos and plates of names, is lighter.
+constexpr int kDayLandLightness = 0xF1 + 0xE9;
+/// What a street's white becomes at night: a grey that stands out from the night's land as the perspective map's
+/// streets do.
+constexpr int kNightStreetLightness = 2 * 0x4A;
+/// The text of names and the marks of shields are darker; road casings, one-way arrows and railways are not.
+constexpr int kInkLightness = 316;
+/// A halo reaches this far from its text, and a shield's plate from its marks and rim.
+constexpr int kHaloReachPixels = 2;
+
+const uint8_t* pixelAt(const KTUI::Bitmap& bitmap, int x, int y) {
+    return &bitmap.rgba[(static_cast<size_t>(y) * bitmap.width + x) * KTUI::Bitmap::kBytesPerPixel];
+}
+
+/// Whether ink lies within kHaloReachPixels: then the white is a name's halo or a shield's plate.
+bool liesByInk(const KTUI::Bitmap& day, int x, int y) {
+    for (int row = std::max(0, y - kHaloReachPixels); row <= std::min(day.height - 1, y + kHaloReachPixels); ++row) {
+        for (int column = std::max(0, x - kHaloReachPixels); column <= std::min(day.width - 1, x + kHaloReachPixels);
+             ++column) {
+            if (lightnessOf(pixelAt(day, column, row)) < kInkLightness) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+/// Turned as dark as it was light, a white street would sink below the land that it crosses. So what is lighter than
+/// the land grows lighter again towards the street's night grey, unless it lies by ink: a halo or a plate stays dark
+/// behind its light text at night.
+int nightShift(const KTUI::Bitmap& day, int x, int y) {
+    const uint8_t* const pixel = pixelAt(day, x, y);
+    const int lightness = lightnessOf(pixel);
+    if (lightness <= kDayLandLightness || liesByInk(day, x, y)) {
+        return nightLightnessShift(pixel[0], pixel[1], pixel[2], kFullLevel);
+    }
+    constexpr int kWhite = 2 * kFullLevel;
+    constexpr int kNightLand = kWhite - kDayLandLightness;
+    const int night = kNightLand + (lightness - kDayLandLightness) * (kNightStreetLightness - kNightLand) /
+                                       (kWhite - kDayLandLightness);
+    return (night - lightness) / 2;
+}
+
 KTUI::Image recolored(const KTUI::Image& image, NightMode nightMode) {
     if (nightMode != NightMode::Inverted && nightMode != NightMode::HalfBrightness) {
         return image;
     }
-    KTUI::Bitmap bitmap = image.bitmap();
+    // Read from the day's picture, since a pixel's neighbours decide its night colour.
+    const KTUI::Bitmap day = image.bitmap();
+    KTUI::Bitmap bitmap = day;
     const bool inverts = nightMode == NightMode::Inverted;
-    uint8_t* const end = bitmap.rgba.data() + bitmap.rgba.size();
-    for (uint8_t* pixel = bitmap.rgba.data(); pixel != end; pixel += KTUI::Bitmap::kBytesPerPixel) {
-        const int shift = inverts ? nightLightnessShift(pixel[0], pixel[1], pixel[2], kFullLevel) : 0;
-        for (int channel = 0; channel < kColorChannels; ++channel) {
-            pixel[channel] = static_cast<uint8_t>(inverts ? pixel[channel] + shift : pixel[channel] / 2);
+    for (int y = 0; y < day.height; ++y) {
+        for (int x = 0; x < day.width; ++x) {
+            const int shift = inverts ? nightShift(day, x, y) : 0;
+            uint8_t* const pixel = &bitmap.rgba[pixelAt(day, x, y) - day.rgba.data()];
+            for (int channel = 0; channel < kColorChannels; ++channel) {
+                pixel[channel] = static_cast<uint8_t>(inverts ? pixel[channel] + shift : pixel[channel] / 2);
+            }
+            pixel[kColorChannels] = kFullLevel;
         }
-        pixel[kColorChannels] = kFullLevel;
     }
     return KTUI::Image::fromBitmap(bitmap);
 }
