@@ -225,11 +225,13 @@ TEST_F(FlatView, AtNightEveryColourKeepsItsFamily) {
     EXPECT_TRUE(keepsFamily(dayRoute, colorAt(onTheWay)));
 }
 
-TEST_F(FlatView, AtNightStreetsStandOutFromTheLandWhileNamesKeepTheirDarkHalo) {
-    // The day map's land, a white street between its casings, and on the land a name in a halo of the same white.
+TEST_F(FlatView, AtNightStreetsStandOutFromTheLandWhileNamesAndShieldsStayDarkBehindTheirInk) {
+    // The day map's land, a white street between its casings, on the land a name in a halo of the same white, and a
+    // shield whose narrow number leaves its white plate wider beside it than a halo.
     constexpr Color kLand = Color::rgb(0xF1EFE9);
     constexpr Color kCasing = Color::rgb(0xC2BDB2);
     constexpr Color kText = Color::rgb(0x2E3236);
+    constexpr Color kShieldInk = Color::rgb(0x3A3F45);
     constexpr float kLeastStreetContrast = 1.8F;
     KTUI::Canvas canvas({256, 256});
     canvas.fillRect({0, 0, 256, 256}, kLand);
@@ -237,6 +239,9 @@ TEST_F(FlatView, AtNightStreetsStandOutFromTheLandWhileNamesKeepTheirDarkHalo) {
     canvas.fillRect({0, 102, 256, 12}, Color::white());
     canvas.fillRect({40, 30, 60, 16}, Color::white());
     canvas.fillRect({42, 32, 56, 12}, kText);
+    canvas.fillRect({150, 30, 32, 18}, kShieldInk);
+    canvas.fillRect({151, 31, 30, 16}, Color::white());
+    canvas.fillRect({158, 35, 16, 8}, kShieldInk);
     KTCore::MemoryStream base(pngOf(canvas));
     KTCore::Stream* layers[kMaxMapLayers] = {&base};
     const KTUI::Bitmap night = composeTileImage(mapLayerMask(MapLayer::Base), layers, NightMode::Inverted).bitmap();
@@ -248,6 +253,7 @@ TEST_F(FlatView, AtNightStreetsStandOutFromTheLandWhileNamesKeepTheirDarkHalo) {
     const Color halo = night.colorAt(41, 31);
     EXPECT_EQ(halo, Color::bytes(0, 0, 0));
     EXPECT_GT(contrastOf(night.colorAt(70, 38), halo), kLeastTextContrast);
+    EXPECT_EQ(night.colorAt(154, 38), halo) << "the plate beside the number";
 }
 
 TEST_F(FlatView, ADragKeepsThePlaceUnderTheFingerAndATapIsReported) {
