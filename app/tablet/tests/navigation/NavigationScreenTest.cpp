@@ -250,6 +250,21 @@ TEST_F(NavigationScreen, TheStreetPlateStaysRoadSignGreenAtNight) {
     shoot("street-plate-night");
 }
 
+TEST_F(NavigationScreen, TheRoundButtonsOverTheMapShowTheirRimAtNight) {
+    constexpr float kInsideTheFill = 5;
+    constexpr float kLeastRimContrast = 1.4F;
+    showMap();
+    setNight(true);
+    ui.settle();
+    for (const char* name : {"muteButton", "surrogateSwipeButton"}) {
+        const auto button = ui.find(name);
+        // Above the glyph, on the rim and just inside it.
+        const auto pixelAt = [&](float y) { return ui.pixel(button->convertTo({button->width() / 2, y}, nullptr)); };
+        EXPECT_GT(contrastOf(pixelAt(0), pixelAt(kInsideTheFill)), kLeastRimContrast) << name;
+    }
+    shoot("round-buttons-night");
+}
+
 TEST_F(NavigationScreen, AManeuverThatTheListLacksIsShownWithoutMovingTheSelection) {
     startByDay();
     guideShortTrip();

@@ -61,6 +61,10 @@ protected:
     std::string plainTile(Color color) {
         KTUI::Canvas canvas({256, 256});
         canvas.fillRect({0, 0, 256, 256}, color);
+        return pngOf(canvas);
+    }
+
+    std::string pngOf(const KTUI::Canvas& canvas) {
         canvas.image().savePng(home() / "tile.png");
         return readFile("tile.png");
     }
@@ -193,9 +197,9 @@ TEST_F(FlatView, NightRecoloursTheBaseLayerOnly) {
 }
 
 TEST_F(FlatView, AtNightEveryColourKeepsItsFamily) {
-    // Day colours of the drawn map: land, forest, park, water, a motorway, a residential street and a label.
-    const Color days[] = {Color::rgb(0xF1EFE9), Color::rgb(0xB3DAA4), Color::rgb(0xC9E7B8), Color::rgb(0xA5CFF2),
-                          Color::rgb(0xF9B25E), Color::rgb(0xFFFFFF), Color::rgb(0x2E3236)};
+    // Day colours of the drawn map: land, forest, park, water, a motorway and a label.
+    const Color days[] = {Color::rgb(0xF1EFE9), Color::rgb(0xB3DAA4), Color::rgb(0xC9E7B8),
+                          Color::rgb(0xA5CFF2), Color::rgb(0xF9B25E), Color::rgb(0x2E3236)};
     for (const Color day : days) {
         KTCore::MemoryStream base(plainTile(day));
         KTCore::Stream* layers[kMaxMapLayers] = {&base};
@@ -219,6 +223,37 @@ TEST_F(FlatView, AtNightEveryColourKeepsItsFamily) {
     const Color dayRoute = colorAt(onTheWay);
     useStyle(true);
     EXPECT_TRUE(keepsFamily(dayRoute, colorAt(onTheWay)));
+}
+
+TEST_F(FlatView, AtNightStreetsStandOutFromTheLandWhileNamesAndShieldsStayDarkBehindTheirInk) {
+    // The day map's land, a white street between its casings, on the land a name in a halo of the same white, and a
+    // shield whose narrow number leaves its white plate wider beside it than a halo.
+    constexpr Color kLand = Color::rgb(0xF1EFE9);
+    constexpr Color kCasing = Color::rgb(0xC2BDB2);
+    constexpr Color kText = Color::rgb(0x2E3236);
+    constexpr Color kShieldInk = Color::rgb(0x3A3F45);
+    constexpr float kLeastStreetContrast = 1.8F;
+    KTUI::Canvas canvas({256, 256});
+    canvas.fillRect({0, 0, 256, 256}, kLand);
+    canvas.fillRect({0, 100, 256, 16}, kCasing);
+    canvas.fillRect({0, 102, 256, 12}, Color::white());
+    canvas.fillRect({40, 30, 60, 16}, Color::white());
+    canvas.fillRect({42, 32, 56, 12}, kText);
+    canvas.fillRect({150, 30, 32, 18}, kShieldInk);
+    canvas.fillRect({151, 31, 30, 16}, Color::white());
+    canvas.fillRect({158, 35, 16, 8}, kShieldInk);
+    KTCore::MemoryStream base(pngOf(canvas));
+    KTCore::Stream* layers[kMaxMapLayers] = {&base};
+    const KTUI::Bitmap night = composeTileImage(mapLayerMask(MapLayer::Base), layers, NightMode::Inverted).bitmap();
+
+    const Color land = night.colorAt(128, 60);
+    EXPECT_GT(contrastOf(night.colorAt(128, 108), land), kLeastStreetContrast);
+    EXPECT_GT(contrastOf(night.colorAt(128, 108), land), contrastOf(night.colorAt(128, 101), land))
+        << "the street is lighter than its casing";
+    const Color halo = night.colorAt(41, 31);
+    EXPECT_EQ(halo, Color::bytes(0, 0, 0));
+    EXPECT_GT(contrastOf(night.colorAt(70, 38), halo), kLeastTextContrast);
+    EXPECT_EQ(night.colorAt(154, 38), halo) << "the plate beside the number";
 }
 
 TEST_F(FlatView, ADragKeepsThePlaceUnderTheFingerAndATapIsReported) {
