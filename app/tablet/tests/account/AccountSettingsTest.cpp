@@ -181,6 +181,9 @@ TEST_F(AccountSettings, TheIdChangesForOneWhoKnowsThePassword) {
     submit("lovelace@example.org", kPassword);
     ASSERT_TRUE(awaitOverview());
     EXPECT_EQ(ui.text("userLabel"), "lovelace@example.org");
+    signOut();
+    ui.tap("signInButton");
+    EXPECT_EQ(ui.text("emailText"), "lovelace@example.org") << "the sign-in offers the ID as it was";
 }
 
 TEST_F(AccountSettings, ThePasswordChangesAndARejectedOneAsksToSignIn) {
