@@ -48,14 +48,14 @@ std::optional<std::string> runtimeFolder() {
     return privateFolder(base + "/velm-" + std::to_string(getuid()));
 }
 
-/// The claim's files, named after the home's inode, so that each home has one process.
-std::optional<std::string> pathFor(const char* suffix) {
+/// The socket's path, named after the home's inode, so that a launch finds the process that has its home.
+std::optional<std::string> socketPathOfHome() {
     const std::optional<std::string> folder = runtimeFolder();
     struct stat home {};
     if (!folder || stat(Storage::homeDirectory().c_str(), &home) != 0) {
         return std::nullopt;
     }
-    return *folder + "/" + std::to_string(home.st_dev) + "-" + std::to_string(home.st_ino) + suffix;
+    return *folder + "/" + std::to_string(home.st_dev) + "-" + std::to_string(home.st_ino) + ".socket";
 }
 
 std::optional<sockaddr_un> addressOf(const std::string& path) {
@@ -127,24 +127,25 @@ int listenAt(const std::string& path) {
 } // namespace
 
 std::unique_ptr<SingleInstance> SingleInstance::claim(Handler onMessage) {
-    const std::optional<std::string> lockPath = pathFor(".lock");
-    const std::optional<std::string> socketPath = pathFor(".socket");
-    if (!lockPath || !socketPath) {
-        return std::unique_ptr<SingleInstance>(new SingleInstance(-1, -1, "", std::move(onMessage)));
-    }
-    const int lock = open(lockPath->c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFile);
+    // The home itself carries the lock, so that launches with different runtime folders still meet there.
+    int lock = open(Storage::homeDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        const bool isHeld = errno == EWOULDBLOCK;
         close(lock);
-        return nullptr;
+        if (isHeld) {
+            return nullptr;
+        }
+        // A file system that refuses locks leaves the claim, all the same, the process's own.
+        lock = -1;
     }
-    // Without a lock, which a strange file system may refuse, the claim is all the same the process's own.
-    const int listener = listenAt(*socketPath);
+    const std::optional<std::string> socketPath = socketPathOfHome();
+    const int listener = socketPath ? listenAt(*socketPath) : -1;
     return std::unique_ptr<SingleInstance>(
         new SingleInstance(lock, listener, listener >= 0 ? *socketPath : "", std::move(onMessage)));
 }
 
 bool SingleInstance::send(const std::string& message) {
-    const std::optional<std::string> path = pathFor(".socket");
+    const std::optional<std::string> path = socketPathOfHome();
     const std::optional<sockaddr_un> address = path ? addressOf(*path) : std::nullopt;
     if (!address || message.size() > kLongestMessage) {
         return false;
