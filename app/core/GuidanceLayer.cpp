@@ -380,6 +380,8 @@ void GuidanceLayer::askToStop(const char* messageKey, bool offersEditing) {
     m_stopAlert = std::make_shared<KTUI::Alert>("", getString(messageKey),
                                                 std::vector<std::string>{getString("Cancel"), "Stop Nav"});
     m_stopAlert->setStopButton(kStopButton);
+    // Return answers the question that the driver asked for, as it does when there is nothing else to choose.
+    m_stopAlert->setDefaultButton(kStopButton);
     if (offersEditing) {
         m_stopAlert->addButton(getString("EditRouteButton"));
     }

@@ -162,7 +162,8 @@ private:
     void stopForNewAttempt();
     unsigned int engineFlags() const;
     void chooseProvider() const;
-    int startEngine();
+    /// `here` is where the car was before the guidance that this attempt replaces stopped.
+    int startEngine(const KTNav::Location& here);
 
     void saveAutoRoute();
     void saveAutoRouteAfterPassedStops();

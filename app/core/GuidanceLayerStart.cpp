@@ -55,6 +55,17 @@ void replaceByStored(DestinationList& stops) {
     }
 }
 
+/// A route calculated anew on the way goes on from where the car is, the way that it heads, as a reroute would. Only
+/// a moving car's heading is trusted where the configuration says so: one that stood may have turned round.
+void aimFrom(const KTNav::Location& here, const GuidanceAttempt& attempt, KTNav::RouteCalculator& calculator) {
+    calculator.setOrigin(here.getPoint());
+    const bool trustsHeading =
+        here.getSpeed() > 0 || (GuidanceManager::getFlags() & GuidanceManager::FlagRerouteHeadingRequiresSpeed) == 0;
+    if (!attempt.pedestrian && trustsHeading) {
+        calculator.setHeading(here.getHeading());
+    }
+}
+
 bool canResumeStoredRoute(const GuidanceAttempt& attempt) {
     if (!attempt.route) {
         return false;
@@ -93,6 +104,8 @@ void GuidanceLayer::startGuidance(const GuidanceAttempt& requested) {
     }
     // The request may belong to a screen that closes when the running guidance stops.
     GuidanceAttempt attempt = requested;
+    // Stopping ends a simulated drive, and with it the simulated car's position.
+    const KTNav::Location here = *LocationManager::getActiveLocation();
     stopForNewAttempt();
     takeOrigin(attempt);
     replaceByStored(attempt.destinations);
@@ -116,7 +129,7 @@ void GuidanceLayer::startGuidance(const GuidanceAttempt& requested) {
     }
     app().logEvent(USAGE_EVENT_NAVIGATION);
     // The engine sends no event for a request that it refuses.
-    if (const int error = startEngine()) {
+    if (const int error = startEngine(here)) {
         onGuidanceEnd(EndReason::Error, error);
     }
 }
@@ -150,7 +163,7 @@ unsigned int GuidanceLayer::engineFlags() const {
     return flags;
 }
 
-int GuidanceLayer::startEngine() {
+int GuidanceLayer::startEngine(const KTNav::Location& here) {
     const GuidanceAttempt& attempt = m_lastGuidanceAttempt;
     if (!attempt.isRegenerateRoute && canResumeStoredRoute(attempt)) {
         return GuidanceManager::startGuidance(attempt.route, engineFlags(), m_guidanceSessionId.c_str());
@@ -158,8 +171,9 @@ int GuidanceLayer::startEngine() {
     KTNav::RouteCalculator& calculator = *GuidanceManager::getRouteCalculator();
     calculator.setOptions(routeOptionsForGuidanceAttept(attempt));
     if (attempt.isRegenerateRoute) {
-        if (attempt.isRealtime()) {
-            calculator.setOrigin(LocationManager::getActivePoint());
+        // Directions stepped through by hand keep the start that they were calculated from.
+        if (!attempt.manual) {
+            aimFrom(here, attempt, calculator);
         }
         return GuidanceManager::startGuidance(engineFlags(), attempt.sessionID.c_str());
     }

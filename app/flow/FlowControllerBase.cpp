@@ -270,6 +270,12 @@ void FlowControllerBase::refreshOrientation() {
 
 void FlowControllerBase::layOverEverything(KTUI::ViewController& controller) {
     m_title->layOverEverything(controller.view());
+    // A panel that comes with nothing touched, such as those of the first start, shows the keys where Return goes.
+    const auto* application = KTUI::Application::shared();
+    const std::shared_ptr<KTUI::Window> window = application ? application->mainWindow() : nullptr;
+    if (window && !window->touchedLast() && !window->keysAreHeld() && !window->modalOverlay()) {
+        window->focusDefaultIn(*controller.view());
+    }
 }
 
 void FlowControllerBase::addAlertView(std::shared_ptr<KTUI::Alert> alert) {

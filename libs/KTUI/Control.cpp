@@ -35,7 +35,7 @@ Control::FocusRing Control::focusRing(const Rect& bounds) const {
         return {frame, frame.height / 2};
     }
     const float inset = Theme::kFocusRingWidth / 2;
-    return {bounds.inset(inset, inset), std::max(cornerRadius(), Theme::kCornerRadius / 2)};
+    return {bounds.inset(m_ringInsets).inset(inset, inset), std::max(cornerRadius(), Theme::kCornerRadius / 2)};
 }
 
 void Control::addAction(unsigned events, Callback<void()> action) {

@@ -65,6 +65,9 @@ public:
     /// For a control whose picture is a pill lying `insets` within its bounds, such as a switch: its ring is a pill
     /// too, just around it. The insets leave room for the ring and its gap.
     void setPillOutline(const Insets& insets) { m_pillOutline = insets; }
+    /// For a control whose picture fills only part of its bounds, such as a tab whose touch target reaches past its
+    /// art: its ring runs along the inside of the picture, `insets` within the bounds.
+    void setRingInsets(const Insets& insets) { m_ringInsets = insets; }
 
     /// The outer edge of the ring, and how round its corners are.
     struct FocusRing {
@@ -96,6 +99,7 @@ private:
     bool m_tracking = false;
     bool m_isTabStop = true;
     std::optional<Insets> m_pillOutline;
+    Insets m_ringInsets;
 };
 
 } // namespace KTUI

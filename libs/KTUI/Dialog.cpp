@@ -50,6 +50,9 @@ int Dialog::addButton(const std::string& title) {
 int Dialog::defaultButton() const {
     const int count = static_cast<int>(m_buttons.size());
     const bool hasCancel = m_cancelButton >= 0 && m_cancelButton < count;
+    if (m_defaultButton >= 0 && m_defaultButton < count) {
+        return m_defaultButton;
+    }
     if (count == 1) {
         return 0;
     }

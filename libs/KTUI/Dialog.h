@@ -31,8 +31,10 @@ public:
     void setStopButton(int button) { m_stopButton = button; }
     /// For a question whose cancel button is one of two things to do, rather than leaving things as they are.
     void setEscapeChoosesNothing() { m_escapeChoosesNothing = true; }
-    /// The one button that is not the cancel button, or the cancel button when it is the only one; else none, for
-    /// then Return would have to guess between choices.
+    /// Before showing. The button that Return presses among several things to do, where it would otherwise guess.
+    void setDefaultButton(int button) { m_defaultButton = button; }
+    /// The button set as the default; else the one button that is not the cancel button, or the cancel button when it
+    /// is the only one; else none, for then Return would have to guess between choices.
     int defaultButton() const;
 
     bool keyCommand(const KeyEvent& event) override;
@@ -80,6 +82,7 @@ private:
     std::vector<std::string> m_buttons;
     int m_cancelButton;
     int m_stopButton = kNoButton;
+    int m_defaultButton = kNoButton;
     ViewPtr m_card;
     /// The button that the ring starts on when the keys opened the dialog: the default one, else the first.
     std::weak_ptr<View> m_firstFocus;

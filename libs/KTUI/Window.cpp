@@ -37,17 +37,35 @@ bool isUncovered(const View& view) {
     return hit && (hit == &view || hit->isDescendantOf(&view));
 }
 
-/// The scrolling view that holds the view out of sight, if it would bring it into sight by scrolling as a reader does.
-/// Pages are turned only by the user.
-ScrollView* scrolledAway(const View& view) {
+/// The nearest scrolling view around the view, if it scrolls as a reader does. Pages are turned only by the user.
+ScrollView* readingScroller(const View& view) {
     for (View* parent = view.superview(); parent; parent = parent->superview()) {
         if (auto* scroller = dynamic_cast<ScrollView*>(parent)) {
-            const bool reads = scroller->isScrollEnabled() && !scroller->isPagingEnabled();
-            const bool isInSight = scroller->bounds().contains(view.convertTo(view.bounds(), scroller).center());
-            return reads && !isInSight ? scroller : nullptr;
+            return scroller->isScrollEnabled() && !scroller->isPagingEnabled() ? scroller : nullptr;
         }
     }
     return nullptr;
+}
+
+/// What Tab brings into sight in `scroller` for a stop: the largest group around it that the scroller has room for,
+/// such as a settings row, so that a stop at the foot of a page comes with its row rather than cut; else the stop.
+Rect shownAround(const View& stop, const ScrollView& scroller) {
+    Rect shown = stop.convertTo(stop.bounds(), &scroller);
+    for (const View* around = stop.superview(); around && around != &scroller; around = around->superview()) {
+        const Rect frame = around->convertTo(around->bounds(), &scroller);
+        if (frame.height > scroller.height() || frame.width > scroller.width()) {
+            break;
+        }
+        shown = frame;
+    }
+    return shown;
+}
+
+/// The scrolling view that holds the view out of sight, if it would bring it into sight by scrolling as a reader does.
+ScrollView* scrolledAway(const View& view) {
+    ScrollView* scroller = readingScroller(view);
+    const bool isInSight = scroller && scroller->bounds().contains(view.convertTo(view.bounds(), scroller).center());
+    return isInSight ? nullptr : scroller;
 }
 
 enum class Reach { InSight, ByScrolling };
@@ -97,6 +115,26 @@ void collectFocusStops(const View& view, std::vector<ViewPtr>& stops, Reach reac
             collectFocusStops(*subview, stops, reach);
         }
     }
+}
+
+/// The one button among the stops in `scope` that is marked as the default, or else the one primary button; null when
+/// Return would have to guess.
+Button* defaultButtonIn(const View& scope) {
+    std::vector<ViewPtr> stops;
+    collectFocusStops(scope, stops);
+    std::vector<Button*> marked;
+    std::vector<Button*> primary;
+    for (const ViewPtr& stop : stops) {
+        if (auto* button = dynamic_cast<Button*>(stop.get())) {
+            if (button->isDefault()) {
+                marked.push_back(button);
+            } else if (button->looksPrimary()) {
+                primary.push_back(button);
+            }
+        }
+    }
+    const std::vector<Button*>& candidates = marked.empty() ? primary : marked;
+    return candidates.size() == 1 ? candidates.front() : nullptr;
 }
 
 } // namespace
@@ -263,7 +301,7 @@ std::string Window::shownToolTip() const {
 void Window::sendTouch(int id, TouchPhase phase, Point point) {
     if (phase == TouchPhase::Began) {
         layoutIfNeeded();
-        m_keysInUse = false;
+        m_lastInput = Input::Touch;
         setFocusedControl(nullptr);
     }
     m_touches->send(id, phase, point);
@@ -286,7 +324,7 @@ TextInput* Window::focusedInput() const {
 
 void Window::sendKey(const KeyEvent& event) {
     layoutIfNeeded();
-    m_keysInUse = true;
+    m_lastInput = Input::Key;
     View* modal = modalOverlay();
     auto* popover = dynamic_cast<Popover*>(modal);
     if (popover && event.key == Key::Escape) {
@@ -343,22 +381,8 @@ bool Window::isLastField(const TextInput& input) const {
 }
 
 void Window::pressDefaultButton() {
-    std::vector<ViewPtr> stops;
-    collectFocusStops(focusScope(), stops);
-    std::vector<Button*> marked;
-    std::vector<Button*> primary;
-    for (const ViewPtr& stop : stops) {
-        if (auto* button = dynamic_cast<Button*>(stop.get())) {
-            if (button->isDefault()) {
-                marked.push_back(button);
-            } else if (button->looksPrimary()) {
-                primary.push_back(button);
-            }
-        }
-    }
-    const std::vector<Button*>& candidates = marked.empty() ? primary : marked;
-    if (candidates.size() == 1) {
-        candidates.front()->sendActions(TouchUpInside);
+    if (Button* button = defaultButtonIn(focusScope())) {
+        button->sendActions(TouchUpInside);
     }
 }
 
@@ -447,8 +471,8 @@ void Window::moveFocus(bool backwards) {
                              ? (backwards ? count - 1 : 0)
                              : (static_cast<size_t>(found - stops.begin()) + (backwards ? count - 1 : 1)) % count;
     const ViewPtr& next = stops[index];
-    if (ScrollView* scroller = scrolledAway(*next)) {
-        scroller->scrollRectToVisible(next->convertTo(next->bounds(), scroller));
+    if (ScrollView* scroller = readingScroller(*next)) {
+        scroller->scrollRectToVisible(shownAround(*next, *scroller));
     }
     if (dynamic_cast<const TableView*>(here)) {
         TableView::dropKeyMark();
@@ -463,6 +487,15 @@ void Window::focusFirstIn(const View& view) {
     if (!stops.empty()) {
         TableView::dropKeyMark();
         giveFocusTo(stops.front());
+    }
+}
+
+void Window::focusDefaultIn(const View& view) {
+    layoutIfNeeded();
+    if (Button* button = defaultButtonIn(view)) {
+        focusControl(button->shared<View>());
+    } else {
+        focusFirstIn(view);
     }
 }
 

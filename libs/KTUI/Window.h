@@ -69,8 +69,13 @@ public:
     void focusControl(const ViewPtr& control);
     /// Gives the focus to the first control, field or list in `view` that Tab would reach; nothing when there is none.
     void focusFirstIn(const View& view);
+    /// Gives the focus to the button in `view` that Return would press, or else to the first thing there that Tab
+    /// reaches, such as the choice of a panel that comes with nothing touched.
+    void focusDefaultIn(const View& view);
     /// Whether the user's latest input was a key rather than a touch, so that what it brought may show the focus.
-    bool keysInUse() const { return m_keysInUse; }
+    bool keysInUse() const { return m_lastInput == Input::Key; }
+    /// Whether the user's latest input was a touch; false before any input, when the keys may come first.
+    bool touchedLast() const { return m_lastInput == Input::Touch; }
     /// Whether a field, a control or a marked list has the keys now.
     bool keysAreHeld() const;
     /// What the control under a point of the window would be called in a tooltip; empty for none.
@@ -142,7 +147,8 @@ private:
     /// The content stamps that views have given up since the last frame, with the ones they took instead.
     std::vector<std::pair<uint64_t, uint64_t>> m_redrawn;
     bool m_reordering = false;
-    bool m_keysInUse = false;
+    enum class Input { None, Key, Touch };
+    Input m_lastInput = Input::None;
 };
 
 } // namespace KTUI

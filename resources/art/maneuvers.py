@@ -1,7 +1,7 @@
 from art import picture
-from shapes.arrows import VIEW, maneuvers
+from shapes.arrows import VIEW, maneuvers, roundabouts
 
-for name, shape in maneuvers().items():
+for name, shape in (maneuvers() | roundabouts()).items():
     large_name = "stopover_finish" if name == "stop" else name
     picture(f"turn_{name}", 32, 32, shape, view=(VIEW, VIEW))
     if name != "depart":

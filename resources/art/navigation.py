@@ -7,6 +7,9 @@ from shapes.arrows import arrow, mirrored
 # Darker than the theme's red and blue, for the white that stands on them.
 WARNING_RED = "#C93A3A"
 TAB_BLUE = "#2471DB"
+# The side tab's art leaves this much of its left edge clear, only to widen its touch target. The tablet's guidance
+# screen lays the tab's focus ring along the art by the same amount: change the two together.
+SIDE_TAB_ART_LEFT = 16
 # The green of road signs, and a darker one of the same hue for the night.
 STREET_PLATE_GREEN = "#14663A"
 NIGHT_STREET_PLATE_GREEN = "#0E4729"
@@ -30,7 +33,7 @@ for state, colour in (("", "#6B727A"), ("_on", WHITE)):
 
 for name, symbol in (("collapse", "chevron_right"), ("expand", "chevron_left")):
     for state, fill in (("", TAB_BLUE), ("_pressed", "#1C5AAF")):
-        picture(f"tab_{name}_blue{state}_ipad", 44, 72, rect(16, 0, 40, 72, CORNER, fill=fill),
+        picture(f"tab_{name}_blue{state}_ipad", 44, 72, rect(SIDE_TAB_ART_LEFT, 0, 40, 72, CORNER, fill=fill),
                 glyph(symbol, 30, 36, 28))
 
 picture("overlay_maneuver", 24, 24, circle(12, 12, 11, fill=WHITE, stroke=BACKGROUND, stroke_width=2),

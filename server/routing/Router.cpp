@@ -34,7 +34,7 @@ using Positions = std::vector<ArcPosition>;
 
 /// The kept turns of the graph for driving, its hierarchy or cells, and the usual costs worked into them.
 const std::string kKeptSection = "turns";
-constexpr uint32_t kKeptVersion = 5;
+constexpr uint32_t kKeptVersion = 6;
 
 /// Reads kept bytes where they lie, letting go of them as they are read when they are a prepared file's: arrays of
 /// gigabytes are copied out of it, and would otherwise be in memory twice until the last of them was read.

@@ -1,6 +1,7 @@
 #include "server/routing/TurnGraph.h"
 
 #include "server/routing/BannedTurns.h"
+#include "server/routing/Maneuver.h"
 #include "server/routing/StoredBytes.h"
 #include "server/routing/TurnCells.h"
 #include "server/routing/TurnHierarchy.h"
@@ -51,6 +52,9 @@ using Graph =
     boost::compressed_sparse_row_graph<boost::directedS, boost::no_property, Turn, boost::no_property, State, uint32_t>;
 
 constexpr double kUnreached = std::numeric_limits<double>::infinity();
+
+/// The two carriageways of a divided road and the one road that they become.
+constexpr size_t kRoadsWhereADivideEnds = 3;
 
 /// The arc of each state. The arcs are the first states, each its own, so that only the copies' arcs are kept.
 class StateArcs {
@@ -126,18 +130,45 @@ private:
         if (!m_network.allows(arc, m_mode)) {
             return;
         }
-        const Arc back = RoadNetwork::reverseOf(arc);
         const size_t before = targets.size();
+        m_turningBack.assign(1, RoadNetwork::reverseOf(arc));
         if (m_mode == Mode::Walking || !m_network.map().carBarriers.contains(m_network.endOf(arc))) {
             for (const Arc next : m_network.arcsAfter(arc)) {
-                if (next != back) {
+                if (next == m_turningBack.front()) {
+                    continue;
+                }
+                if (crossesTheDivide(arc, next)) {
+                    m_turningBack.push_back(next);
+                } else {
                     addTurn(history, next);
                 }
             }
         }
         if (targets.size() == before) {
-            addTurn(history, back);
+            for (const Arc next : m_turningBack) {
+                addTurn(history, next);
+            }
         }
+    }
+
+    /// Where a divided road ends in a road of two ways and nothing else meets them, going from one carriageway onto
+    /// the other turns back, as much as turning on the road itself would.
+    bool crossesTheDivide(Arc arc, Arc next) const {
+        if (m_mode == Mode::Walking || !m_network.roadOf(arc).isOneWay || !m_network.roadOf(next).isOneWay ||
+            std::abs(m_network.turnAngle(arc, next)) <= Maneuver::kTurningBackDegrees) {
+            return false;
+        }
+        size_t roads = 0;
+        bool isTwoWayBeyond = false;
+        for (const Arc other : m_network.arcsAfter(arc)) {
+            if (m_network.traitsOf(other).roadClass == RoadClass::Path) {
+                continue;
+            }
+            ++roads;
+            isTwoWayBeyond |=
+                m_network.allows(other, m_mode) && m_network.allows(RoadNetwork::reverseOf(other), m_mode);
+        }
+        return roads == kRoadsWhereADivideEnds && isTwoWayBeyond;
     }
 
     void addTurn(const ArcSequence& history, Arc next) {
@@ -175,6 +206,8 @@ private:
     Mode m_mode;
     std::set<ArcSequence> m_banned;
     std::map<ArcSequence, State> m_copies;
+    /// Of the arc whose turns are being listed: the ways on that turn back, its own reverse first.
+    std::vector<Arc> m_turningBack;
 };
 
 /// A graph over arrays laid out as it keeps them, which it takes without a copy. Its arrays are open to this use,

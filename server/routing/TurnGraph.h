@@ -72,7 +72,8 @@ public:
     bool leadsToCore(Arc arc) const;
     bool isReachedFromCore(Arc arc) const;
     /// Whether a trip that sets off on `from` may turn onto `to` where it ends, restrictions and one-way roads heeded.
-    /// A car turns back onto the reverse of `from` only where nothing else is allowed there.
+    /// A car turns back onto the reverse of `from`, or onto the other carriageway where a divided road ends without a
+    /// junction, only where nothing else is allowed there.
     bool allowsTurn(Arc from, Arc to) const;
     /// Whether the turn begins or continues a restricted sequence of turns, so that what is allowed after `to` depends
     /// on having come from `from`.

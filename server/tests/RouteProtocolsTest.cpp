@@ -6,6 +6,7 @@
 #include "tests/support/TwoVillages.h"
 
 #include <fstream>
+#include <vector>
 
 using namespace Services;
 using namespace Testing;
@@ -30,7 +31,7 @@ Line decode(const std::string& vectorString) {
     return line;
 }
 
-std::string bingWaypoints(std::initializer_list<Point> points) {
+std::string bingWaypoints(const std::vector<Point>& points) {
     std::string waypoints;
     for (const Point point : points) {
         waypoints +=
@@ -42,8 +43,20 @@ std::string bingWaypoints(std::initializer_list<Point> points) {
 
 class Routes : public ServerTest {
 protected:
-    Xml bingRoute(std::initializer_list<Point> points) const {
+    Xml bingRoute(const std::vector<Point>& points) const {
         return bing("route", "CalculateRoute", bingWaypoints(points));
+    }
+
+    /// From the first point through the others to the last.
+    Xml determineRoute(const std::vector<Point>& points) const {
+        std::string wayPoints;
+        for (size_t i = 0; i < points.size(); ++i) {
+            const char* name = i == 0 ? "StartPoint" : i + 1 == points.size() ? "EndPoint" : "ViaPoint";
+            wayPoints += format("<%s><Position><Point><pos>%f %f</pos></Point></Position></%s>", name,
+                                points[i].latitude, points[i].longitude, name);
+        }
+        return dds("DetermineRouteRequest", "<RoutePlan><RoutePreference>Fastest</RoutePreference><WayPointList>" +
+                                                wayPoints + "</WayPointList></RoutePlan>");
     }
 
     Xml route(const Trip& trip, const Tokens& control = {}, Tokens input = {}) const {
@@ -96,10 +109,16 @@ TEST_F(Routes, WithoutOneSayWhichEndLiesFarFromTheRoads) {
         EXPECT_THAT(reply.all(token("VR")), IsEmpty());
         EXPECT_EQ(reply["//Status/Token[@keyword='ROUTEERROR']/@value"], trip.reason);
 
-        const Xml bingReply = trip.input.empty() ? bingRoute({trip.trip.from, trip.trip.to})
-                                                 : bingRoute({trip.trip.from, kOpenSea, trip.trip.to});
+        const std::vector<Point> points = trip.input.empty() ? std::vector{trip.trip.from, trip.trip.to}
+                                                             : std::vector{trip.trip.from, kOpenSea, trip.trip.to};
+        const Xml bingReply = bingRoute(points);
         EXPECT_THAT(bingReply.all("//RoutePath"), IsEmpty());
         EXPECT_EQ(bingReply["//ResponseSummary/FaultReason"], trip.bingFault);
+
+        const Xml determined = determineRoute(points);
+        EXPECT_THAT(determined.all("//RouteGeometry"), IsEmpty());
+        EXPECT_EQ(determined["//Response/ErrorList/Error/@severity"], "Error");
+        EXPECT_EQ(determined["//Response/ErrorList/Error/@message"], *trip.reason ? trip.reason : "NO_ROUTE");
     }
 }
 
@@ -199,14 +218,7 @@ TEST_F(Routes, StopsAreMarkedInTheOrderOfTravel) {
 }
 
 TEST_F(Routes, DetermineRouteGivesInstructionsAsEscapedMarkup) {
-    const auto position = [](const std::string& name, Point point) {
-        return format("<%s><Position><Point><pos>%f %f</pos></Point></Position></%s>", name.c_str(), point.latitude,
-                      point.longitude, name.c_str());
-    };
-    const Xml reply =
-        dds("DetermineRouteRequest", "<RoutePlan><RoutePreference>Fastest</RoutePreference><WayPointList>" +
-                                         position("StartPoint", kShortTrip.from) + position("EndPoint", kShortTrip.to) +
-                                         "</WayPointList></RoutePlan>");
+    const Xml reply = determineRoute({kShortTrip.from, kShortTrip.to});
     EXPECT_THAT(reply.all("//Instruction"),
                 ElementsAre(HasSubstr("<street>Main Street<"), HasSubstr("<street>Broadway</street><tang>-90<"),
                             HasSubstr("<text>Arrive")));

@@ -267,6 +267,27 @@ TEST(Routing, TurnsBackOnlyAtADeadEnd) {
     EXPECT_EQ(std::abs(legs[0].maneuver.angle), 180);
 }
 
+TEST(Routing, TurnsBackWhereADividedRoadEndsOnlyAtAJunction) {
+    const char* picture = R"(
+                               p--m--x
+    w------t                         |
+           s                   q--n--y )";
+    const std::vector<DrawnMap::Item> streets = {{"xmpt", "oneway=yes"}, {"tqny", "oneway=yes"}, {"wt"}, {"xy"}};
+    // Nothing but the road that the carriageways become meets them at t: the car turns back at the dead end beyond.
+    EXPECT_EQ(Drawn(picture, streets).route("mn"), "mptwtqn");
+    std::vector<DrawnMap::Item> withASideStreet = streets;
+    withASideStreet.push_back({"ts"});
+    EXPECT_EQ(Drawn(picture, withASideStreet).route("mn"), "mptqn");
+
+    // A lane that turns back off a one-way road where no road of two ways meets it is a turnaround of its own.
+    const Drawn turnaround(R"(
+    r--h--------------------t--------------------------------------------s
+                                                                         |
+    z--g--u--------------------------------------------------------------v )",
+                           {{"rhts", "oneway=yes"}, {"tu", "oneway=yes"}, {"svugz", "oneway=yes"}});
+    EXPECT_EQ(turnaround.route("hg"), "htug");
+}
+
 TEST(Routing, GoesOnFromAStopAsTheCarArrived) {
     const char* picture = R"(
           n

@@ -330,15 +330,17 @@ TEST_P(JourneyThroughARoundabout, ThePanelAndTheListShowTheWayInAndTheTurnThroug
     const auto& [town, trip] = GetParam();
     startByDay(trip.from);
     setOutFor(trip.to);
-    // On the way to it, both show the way in, to the right, and the number of the way out; on the way round, the way
-    // out on the left.
-    const auto entering = [&] { return ui.text("maneuverStreetName").starts_with("Enter the roundabout"); };
+    // On the way to it and on the way round, the panel and the list show the way round it, as its traffic keeps to the
+    // right, to the way out on the left, and the way in names the number of the way out.
+    const std::string wayRound = "roundabout_anticlockwise_left.png";
+    const auto entering = [&] { return ui.text("maneuverStreetName").starts_with("Roundabout"); };
     drive(entering, mph(20));
     ASSERT_TRUE(entering());
-    EXPECT_THAT(ui.text("maneuverStreetName"), testing::MatchesRegex("Enter the roundabout, take exit [1-9]"));
+    EXPECT_THAT(ui.text("maneuverStreetName"), testing::MatchesRegex("Roundabout, exit [1-9]"));
+    EXPECT_EQ(ui.text("maneuverDescription"), "Next: Take the roundabout");
     TurnShown before = turnShown(ui);
-    EXPECT_EQ(before.panel, before.list);
-    EXPECT_THAT(before.panel, HasSubstr("right"));
+    EXPECT_EQ(before.panel, wayRound);
+    EXPECT_EQ(before.list, wayRound);
     shoot(std::string("roundabout-") + town + "-day");
     setNight(true);
     shoot(std::string("roundabout-") + town + "-night");
@@ -346,8 +348,8 @@ TEST_P(JourneyThroughARoundabout, ThePanelAndTheListShowTheWayInAndTheTurnThroug
 
     drive([&] { return !entering(); }, mph(15));
     TurnShown inside = turnShown(ui);
-    EXPECT_EQ(inside.panel, inside.list);
-    EXPECT_THAT(inside.panel, HasSubstr("left"));
+    EXPECT_EQ(inside.panel, wayRound);
+    EXPECT_EQ(inside.list, wayRound);
     shoot(std::string("roundabout-") + town + "-inside");
     driveToTheEnd(mph(20));
     EXPECT_THAT(heard(), HasSubstr("exit"));

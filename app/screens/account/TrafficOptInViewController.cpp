@@ -14,19 +14,19 @@ bool TrafficOptInPanel::keyCommand(const KTUI::KeyEvent& event) {
 
 TrafficOptInViewController::TrafficOptInViewController(KTUI::Callback<void()> onClosed)
     : ViewController(editionName("TrafficOptInView")), m_onClosed(std::move(onClosed)) {
-    bindAction("agreeProbeDataAction", &TrafficOptInViewController::flipChoice);
-    bindAction("optOutProbeDataAction", &TrafficOptInViewController::flipChoice);
+    bindAction("agreeProbeDataAction", [this] { choose(true); });
+    bindAction("optOutProbeDataAction", [this] { choose(false); });
     bindAction("okAction", &TrafficOptInViewController::okAction);
 }
 
 void TrafficOptInViewController::viewDidLoad() {
-    showChoice(true);
+    showChoice(PrefsManager::get(PrefBooleanName::EnableTrafficProbe));
     m_panel->onEscape = [this] { declineAction(); };
 }
 
-void TrafficOptInViewController::flipChoice() {
+void TrafficOptInViewController::choose(bool agrees) {
     playButtonSound();
-    showChoice(!m_agreeProbeDataButton->isSelected());
+    showChoice(agrees);
 }
 
 void TrafficOptInViewController::showChoice(bool agrees) {

@@ -12,8 +12,9 @@ public:
     bool keyCommand(const KTUI::KeyEvent& event) override;
 };
 
-/// Asks whether anonymous traffic probes may be sent, and stores the answer. It is laid over everything. Escape
-/// answers that none may be sent: a key that means "away" never gives consent.
+/// Asks whether anonymous traffic probes may be sent, and stores the answer. It is laid over everything. Only the
+/// user gives consent: the question opens on the setting as it stands, which is off until the user turns it on, and
+/// Escape answers that none may be sent, since a key that means "away" never gives it.
 class TrafficOptInViewController : public KTUI::ViewController {
 public:
     /// `onClosed` is called when the answer is saved and the panel has left the screen.
@@ -23,8 +24,8 @@ protected:
     void viewDidLoad() override;
 
 private:
-    /// A tap on either choice, even on the one that is selected, selects the other.
-    void flipChoice();
+    /// A tap on a choice selects it, even when it is selected already: "opt out" twice never means agree.
+    void choose(bool agrees);
     void okAction();
     void declineAction();
     void showChoice(bool agrees);

@@ -133,7 +133,7 @@ void CompactNavView::updateManeuver(const Maneuver* maneuver) {
     if (!maneuver) {
         return;
     }
-    m_turnImage->setImage(maneuverIcon(maneuver->getType(), ManeuverIconSize::Medium));
+    m_turnImage->setImage(maneuverIcon(*maneuver, ManeuverIconSize::Medium));
     showWhatFollows(*maneuver);
     updateMarquee();
     if (isManual()) {

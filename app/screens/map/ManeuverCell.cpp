@@ -88,7 +88,7 @@ void ManeuverCell::setManeuver(Maneuver* maneuver) {
     m_distance->setText(distance.number);
     m_units->setText(distance.unit);
     m_description->setText(descriptionOf(*maneuver, guidance));
-    m_turn->setImage(maneuverIcon(maneuver->getType(), ManeuverIconSize::Small));
+    m_turn->setImage(maneuverIcon(*maneuver, ManeuverIconSize::Small));
 
     const int index = send(guidance.currentRoute(), &KTNav::Route::getManeuverIndex, maneuver);
     m_number->setText(std::to_string(index + 1) + '.');

@@ -80,9 +80,11 @@ void CategoryViewController::viewDidAppear(bool animated) {
     } else if (item >= 0) {
         m_tableView->selectRow(item);
     }
-    // Back from the row's screen the keys go on where they left, unless another control has taken them meanwhile.
+    // Back from the row's screen by keys, they go on where they left, unless another control has taken them meanwhile.
+    // A touch that brought the menu back leaves no mark.
     const Window* window = view()->window();
-    if (std::exchange(m_keysChoseRow, false) && window && !window->focusedControl() && !TableView::keyMarkHolder()) {
+    if (std::exchange(m_keysChoseRow, false) && window && window->keysInUse() && !window->focusedControl() &&
+        !TableView::keyMarkHolder()) {
         m_tableView->takeKeyMark();
     }
 }

@@ -141,6 +141,9 @@ void List::viewDidAppear(bool) {
     m_tableView->flashScrollIndicators();
     if (hasResults()) {
         populateDelegate();
+    } else {
+        // The map may be shared with a list that was shown before, and must not go on showing its places.
+        clearDelegate();
     }
 }
 
@@ -307,7 +310,9 @@ bool List::isWanted(const KTNav::Address& address) const {
 void List::showResults() {
     reloadRows();
     m_tableView->flashScrollIndicators();
-    const bool selectsFirst = (hasResults() && m_autoSelectFirst) || m_results.getCount() == 1;
+    // A street found in place of the house asked for waits for the user, whose row says that the number is missing.
+    const bool isOneSureMatch = m_results.getCount() == 1 && !m_results.first()->getAddress()->isStreetMatchOnly();
+    const bool selectsFirst = (hasResults() && m_autoSelectFirst) || isOneSureMatch;
     if (selectsFirst && !isResolvingPlace()) {
         m_autoSelectFirst = false;
         flow().selectDestination(m_results.first());
@@ -356,6 +361,12 @@ void List::populateDelegate() {
         showResultsOnMap();
     }
     updateError();
+    send(m_map, &Map::searchComplete);
+}
+
+void List::clearDelegate() {
+    send(m_map, &Map::clearDestinations);
+    send(m_map, &Map::clearError);
     send(m_map, &Map::searchComplete);
 }
 

@@ -116,6 +116,8 @@ private:
     void endPaging();
     /// Sends the request that an answer calls for, if any.
     void followUp();
+    /// Leaves the map with no places and no error.
+    void clearDelegate();
     void showResultsOnMap();
 
     int rowCount() const;

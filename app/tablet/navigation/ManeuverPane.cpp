@@ -34,7 +34,7 @@ void ManeuverPane::showIcon(const KTNav::Maneuver& maneuver) {
     } else if (guidance.isGuidancePausedAtWaypoint()) {
         m_turn->setImage(Image::named("lgturn_stopover.png"));
     } else {
-        m_turn->setImage(maneuverIcon(maneuver.getType(), ManeuverIconSize::Large));
+        m_turn->setImage(maneuverIcon(maneuver, ManeuverIconSize::Large));
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
+#include "app/core/ManeuverIcons.h"
 #include "app/core/Strings.h"
 #include "app/core/UnitFormatter.h"
 #include "app/screens/map/ManeuverDistance.h"
@@ -47,7 +48,9 @@ std::string ManeuverWording::getManeuverText(Maneuver::Type type) {
 }
 
 std::string ManeuverWording::description(const Maneuver& maneuver, const KTNav::Route* route) {
-    const std::string kind = getManeuverText(maneuver.getType());
+    // The bend onto the ring is no turn of the way, which its symbol shows whole.
+    const bool roundabout = maneuver.isRoundabout() && roundaboutShape(maneuver);
+    const std::string kind = roundabout ? getString("Nav_ManeuverRoundabout") : getManeuverText(maneuver.getType());
     if (!route || !app().guidanceLayer()->isGuidanceManual()) {
         return getString("Nav_NextPrefix") + kind;
     }

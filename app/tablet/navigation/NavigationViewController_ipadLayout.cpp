@@ -52,6 +52,10 @@ constexpr float kRecalcRightMargin = 58;
 /// On a course-up map the car stands this far above the foot, to leave room for the road ahead.
 constexpr int kCarHeightOverFoot = 120;
 
+/// The side tab's art leaves this much of its left edge clear, only to widen the touch target. Its pictures are drawn
+/// with the same amount: change the two together.
+constexpr float kSideTabArtLeft = 16;
+
 /// A television may cut this share off each edge.
 constexpr float kOverscan = 0.08F;
 constexpr float kExternalMapY = 8;
@@ -191,6 +195,7 @@ void NavigationViewController_ipad::updateCollapseButton() {
     m_collapseButton->setBackgroundImage(Image::named(tab + "_ipad.png"));
     m_collapseButton->setBackgroundImage(Image::named(tab + "_pressed_ipad.png"), KTUI::Highlighted);
     m_collapseButton->setHidden(!m_navigating || isZibZibPicker() || m_isTrafficView || externalDisplay());
+    m_collapseButton->setRingInsets({0, kSideTabArtLeft, 0, 0});
 }
 
 void NavigationViewController_ipad::updateCursorOffset() {

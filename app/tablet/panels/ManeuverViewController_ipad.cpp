@@ -151,7 +151,7 @@ void Screen::updateManeuver(KTNav::Maneuver* maneuver) {
 void Screen::updateManeuverIcon() {
     if (m_currentManeuver) {
         m_maneuverTurn->setImage(standsAtStop() ? arrivalIcon()
-                                                : maneuverIcon(m_currentManeuver->getType(), ManeuverIconSize::Huge));
+                                                : maneuverIcon(*m_currentManeuver, ManeuverIconSize::Huge));
     }
 }
 

@@ -39,6 +39,8 @@ public:
     static constexpr uint8_t kFlagCompound = 0x10;
     /// Shares the previous maneuver's place and leg.
     static constexpr uint8_t kFlagImmediateCompound = 0x20;
+    /// On a roundabout: the way out of it follows and goes straight on, with no maneuver of its own.
+    static constexpr uint8_t kFlagLeavesStraightOn = 0x40;
     /// No prompt is spoken for it.
     static constexpr uint8_t kFlagNoGuidance = 0x80;
 
@@ -120,6 +122,7 @@ public:
     bool isCompound() const { return (m_flags & (kFlagCompound | kFlagImmediateCompound)) != 0; }
     bool isImmediateCompound() const { return (m_flags & kFlagImmediateCompound) != 0; }
     bool isNoGuidance() const { return (m_flags & kFlagNoGuidance) != 0; }
+    bool leavesRoundaboutStraightOn() const { return (m_flags & kFlagLeavesStraightOn) != 0; }
     bool isRoundabout() const { return Street::isRotary(m_street.getType()); }
     /// The first of a run of roundabout maneuvers.
     bool entersRoundabout() const;

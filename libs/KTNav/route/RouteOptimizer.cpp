@@ -32,6 +32,14 @@ void takeOverLeg(std::span<Route::Segment> leg, const Maneuver& heir) {
     }
 }
 
+/// A way out of a roundabout that goes straight on is a continue, and may be dropped; the ring keeps word of it, so
+/// that the turn after it is not taken for the way out.
+void keepWordOfStraightWayOut(const Maneuver& dropped, Maneuver& previous) {
+    if (previous.isRoundabout() && (!dropped.isRoundabout() || dropped.leavesRoundaboutStraightOn())) {
+        previous.setFlags(0, Maneuver::kFlagLeavesStraightOn);
+    }
+}
+
 } // namespace
 
 int RouteOptimizer::optimize(const CompoundRules* rules) {
@@ -213,7 +221,7 @@ void RouteOptimizer::markCompounds(const CompoundRules& rules) {
         Maneuver* maneuver = m_route.getManeuver(nextIndex - 1);
         Maneuver& next = *m_route.getManeuver(nextIndex);
         while (maneuver) {
-            const Maneuver& previous = *kept.back();
+            Maneuver& previous = *kept.back();
             const bool entersRoundabout = maneuver->isRoundabout() && !previous.isRoundabout();
             const float reach = maneuver->isHighway() ? rules.highwayDistanceMetres : rules.distanceMetres;
             const bool followedClosely = !next.isContinue() && next.m_totalDistance <= reach;
@@ -221,6 +229,7 @@ void RouteOptimizer::markCompounds(const CompoundRules& rules) {
             const bool removable = rules.removeContinues && maneuver->isContinue() && !entersRoundabout &&
                                    !maneuver->isImmediateCompound() && !next.isImmediateCompound();
             if (followedClosely && removable) {
+                keepWordOfStraightWayOut(*maneuver, previous);
                 handLegOn(*maneuver, next);
                 removed[static_cast<std::size_t>(maneuver->m_index)] = true;
                 maneuver = nullptr;

@@ -59,6 +59,18 @@ std::string markupOfEnd(const Leg& leg, bool isLast) {
            tagged("side", leg.sideOfStop == Side::Unknown ? "" : side);
 }
 
+/// An XLS response holds a list of errors in place of its answer. Its error codes name faults of the request, of which
+/// a trip without a route is none; the message says why, with the words of a keyword route's ROUTEERROR.
+void addNoRouteError(pugi::xml_node response, FarPlace far) {
+    constexpr const char* kNoRouteCode = "Unknown";
+    constexpr const char* kNoRouteReason = "NO_ROUTE";
+    const std::string reason = offRoadReason(far);
+    const pugi::xml_node error = response.append_child("xls:ErrorList").append_child("xls:Error");
+    addAttribute(error, "errorCode", kNoRouteCode);
+    addAttribute(error, "severity", "Error");
+    addAttribute(error, "message", reason.empty() ? kNoRouteReason : reason);
+}
+
 void addInstruction(pugi::xml_node list, const std::string& markup, LatLon point, long seconds, int tour) {
     const pugi::xml_node instruction = list.append_child("xls:RouteInstruction");
     addAttribute(instruction, "duration", durationText(seconds));
@@ -70,12 +82,13 @@ void addInstruction(pugi::xml_node list, const std::string& markup, LatLon point
 } // namespace
 
 void answerDetermineRoute(const World& world, RecentRoutes& recent, pugi::xml_node request, pugi::xml_node response) {
-    const Itinerary legs =
-        announcedLegs(planRequestedTrip(world.router, tripFrom(requiredElement(request, "RoutePlan"))));
-    pugi::xml_node route = response.append_child("xls:DetermineRouteResponse");
+    const TripRequest trip = tripFrom(requiredElement(request, "RoutePlan"));
+    const Itinerary legs = announcedLegs(planRequestedTrip(world.router, trip));
     if (legs.empty()) {
+        addNoRouteError(response, farFromTheRoads(world.router, trip));
         return;
     }
+    pugi::xml_node route = response.append_child("xls:DetermineRouteResponse");
     const Line line = lineOf(legs);
     addAttribute(route.append_child("xls:RouteHandle"), "routeID", recent.remember(line));
     const pugi::xml_node summary = route.append_child("xls:RouteSummary");

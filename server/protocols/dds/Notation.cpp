@@ -100,4 +100,18 @@ std::string signpostOf(const Carriageway& carriageway) {
     return listOf(names);
 }
 
+std::string offRoadReason(FarPlace place) {
+    switch (place) {
+    case FarPlace::Origin:
+        return "ORIGIN_OFF_ROAD";
+    case FarPlace::Stop:
+        return "WAYPOINT_OFF_ROAD";
+    case FarPlace::Destination:
+        return "DESTINATION_OFF_ROAD";
+    case FarPlace::None:
+        break;
+    }
+    return "";
+}
+
 } // namespace Services::Dds

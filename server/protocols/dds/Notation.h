@@ -1,6 +1,7 @@
 #pragma once
 
 #include "server/map/Road.h"
+#include "server/protocols/Trips.h"
 
 #include <pugixml.hpp>
 
@@ -20,5 +21,8 @@ std::string roadUseOf(const Road& road);
 std::string namesOf(const Road& road);
 /// The routes and places on the signpost, in the same form; empty without one.
 std::string signpostOf(const Carriageway& carriageway);
+/// Why a trip has no route, as a client tells the user: "ORIGIN_OFF_ROAD", "WAYPOINT_OFF_ROAD" or
+/// "DESTINATION_OFF_ROAD"; empty when no end lies far from the roads.
+std::string offRoadReason(FarPlace place);
 
 } // namespace Services::Dds

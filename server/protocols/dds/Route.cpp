@@ -43,13 +43,6 @@ TripRequest tripFrom(const KeywordRequest& request) {
     return trip;
 }
 
-/// Why there is no route, for a client to tell the user.
-const std::map<FarPlace, std::string> kFarPlaceReasons = {
-    {FarPlace::Origin, "ORIGIN_OFF_ROAD"},
-    {FarPlace::Stop, "WAYPOINT_OFF_ROAD"},
-    {FarPlace::Destination, "DESTINATION_OFF_ROAD"},
-};
-
 std::string angleText(double degrees) {
     return std::to_string(std::lround(degrees));
 }
@@ -135,10 +128,9 @@ void answerRoute(const World& world, RecentRoutes& recent, const KeywordRequest&
     const TripRequest trip = tripFrom(request);
     const Itinerary itinerary = planRequestedTrip(world.router, trip);
     if (itinerary.empty()) {
-        if (const auto reason = kFarPlaceReasons.find(farFromTheRoads(world.router, trip));
-            reason != kFarPlaceReasons.end()) {
+        if (const std::string reason = offRoadReason(farFromTheRoads(world.router, trip)); !reason.empty()) {
             reply.beginStatus();
-            reply.add("ROUTEERROR", reason->second);
+            reply.add("ROUTEERROR", reason);
         }
         return;
     }

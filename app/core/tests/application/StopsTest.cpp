@@ -1,4 +1,5 @@
 #include "KTNav/guidance/RouteCalculator.h"
+#include "KTNav/location/LocationManager.h"
 #include "KTPlatform/Reachability.h"
 #include "app/core/Strings.h"
 #include "app/core/guidance/RouteFiles.h"
@@ -8,15 +9,19 @@
 
 #include <gmock/gmock.h>
 
+#include <functional>
+
 namespace Testing {
 namespace {
 
 using namespace SampleTown;
 using KTNav::GeoPoint;
 using KTNav::GuidanceManager;
+using KTNav::LocationManager;
 using testing::Contains;
 using testing::ElementsAre;
 using testing::IsEmpty;
+using testing::Not;
 
 constexpr int kMinuteMs = 60000;
 
@@ -61,14 +66,41 @@ TEST_F(Stops, AStopAddedOnTheWayIsRoutedToFromWhereTheUserIsNow) {
     guide(attemptTo({destinationAt(kOFallonHouse)}));
     const std::string session = GuidanceManager::getSessionId();
     driveUntil([this] { return receiver.position().calcDistance(kCentre.as<GeoPoint>()) > 300; });
+    const float heading = LocationManager::getActiveLocation()->getHeading();
 
     ASSERT_TRUE(guidance().addStopOver(destinationAt(kMuseum)));
     guidance().regenerateRoute();
     awaitState(GUIDANCE_LAYER_GUIDING);
     EXPECT_THAT(remainingStops(), ElementsAre(kMuseum.name));
     EXPECT_LT(guidance().currentRoute()->getFirstPoint().calcDistance(receiver.position()), 20);
+    EXPECT_NEAR(guidance().currentRoute()->getOptions().m_heading, heading, 1);
     EXPECT_EQ(GuidanceManager::getSessionId(), session);
     EXPECT_EQ(guidance().finalDestination()->getNavigationCount(), 1);
+}
+
+TEST_F(Stops, ASimulatedDriveGoesOnFromTheCarWhenAStopOrASettingChanges) {
+    GuidanceAttempt attempt = attemptTo({destinationAt(kOFallonHouse)});
+    attempt.preflight = true;
+    guide(attempt);
+    const struct {
+        const char* change;
+        std::function<void()> make;
+    } changes[] = {
+        {"a stop added", [] { ASSERT_TRUE(guidance().addStopOver(destinationAt(kMuseum))); }},
+        {"tolls avoided", [] { PrefsManager::set(PrefBooleanName::RouteAvoidTollRoads, true); }},
+    };
+    for (const auto& [change, make] : changes) {
+        SCOPED_TRACE(change);
+        const GeoPoint start = guidance().currentRoute()->getFirstPoint();
+        runUntil([&start] { return LocationManager::getActiveLocation()->getPoint().calcDistance(start) > 300; });
+        const KTNav::Location car = *LocationManager::getActiveLocation();
+        make();
+        guidance().regenerateRoute();
+        awaitState(GUIDANCE_LAYER_GUIDING);
+        const KTNav::Route& route = *guidance().currentRoute();
+        EXPECT_LT(route.getFirstPoint().calcDistance(car.getPoint()), 20);
+        EXPECT_NEAR(route.getOptions().m_heading, car.getHeading(), 1);
+    }
 }
 
 TEST_F(Stops, AStoredPlaceAddedAsAStopCountsAsUsedAsItWouldAsTheDestination) {
@@ -169,6 +201,23 @@ TEST_F(Stops, StoppingOffersTheEditorWhichRemovesStopsButNeverTheDestination) {
     awaitState(GUIDANCE_LAYER_GUIDING);
     EXPECT_THAT(remainingStops(), IsEmpty());
     EXPECT_STREQ(guidance().finalDestination()->getName(), kPizzeria.name);
+}
+
+TEST_F(Stops, ReturnOnTheQuestionOfStoppingWithStopsAheadStopsAsItDoesWithoutThem) {
+    for (const bool byKeys : {false, true}) {
+        guide(attemptTo({destinationAt(kGasStation), destinationAt(kPizzeria)}));
+        if (byKeys) {
+            ui.press(KTUI::Key::Tab);
+        }
+        guidance().stopGuidanceWithPrompt();
+        ASSERT_TRUE(ui.has("Edit Route"));
+        const auto* ringed = dynamic_cast<const KTUI::Button*>(ui.window().focusedControl());
+        EXPECT_EQ(ringed ? ringed->title() : "", byKeys ? "Stop Nav" : "") << "opened by keys: " << byKeys;
+        ui.press(KTUI::Key::Return);
+        ui.settle();
+        EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE) << "opened by keys: " << byKeys;
+        EXPECT_THAT(recordedFlow().calls, Not(Contains("edit route")));
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "app/core/Utilities.h"
 #include "app/phone/map/MapViewController.h"
 #include "app/phone/tests/edition/PhoneFixture.h"
+#include "app/screens/base/ScrollingLabel.h"
 #include "app/stores/PrefsManager.h"
 
 namespace Testing {
@@ -177,6 +178,19 @@ TEST_F(PhoneJourney, SetsOutByKeysFromTheResultsWithReturnOnNavigate) {
     EXPECT_EQ(focused ? focused->name() : "", "titleNextButton") << "the destination that the keys opened";
     ui.press(KTUI::Key::Return);
     EXPECT_TRUE(guidance().isStartingGuidance() || guidance().isGuidanceActive());
+}
+
+TEST_F(PhoneJourney, ShowsTheWayRoundARoundaboutAndTheNumberOfItsWayOutWithinTheField) {
+    startByDay(kRoundaboutTrip.from);
+    setOut(attemptTo({destinationAt(kRoundaboutTrip.to)}));
+    const auto entering = [&] { return ui.text("streetNameLabel").starts_with("Roundabout"); };
+    drive(entering);
+    ASSERT_TRUE(entering());
+    EXPECT_EQ(ui.text("streetNameLabel"), "Roundabout, exit 3");
+    EXPECT_THAT(ui.find<KTUI::ImageView>("turnImage")->image().name(), HasSubstr("roundabout_anticlockwise_"));
+    // Upright it fits whole; held sideways, in the title's narrower field, it passes by as a long street's name does.
+    EXPECT_FALSE(ui.find<ScrollingLabel>("streetNameLabel")->needsScroll());
+    look("roundabout");
 }
 
 TEST_F(PhoneJourney, IsSteppedThroughByHand) {

@@ -131,6 +131,14 @@ TEST_F(SettingsByKeys, ThePhonesMenuMarksTheRowLeftOnComingBack) {
     ASSERT_EQ(menuWith("Voice & Sound"), menu);
     EXPECT_EQ(markedRow(*menu), 1);
 
+    // The mark follows the way back: a touch on Back leaves none.
+    chooseTheNextRow();
+    ASSERT_FALSE(active<DrivingSettingsViewController>());
+    ui.tap("titleBackButton");
+    ui.settle();
+    ASSERT_EQ(menuWith("Voice & Sound"), menu);
+    EXPECT_EQ(markedRow(*menu), KTUI::TableView::kNoRow);
+
     // After a row that a touch chose, the Escape that comes back shows where the keys now are: on the menu's first
     // row, as on any screen that the keys bring.
     ui.tap("General");

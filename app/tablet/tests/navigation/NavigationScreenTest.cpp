@@ -117,6 +117,21 @@ TEST_F(NavigationScreen, ThePanesFollowThePreferencesAndKeepTheCurrentManeuver) 
     EXPECT_FALSE(remaining->isCycling());
 }
 
+TEST_F(NavigationScreen, TheRingOfTheSideTabGoesRoundItsArtRatherThanItsTouchTarget) {
+    // The tab's picture is clear to the left of this, where the touch target is wider than the art.
+    constexpr float kArtLeft = 16;
+    constexpr float kBesideArt = 8;
+    startByDay();
+    guideShortTrip();
+    const auto tab = ui.find<KTUI::Button>("collapseButton");
+    ui.window().focusControl(tab);
+    const Rect art = tab->convertTo(tab->bounds(), nullptr).inset({0, kArtLeft, 0, 0});
+    const auto isRing = [this](KTUI::Point point) { return ui.pixel(point) == KTUI::Theme::kText; };
+    // Along the top edge: over the art, and not over the clear part beside it.
+    EXPECT_TRUE(isRing({art.x + art.width / 2, art.y + 1}));
+    EXPECT_FALSE(isRing({art.x - kBesideArt, art.y + 1}));
+}
+
 TEST_F(NavigationScreen, TheSpeedSignsTakeANewUnitAtOnce) {
     using enum KTNav::GeoMath::UnitSystem;
     // 39.4 mph, or 63.4 km/h, where the limit is 35 mph, or 56 km/h: the five units of the yellow band are wider in

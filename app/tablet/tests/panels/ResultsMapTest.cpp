@@ -48,6 +48,18 @@ TEST_F(ResultsMap, ListAndFlagsKeepOneSelectionWhichNextOpens) {
     EXPECT_TRUE(ui.has(SampleTown::kCafe.phone));
 }
 
+TEST_F(ResultsMap, ATabThatHoldsNoResultsLeavesTheMapWithoutFlags) {
+    ui.tap("Search");
+    ui.type("coffee\n");
+    ui.waitFor(SampleTown::kCafe.name);
+    const Destination::Ref nearest = screen()->selectedDestination();
+    ASSERT_TRUE(nearest && screen()->flagOf(nearest));
+
+    ui.tap("Elsewhere");
+    EXPECT_FALSE(screen()->flagOf(nearest)) << "the flags of the list left behind stayed";
+    EXPECT_FALSE(ui.has("Next"));
+}
+
 TEST_F(ResultsMap, AFlagHidesLittleOfTheStreetNamesAroundIt) {
     for (const char* name : {"yellow_flag", "yellow_flag_night", "blue_flag_small", "blue_flag_small_night"}) {
         const KTUI::Bitmap flag = KTUI::Image::named(name).bitmap();

@@ -92,6 +92,22 @@ TEST_F(Searching, FindsAnAddressAnIntersectionACityAndAPostalCode) {
     EXPECT_STREQ(openedDestination()->getAddress()->getCity(), SampleTown::kCityWithApostrophe);
 }
 
+TEST_F(Searching, AHouseNumberThatTheMapLacksLeavesItsStreetListedWithTheNotice) {
+    awaitCityDatabase();
+    find("Address");
+    ui.type("9999 Cedar St");
+    ui.fill("cityText", "port a");
+    ui.waitFor("Port Alder, California");
+    ui.tap("Port Alder, California");
+    ui.tap("Next");
+    EXPECT_EQ(openedDestination(), nullptr) << "the street was opened as if it were the house";
+    EXPECT_TRUE(ui.has("Street only: house number not found")) << ui.dump();
+
+    ui.tap("Street only: house number not found");
+    ASSERT_NE(openedDestination(), nullptr);
+    EXPECT_THAT(openedDestination()->getAddress()->getStreet(), testing::HasSubstr("Cedar"));
+}
+
 TEST_F(Searching, TheArrowsStayInAFormFieldBesideTheMenuOfKinds) {
     for (const auto& [kind, keys] : {std::pair("Address", "12 Main"), std::pair("Latitude / Longitude", "36")}) {
         SCOPED_TRACE(kind);

@@ -10,12 +10,32 @@
 #include "KTNav/providers/dds/DDSUtils.h"
 #include "KTNav/providers/dds/DDSXMLMessage.h"
 
+#include <algorithm>
+#include <cctype>
+#include <string_view>
+
 namespace KTNav {
 
 namespace {
 
-bool isNorthAmericanStreetAddress(const Address& address) {
-    return address.hasStreet() && address.hasCity() && address.hasState() &&
+/// "814 South Broadway", "12B Elm St" and "123-45 Main St" lead with one; "1st Avenue" and "The Drive" do not.
+bool leadsWithHouseNumber(std::string_view street) {
+    constexpr std::string_view kNumberCharacters = "0123456789-";
+    // One letter may follow the number, as in "12B", but not an ordinal's ending.
+    constexpr size_t kMostSuffixLetters = 1;
+    const size_t wordEnd = street.find(' ');
+    if (wordEnd == std::string_view::npos || std::isdigit(static_cast<unsigned char>(street.front())) == 0) {
+        return false;
+    }
+    const std::string_view word = street.substr(0, wordEnd);
+    const size_t numberEnd = std::min(word.find_first_not_of(kNumberCharacters), word.size());
+    return word.size() - numberEnd <= kMostSuffixLetters;
+}
+
+/// A street alone geocodes to some point along it, which places a stop no better than the stop's own point: it may
+/// well have been picked on that street.
+bool isNorthAmericanHouseAddress(const Address& address) {
+    return address.hasCity() && address.hasState() && leadsWithHouseNumber(address.getStreet()) &&
            (sameText(address.getCountry(), "US") || sameText(address.getCountry(), "CA"));
 }
 
@@ -84,7 +104,7 @@ int DDSGuidanceContext::calculateRouteDeprecated(const GeoPoint& origin, const G
 /// Another provider's point for an address may lie nearer to the street behind the house than to its own.
 GeoPoint DDSGuidanceContext::resolve(const Address& stop) const {
     constexpr float kDefaultThresholdMetres = 350;
-    if (!isNorthAmericanStreetAddress(stop)) {
+    if (!isNorthAmericanHouseAddress(stop)) {
         return stop.getPoint();
     }
     const KTCore::Dictionary& settings = DDSUtils::getConfigGroup(getType());

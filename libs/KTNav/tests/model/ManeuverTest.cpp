@@ -93,7 +93,7 @@ TEST_F(ManeuverTexts, NameTheStopTheExitTheSignOrTheStreet) {
     Maneuver& entry = *trip->getManeuvers()[texts.size() - 5];
     entry.setRotaryExitCount(3);
     entry.updateText();
-    EXPECT_STREQ(entry.getText(), "Enter the roundabout, take exit 3");
+    EXPECT_STREQ(entry.getText(), "Roundabout, exit 3");
 }
 
 } // namespace

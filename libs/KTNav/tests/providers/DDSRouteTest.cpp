@@ -195,26 +195,44 @@ protected:
     }
 };
 
-TEST_F(RouteProviders, DDSPlacesNorthAmericanAddressesItselfWhenItAgreesClosely) {
+TEST_F(RouteProviders, DDSPlacesNorthAmericanHouseAddressesItselfWhenItAgreesClosely) {
     KTNav::Address stop({36.97, -122.03125});
-    stop.setStreet("1 Elm St");
     stop.setCity("Ottawa");
     stop.setState("ON");
-    const std::tuple<const char*, Fault, const char*> cases[] = {
-        {"ca", geocodedAt({"36.9675 -122.03125", "36.96875 -122.03125", "36.972 -122.03125"}), "36.968750"},
-        {"US", geocodedAt({"36.9736 -122.03125"}), "36.970000"},
-        {"US", Fault::httpError(500), "36.970000"},
-        {"DE", geocodedAt({"36.96875 -122.03125"}), "36.970000"},
+    const Fault nearby = geocodedAt({"36.96875 -122.03125"});
+    const struct {
+        const char* country;
+        const char* street;
+        bool asked;
+        Fault answer;
+        const char* latitude;
+    } cases[] = {
+        {"ca", "1 Elm St", true, geocodedAt({"36.9675 -122.03125", "36.96875 -122.03125", "36.972 -122.03125"}),
+         "36.968750"},
+        {"US", "12B Elm St", true, nearby, "36.968750"},
+        {"US", "1 Elm St", true, geocodedAt({"36.9736 -122.03125"}), "36.970000"},
+        {"US", "1 Elm St", true, Fault::httpError(500), "36.970000"},
+        {"DE", "1 Elm St", false, nearby, "36.970000"},
+        // A street alone geocodes to some point along it, which places the stop no better than its own point.
+        {"US", "Elm St", false, nearby, "36.970000"},
+        {"US", "1st Avenue", false, nearby, "36.970000"},
     };
-    for (const auto& [country, answer, latitude] : cases) {
+    for (const auto& [country, street, asked, answer, latitude] : cases) {
+        SCOPED_TRACE(std::string(country) + " " + street);
         stop.setCountry(country);
-        services.inject(Service::DdsGeocode, answer);
+        stop.setStreet(street);
+        const size_t geocodes = services.requests(Service::DdsGeocode).size();
+        if (asked) {
+            services.inject(Service::DdsGeocode, answer);
+        }
         EXPECT_EQ(calculate(Context::Type::DDS, stop), 0);
         EXPECT_THAT(services.requests(Service::DdsRoute).back(), HasSubstr(std::string("DLL\" value=\"") + latitude));
+        EXPECT_EQ(services.requests(Service::DdsGeocode).size() - geocodes, asked ? 1 : 0);
     }
-    EXPECT_THAT(services.requests(Service::DdsGeocode), AllOf(SizeIs(3), Each(HasSubstr("StreetNameAndNumber"))));
+    EXPECT_THAT(services.requests(Service::DdsGeocode), Each(HasSubstr("StreetNameAndNumber")));
 
     stop.setCountry("CA");
+    stop.setStreet("1 Elm St");
     set("dds", "structuredgeocode", "false");
     calculate(Context::Type::DDS, stop);
     EXPECT_THAT(services.requests(Service::DdsGeocode).back(), HasSubstr(">1 Elm St, Ottawa, ON<"));

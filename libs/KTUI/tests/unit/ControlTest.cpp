@@ -522,6 +522,17 @@ TEST_F(Dialogs, TabScrollsALongPageToWhatLiesBelowItsEndButTurnsNoPage) {
     EXPECT_TRUE(isInSight("bottom"));
 }
 
+TEST_F(Dialogs, TabShowsWholeTheRowOfAButtonThatTheFootOfAPageCuts) {
+    showLayout("<column><scroll name='page' height='200'><column><view height='160'/><column name='row'>"
+               "<button name='cut' text='Reset' height='44'/><view height='16'/></column></column></scroll></column>");
+    const auto page = ui.find<ScrollView>("page");
+    const auto row = ui.find("row");
+    ui.press(Key::Tab);
+    ASSERT_EQ(ui.window().focusedControl(), ui.find("cut").get());
+    const Rect shown = row->convertTo(row->bounds(), page.get());
+    EXPECT_EQ(page->bounds().intersection(shown), shown);
+}
+
 TEST_F(Dialogs, AnIconOnlyButtonHasATooltipWithItsName) {
     showLayout("<column><button name='middleBarMap_zoomInButton' image='icon:add' height='44'/>"
                "<button name='markButton' image='icon:place' height='44'/>"
