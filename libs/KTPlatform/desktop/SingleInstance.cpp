@@ -48,14 +48,21 @@ std::optional<std::string> runtimeFolder() {
     return privateFolder(base + "/velm-" + std::to_string(getuid()));
 }
 
-/// The socket's path, named after the home's inode, so that a launch finds the process that has its home.
-std::optional<std::string> socketPathOfHome() {
+/// A file of the runtime folder named after the home's inode, so that a launch finds the process that has its home.
+std::optional<std::string> pathFor(const char* suffix) {
     const std::optional<std::string> folder = runtimeFolder();
     struct stat home {};
     if (!folder || stat(Storage::homeDirectory().c_str(), &home) != 0) {
         return std::nullopt;
     }
-    return *folder + "/" + std::to_string(home.st_dev) + "-" + std::to_string(home.st_ino) + ".socket";
+    return *folder + "/" + std::to_string(home.st_dev) + "-" + std::to_string(home.st_ino) + suffix;
+}
+
+/// Where the home's file system refuses locks, a file of the runtime folder carries the claim: only launches that
+/// share that folder meet there, which is still better than none. -1 when that file cannot be opened.
+int lockInRuntimeFolder() {
+    const std::optional<std::string> path = pathFor(".lock");
+    return path ? open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFile) : -1;
 }
 
 std::optional<sockaddr_un> addressOf(const std::string& path) {
@@ -135,17 +142,21 @@ std::unique_ptr<SingleInstance> SingleInstance::claim(Handler onMessage) {
         if (isHeld) {
             return nullptr;
         }
-        // A file system that refuses locks leaves the claim, all the same, the process's own.
-        lock = -1;
+        lock = lockInRuntimeFolder();
+        if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            close(lock);
+            return nullptr;
+        }
     }
-    const std::optional<std::string> socketPath = socketPathOfHome();
+    // Without any lock, which a strange file system may refuse, the claim is all the same the process's own.
+    const std::optional<std::string> socketPath = pathFor(".socket");
     const int listener = socketPath ? listenAt(*socketPath) : -1;
     return std::unique_ptr<SingleInstance>(
         new SingleInstance(lock, listener, listener >= 0 ? *socketPath : "", std::move(onMessage)));
 }
 
 bool SingleInstance::send(const std::string& message) {
-    const std::optional<std::string> path = socketPathOfHome();
+    const std::optional<std::string> path = pathFor(".socket");
     const std::optional<sockaddr_un> address = path ? addressOf(*path) : std::nullopt;
     if (!address || message.size() > kLongestMessage) {
         return false;
