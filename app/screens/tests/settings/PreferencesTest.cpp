@@ -256,7 +256,8 @@ TEST_F(Preferences, ClearingKeepsWhatIsSavedAndTheResetErasesTheRest) {
     ui.tap("Reset to Factory Defaults");
     const std::shared_ptr<KTUI::Alert> question = ui.front<KTUI::Alert>();
     ASSERT_TRUE(question);
-    EXPECT_EQ(question->buttons().at(question->stopButton()), "Reset") << "erasing is drawn as the stop red";
+    ASSERT_NE(question->stopButton(), KTUI::Dialog::kNoButton) << "erasing is drawn as the stop red";
+    EXPECT_EQ(question->buttons().at(question->stopButton()), "Reset");
     ui.screenshot("settings-factory-reset");
     ui.tap("Reset");
     EXPECT_THAT(events.take(), ElementsAre(Event{KTNav::EVENT_CACHES_CLEARED}, Event{EVENT_FACEBOOK_LOGOUT},
