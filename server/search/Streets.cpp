@@ -288,23 +288,39 @@ std::vector<Geocoded> Streets::houses(const Street& street, const std::string& n
 }
 
 std::vector<Address> Streets::middles(const Street& street) const {
-    std::map<std::string, Line> pointsByCity;
-    const auto add = [&](LatLon point) {
-        pointsByCity[m_localities.completed({.point = point}).city].push_back(point);
+    struct Piece {
+        const Road* road;
+        LatLon middle;
+        double metres;
     };
+    std::map<std::string, std::vector<Piece>> piecesByCity;
     for (const Road* road : street.roads) {
-        add(pointAlong(road->points, lengthOf(road->points) / 2));
-    }
-    if (street.roads.empty()) {
-        add(street.houses.front()->point);
+        const double metres = lengthOf(road->points);
+        const LatLon middle = pointAlong(road->points, metres / 2);
+        piecesByCity[m_localities.completed({.point = middle}).city].push_back({road, middle, metres});
     }
     std::vector<Address> middles;
-    for (const auto& city : pointsByCity) {
-        const LatLon centre = Box::of(city.second).centre();
-        const LatLon middle = *std::min_element(city.second.begin(), city.second.end(), [&](LatLon a, LatLon b) {
-            return metresBetween(a, centre) < metresBetween(b, centre);
+    if (street.roads.empty()) {
+        middles.push_back(m_localities.completed({.street = street.name, .point = street.houses.front()->point}));
+    }
+    for (const auto& [city, pieces] : piecesByCity) {
+        // Each piece weighs as much as it is long, so that a stub or a lane far along the street, which the map gives
+        // its name, draws the centre no nearer to itself than its length warrants.
+        double lat = 0;
+        double lon = 0;
+        double metres = 0;
+        for (const Piece& piece : pieces) {
+            lat += piece.middle.lat * piece.metres;
+            lon += piece.middle.lon * piece.metres;
+            metres += piece.metres;
+        }
+        const LatLon centre = metres > 0 ? LatLon{lat / metres, lon / metres} : pieces.front().middle;
+        // The centre may lie in a gap between pieces, or off a bent street, so the answer is the middle of the piece
+        // that passes nearest to it rather than the nearest point, which may be a piece's end.
+        const Piece& nearest = *std::min_element(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
+            return nearestOn(a.road->points, centre).awayMetres < nearestOn(b.road->points, centre).awayMetres;
         });
-        middles.push_back(m_localities.completed({.street = street.name, .point = middle}));
+        middles.push_back(m_localities.completed({.street = street.name, .point = nearest.middle}));
     }
     return middles;
 }

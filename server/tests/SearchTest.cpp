@@ -248,6 +248,21 @@ h---------------i   p)",
     EXPECT_EQ(world.geocoder.describe(map['p']).city, "Brook");
 }
 
+TEST(Geocoding, AStreetInPiecesIsAnsweredOnTheStretchAtItsMiddle) {
+    // The street runs long, breaks off at the tracks, goes on for a block beyond them, and names a lane far off.
+    const DrawnMap map(
+        "a-----------------------b   c---d               e-f",
+        {{"ab", "name=Dillon Street"}, {"cd", "name=Dillon Street"}, {"ef", "highway=service,name=Dillon Street"}});
+    const World world(map.file());
+    for (const auto& [asked, match] : {std::pair("99999 Dillon St", Match::StreetOnly), {"Dillon St", Match::Exact}}) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(std::string_view(asked));
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_EQ(found[0].match, match);
+        EXPECT_LT(metresBetween(found[0].point, interpolate(map['a'], map['b'], 0.5)), 1);
+    }
+}
+
 TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
     // Nearest first: a bare station, a branded one, one known by the firms that run it, a grocery, a shop to let, and
     // the named one.
