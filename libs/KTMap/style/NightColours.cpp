@@ -26,6 +26,8 @@ constexpr int kDayLandLightness = 0xF1 + 0xE9;
 constexpr int kNightStreetLightness = 2 * 0x4A;
 /// The text of names and the marks of shields are darker; road casings, one-way arrows and railways are not.
 constexpr int kInkLightness = 316;
+/// One-way arrows are darker; railways and the casings of every palette's roads are not.
+constexpr int kArrowLightness = 332;
 /// A halo reaches less far from its text; a shield's plate reaches this far from the nearer of its rim and its marks.
 constexpr int kHaloReachPixels = 4;
 
@@ -62,9 +64,13 @@ std::vector<uint8_t> byInk(const uint8_t* day, int width, int height) {
 
 /// Turned as dark as it was light, a white street would sink below the land that it crosses. So what is lighter than
 /// the land grows lighter again towards the street's night grey, unless it lies by ink: a halo or a plate stays dark
-/// behind its light text at night.
+/// behind its light text at night. Turned so, a one-way arrow would be hardly lighter than the street under it: away
+/// from ink it keeps its day colour, which reads on the night's streets.
 int nightShift(const uint8_t* pixel, bool liesByInk) {
     const int lightness = lightnessOf(pixel);
+    if (!liesByInk && lightness >= kInkLightness && lightness < kArrowLightness) {
+        return 0;
+    }
     if (lightness <= kDayLandLightness || liesByInk) {
         return nightLightnessShift(pixel[0], pixel[1], pixel[2], kFullLevel);
     }
