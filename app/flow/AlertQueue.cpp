@@ -2,14 +2,14 @@
 
 #include <algorithm>
 
-void AlertQueue::add(const KTUI::AlertPtr& alert) {
+void AlertQueue::add(const KTUI::AlertPtr& alert, std::function<bool()> mayShow) {
     if (!alert) {
         return;
     }
     alert->onClick = advancingAfter(alert->onClick, alert);
     // An alert that its owner takes away unanswered must not hold up the others.
     alert->onDismiss = advancingAfter(alert->onDismiss, alert);
-    push({alert, alert.get(), {}, {}});
+    push({alert, alert.get(), {}, std::move(mayShow)});
 }
 
 void AlertQueue::addTurn(const void* holder, std::function<void()> show, std::function<bool()> mayShow) {
@@ -43,10 +43,10 @@ void AlertQueue::showFirst() {
         return;
     }
     const Turn& first = m_turns.front();
-    if (first.alert) {
-        first.alert->show(this);
-    } else if (first.mayShow && !first.mayShow()) {
+    if (first.mayShow && !first.mayShow()) {
         m_isFirstKeptBack = true;
+    } else if (first.alert) {
+        first.alert->show(this);
     } else {
         first.show();
     }

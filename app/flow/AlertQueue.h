@@ -9,7 +9,8 @@
 /// alert keeps its own callbacks, and hears its answer before the next is shown.
 class AlertQueue : public KTUI::Owner {
 public:
-    void add(const KTUI::AlertPtr& alert);
+    /// The alert shows once everything before it is answered and `mayShow`, when given, allows it.
+    void add(const KTUI::AlertPtr& alert, std::function<bool()> mayShow = {});
     /// A panel that is not an alert: `show` runs once everything before it is answered and `mayShow`, when given,
     /// allows it; what comes after it waits until endTurn() with the same holder, which also takes back a turn that
     /// has not come yet.

@@ -2,6 +2,7 @@
 
 #include "KTCore/event/EventManager.h"
 #include "KTCore/system/Console.h"
+#include "KTCore/system/MainThread.h"
 #include "KTNav/NavEvents.h"
 #include "KTUI/TextInput.h"
 #include "KTUI/Theme.h"
@@ -120,8 +121,8 @@ void FlowControllerBase::initialize() {
     restoreStack();
     subscribe({EVENT_PREFS_WILL_SAVE, EVENT_WILL_ROTATE, EVENT_DID_ROTATE, EVENT_ACCOUNT_LOGIN_REQUIRED,
                EVENT_PRECACHE_RESUME_OFFER, EVENT_PRECACHE_COMPLETE, EVENT_APP_BACKGROUND, EVENT_ACCOUNT_LOGIN_RESULT,
-               EVENT_VOICE_RESUME_CHECK_DONE, KTNav::EVENT_LOCATION_CHANGED, EVENT_NAVIGATION_ARRIVED,
-               EVENT_NAVIGATION_STOPPED});
+               EVENT_VOICE_RESUME_CHECK_DONE, KTNav::EVENT_LOCATION_CHANGED, EVENT_NAVIGATION_STARTED,
+               EVENT_NAVIGATION_ARRIVED, EVENT_NAVIGATION_STOPPED});
     if (AppDelegate::deviceSupportsExternalDisplay() && ExternalDisplay::isScreenAttached()) {
         startExternal();
         EventManager::broadcastEvent(EVENT_EXTERNAL_DISPLAY_CHANGED);
@@ -189,6 +190,10 @@ void FlowControllerBase::onEvent(int event, long param1, long /*param2*/) {
         break;
     case EVENT_VOICE_RESUME_CHECK_DONE:
         m_offers->countLaunchForReview();
+        break;
+    case EVENT_NAVIGATION_STARTED:
+        // The guidance map comes in only after this announcement.
+        KTCore::postToMainThread(guard([this] { m_alerts->showKeptBack(); }));
         break;
     case KTNav::EVENT_LOCATION_CHANGED:
     case EVENT_NAVIGATION_ARRIVED:

@@ -236,6 +236,7 @@ protected:
 private:
     void removeAccountModal();
     friend class StartSequence;
+    friend class StartUpOffers;
 
     void restoreStack();
     void rememberStack() const;

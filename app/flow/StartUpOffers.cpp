@@ -1,6 +1,7 @@
 #include "app/flow/StartUpOffers.h"
 
 #include "KTCore/event/EventManager.h"
+#include "KTCore/system/MainThread.h"
 #include "KTNetwork/NetworkManager.h"
 #include "app/core/AppDelegate.h"
 #include "app/core/GuidanceLayer.h"
@@ -27,6 +28,13 @@ void markOffered(PrefBooleanName name) {
 }
 
 } // namespace
+
+bool StartUpOffers::mayOffer() const {
+    const GuidanceLayerState guidance = app().guidanceLayer()->state();
+    const bool isGuidanceStarting =
+        guidance == GUIDANCE_LAYER_WAITING_FOR_SIGNAL || guidance == GUIDANCE_LAYER_CALCULATING;
+    return m_flow.readyToGo() && !isGuidanceStarting && !m_flow.guidanceIsInFrontOfAMovingCar();
+}
 
 void StartUpOffers::offer(bool hasSuspendedPreload) {
     if (hasSuspendedPreload && isOnlineAndIdle()) {
@@ -107,5 +115,7 @@ void StartUpOffers::queue(const std::string& title, const std::string& message, 
                           std::function<void(bool accepted)> onAnswer) {
     const auto alert = std::make_shared<KTUI::Alert>(title, message, std::move(buttons));
     alert->onClick = guard([onAnswer = std::move(onAnswer)](int button) { onAnswer(button != kCancelButton); });
-    m_alerts.add(alert);
+    m_alerts.add(alert, [this] { return mayOffer(); });
+    // A stored trip resumes once this pass of the start-up is over; then the offer knows whether it may come.
+    KTCore::postToMainThread(guard([this] { m_alerts.showKeptBack(); }));
 }

@@ -6,7 +6,8 @@ class AlertQueue;
 class FlowControllerBase;
 
 /// What the user is offered once the start-up screens are behind: to resume an interrupted pre-load, to fetch a voice,
-/// to see the new voices, and on the third launch to rate the application.
+/// to see the new voices, and on the third launch to rate the application. An offer would cover the next turn of a trip
+/// that resumes at start, so it waits while that trip begins and then while guidance is in front of a car on the move.
 class StartUpOffers : public KTUI::Owner {
 public:
     StartUpOffers(FlowControllerBase& flow, AlertQueue& alerts) : m_flow(flow), m_alerts(alerts) {}
@@ -17,6 +18,7 @@ public:
     void countLaunchForReview();
 
 private:
+    bool mayOffer() const;
     void offerResuming();
     void introduceVoices();
     void downloadDefaultVoice();

@@ -4,10 +4,13 @@
 
 #include "KTAudio/AudioManager.h"
 #include "KTCore/Errors.h"
+#include "KTCore/event/EventListener.h"
 #include "KTCore/event/EventManager.h"
 #include "KTCore/stream/MemoryStream.h"
 #include "KTCore/system/Console.h"
+#include "KTCore/system/ScopedTimer.h"
 #include "KTNav/KTNav.h"
+#include "KTNav/NavEvents.h"
 #include "KTNav/guidance/GuidanceManager.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsFile.h"
@@ -21,11 +24,21 @@ namespace {
 constexpr const char* PrefsFileName = "preferences.xml";
 constexpr const char* kLogCategory = "PrefsManager";
 constexpr int kDefaultVoiceVolume = 75;
+/// Long enough that a slider dragged or a screen's burst of changes costs one write, short enough that little is lost
+/// when the power goes.
+constexpr int kSaveDelayMs = 1000;
+
+/// Holds the save that a change asks for, and hears the libraries' settings that the file carries.
+struct PendingSave {
+    KTCore::ScopedTimer timer;
+    KTCore::EventListener libraries;
+};
 
 std::unique_ptr<PrefValues> g_values;
 /// False until the file has been read, because applying it makes the libraries send events of their own.
 bool g_eventsEnabled = false;
 StoredXMLFile g_file(PrefsFileName);
+std::unique_ptr<PendingSave> g_pendingSave;
 
 template <typename Name, typename Value>
 using Table = PrefTable<Name, Value> PrefValues::*;
@@ -50,7 +63,11 @@ String getElement(Table<Name, Value> table, Name name) {
 template <typename Name, typename Value>
 void setValue(Table<Name, Value> table, PrefType type, Name name, const Value& value) {
     if (auto* entry = findEntry(table, name)) {
+        const bool isChanged = !(entry->value == value);
         entry->value = value;
+        if (isChanged && type != PrefType::Geopoint) {
+            PrefsManager::saveSoon();
+        }
     }
     if (g_eventsEnabled) {
         EventManager::broadcastEvent(EVENT_PREF_CHANGED, static_cast<long>(type), static_cast<long>(name));
@@ -60,6 +77,16 @@ void setValue(Table<Name, Value> table, PrefType type, Name name, const Value& v
 void applyDefaults(bool alternativeDefaults) {
     g_values->applyDefaults(alternativeDefaults);
     KTAudio::AudioManager::setCategoryVolume(KTAudio::Category::Voice, kDefaultVoiceVolume);
+}
+
+/// Starts after the file has been read, since applying it changes those settings.
+void startHearingLibraries() {
+    g_pendingSave = std::make_unique<PendingSave>();
+    for (const int event :
+         std::initializer_list<int>{KTNav::EVENT_UNIT_SYSTEM_CHANGED, KTNav::EVENT_VOICE_GUIDANCE_ENABLED_CHANGED,
+                                    KTAudio::EVENT_CATEGORY_VOLUME_CHANGED}) {
+        g_pendingSave->libraries.on(event, [] { PrefsManager::saveSoon(); });
+    }
 }
 
 } // namespace
@@ -77,12 +104,14 @@ int PrefsManager::initialize(bool alternativeDefaults) {
         applyDefaults(alternativeDefaults);
     }
     g_eventsEnabled = true;
+    startHearingLibraries();
     EventManager::broadcastEvent(EVENT_PREFS_LOADED);
     return damaged ? KTCore::ERROR_FAILED : KTCore::ERROR_NONE;
 }
 
 void PrefsManager::shutdown() {
     saveState();
+    g_pendingSave.reset();
     g_eventsEnabled = false;
     g_values.reset();
 }
@@ -98,6 +127,16 @@ void PrefsManager::saveState() {
             KTCore::ERROR_NONE) {
             EventManager::broadcastEvent(EVENT_SAVE_FAILED, static_cast<long>(SavedData::Preferences));
         }
+        // What was changed while the file was written, by those who hear the announcement, is in it.
+        if (g_pendingSave) {
+            g_pendingSave->timer.stop();
+        }
+    }
+}
+
+void PrefsManager::saveSoon() {
+    if (g_pendingSave && !g_pendingSave->timer.isRunning()) {
+        g_pendingSave->timer.startOnce(kSaveDelayMs, [] { saveState(); });
     }
 }
 

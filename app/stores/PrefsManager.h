@@ -24,8 +24,12 @@ public:
     static void shutdown();
     static bool isLoaded();
 
-    /// Announces EVENT_PREFS_WILL_SAVE and replaces the file; a failure leaves the old one. A setter never saves.
+    /// Announces EVENT_PREFS_WILL_SAVE and replaces the file; a failure leaves the old one.
     static void saveState();
+    /// Saves a moment from now, once for all the changes made meanwhile, so that the file holds a change even when the
+    /// app is killed or loses power. A setter that changes a value asks for this, and so does a change of the
+    /// libraries' settings that the file carries, except the map cache's size: whoever sets that asks.
+    static void saveSoon();
     /// Goes back to the defaults, without change events, and saves. The voices and the last good fix are kept.
     static void reset(bool alternativeDefaults = false);
 
@@ -35,7 +39,8 @@ public:
     static KTCore::String get(PrefStringName name);
     static KTNav::GeoPoint get(PrefGeopointName name);
 
-    /// Each announces EVENT_PREF_CHANGED; only the first stays silent when the value is the same.
+    /// Each announces EVENT_PREF_CHANGED; only the first stays silent when the value is the same. A new value other
+    /// than a point is saved soon; points change with every fix and wait for the next save.
     static void set(PrefBooleanName name, bool value);
     static void set(PrefIntegerName name, int value);
     static void set(PrefFloatName name, float value);

@@ -69,7 +69,10 @@ void MapSettingsViewController::addStoredMapRows() {
     }
     addChoices(
         limits, [] { return static_cast<int>(storedMaps().getMaxSize()); },
-        [](int bytes) { KTNav::setCacheSize(static_cast<unsigned>(bytes)); });
+        [](int bytes) {
+            KTNav::setCacheSize(static_cast<unsigned>(bytes));
+            PrefsManager::saveSoon();
+        });
 
     addLabel("To ensure you have the latest maps, you can clear your stored maps.");
     m_clearMapCacheButton = addButton("Clear Stored Maps", [this] {

@@ -91,6 +91,33 @@ TEST_F(Preferences, SurviveARestartWithTheLibrariesSettings) {
     EXPECT_EQ(readFile(kFile), file);
 }
 
+TEST_F(Preferences, ChangedInASessionAreOnDiskAMomentLaterOnceForABurst) {
+    PrefsManager::initialize();
+    EventLog saves{EVENT_PREFS_WILL_SAVE};
+    for (const float speed : {2.0f, 4.0f, 8.0f, 4.0f}) {
+        PrefsManager::set(PrefFloatName::PreflightSpeed, speed);
+        advance(100);
+    }
+    PrefsManager::set(Bool::ShowSaveParkingOnMap, true);
+    KTNav::setUnitSystem(UnitSystem::Metric);
+    advance(1000);
+    EXPECT_EQ(saves.take().size(), 1u);
+    std::string file = readFile(kFile);
+    EXPECT_THAT(file, HasSubstr("<PreflightSpeed>4.000000</PreflightSpeed>"));
+    EXPECT_THAT(file, HasSubstr("<ShowSaveParkingOnMap>true</ShowSaveParkingOnMap>"));
+    EXPECT_THAT(file, HasSubstr("<UnitSystem>metric</UnitSystem>"));
+
+    // A position moves with every fix: it waits for the next save, as does a setter given the same value.
+    PrefsManager::set(Point::LastKnownGPSFix, {48.5, -11.25});
+    PrefsManager::set(Int::MapZoom, PrefsManager::get(Int::MapZoom));
+    advance(2000);
+    EXPECT_TRUE(saves.take().empty());
+
+    AudioManager::setCategoryVolume(KTAudio::Category::Voice, 30);
+    advance(1000);
+    EXPECT_THAT(readFile(kFile), HasSubstr("<VoiceVolume>30</VoiceVolume>"));
+}
+
 TEST_F(Preferences, OfOlderVersionsAreBroughtUpToDate) {
     const struct {
         std::string version;

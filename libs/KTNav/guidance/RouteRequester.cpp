@@ -2,6 +2,7 @@
 
 #include "KTCore/Errors.h"
 #include "KTCore/event/EventManager.h"
+#include "KTCore/system/Console.h"
 #include "KTNav/NavEvents.h"
 #include "KTNav/guidance/GuidanceEngine.h"
 #include "KTNav/guidance/GuidanceSettings.h"
@@ -21,6 +22,25 @@ using State = GuidanceManager::State;
 
 constexpr int kSignalWaitMs = 60000;
 constexpr int kRetryMs = 10000;
+constexpr int kMsPerSecond = 1000;
+constexpr const char* kLogCategory = "KTNav";
+
+const char* describeFailure(int error) {
+    switch (error) {
+    case KTCore::ERROR_NO_NETWORK:
+        return "there is no network";
+    case KTCore::ERROR_HTTP_FAILURE:
+        return "the route service failed or cannot be reached";
+    case KTCore::ERROR_TIMEOUT:
+        return "the route service did not answer in time";
+    case KTCore::ERROR_NO_ROUTE:
+        return "the route service found no route";
+    case KTCore::ERROR_ORIGIN_OFF_ROAD:
+        return "the position is off the roads";
+    default:
+        return "the request failed";
+    }
+}
 
 } // namespace
 
@@ -119,6 +139,7 @@ int RouteRequester::sendReroute(bool announces) {
     const int result = send();
     m_rerouteResult = result;
     if (result == KTCore::ERROR_NO_NETWORK) {
+        logFailure(result);
         m_engine.prompts().speak("prompt_proceed_to_route", true);
     } else if (result != KTCore::ERROR_NONE) {
         m_engine.stopGuidance(EndReason::Error, result);
@@ -154,6 +175,7 @@ void RouteRequester::onRouteCalculated(int result, Route* route) {
 bool RouteRequester::postponeReroute(int error) {
     if (error == KTCore::ERROR_NO_NETWORK) {
         m_rerouteResult = error;
+        logFailure(error);
         // When the network is back already, no event will tell.
         if (!NetworkManager::isConnected()) {
             return true;
@@ -162,8 +184,22 @@ bool RouteRequester::postponeReroute(int error) {
                error != KTCore::ERROR_NO_ROUTE && error != KTCore::ERROR_ORIGIN_OFF_ROAD) {
         return false;
     }
+    logFailure(error);
     m_retryTimer.startOnce(kRetryMs, [this] { onTimer_rerouteRetry(); });
     return true;
+}
+
+/// The attempts go on every few seconds while the cause lasts: one line tells it.
+void RouteRequester::logFailure(int error) {
+    if (error != m_loggedFailure) {
+        m_loggedFailure = error;
+        if (error == KTCore::ERROR_NO_NETWORK) {
+            KTCore::Console::print(kLogCategory, "Rerouting waits: %s (error %d)", describeFailure(error), error);
+        } else {
+            KTCore::Console::print(kLogCategory, "Rerouting failed: %s (error %d); trying again every %d s",
+                                   describeFailure(error), error, kRetryMs / kMsPerSecond);
+        }
+    }
 }
 
 bool RouteRequester::isRerouteWaitingFor(int cause) const {

@@ -8,7 +8,8 @@ namespace KTNav {
 class GuidanceEngine;
 
 /// Gets routes for the guidance engine: the first of a session and those that replace it. A reroute that fails for a
-/// reason that passes is sent again when the signal or the network returns, or after a pause.
+/// reason that passes is sent again when the signal or the network returns, or after a pause; the log names the cause
+/// once for each reroute and cause.
 class RouteRequester {
 public:
     explicit RouteRequester(GuidanceEngine& engine) : m_engine(engine) {}
@@ -22,7 +23,10 @@ public:
     /// The wait for a signal before the first route belongs to that state of the engine, and ends with it.
     void stopSignalWait() { m_signalWaitTimer.stop(); }
     /// The retry of a failed reroute belongs to that state of the engine, and ends with it.
-    void stopRetry() { m_retryTimer.stop(); }
+    void stopRetry() {
+        m_retryTimer.stop();
+        m_loggedFailure = 0;
+    }
 
 private:
     void sendFirstRequest();
@@ -32,6 +36,7 @@ private:
     int send();
     bool isRerouteWaitingFor(int cause) const;
     bool postponeReroute(int error);
+    void logFailure(int error);
 
     void onRouteCalculated(int result, Route* route);
     void onTimer_deferredRoute();
@@ -40,6 +45,8 @@ private:
     GuidanceEngine& m_engine;
     /// Of the last reroute: 0, ERROR_NO_NETWORK or ERROR_REROUTE_DEFERRED while it waits, or another error.
     int m_rerouteResult = 0;
+    /// The cause of the reroute's failure that the log already holds; 0 for none.
+    int m_loggedFailure = 0;
     KTCore::ScopedTimer m_signalWaitTimer;
     KTCore::ScopedTimer m_retryTimer;
 };

@@ -48,7 +48,7 @@ std::optional<std::string> runtimeFolder() {
     return privateFolder(base + "/velm-" + std::to_string(getuid()));
 }
 
-/// The claim's files, named after the home's inode, so that each home has one process.
+/// A file of the runtime folder named after the home's inode, so that a launch finds the process that has its home.
 std::optional<std::string> pathFor(const char* suffix) {
     const std::optional<std::string> folder = runtimeFolder();
     struct stat home {};
@@ -56,6 +56,13 @@ std::optional<std::string> pathFor(const char* suffix) {
         return std::nullopt;
     }
     return *folder + "/" + std::to_string(home.st_dev) + "-" + std::to_string(home.st_ino) + suffix;
+}
+
+/// Where the home's file system refuses locks, a file of the runtime folder carries the claim: only launches that
+/// share that folder meet there, which is still better than none. -1 when that file cannot be opened.
+int lockInRuntimeFolder() {
+    const std::optional<std::string> path = pathFor(".lock");
+    return path ? open(path->c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFile) : -1;
 }
 
 std::optional<sockaddr_un> addressOf(const std::string& path) {
@@ -127,18 +134,23 @@ int listenAt(const std::string& path) {
 } // namespace
 
 std::unique_ptr<SingleInstance> SingleInstance::claim(Handler onMessage) {
-    const std::optional<std::string> lockPath = pathFor(".lock");
-    const std::optional<std::string> socketPath = pathFor(".socket");
-    if (!lockPath || !socketPath) {
-        return std::unique_ptr<SingleInstance>(new SingleInstance(-1, -1, "", std::move(onMessage)));
-    }
-    const int lock = open(lockPath->c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, kPrivateFile);
+    // The home itself carries the lock, so that launches with different runtime folders still meet there.
+    int lock = open(Storage::homeDirectory().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0) {
+        const bool isHeld = errno == EWOULDBLOCK;
         close(lock);
-        return nullptr;
+        if (isHeld) {
+            return nullptr;
+        }
+        lock = lockInRuntimeFolder();
+        if (lock >= 0 && flock(lock, LOCK_EX | LOCK_NB) != 0) {
+            close(lock);
+            return nullptr;
+        }
     }
-    // Without a lock, which a strange file system may refuse, the claim is all the same the process's own.
-    const int listener = listenAt(*socketPath);
+    // Without any lock, which a strange file system may refuse, the claim is all the same the process's own.
+    const std::optional<std::string> socketPath = pathFor(".socket");
+    const int listener = socketPath ? listenAt(*socketPath) : -1;
     return std::unique_ptr<SingleInstance>(
         new SingleInstance(lock, listener, listener >= 0 ? *socketPath : "", std::move(onMessage)));
 }

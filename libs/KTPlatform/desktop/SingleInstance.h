@@ -9,9 +9,11 @@ namespace KTPlatform {
 
 /// The claim of one process to the application's home. It ends with the process, however that ends.
 ///
-/// The claim and its socket lie in the user's runtime folder ($XDG_RUNTIME_DIR), or without one in a folder of the
-/// user's own below the system's temporary folder; nobody else can enter either. Where neither can be had, every
-/// claim succeeds and nothing is heard.
+/// The claim is a lock on the home itself, so that one process has a home whatever its environment. Its socket lies in
+/// the user's runtime folder ($XDG_RUNTIME_DIR), or without one in a folder of the user's own below the system's
+/// temporary folder; nobody else can enter either. A launch that sees another runtime folder than the process which
+/// has the home cannot hand it a message, and is still refused the home. Where the home's file system refuses locks,
+/// every claim succeeds; where no runtime folder can be had, nothing is heard.
 class SingleInstance {
 public:
     using Handler = std::function<void(const std::string& message)>;

@@ -9,11 +9,15 @@
 
 namespace {
 
+using KTNav::GeoPoint;
 using testing::ElementsAre;
 using Testing::SampleTown::kCentre;
 
 /// Enough for the stored route's header, too little for the route.
 constexpr std::size_t kDamagedTripBytes = 100;
+constexpr double kTownSpeed = Testing::TestReceiver::kTownSpeedMetresPerSecond;
+/// Long enough for the signal to get its bars and the stored trip to be guided again.
+constexpr int kSecondsToResume = 6;
 
 class Launch : public FlowFixture {
 protected:
@@ -216,6 +220,24 @@ TEST_F(Launch, AVoiceIsOfferedOnceAndTheNewVoicesTheNextTime) {
     relaunch();
     ui.settle();
     EXPECT_FALSE(ui.front<KTUI::Alert>());
+}
+
+TEST_F(Launch, TheNewVoicesWaitUntilTheCarOfAResumedTripStands) {
+    start();
+    guide(attemptTo({destinationAt(Testing::SampleTown::kAirport)}));
+    PrefsManager::set(PrefBooleanName::HasIntroducedTTS, true);
+    PrefsManager::set(PrefBooleanName::SeenNewVoices, false);
+    terminate();
+
+    launch();
+    receiver.report(kCentre.as<GeoPoint>(), kTownSpeed);
+    receiver.driveAlong({Testing::north(kSecondsToResume * kTownSpeed)});
+    ASSERT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
+    ui.settle();
+    EXPECT_FALSE(ui.has("New Voices"));
+
+    receiver.standAt(receiver.position(), 1);
+    EXPECT_TRUE(ui.waitFor("New Voices"));
 }
 
 TEST_F(Launch, AVoiceFetchedFromTheCatalogueLeavesNoNewVoicesToOffer) {

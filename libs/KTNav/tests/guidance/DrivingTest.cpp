@@ -729,6 +729,21 @@ TEST_F(Driving, TriesAFailedRerouteAgainEveryTenSeconds) {
     EXPECT_THAT(takeEnds(), ElementsAre(Event{EVENT_GUIDANCE_END, 2, KTCore::ERROR_HTTP_AUTH}));
 }
 
+TEST_F(Driving, LogsOnceWhyAFailedRerouteIsTriedAgain) {
+    approachTheTurn();
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        provider->fail(KTCore::ERROR_HTTP_FAILURE);
+    }
+    provider->fail(KTCore::ERROR_TIMEOUT);
+    const LogCapture log;
+    missTheTurn();
+    drive({north(35 * kTownSpeed)}, kTownSpeed);
+    ASSERT_THAT(provider->requests(), SizeIs(5));
+    EXPECT_THAT(log.lines(),
+                ElementsAre(HasSubstr("Rerouting failed: the route service failed or cannot be reached (error 1002)"),
+                            HasSubstr("Rerouting failed: the route service did not answer in time (error 8)")));
+}
+
 TEST_F(Driving, AsksAgainWithoutTheWayItFacedBeforeItStoppedAndTurnedRound) {
     // The receiver tells no speed while the car creeps round in a three-point turn, so the way the car faced when it
     // last asked is no longer the way it faces.

@@ -93,6 +93,20 @@ TEST(SingleInstance, ASecondLaunchHandsItsLinkToTheFirst) {
     EXPECT_TRUE(SingleInstance::claim({}));
 }
 
+TEST(SingleInstance, OneProcessHasAHomeWhateverItsRuntimeFolder) {
+    const PrivateFolders folders;
+    ASSERT_TRUE(folders.isReady);
+    const auto first = SingleInstance::claim({});
+    ASSERT_TRUE(first);
+
+    const QTemporaryDir otherRuntime;
+    QFile::setPermissions(otherRuntime.path(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    qputenv("XDG_RUNTIME_DIR", otherRuntime.path().toUtf8());
+    EXPECT_FALSE(SingleInstance::claim({}));
+    qunsetenv("XDG_RUNTIME_DIR");
+    EXPECT_FALSE(SingleInstance::claim({}));
+}
+
 /// The system call that a thread of this process is blocked in, as the kernel reports it, read afresh each time:
 /// the status stays open, so that it can be read with no descriptor to spare.
 class BlockedThread {
@@ -226,11 +240,12 @@ TEST(SingleInstance, LivesInAFolderThatOnlyItsUserCanEnter) {
     EXPECT_TRUE(fs::is_empty(fallback));
 
     fs::remove(fallback);
-    const auto claimed = SingleInstance::claim({});
+    auto claimed = SingleInstance::claim({});
     ASSERT_TRUE(claimed);
     EXPECT_FALSE(SingleInstance::claim({}));
     EXPECT_EQ(fs::status(fallback).permissions(), fs::perms::owner_all);
     EXPECT_TRUE(SingleInstance::send("quorvelgpsvelm://dest?name=A"));
+    claimed.reset();
 
     fs::permissions(runtime.path().toStdString(), fs::perms::owner_all);
     const auto inRuntime = SingleInstance::claim({});
