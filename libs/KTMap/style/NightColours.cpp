@@ -19,6 +19,11 @@ int lightnessOf(const uint8_t* pixel) {
     return std::max({pixel[0], pixel[1], pixel[2]}) + std::min({pixel[0], pixel[1], pixel[2]});
 }
 
+/// How far the lightest channel stands above the darkest: none for a grey.
+int colourfulnessOf(const uint8_t* pixel) {
+    return std::max({pixel[0], pixel[1], pixel[2]}) - std::min({pixel[0], pixel[1], pixel[2]});
+}
+
 /// By day the land is the lightest ground: only the white of streets, and of the halos and plates of names, is lighter.
 constexpr int kDayLandLightness = 0xF1 + 0xE9;
 /// What a street's white becomes at night: a grey that stands out from the night's land as the perspective map's
@@ -28,6 +33,9 @@ constexpr int kNightStreetLightness = 2 * 0x4A;
 constexpr int kInkLightness = 316;
 /// One-way arrows are darker; railways and the casings of every palette's roads are not.
 constexpr int kArrowLightness = 332;
+/// One-way arrows are a grey. As light as them are also paths, and the smoothed edges where a main road's coloured
+/// casing meets the land, which are more colourful.
+constexpr int kArrowColourfulness = 0xA8 - 0x9A;
 /// A halo reaches less far from its text; a shield's plate reaches this far from the nearer of its rim and its marks.
 constexpr int kHaloReachPixels = 4;
 
@@ -68,7 +76,9 @@ std::vector<uint8_t> byInk(const uint8_t* day, int width, int height) {
 /// from ink it keeps its day colour, which reads on the night's streets.
 int nightShift(const uint8_t* pixel, bool liesByInk) {
     const int lightness = lightnessOf(pixel);
-    if (!liesByInk && lightness >= kInkLightness && lightness < kArrowLightness) {
+    const bool looksLikeAnArrow =
+        lightness >= kInkLightness && lightness < kArrowLightness && colourfulnessOf(pixel) <= kArrowColourfulness;
+    if (!liesByInk && looksLikeAnArrow) {
         return 0;
     }
     if (lightness <= kDayLandLightness || liesByInk) {
