@@ -174,7 +174,7 @@ TEST_F(ManeuverRules, EachDecidesItsOwnCasesAndCanBeSwitchedOff) {
     }
 }
 
-TEST_F(ManeuverRules, AWayOutOfARingStraightOnThroughItIsMarkedOnTheWayIn) {
+TEST_F(ManeuverRules, AWayOutOfARingStraightOnThroughItIsMarkedSo) {
     for (const float through : {-1.0F, -60.0F}) {
         SCOPED_TRACE(testing::Message() << "turn through the ring " << through);
         DDS::ManeuverInfo wayIn;
@@ -187,7 +187,8 @@ TEST_F(ManeuverRules, AWayOutOfARingStraightOnThroughItIsMarkedOnTheWayIn) {
         wayOut.roadUse = kRotary;
         next.roadUse = kLocal;
         DDS::applyManeuverRules(Context::Type::DDS, &wayIn, &wayOut, &next);
-        EXPECT_EQ(wayIn.maneuver->leavesRoundaboutStraightOn(), through == -1.0F);
+        EXPECT_EQ(wayOut.maneuver->leavesRoundaboutStraightOn(), through == -1.0F);
+        EXPECT_FALSE(wayIn.maneuver->leavesRoundaboutStraightOn());
     }
 }
 
