@@ -127,13 +127,15 @@ TEST_F(Guidance, StartsFromAChosenPointWithoutASignal) {
 TEST_F(Guidance, ShowsWhyARouteFailedAndRetries) {
     launchAt();
     struct Failure {
-        Point destination;
+        DestinationList stops;
         const char* refuser;
         const char* message;
     };
-    for (const Failure& failure : {Failure{kOpenSea, "by the server", "Error_DestinationOffRoad"},
-                                   Failure{kCentre, "by the engine itself", "Error_NoRoute"}}) {
-        guidance().startGuidance(attemptTo({destinationAt(failure.destination)}));
+    // A round trip comes back where it starts, which is not yet to have arrived there.
+    for (const Failure& failure :
+         {Failure{{destinationAt(kOpenSea)}, "by the server", "Error_DestinationOffRoad"},
+          Failure{{destinationAt(kHouse), destinationAt(kCentre)}, "by the engine itself", "Error_NoRoute"}}) {
+        guidance().startGuidance(attemptTo(failure.stops));
         ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR)) << failure.refuser;
         EXPECT_EQ(title().error->message, getString(failure.message)) << failure.refuser;
         guidance().stopGuidance();
