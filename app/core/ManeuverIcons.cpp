@@ -50,7 +50,7 @@ std::optional<Maneuver::Type> wayOutOfRoundabout(const Maneuver& maneuver) {
             return std::nullopt;
         }
         if (!out->isRoundabout()) {
-            return out->getType();
+            return out->leavesRoundaboutStraightOn() ? Maneuver::Type::Continue : out->getType();
         }
         if (out->leavesRoundaboutStraightOn()) {
             return Maneuver::Type::Continue;

@@ -18,7 +18,8 @@ KTUI::Image maneuverIcon(const KTNav::Maneuver& maneuver, ManeuverIconSize size)
 
 /// The picture of the way round a roundabout that a maneuver into, round or out of it shows, as
 /// "roundabout_anticlockwise_left": the way out is the turn of the first maneuver past the ring, or straight on where
-/// the ring says that its way out has no maneuver of its own, and the traffic goes round the way that the way in bends
+/// that maneuver goes straight on through the ring or the ring says that its way out, straight on, has no maneuver of
+/// its own, and the traffic goes round the way that the way in bends
 /// onto the ring (anticlockwise from a bend to the right). None elsewhere, before a stop, and where the route tells
 /// neither.
 std::optional<std::string> roundaboutShape(const KTNav::Maneuver& maneuver);

@@ -244,7 +244,8 @@ private:
     /// Escape on the first page of the settings goes back to the stack that they were opened from.
     bool keyCommand(const KTUI::KeyEvent& event);
     bool leaveSettings();
-    void askForAccount();
+    /// `wasRefused`: the service turned down the stored credentials, rather than finding none.
+    void askForAccount(bool wasRefused);
     void openPickedContact(KTNav::Address* address);
 
     std::shared_ptr<TitleViewControllerInterface> m_title;

@@ -29,6 +29,7 @@ public:
     void setCancelButton(int button) { m_cancelButton = button; }
     /// Before showing. The button that stops what is under way is red rather than the accent.
     void setStopButton(int button) { m_stopButton = button; }
+    int stopButton() const { return m_stopButton; }
     /// For a question whose cancel button is one of two things to do, rather than leaving things as they are.
     void setEscapeChoosesNothing() { m_escapeChoosesNothing = true; }
     /// Before showing. The button that Return presses among several things to do, where it would otherwise guess.

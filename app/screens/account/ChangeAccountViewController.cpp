@@ -55,7 +55,11 @@ void ChangeAccountViewController::changeDidEnd(bool succeeded, long error) {
     m_busy.hideActivityView();
     if (!succeeded) {
         loginError(error);
-    } else if (active()) {
+        return;
+    }
+    // The sign-in forms offer the name the account has now, not the one typed before it changed.
+    flow().setAccountEmail(SubscriptionManager::sharedInstance().getUsername());
+    if (active()) {
         flow().back();
     }
 }

@@ -3,9 +3,9 @@
 #include "app/screens/account/AccountViewController.h"
 #include "app/services/social/FacebookLayerDelegate.h"
 
-/// The first account screen: sign in, create an account, use the social network's identity, or go on with an account
-/// that the application makes up. It cannot be closed otherwise. Unless it hands over to another account screen, it
-/// ends by telling the flow controller haveAccount().
+/// The first account screen: sign in, create an account, use the social network's identity, or go on with the account
+/// the device holds, or else one that the application makes up. It cannot be closed otherwise. Unless it hands over to
+/// another account screen, it ends by telling the flow controller haveAccount().
 class IdFrontPageViewController : public AccountViewController, public FacebookLayerDelegate {
 public:
     IdFrontPageViewController();

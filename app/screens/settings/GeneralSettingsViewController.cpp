@@ -110,7 +110,7 @@ void GeneralSettingsViewController::addErasingRows() {
                      clearUnsavedCallback);
     });
     addButton("Reset to Factory Defaults", [this] {
-        askToConfirm(getString("Settings_ResetConfirmMessage"), getString("Settings_ResetConfirmButton"), this,
-                     resetDataCallback);
+        askToConfirmStop(getString("Settings_ResetConfirmMessage"), getString("Settings_ResetConfirmButton"), this,
+                         resetDataCallback);
     });
 }

@@ -58,7 +58,7 @@ void VoiceProductListViewController::viewDidLoad() {
     m_picker->onSelectRow = [this](int) { syncviews(); };
     syncviews();
     subscribe({EVENT_VOICE_PACKAGES_CHANGED, EVENT_VOICES_CHANGED, EVENT_VOICE_DOWNLOAD_PROGRESS,
-               EVENT_VOICE_DOWNLOAD_STATUS_CHANGED});
+               EVENT_VOICE_DOWNLOAD_STATUS_CHANGED, EVENT_ACCOUNT_LOGIN_REQUIRED});
     voiceManager().populateVoicePackageList();
 }
 
@@ -86,6 +86,11 @@ void VoiceProductListViewController::onEvent(int event, long param1, long param2
     case EVENT_VOICE_PACKAGES_CHANGED:
         catalogueDidChange(param1, param2);
         break;
+    case EVENT_ACCOUNT_LOGIN_REQUIRED:
+        if (param1 != 0 && m_items.empty()) {
+            signInWasRefused();
+        }
+        break;
     default:
         break;
     }
@@ -100,6 +105,12 @@ void VoiceProductListViewController::catalogueDidChange(long error, long change)
     }
     m_spinner->stopAnimating();
     m_failureLabel->setHidden(!m_items.empty());
+}
+
+void VoiceProductListViewController::signInWasRefused() {
+    m_failureLabel->setText(getString("VoiceProductList_SignInRefused"));
+    m_spinner->stopAnimating();
+    m_failureLabel->setHidden(false);
 }
 
 void VoiceProductListViewController::buildList() {

@@ -26,6 +26,8 @@ private:
     };
 
     void catalogueDidChange(long error, long change);
+    /// The service turned the account away while the list was loading: the failure is the sign-in's, not the network's.
+    void signInWasRefused();
     void buildList();
     const VoiceItem* selectedItem() const;
     /// Only with a selection, without which no button shows.

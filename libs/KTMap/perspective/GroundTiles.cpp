@@ -2,6 +2,7 @@
 
 #include "KTCore/stream/MemoryStream.h"
 #include "KTMap/renderer/TileImages.h"
+#include "KTMap/style/NightColours.h"
 #include "KTNav/MapTypes.h"
 
 #include <array>
@@ -18,23 +19,18 @@ using Pixel = std::uint16_t;
 
 /// Without the lowest bit of each colour, a shift halves all three.
 constexpr Pixel kAllButLowestBits = 0xF7DE;
-constexpr int kRedShift = 11;
-constexpr int kGreenShift = 5;
-constexpr int kFiveBits = 0x1F;
-constexpr int kSixBits = 0x3F;
-constexpr int kFullLevel = 0xFF;
 
-/// On eight bits, where the three channels weigh the same.
-Pixel inNightColour(Pixel pixel) {
-    const int red = (pixel >> kRedShift) * kFullLevel / kFiveBits;
-    const int green = ((pixel >> kGreenShift) & kSixBits) * kFullLevel / kSixBits;
-    const int blue = (pixel & kFiveBits) * kFullLevel / kFiveBits;
-    const int shift = nightLightnessShift(red, green, blue, kFullLevel);
-    const auto level = [shift](int channel, int most) {
-        return ((channel + shift) * most + kFullLevel / 2) / kFullLevel;
-    };
-    return static_cast<Pixel>(level(red, kFiveBits) << kRedShift | level(green, kSixBits) << kGreenShift |
-                              level(blue, kFiveBits));
+/// The drawn map's night colours are worked out on eight bits a channel, from a copy when the decoded image has
+/// other bytes.
+KTCore::ObjectRef<Image> inNightColours(KTCore::ObjectRef<Image> image) {
+    if (image->getFormat() != Image::R8G8B8A8 && image->getFormat() != Image::R8G8B8X8) {
+        image.consume(Image::create(image, Image::R8G8B8X8));
+        if (!image) {
+            return nullptr;
+        }
+    }
+    turnToNight(image->getBuffer(), image->getWidth(), image->getHeight());
+    return image;
 }
 
 template <class Change>
@@ -53,15 +49,16 @@ void changePixels(Image& image, const Change& change) {
 KTCore::ObjectRef<Image> composeGroundTile(unsigned layerMask, KTCore::Stream* const* layers, NightMode nightMode) {
     constexpr unsigned kBase = mapLayerMask(MapLayer::Base);
     KTCore::ObjectRef<Image> image = TileImages::decode((layerMask & kBase) != 0 ? layers[0] : nullptr);
+    if (image && nightMode == NightMode::Inverted) {
+        image = inNightColours(std::move(image));
+    }
     if (image && image->getFormat() != Image::R5G6B5) {
         image.consume(Image::create(image, Image::R5G6B5));
     }
     if (!image) {
         return nullptr;
     }
-    if (nightMode == NightMode::Inverted) {
-        changePixels(*image, inNightColour);
-    } else if (nightMode == NightMode::HalfBrightness) {
+    if (nightMode == NightMode::HalfBrightness) {
         changePixels(*image, [](Pixel pixel) { return (pixel & kAllButLowestBits) >> 1; });
     }
     return TileImages::blendLayers(image, layerMask & ~kBase, layers);

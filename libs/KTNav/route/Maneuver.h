@@ -39,7 +39,8 @@ public:
     static constexpr uint8_t kFlagCompound = 0x10;
     /// Shares the previous maneuver's place and leg.
     static constexpr uint8_t kFlagImmediateCompound = 0x20;
-    /// On a roundabout: the way out of it follows and goes straight on, with no maneuver of its own.
+    /// On a roundabout: the way out of it follows and goes straight on, with no maneuver of its own. On the way out
+    /// of one: it goes straight on through the ring, whatever side it is told by.
     static constexpr uint8_t kFlagLeavesStraightOn = 0x40;
     /// No prompt is spoken for it.
     static constexpr uint8_t kFlagNoGuidance = 0x80;

@@ -70,6 +70,17 @@ TEST_F(ManeuverIcons, ShowTheWayRoundARoundaboutToTheWayOutTheWayItsTrafficGoesR
     }
 }
 
+TEST_F(ManeuverIcons, ShowAWayOutThatGoesStraightOnThroughTheRingAsStraightOnWhateverSideItIsToldBy) {
+    const auto trip = route({north(300), east(300).on("Circle", Street::Type::Rotary), north(300)});
+    KTNav::Maneuver& wayOut = *trip->getManeuver(2);
+    wayOut.setFlags(0, KTNav::Maneuver::kFlagLeavesStraightOn);
+    // Before the ring and on it.
+    for (const KTNav::Maneuver* maneuver : {trip->getManeuver(1), &wayOut}) {
+        EXPECT_EQ(maneuverIcon(*maneuver, ManeuverIconSize::Large).name(),
+                  "lgturn_roundabout_anticlockwise_straight.png");
+    }
+}
+
 TEST_F(ManeuverIcons, ComeInEverySizeThatTheArtDraws) {
     const auto trip = route({north(300), east(300).on("Circle", Street::Type::Rotary), north(300)});
     const KTNav::Maneuver& entry = *trip->getManeuvers()[1];

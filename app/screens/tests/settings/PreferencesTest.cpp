@@ -230,6 +230,7 @@ TEST_F(Preferences, TheOrderOfStopsIsAskedAboutOnlyWithSeveral) {
 }
 
 TEST_F(Preferences, ClearingKeepsWhatIsSavedAndTheResetErasesTheRest) {
+    constexpr const char* kChosenVoice = "2";
     start();
     store(kCafe)->setSaved(true);
     store(kMuseum);
@@ -250,8 +251,14 @@ TEST_F(Preferences, ClearingKeepsWhatIsSavedAndTheResetErasesTheRest) {
     PrefsManager::set(Pref::RouteAvoidFreeways, true);
     guide(attemptTo({destinationAt(kHouse)}));
     EventLog events{KTNav::EVENT_CACHES_CLEARED, EVENT_FACEBOOK_LOGOUT, EVENT_USER_DATA_RESET};
+    PrefsManager::set(PrefStringName::VoiceId, kChosenVoice);
     open("General");
     ui.tap("Reset to Factory Defaults");
+    const std::shared_ptr<KTUI::Alert> question = ui.front<KTUI::Alert>();
+    ASSERT_TRUE(question);
+    ASSERT_NE(question->stopButton(), KTUI::Dialog::kNoButton) << "erasing is drawn as the stop red";
+    EXPECT_EQ(question->buttons().at(question->stopButton()), "Reset");
+    ui.screenshot("settings-factory-reset");
     ui.tap("Reset");
     EXPECT_THAT(events.take(), ElementsAre(Event{KTNav::EVENT_CACHES_CLEARED}, Event{EVENT_FACEBOOK_LOGOUT},
                                            Event{EVENT_USER_DATA_RESET}));
@@ -263,6 +270,7 @@ TEST_F(Preferences, ClearingKeepsWhatIsSavedAndTheResetErasesTheRest) {
     EXPECT_EQ(KTNav::getUnitSystem(), KTNav::GeoMath::UnitSystem::Imperial);
     EXPECT_FALSE(PrefsManager::get(Pref::RouteAvoidFreeways));
     EXPECT_FALSE(app().facebookLayer()->validSession());
+    EXPECT_EQ(PrefsManager::get(PrefStringName::VoiceId).str(), kChosenVoice) << "it stays with the installed voices";
     KTNav::GuidanceLogManager::LogList logs;
     KTNav::GuidanceLogManager::getLogs(logs, KTCore::File::Root::Caches);
     EXPECT_TRUE(logs.isEmpty());

@@ -197,9 +197,10 @@ TEST_F(FlatView, NightRecoloursTheBaseLayerOnly) {
 }
 
 TEST_F(FlatView, AtNightEveryColourKeepsItsFamily) {
-    // Day colours of the drawn map: land, forest, park, water, a motorway and a label.
-    const Color days[] = {Color::rgb(0xF1EFE9), Color::rgb(0xB3DAA4), Color::rgb(0xC9E7B8),
-                          Color::rgb(0xA5CFF2), Color::rgb(0xF9B25E), Color::rgb(0x2E3236)};
+    // Day colours of the drawn map: land, forest, park, water, a motorway, a label, a path, and where a main road's
+    // casing is smoothed into the land: the last two as light as a one-way arrow.
+    const Color days[] = {Color::rgb(0xF1EFE9), Color::rgb(0xB3DAA4), Color::rgb(0xC9E7B8), Color::rgb(0xA5CFF2),
+                          Color::rgb(0xF9B25E), Color::rgb(0x2E3236), Color::rgb(0xB5A992), Color::rgb(0xDCB967)};
     for (const Color day : days) {
         KTCore::MemoryStream base(plainTile(day));
         KTCore::Stream* layers[kMaxMapLayers] = {&base};
@@ -225,18 +226,21 @@ TEST_F(FlatView, AtNightEveryColourKeepsItsFamily) {
     EXPECT_TRUE(keepsFamily(dayRoute, colorAt(onTheWay)));
 }
 
-TEST_F(FlatView, AtNightStreetsStandOutFromTheLandWhileNamesAndShieldsStayDarkBehindTheirInk) {
-    // The day map's land, a white street between its casings, on the land a name in a halo of the same white, and a
-    // shield whose narrow number leaves its white plate wider beside it than a halo.
+TEST_F(FlatView, AtNightStreetsAndTheirArrowsStandOutWhileNamesAndShieldsStayDarkBehindTheirInk) {
+    // The day map's land, a white street between its casings with a one-way arrow on it, on the land a name in a halo
+    // of the same white, and a shield whose narrow number leaves its white plate wider beside it than a halo.
     constexpr Color kLand = Color::rgb(0xF1EFE9);
     constexpr Color kCasing = Color::rgb(0xC2BDB2);
     constexpr Color kText = Color::rgb(0x2E3236);
     constexpr Color kShieldInk = Color::rgb(0x3A3F45);
+    constexpr Color kArrow = Color::rgb(0x9AA0A8);
     constexpr float kLeastStreetContrast = 1.8F;
+    constexpr float kLeastArrowContrast = 3;
     KTUI::Canvas canvas({256, 256});
     canvas.fillRect({0, 0, 256, 256}, kLand);
     canvas.fillRect({0, 100, 256, 16}, kCasing);
     canvas.fillRect({0, 102, 256, 12}, Color::white());
+    canvas.fillRect({100, 107, 12, 2}, kArrow);
     canvas.fillRect({40, 30, 60, 16}, Color::white());
     canvas.fillRect({42, 32, 56, 12}, kText);
     canvas.fillRect({150, 30, 32, 18}, kShieldInk);
@@ -250,6 +254,7 @@ TEST_F(FlatView, AtNightStreetsStandOutFromTheLandWhileNamesAndShieldsStayDarkBe
     EXPECT_GT(contrastOf(night.colorAt(128, 108), land), kLeastStreetContrast);
     EXPECT_GT(contrastOf(night.colorAt(128, 108), land), contrastOf(night.colorAt(128, 101), land))
         << "the street is lighter than its casing";
+    EXPECT_GT(contrastOf(night.colorAt(105, 107), night.colorAt(128, 108)), kLeastArrowContrast);
     const Color halo = night.colorAt(41, 31);
     EXPECT_EQ(halo, Color::bytes(0, 0, 0));
     EXPECT_GT(contrastOf(night.colorAt(70, 38), halo), kLeastTextContrast);

@@ -8,6 +8,7 @@
 #include "KTUI/Canvas.h"
 #include "tests/support/nav/RouteBuilder.h"
 
+#include <algorithm>
 #include <map>
 
 namespace Testing {
@@ -230,7 +231,9 @@ TEST_F(PerspectiveView, NightDarkensGroundAndSkyAlsoAfterMovingToAnExternalDispl
     const GeoPoint ground = travel(kTownCentre, 45, 40);
     standAt(kTownCentre, 0);
     const Color day = colorAt(ground);
-    const Color inverted{1 - day.red, 1 - day.green, 1 - day.blue, 1};
+    // As light as it was dark, in the same hue.
+    const float shift = 1 - std::max({day.red, day.green, day.blue}) - std::min({day.red, day.green, day.blue});
+    const Color inverted{day.red + shift, day.green + shift, day.blue + shift, 1};
 
     useStyle(true);
     awaitPicture();
@@ -553,7 +556,6 @@ TEST(GroundTile, NightChangesOnlyTheBaseAndABrokenLayerIsSkipped) {
         return image ? std::optional(image->getBuffer()[16] | image->getBuffer()[17] << 8) : std::nullopt;
     };
 
-    EXPECT_EQ(compose(white, nullptr, NightMode::Inverted), 0x0000);
     // Forest green stays a green, only dark.
     const auto forest = streamOf(KTCore::Color(0xB3, 0xDA, 0xA4));
     const int night = compose(forest, nullptr, NightMode::Inverted).value_or(0);
@@ -563,6 +565,37 @@ TEST(GroundTile, NightChangesOnlyTheBaseAndABrokenLayerIsSkipped) {
     EXPECT_EQ(compose(white, &broken, NightMode::HalfBrightness), 0x7BEF);
     EXPECT_THAT(compose(white, red, NightMode::Inverted), Optional(AnyOf(0xF800, 0xF000)));
     EXPECT_EQ(compose(&broken, red, NightMode::None), std::nullopt);
+}
+
+TEST(GroundTile, AtNightStreetsAreTheFlatMapsGreyAndNamesKeepTheirDarkHalo) {
+    // The day map's land, a white street, and below it a name in a halo of the same white.
+    constexpr int kSide = 16;
+    const auto day = KTCore::adoptRef(Image::create(KTCore::Color(0xF1, 0xEF, 0xE9), kSide, kSide, Image::R8G8B8A8));
+    const auto fill = [&](int left, int top, int right, int bottom, KTCore::Color color) {
+        for (int y = top; y < bottom; ++y) {
+            for (int x = left; x < right; ++x) {
+                day->setPixel(x, y, color);
+            }
+        }
+    };
+    fill(0, 1, kSide, 3, KTCore::ColorWhite);
+    fill(3, 9, 13, 15, KTCore::ColorWhite);
+    fill(5, 11, 11, 13, KTCore::Color(0x2E, 0x32, 0x36));
+    const auto groundAt = [](Image* image, NightMode mode, int x, int y) {
+        auto stream = KTCore::makeRef<KTCore::MemoryStream>();
+        image->serializeTo(stream);
+        KTCore::Stream* layers[kMaxMapLayers] = {stream};
+        const auto tile = composeGroundTile(mapLayerMask(MapLayer::Base), layers, mode);
+        const unsigned char* pixel = tile->getBuffer() + sizeof(std::uint16_t) * (y * tile->getWidth() + x);
+        return pixel[0] | pixel[1] << 8;
+    };
+    const auto plain = [&](KTCore::Color color) {
+        return groundAt(KTCore::adoptRef(Image::create(color, 1, 1, Image::R8G8B8A8)), NightMode::None, 0, 0);
+    };
+
+    EXPECT_EQ(groundAt(day, NightMode::Inverted, 8, 2), plain(KTCore::Color(0x4A, 0x4A, 0x4A)));
+    EXPECT_EQ(groundAt(day, NightMode::Inverted, 4, 10), plain(KTCore::Color(0, 0, 0)));
+    EXPECT_EQ(groundAt(day, NightMode::Inverted, 8, 12), plain(KTCore::Color(0xC9, 0xCD, 0xD1)));
 }
 
 } // namespace

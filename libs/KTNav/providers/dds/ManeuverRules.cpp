@@ -153,6 +153,10 @@ Verdict maneuverRule_rotaryExit(const Junction& junction) {
     if (!Street::isRotary(junction.arriving()) || Street::isRotary(junction.leaving())) {
         return Verdict::Pass;
     }
+    // The turn through the ring, before the rules below give the way out a side: a ring's symbol draws it.
+    if (Maneuver::typeFromTurnAngle(junction.maneuver().getTurnAngle()) == Maneuver::Type::Continue) {
+        junction.maneuver().setFlags(0, Maneuver::kFlagLeavesStraightOn);
+    }
     maneuverRule_forkModifyAngle(junction);
     // Even straight on through it, a car leaves the ring to the side from which it joined it; a continue's own angle
     // is too slight to tell that side.

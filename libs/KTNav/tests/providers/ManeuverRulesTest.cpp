@@ -174,4 +174,22 @@ TEST_F(ManeuverRules, EachDecidesItsOwnCasesAndCanBeSwitchedOff) {
     }
 }
 
+TEST_F(ManeuverRules, AWayOutOfARingStraightOnThroughItIsMarkedSo) {
+    for (const float through : {-1.0F, -60.0F}) {
+        SCOPED_TRACE(testing::Message() << "turn through the ring " << through);
+        DDS::ManeuverInfo wayIn;
+        DDS::ManeuverInfo wayOut;
+        DDS::ManeuverInfo next;
+        constexpr float kBendOntoTheRing = 60;
+        wayIn.maneuver->setTurnAngle(kBendOntoTheRing);
+        wayOut.maneuver->setTurnAngle(through);
+        wayOut.maneuver->setType(Maneuver::typeFromTurnAngle(through));
+        wayOut.roadUse = kRotary;
+        next.roadUse = kLocal;
+        DDS::applyManeuverRules(Context::Type::DDS, &wayIn, &wayOut, &next);
+        EXPECT_EQ(wayOut.maneuver->leavesRoundaboutStraightOn(), through == -1.0F);
+        EXPECT_FALSE(wayIn.maneuver->leavesRoundaboutStraightOn());
+    }
+}
+
 } // namespace
