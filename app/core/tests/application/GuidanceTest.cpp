@@ -158,9 +158,8 @@ TEST_F(Guidance, ShowsTheArrivalOfATripThatEndsWhereTheCarStands) {
         Point destination;
         const char* where;
     };
-    for (const Ending& trip :
-         {Ending{kCentre, "where the car stands"},
-          Ending{kBesideCentre, "closer than any route"}, Ending{kDoorsFromCentre, "a short way along the street"}}) {
+    for (const Ending& trip : {Ending{kCentre, "where the car stands"}, Ending{kBesideCentre, "closer than any route"},
+                               Ending{kDoorsFromCentre, "a short way along the street"}}) {
         recordedFlow().calls.clear();
         EventLog events{EVENT_NAVIGATION_STARTED, EVENT_NAVIGATION_ARRIVED};
         guidance().startGuidance(attemptTo({destinationAt(trip.destination)}));
