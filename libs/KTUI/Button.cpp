@@ -153,6 +153,13 @@ void Button::setFillColor(Color color, unsigned state) {
     contentDidChange();
 }
 
+void Button::setStopColors() {
+    setFillColor(Theme::kStop);
+    // White on this red falls short of the contrast that a glance needs, and dark text on it once a press darkens it.
+    setTitleColor(Theme::kDarkText);
+    setTitleColor(Theme::kText, Highlighted);
+}
+
 bool Button::keyCommand(const KeyEvent& event) {
     return !(m_isChoice && event.key == Key::Return) && Control::keyCommand(event);
 }

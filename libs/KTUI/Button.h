@@ -32,6 +32,8 @@ public:
     void stretchBackgroundImages(float leftCap, float topCap = 0);
     /// A flat background with the view's corner radius, for buttons without art.
     void setFillColor(Color color, unsigned state = Normal);
+    /// The stop red, for the button that ends something, with a title that reads on it at rest and pressed alike.
+    void setStopColors();
     /// A button with a title in the primary colour is what Return presses on a screen that has one such button.
     bool looksPrimary() const;
     /// Marks the answer that Return gives where the main button is not in the primary colour, as a green OK is.

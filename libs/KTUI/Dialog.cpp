@@ -214,10 +214,7 @@ ViewPtr Dialog::makeButton(int button) {
     view->setTitle(m_buttons[static_cast<size_t>(button)]);
     view->titleLabel()->setMinimumFontSize(Theme::kCaptionFont.size);
     if (button == m_stopButton) {
-        view->setFillColor(Theme::kStop);
-        // White on this red falls short of the contrast that a glance needs, and dark text on it once pressed.
-        view->setTitleColor(Theme::kDarkText);
-        view->setTitleColor(Theme::kText, Highlighted);
+        view->setStopColors();
     } else {
         view->setFillColor(isQuiet ? Theme::kControl : Theme::kPrimary);
     }

@@ -96,8 +96,7 @@ void TableCell::setDeleteAction(Callback<void()> action) {
     if (action) {
         const auto button = add<Button>();
         button->setTitle("Delete");
-        button->setTitleColor(Theme::kDarkText);
-        button->setFillColor(Theme::kStop);
+        button->setStopColors();
         button->onAction(std::move(action));
         m_deleteButton = button;
     }

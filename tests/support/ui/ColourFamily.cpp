@@ -89,10 +89,11 @@ testing::AssertionResult drawsAsStop(UIDriver& ui, const std::string& title) {
         button->setHighlighted(pressed);
         ui.settle();
         const KTUI::Color text = button->titleColor(button->state());
-        if (const float contrast = contrastOf(text, fill()); contrast < kLeastTextContrast) {
+        const KTUI::Color ground = fill();
+        if (const float contrast = contrastOf(text, ground); contrast < kLeastTextContrast) {
             button->setHighlighted(false);
             return testing::AssertionFailure()
-                   << testing::PrintToString(text) << " on " << testing::PrintToString(fill()) << " gives " << contrast
+                   << testing::PrintToString(text) << " on " << testing::PrintToString(ground) << " gives " << contrast
                    << ":1, pressed: " << pressed;
         }
     }

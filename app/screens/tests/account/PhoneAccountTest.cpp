@@ -14,6 +14,7 @@
 #include "app/services/OnlineServices.h"
 #include "app/services/account/SubscriptionManager.h"
 #include "tests/support/services/ServiceSteps.h"
+#include "tests/support/ui/ColourFamily.h"
 
 #include <gmock/gmock.h>
 
@@ -146,6 +147,7 @@ TEST_F(PhoneAccount, TheListOfTwoDevicesScrollsOnlyWhenTurned) {
 TEST_F(PhoneAccount, SigningOutEmptiesTheDeviceListAndAsksForAnotherAccount) {
     push(std::make_shared<DeviceListSettingsViewController>());
     ASSERT_TRUE(ui.waitFor("Tablet"));
+    EXPECT_TRUE(Testing::drawsAsStop(ui, "Sign out"));
     ui.tap("signOutButton");
     ui.tap("Sign out");
     EXPECT_TRUE(ui.has("Not Signed In"));

@@ -6,6 +6,7 @@
 #include "app/services/social/FacebookLayer.h"
 #include "app/stores/DestinationManager.h"
 #include "tests/support/services/ServiceSteps.h"
+#include "tests/support/ui/ColourFamily.h"
 
 namespace Testing {
 namespace {
@@ -258,6 +259,7 @@ TEST_F(Preferences, ClearingKeepsWhatIsSavedAndTheResetErasesTheRest) {
     ASSERT_TRUE(question);
     ASSERT_NE(question->stopButton(), KTUI::Dialog::kNoButton) << "erasing is drawn as the stop red";
     EXPECT_EQ(question->buttons().at(question->stopButton()), "Reset");
+    EXPECT_TRUE(drawsAsStop(ui, "Reset"));
     ui.screenshot("settings-factory-reset");
     ui.tap("Reset");
     EXPECT_THAT(events.take(), ElementsAre(Event{KTNav::EVENT_CACHES_CLEARED}, Event{EVENT_FACEBOOK_LOGOUT},

@@ -1,4 +1,5 @@
 #include "KTUI/tests/unit/ToolkitFixture.h"
+#include "tests/support/ui/ColourFamily.h"
 
 #include <algorithm>
 #include <atomic>
@@ -290,6 +291,25 @@ void pressAll(const View& view) {
             std::static_pointer_cast<Control>(subview)->setHighlighted(true);
         }
         pressAll(*subview);
+    }
+}
+
+TEST_F(Drawing, TitlesOnTheStopRedReadAtRestAndPressed) {
+    ui.restart({});
+    showLayout(R"(<column style="screen" padding="16" spacing="8">
+        <button style="stop" text="Sign out"/><table name="table" style="card" height="88"/></column>)");
+    const auto table = ui.find<TableView>("table");
+    table->rowCount = [] { return 1; };
+    table->cellForRow = [list = table.get()](int) {
+        const auto cell = list->dequeue("row");
+        cell->textLabel()->setText("A swiped row");
+        return cell;
+    };
+    table->onDeleteRow = note("delete");
+    table->reloadData();
+    ui.swipe("A swiped row", {-60, 0});
+    for (const char* title : {"Sign out", "Delete"}) {
+        EXPECT_TRUE(Testing::drawsAsStop(ui, title)) << title;
     }
 }
 
