@@ -232,7 +232,11 @@ void GuidanceLayer::enterCalculating() {
 
 void GuidanceLayer::enterGuiding(GuidanceLayerState oldState) {
     EventManager::broadcastEvent(EVENT_NAVIGATION_STARTED);
-    if (!m_newRouteIsAReroute && !m_lastGuidanceAttempt.autoRoute) {
+    // A reroute asked for while the calculating overlay still showed replaces a route that the user never saw: the
+    // trip itself has yet to start.
+    const bool startsTheTrip = !m_newRouteIsAReroute || !m_hasGuided;
+    m_hasGuided = true;
+    if (startsTheTrip && !m_lastGuidanceAttempt.autoRoute) {
         if (oldState != GUIDANCE_LAYER_PAUSED_AT_WAYPOINT && !m_lastGuidanceAttempt.isRegenerateRoute) {
             countJourney();
         }
@@ -320,6 +324,10 @@ void GuidanceLayer::onGuidanceEnd(EndReason reason, int error) {
     if (m_stoppingGuidanceForNewAttempt) {
         RouteSimulator::shutdown();
     } else if (reason == EndReason::Arrived) {
+        // A trip that ends before the calculating overlay gives way is shown and counted as any other, then ends.
+        if (!m_hasGuided) {
+            setState(GUIDANCE_LAYER_GUIDING);
+        }
         setState(GUIDANCE_LAYER_ARRIVED);
     } else if (reason == EndReason::Stopped) {
         RouteSimulator::shutdown();

@@ -185,6 +185,8 @@ private:
     /// Of the stored route that was loaded last; empty when its file had none.
     KTCore::String m_guidanceSessionId;
     bool m_newRouteIsAReroute = false;
+    /// The attempt has been guided: its first route may since have been replaced, even before it was shown.
+    bool m_hasGuided = false;
     bool m_stoppingGuidanceForNewAttempt = false;
     bool m_startingGuidance = false;
     bool m_waitingForGoodSignalToStartAutoRoute = false;

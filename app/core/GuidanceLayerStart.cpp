@@ -110,6 +110,8 @@ void GuidanceLayer::startGuidance(const GuidanceAttempt& requested) {
     takeOrigin(attempt);
     replaceByStored(attempt.destinations);
     m_lastGuidanceAttempt = attempt;
+    // A regeneration recalculates the trip that is being guided: it starts no new one.
+    m_hasGuided = m_hasGuided && attempt.isRegenerateRoute;
 
     if (!attempt.preflight && !attempt.autoRoute) {
         LocationManager::enableType(LocationType::Sensor, true);

@@ -45,6 +45,17 @@ TEST_F(Mishap, AMissedTurnGivesANewRoute) {
     stop();
 }
 
+TEST_F(Mishap, TheDestinationIsWhereTheCarStands) {
+    startByDay();
+    for (const Point& destination : {kCentre, kBesideCentre, kDoorsFromCentre}) {
+        askTheWayTo(destination);
+        ui.waitFor("Trip Complete");
+        expectArrival();
+        EXPECT_FALSE(ui.has("errorRetryAction"));
+        stop();
+    }
+}
+
 TEST_F(Mishap, AStopIsAddedReachedAndContinuedFrom) {
     startByDay();
     setOutFor(kShortTrip.to);

@@ -38,6 +38,9 @@ constexpr Point kOFallonCentre{36.975671, -122.000956};
 
 /// The first-run position: on Main Street (two-way, east to west, 25 mph), halfway between 7th and 8th Avenue.
 constexpr Point kCentre{36.973333, -122.025833};
+/// West of it on Main Street: 8 m, nearer than a route tells apart; and 20 m, nearer than a car has arrived from.
+constexpr Point kBesideCentre{36.973333, -122.025923};
+constexpr Point kDoorsFromCentre{36.973333, -122.026058};
 /// More than 7 km from any road: no route leads here.
 constexpr Point kOpenSea{36.892394, -122.025833};
 

@@ -125,7 +125,9 @@ void GuidanceEngine::resumeRoute(Route* route) {
 }
 
 int GuidanceEngine::initGuidance(unsigned int flags, const char* sessionId) {
-    if (const int error = m_calculator.validate()) {
+    // A trip that starts at its destination has no route, yet it is made: it arrives at once.
+    if (const int error = m_calculator.validate();
+        error != KTCore::ERROR_NONE && (error != KTCore::ERROR_NO_ROUTE || !m_requester.startsAtDestination())) {
         return error;
     }
     m_sessionId = sessionId && *sessionId ? KTCore::String(sessionId) : KTCore::createUUID();

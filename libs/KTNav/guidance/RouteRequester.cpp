@@ -6,6 +6,8 @@
 #include "KTNav/NavEvents.h"
 #include "KTNav/guidance/GuidanceEngine.h"
 #include "KTNav/guidance/GuidanceSettings.h"
+#include "KTNav/guidance/RouteTracker.h"
+#include "KTNav/guidance/TTSUtils.h"
 #include "KTNav/location/Location.h"
 #include "KTNav/location/LocationManager.h"
 #include "KTNetwork/NetworkManager.h"
@@ -75,7 +77,7 @@ void RouteRequester::sendFirstRequest() {
         return;
     }
     if (const int error = send()) {
-        m_engine.stopGuidance(EndReason::Error, error);
+        failFirstRequest(error);
     }
 }
 
@@ -166,9 +168,31 @@ void RouteRequester::onRouteCalculated(int result, Route* route) {
     if (result == KTCore::ERROR_CANCELLED) {
         return;
     }
-    if (m_engine.getState() != State::Rerouting || !postponeReroute(result)) {
+    if (m_engine.getState() != State::Rerouting) {
+        failFirstRequest(result);
+    } else if (!postponeReroute(result)) {
         m_engine.stopGuidance(EndReason::Error, result);
     }
+}
+
+/// No route leads from a place to itself, nor along the last few metres to a door: a trip asked for from where it
+/// ends has arrived before it sets off, and is not a failure to be tried again.
+void RouteRequester::failFirstRequest(int error) {
+    if (error == KTCore::ERROR_NO_ROUTE && startsAtDestination()) {
+        m_engine.prompts().speak(TTSUtils::arrivalToString(nullptr));
+        m_engine.stopGuidance(EndReason::Arrived);
+    } else {
+        m_engine.stopGuidance(EndReason::Error, error);
+    }
+}
+
+/// A round trip, whose stops lie between, starts where it ends and is still to be made.
+bool RouteRequester::startsAtDestination() const {
+    const RouteCalculator& calculator = m_engine.calculator();
+    const Address* destination = calculator.getDestination();
+    return calculator.getWaypoints().getCount() == 1 && destination &&
+           calculator.getOrigin().calcDistance(destination->getPoint()) <=
+               RouteTracker::arrivalMetres(calculator.getType() == Route::Type::Pedestrian);
 }
 
 /// Arranges another attempt; false for an error that will not pass.

@@ -27,6 +27,8 @@ public:
         m_retryTimer.stop();
         m_loggedFailure = 0;
     }
+    /// The trip asked for goes to one destination, and starts as near it as a trip that has arrived there.
+    bool startsAtDestination() const;
 
 private:
     void sendFirstRequest();
@@ -36,6 +38,7 @@ private:
     int send();
     bool isRerouteWaitingFor(int cause) const;
     bool postponeReroute(int error);
+    void failFirstRequest(int error);
     void logFailure(int error);
 
     void onRouteCalculated(int result, Route* route);

@@ -87,7 +87,11 @@ void RouteTracker::begin(Route* route, const Route::Position& start, bool isPede
     m_info.m_offRouteDistance = 0;
     m_info.m_rerouteReference = kApproachAllowance * route->getOriginPoint().calcDistance(route->getFirstPoint());
     m_info.m_rerouteDistance = isPedestrian ? kWalkingRerouteMetres : kDrivingRerouteMetres;
-    m_info.m_arrivalDistance = isPedestrian ? kWalkingArrivalMetres : kDrivingArrivalMetres;
+    m_info.m_arrivalDistance = arrivalMetres(isPedestrian);
+}
+
+float RouteTracker::arrivalMetres(bool isPedestrian) {
+    return isPedestrian ? kWalkingArrivalMetres : kDrivingArrivalMetres;
 }
 
 void RouteTracker::updatePositions(const Location& fix, SnapLimit limit) {

@@ -20,6 +20,9 @@ public:
 
     explicit RouteTracker(GuidanceInfo& info) : m_info(info) {}
 
+    /// How near its destination a trip has come there, walking or driving.
+    static float arrivalMetres(bool isPedestrian);
+
     /// Starts on a new route, off it until a fix shows otherwise.
     void begin(Route* route, const Route::Position& start, bool isPedestrian);
     /// Moves the positions on, and turns the route state on or off.

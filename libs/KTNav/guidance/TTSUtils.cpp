@@ -21,6 +21,7 @@ using GeoMath::UnitType;
 using KTCore::String;
 using Flag = GuidanceManager::Flag;
 
+constexpr const char* kDestinationPrompt = "prompt_destination";
 constexpr const char* kThisRoad = "{thisroad}";
 constexpr std::string_view kDigits = "0123456789";
 constexpr std::string_view kLetters = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz";
@@ -433,12 +434,15 @@ String TTSUtils::makeCompoundPhrase(const char* first, const Maneuver* second) {
 }
 
 String TTSUtils::arrivalToString(const Maneuver* stop) {
+    if (!stop) {
+        return kDestinationPrompt;
+    }
     if (const Route* route = stop->getRoute(); stop->isDestination() && route) {
         if (const double shortMetres = metresShortOfDestination(*route); shortMetres > 0) {
             return call("prompt_destination_away", {metresToString(shortMetres, true)});
         }
     }
-    const std::string id = stop->isDestination() ? "prompt_destination" : "prompt_waypoint";
+    const std::string id = stop->isDestination() ? kDestinationPrompt : "prompt_waypoint";
     const String side = sideOfStop(stop);
     return side.isEmpty() ? String(id) : call(id + "_side", {side});
 }

@@ -46,7 +46,8 @@ public:
     static KTCore::String maneuverToString(const Maneuver* maneuver, bool withStreet, bool compound);
     /// Joins a maneuver that follows closely onto a phrase.
     static KTCore::String makeCompoundPhrase(const char* first, const Maneuver* second);
-    /// Tells that a stop or the destination is reached, and on which side it lies.
+    /// Tells that a stop or the destination is reached, and on which side it lies. Without a stop, tells only that the
+    /// destination is reached, as where a trip starts there and has no route to follow.
     static KTCore::String arrivalToString(const Maneuver* stop);
 };
 

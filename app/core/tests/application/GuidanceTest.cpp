@@ -127,13 +127,15 @@ TEST_F(Guidance, StartsFromAChosenPointWithoutASignal) {
 TEST_F(Guidance, ShowsWhyARouteFailedAndRetries) {
     launchAt();
     struct Failure {
-        Point destination;
+        DestinationList stops;
         const char* refuser;
         const char* message;
     };
-    for (const Failure& failure : {Failure{kOpenSea, "by the server", "Error_DestinationOffRoad"},
-                                   Failure{kCentre, "by the engine itself", "Error_NoRoute"}}) {
-        guidance().startGuidance(attemptTo({destinationAt(failure.destination)}));
+    // A round trip comes back where it starts, which is not yet to have arrived there.
+    for (const Failure& failure :
+         {Failure{{destinationAt(kOpenSea)}, "by the server", "Error_DestinationOffRoad"},
+          Failure{{destinationAt(kHouse), destinationAt(kCentre)}, "by the engine itself", "Error_NoRoute"}}) {
+        guidance().startGuidance(attemptTo(failure.stops));
         ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR)) << failure.refuser;
         EXPECT_EQ(title().error->message, getString(failure.message)) << failure.refuser;
         guidance().stopGuidance();
@@ -148,6 +150,45 @@ TEST_F(Guidance, ShowsWhyARouteFailedAndRetries) {
     guidance().retryGuidance();
     awaitState(GUIDANCE_LAYER_GUIDING);
     EXPECT_FALSE(title().error);
+}
+
+TEST_F(Guidance, ShowsTheArrivalOfATripThatEndsWhereTheCarStands) {
+    launchAt();
+    struct Ending {
+        Point destination;
+        const char* where;
+    };
+    for (const Ending& trip : {Ending{kCentre, "where the car stands"}, Ending{kBesideCentre, "closer than any route"},
+                               Ending{kDoorsFromCentre, "a short way along the street"}}) {
+        recordedFlow().calls.clear();
+        EventLog events{EVENT_NAVIGATION_STARTED, EVENT_NAVIGATION_ARRIVED};
+        guidance().startGuidance(attemptTo({destinationAt(trip.destination)}));
+        receiver.standAt(kCentre.as<GeoPoint>());
+        ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ARRIVED)) << trip.where;
+        EXPECT_FALSE(title().activity) << trip.where;
+        EXPECT_FALSE(title().error) << trip.where;
+        EXPECT_THAT(recordedFlow().calls, Contains("guidance map")) << trip.where;
+        EXPECT_EQ(events.take(), EventLog::Entries({{EVENT_NAVIGATION_STARTED}, {EVENT_NAVIGATION_ARRIVED}}))
+            << trip.where;
+        EXPECT_EQ(spokenOnceQuiet().back(), "You have arrived at your destination.") << trip.where;
+        guidance().stopGuidance();
+    }
+}
+
+TEST_F(Guidance, StartsTheTripWhoseFirstRouteIsReplacedBeforeItShows) {
+    launchAt();
+    Destination* stored = DestinationManager::get()->findOrAddDestination(destinationAt(kShortTrip.to));
+    guidance().startGuidance(shortTrip());
+    waitUntil([] { return guidance().currentRoute(); });
+    const Route* first = guidance().currentRoute();
+    guidance().reroute();
+    waitUntil([first] { return guidance().currentRoute() != first; });
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_CALCULATING);
+
+    advance(GuidanceLayer::kActivityViewMs);
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_GUIDING);
+    EXPECT_THAT(recordedFlow().calls, Contains("guidance map").Times(1));
+    EXPECT_EQ(stored->getNavigationCount(), 1);
 }
 
 TEST_F(Guidance, GoesOnWhenANewAttemptIsRefusedForWantOfANetwork) {
