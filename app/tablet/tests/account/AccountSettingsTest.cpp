@@ -6,6 +6,8 @@
 #include "app/screens/account/IdFrontPageViewController.h"
 #include "app/screens/account/IdSettingsViewController_ipad.h"
 
+#include <chrono>
+
 namespace {
 
 using testing::Contains;
@@ -187,12 +189,26 @@ TEST_F(AccountSettings, TheIdChangesForOneWhoKnowsThePassword) {
     EXPECT_EQ(ui.text("emailText"), "lovelace@example.org") << "the sign-in offers the ID as it was";
 }
 
+/// Long enough for requests sent at once to arrive under the slowest build that runs these tests.
+constexpr std::chrono::milliseconds kQuietBeforeThePasswordChanges{500};
+
 TEST_F(AccountSettings, APasswordChangedElsewhereAsksToSignInAgainAndKeepsTheAccount) {
     signInFromSettings({"Phone"});
-    account().setPassword("changed on the phone");
     flow().selectSettings();
     ui.settle();
     ui.tap("Voice & Sound");
+    // Whatever the way here asked of the services reaches them before the password changes elsewhere, so that the
+    // voice list's request is the first one refused, however slowly this build runs.
+    size_t asked = server.requests(Service::Any).size();
+    auto lastAsked = std::chrono::steady_clock::now();
+    ASSERT_TRUE(ui.waitUntil([&] {
+        if (const size_t now = server.requests(Service::Any).size(); now != asked) {
+            asked = now;
+            lastAsked = std::chrono::steady_clock::now();
+        }
+        return std::chrono::steady_clock::now() - lastAsked >= kQuietBeforeThePasswordChanges;
+    }));
+    account().setPassword("changed on the phone");
     ui.tap("Get and Manage Voices");
     ASSERT_TRUE(ui.waitFor(getString("SignInRefused")));
     screenshotBothWays("account-sign-in-refused");
