@@ -146,6 +146,12 @@ TEST_F(DDSRoutes, AWayStraightOutOfARingLeavesItOnTheSideFromWhichTheWayInJoined
          {{kLeg1, kStreet, {"WP", "0"}}, {kLeg2, kRing, {"TANG", "-10"}, kCrossing, kOntoMain}, {kLeg3, kStreet}},
          2,
          {"depart", "stop", "keep left onto Main St", "arrive onto The Pier"}},
+        {"started on the ring, which leaves the way out only its own angle",
+         {{kLeg1, kRing, {"TANG", "-3"}, kCrossing},
+          {kLeg2, kRing, {"TANG", "10"}, kCrossing, kOntoMain},
+          {kLeg3, kStreet}},
+         1,
+         {"depart", "keep right onto Main St", "arrive onto The Pier"}},
     };
     for (const Case& trip : cases) {
         ASSERT_EQ(assemble(trip.legs, trip.stopCount), 0) << trip.story;
