@@ -472,7 +472,9 @@ void Window::moveFocus(bool backwards) {
                              : (static_cast<size_t>(found - stops.begin()) + (backwards ? count - 1 : 1)) % count;
     const ViewPtr& next = stops[index];
     if (ScrollView* scroller = readingScroller(*next)) {
-        scroller->scrollRectToVisible(shownAround(*next, *scroller));
+        const Rect around = shownAround(*next, *scroller);
+        const Rect widened = scroller->shownWithStop ? scroller->shownWithStop(around) : around;
+        scroller->scrollRectToVisible(widened.height <= scroller->height() ? widened : around);
     }
     if (dynamic_cast<const TableView*>(here)) {
         TableView::dropKeyMark();
