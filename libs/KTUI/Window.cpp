@@ -298,6 +298,12 @@ std::string Window::shownToolTip() const {
     return m_toolTip->isHidden() ? std::string() : m_toolTip->text();
 }
 
+void Window::expectTouches() {
+    if (m_lastInput == Input::None) {
+        m_lastInput = Input::Touch;
+    }
+}
+
 void Window::sendTouch(int id, TouchPhase phase, Point point) {
     if (phase == TouchPhase::Began) {
         layoutIfNeeded();
