@@ -74,7 +74,10 @@ void AccountDeviceTable::showFailure(long error) {
     if (m_devices.empty()) {
         showNotice(getString("IdSettings_DevicesUnknown"));
     }
-    loginError(error);
+    // A refused password has already asked the user to sign in again, with a message that says why.
+    if (error != ACCOUNT_ERROR_BAD_LOGIN) {
+        loginError(error);
+    }
 }
 
 void AccountDeviceTable::showNotice(const std::string& notice) {

@@ -17,6 +17,9 @@ constexpr const char* kNoOtherDevices = "There are no other devices associated w
 /// The settings menu, and the screen beside it.
 constexpr size_t kMenuAndPane = 2;
 
+/// Long enough for requests sent at once to arrive under the slowest build that runs these tests.
+constexpr std::chrono::milliseconds kQuietBeforeThePasswordChanges{500};
+
 class AccountSettings : public AccountFixture {
 protected:
     void openSettings() {
@@ -51,6 +54,30 @@ protected:
         const bool isBack = ui.waitUntil([] { return active<IdSettingsViewController_ipad>() != nullptr; });
         ui.settle();
         return isBack;
+    }
+
+    /// Whatever was asked of the services reaches them before the password changes elsewhere, so that the next
+    /// request is the first one refused, however slowly this build runs.
+    void changeThePasswordElsewhere() {
+        size_t asked = server.requests(Service::Any).size();
+        auto lastAsked = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ui.waitUntil([&] {
+            if (const size_t now = server.requests(Service::Any).size(); now != asked) {
+                asked = now;
+                lastAsked = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - lastAsked >= kQuietBeforeThePasswordChanges;
+        }));
+        account().setPassword("changed on the phone");
+    }
+
+    void refuseThePasswordAtTheVoiceList() {
+        flow().selectSettings();
+        ui.settle();
+        ui.tap("Voice & Sound");
+        changeThePasswordElsewhere();
+        ui.tap("Get and Manage Voices");
+        ASSERT_TRUE(ui.waitFor(getString("SignInRefused")));
     }
 };
 
@@ -189,28 +216,9 @@ TEST_F(AccountSettings, TheIdChangesForOneWhoKnowsThePassword) {
     EXPECT_EQ(ui.text("emailText"), "lovelace@example.org") << "the sign-in offers the ID as it was";
 }
 
-/// Long enough for requests sent at once to arrive under the slowest build that runs these tests.
-constexpr std::chrono::milliseconds kQuietBeforeThePasswordChanges{500};
-
 TEST_F(AccountSettings, APasswordChangedElsewhereAsksToSignInAgainAndKeepsTheAccount) {
     signInFromSettings({"Phone"});
-    flow().selectSettings();
-    ui.settle();
-    ui.tap("Voice & Sound");
-    // Whatever the way here asked of the services reaches them before the password changes elsewhere, so that the
-    // voice list's request is the first one refused, however slowly this build runs.
-    size_t asked = server.requests(Service::Any).size();
-    auto lastAsked = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ui.waitUntil([&] {
-        if (const size_t now = server.requests(Service::Any).size(); now != asked) {
-            asked = now;
-            lastAsked = std::chrono::steady_clock::now();
-        }
-        return std::chrono::steady_clock::now() - lastAsked >= kQuietBeforeThePasswordChanges;
-    }));
-    account().setPassword("changed on the phone");
-    ui.tap("Get and Manage Voices");
-    ASSERT_TRUE(ui.waitFor(getString("SignInRefused")));
+    refuseThePasswordAtTheVoiceList();
     screenshotBothWays("account-sign-in-refused");
     expectMessage("SignInRefused");
     ASSERT_TRUE(accountModal<IdFrontPageViewController_ipad>());
@@ -225,6 +233,15 @@ TEST_F(AccountSettings, APasswordChangedElsewhereAsksToSignInAgainAndKeepsTheAcc
     EXPECT_TRUE(ui.shows(getString("VoiceProductList_SignInRefused")));
     ui.screenshot("settings-voice-store-sign-in-refused");
     EXPECT_FALSE(ui.shows(getString("VoiceProductList_LoadFailed")));
+}
+
+TEST_F(AccountSettings, ARefusedPasswordIsToldOnceOnTheQuorvelIdScreen) {
+    signInFromSettings({"Phone"});
+    changeThePasswordElsewhere();
+    reopenSettings();
+    expectMessage("SignInRefused");
+    EXPECT_FALSE(ui.shows(getString("BadLogin"))) << "a second alert lay beneath";
+    EXPECT_TRUE(accountModal<IdFrontPageViewController_ipad>());
 }
 
 TEST_F(AccountSettings, ThePasswordChangesAndARejectedOneAsksToSignIn) {
