@@ -244,6 +244,19 @@ TEST_F(AccountSettings, ARefusedPasswordIsToldOnceOnTheQuorvelIdScreen) {
     EXPECT_TRUE(accountModal<IdFrontPageViewController_ipad>());
 }
 
+TEST_F(AccountSettings, TheVoiceListLoadsOnceTheUserHasSignedInAgain) {
+    signInFromSettings({"Phone"});
+    refuseThePasswordAtTheVoiceList();
+    expectMessage("SignInRefused");
+    ui.tap("signInButton");
+    ui.fill("passwordText", kPassword);
+    ui.tap("signInButton");
+    ASSERT_TRUE(awaitNoModal());
+    EXPECT_TRUE(ui.waitUntil([this] { return !ui.shows(getString("VoiceProductList_SignInRefused")); }));
+    EXPECT_TRUE(ui.waitFor("previewButton"));
+    EXPECT_FALSE(ui.shows(getString("VoiceProductList_LoadFailed")));
+}
+
 TEST_F(AccountSettings, ThePasswordChangesAndARejectedOneAsksToSignIn) {
     signInFromSettings({"Phone"});
     ui.tap("changePasswordButton");
