@@ -222,7 +222,9 @@ TEST_F(AccountSettings, APasswordChangedElsewhereAsksToSignInAgainAndKeepsTheAcc
     screenshotBothWays("account-sign-in-refused");
     expectMessage("SignInRefused");
     ASSERT_TRUE(accountModal<IdFrontPageViewController_ipad>());
-    ui.tap("signInButton");
+    EXPECT_TRUE(ui.find<KTUI::Button>("signInButton")->looksPrimary()) << "signing in again is the way on";
+    EXPECT_FALSE(ui.find<KTUI::Button>("createAccountButton")->looksPrimary());
+    ui.press(KTUI::Key::Return);
     EXPECT_EQ(ui.text("emailText"), kUser);
 
     ui.press(KTUI::Key::Escape);
