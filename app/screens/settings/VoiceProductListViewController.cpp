@@ -58,7 +58,8 @@ void VoiceProductListViewController::viewDidLoad() {
     m_picker->onSelectRow = [this](int) { syncviews(); };
     syncviews();
     subscribe({EVENT_VOICE_PACKAGES_CHANGED, EVENT_VOICES_CHANGED, EVENT_VOICE_DOWNLOAD_PROGRESS,
-               EVENT_VOICE_DOWNLOAD_STATUS_CHANGED, EVENT_ACCOUNT_LOGIN_REQUIRED, EVENT_ACCOUNT_LOGIN_RESULT});
+               EVENT_VOICE_DOWNLOAD_STATUS_CHANGED, EVENT_ACCOUNT_LOGIN_REQUIRED, EVENT_ACCOUNT_LOGIN_RESULT,
+               EVENT_ACCOUNT_REGISTER_RESULT});
     voiceManager().populateVoicePackageList();
 }
 
@@ -91,6 +92,8 @@ void VoiceProductListViewController::onEvent(int event, long param1, long param2
             signInWasRefused();
         }
         break;
+    // A new account, made in place of the refused one, ends the refusal as well.
+    case EVENT_ACCOUNT_REGISTER_RESULT:
     case EVENT_ACCOUNT_LOGIN_RESULT:
         if (param1 != 0 && m_signInWasRefused) {
             reloadAfterSignIn();

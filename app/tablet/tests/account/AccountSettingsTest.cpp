@@ -71,6 +71,13 @@ protected:
         account().setPassword("changed on the phone");
     }
 
+    void expectTheVoicesListed() {
+        ASSERT_TRUE(awaitNoModal());
+        EXPECT_TRUE(ui.waitUntil([this] { return !ui.shows(getString("VoiceProductList_SignInRefused")); }));
+        EXPECT_TRUE(ui.waitFor("previewButton"));
+        EXPECT_FALSE(ui.shows(getString("VoiceProductList_LoadFailed")));
+    }
+
     void refuseThePasswordAtTheVoiceList() {
         flow().selectSettings();
         ui.settle();
@@ -253,10 +260,17 @@ TEST_F(AccountSettings, TheVoiceListLoadsOnceTheUserHasSignedInAgain) {
     ui.tap("signInButton");
     ui.fill("passwordText", kPassword);
     ui.tap("signInButton");
-    ASSERT_TRUE(awaitNoModal());
-    EXPECT_TRUE(ui.waitUntil([this] { return !ui.shows(getString("VoiceProductList_SignInRefused")); }));
-    EXPECT_TRUE(ui.waitFor("previewButton"));
-    EXPECT_FALSE(ui.shows(getString("VoiceProductList_LoadFailed")));
+    expectTheVoicesListed();
+}
+
+TEST_F(AccountSettings, TheVoiceListLoadsForANewAccountMadeAfterARefusal) {
+    signInFromSettings({"Phone"});
+    refuseThePasswordAtTheVoiceList();
+    expectMessage("SignInRefused");
+    ui.tap("createAccountButton");
+    ui.tap("agreeToTermsButton");
+    submitNewAccount("grace@example.org", kPassword, kPassword);
+    expectTheVoicesListed();
 }
 
 TEST_F(AccountSettings, ThePasswordChangesAndARejectedOneAsksToSignIn) {
