@@ -233,6 +233,7 @@ TEST_F(PhoneJourney, ShowsTheArrivalOfATripThatEndsWhereTheCarStands) {
         ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ARRIVED));
         withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
         EXPECT_TRUE(ui.has("You have arrived at your destination:")) << where;
+        EXPECT_TRUE(ui.has("Unnamed place")) << where;
         EXPECT_FALSE(ui.has("errorRetryAction")) << where;
         chooseFromMenu("Stop Navigation");
         EXPECT_FALSE(ui.has("compactNav"));
