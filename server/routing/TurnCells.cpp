@@ -1393,7 +1393,8 @@ private:
 
     /// Whether the cost and any of the count costs across would be less than both what was offered to that way out
     /// before and the best. A whole block is looked at in a loop of fixed length, which the compiler turns into a few
-    /// vector steps; the flags are summed as integers, which it keeps in vector registers too.
+    /// vector steps; the flags are gathered as integers rather than as bools, which it keeps in vector registers too.
+    /// It only spares the closer look of the caller, which asks each way out the same again.
     template <typename CostAcross>
     static bool isAnyCheaper(const CostAcross* row, const double* nextOffered, size_t count, double cost, double best) {
         const auto isCheaper = [&](size_t exit) {
@@ -1658,7 +1659,7 @@ private:
     /// More than the cells' costs can fall short of the exact, for every level, as a share of the cost.
     static constexpr double kRoomForRounding = 1.0 / (1 << 18);
     static_assert((kMostCuts + 1) * kFloatStep < kRoomForRounding * (1 - (kMostCuts + 1) * kFloatStep));
-    /// A cache line holds sixteen floats of a row.
+    /// Sixteen floats of a row, a cache line's worth, are compared in a few vector steps.
     static constexpr size_t kExitsAtOnce = 16;
     /// Fewer ways across cells are found again on the searching thread alone: each is a small search inside one
     /// cell, quicker than starting a thread for it.
