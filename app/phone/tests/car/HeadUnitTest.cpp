@@ -9,6 +9,7 @@
 #include "tests/support/headunit/HeadUnitPeer.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace Testing {
@@ -204,6 +205,30 @@ TEST_F(Car, AJVCAndAClarionHearSpeechBeginAndEnd) {
         EXPECT_TRUE(holds(peer->receive(), each.ends));
         unplug();
     }
+}
+
+TEST_F(Car, TheListComesToRestOnWholeRowsWithTheStartAtTheBottom) {
+    getIn();
+    plugIn(Make::Pioneer);
+    setOutOnErrands();
+    const auto pane = ui.find<ManeuverListPane>("maneuverListPane");
+    const auto onWholeRows = [&](const char* when) {
+        const KTUI::TableView& table = list();
+        const float rowHeight = table.rowHeight();
+        ASSERT_GT(table.contentSize().height, table.height()) << "a list that fits shows nothing";
+        EXPECT_EQ(std::fmod(table.contentOffset().y, rowHeight), 0) << "the top row is cut " << when;
+        EXPECT_EQ(std::fmod(table.height(), rowHeight), 0) << "the bottom row is cut " << when;
+        EXPECT_EQ(table.frame().bottom(), pane->height()) << when;
+        const KTUI::Rect selected = table.rectForRow(table.selectedRow());
+        EXPECT_GE(selected.y, table.contentOffset().y) << when;
+        EXPECT_LE(selected.bottom(), table.contentOffset().y + table.height()) << when;
+    };
+    onWholeRows("on setting out");
+    const int first = list().selectedRow();
+    drive([&] { return list().selectedRow() != first; });
+    advance(1000);
+    onWholeRows("after the first turn");
+    shoot("car-list");
 }
 
 TEST_F(Car, ChoosesManeuversFromTheListInManualGuidance) {
