@@ -7,6 +7,7 @@
 #include "app/screens/map/ManeuverListPane.h"
 #include "app/stores/AppEvents.h"
 #include "tests/support/headunit/HeadUnitPeer.h"
+#include "tests/support/ui/ColourFamily.h"
 
 #include <algorithm>
 #include <cmath>
@@ -229,6 +230,38 @@ TEST_F(Car, TheListComesToRestOnWholeRowsWithTheStartAtTheBottom) {
     advance(1000);
     onWholeRows("after the first turn");
     shoot("car-list");
+}
+
+TEST_F(Car, TheRoundButtonsOnBothScreensShowTheirRimAtNight) {
+    constexpr float kInsideTheFill = 5;
+    // What the edge of a control needs beside what lies next to it.
+    constexpr float kLeastRimContrast = 3;
+    getIn();
+    plugIn(Make::Clarion);
+    setOutOnErrands();
+    // Shown, the list lights its button in the accent.
+    tap("listButton");
+    setNight(true);
+    ui.settle();
+    struct Screen {
+        bool isTheCar;
+        std::vector<std::string> buttons;
+    };
+    const Screen screens[] = {{true, {"mapOptionsView", "listButton", "zoomInButton", "zoomOutButton"}},
+                              {false, {"mapOptionsView", "zoomInButton", "zoomOutButton"}}};
+    for (const auto& [onTheCar, buttons] : screens) {
+        ui.useExternalWindow(onTheCar);
+        for (const std::string& name : buttons) {
+            const auto button = ui.find(name);
+            // Above the glyph, on the rim and just inside it.
+            const auto pixelAt = [&](float y) {
+                return ui.pixel(button->convertTo({button->width() / 2, y}, nullptr));
+            };
+            EXPECT_GT(contrastOf(pixelAt(0), pixelAt(kInsideTheFill)), kLeastRimContrast)
+                << name << (onTheCar ? " on the car" : " on the phone");
+        }
+        shoot(onTheCar ? "car-round-buttons-night" : "phone-round-buttons-night");
+    }
 }
 
 TEST_F(Car, ChoosesManeuversFromTheListInManualGuidance) {
