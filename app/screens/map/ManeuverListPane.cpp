@@ -50,6 +50,8 @@ void ManeuverListPane::setCurrentManeuver(KTNav::Maneuver* maneuver) {
 
 void ManeuverListPane::reload() {
     m_table->reloadData();
+    // The spare room lies at the end away from the start, which the order of the list decides.
+    fitWholeRows();
     selectCurrentManeuver(false);
 }
 

@@ -6,6 +6,7 @@
 #include "app/phone/tests/edition/PhoneFixture.h"
 #include "app/screens/map/ManeuverListPane.h"
 #include "app/stores/AppEvents.h"
+#include "app/stores/PrefsManager.h"
 #include "tests/support/headunit/HeadUnitPeer.h"
 #include "tests/support/ui/ColourFamily.h"
 
@@ -219,7 +220,8 @@ TEST_F(Car, TheListComesToRestOnWholeRowsWithTheStartAtTheBottom) {
         ASSERT_GT(table.contentSize().height, table.height()) << "a list that fits shows nothing";
         EXPECT_EQ(std::fmod(table.contentOffset().y, rowHeight), 0) << "the top row is cut " << when;
         EXPECT_EQ(std::fmod(table.height(), rowHeight), 0) << "the bottom row is cut " << when;
-        EXPECT_EQ(table.frame().bottom(), pane->height()) << when;
+        const bool firstOnTop = PrefsManager::get(PrefBooleanName::ManeuverListFirstOnTop);
+        EXPECT_EQ(firstOnTop ? table.frame().y : table.frame().bottom(), firstOnTop ? 0 : pane->height()) << when;
         const KTUI::Rect selected = table.rectForRow(table.selectedRow());
         EXPECT_GE(selected.y, table.contentOffset().y) << when;
         EXPECT_LE(selected.bottom(), table.contentOffset().y + table.height()) << when;
@@ -230,6 +232,9 @@ TEST_F(Car, TheListComesToRestOnWholeRowsWithTheStartAtTheBottom) {
     advance(1000);
     onWholeRows("after the first turn");
     shoot("car-list");
+    PrefsManager::set(PrefBooleanName::ManeuverListFirstOnTop, true);
+    ui.settle();
+    onWholeRows("with the start on top");
 }
 
 TEST_F(Car, TheRoundButtonsOnBothScreensShowTheirRimAtNight) {
@@ -239,7 +244,7 @@ TEST_F(Car, TheRoundButtonsOnBothScreensShowTheirRimAtNight) {
     getIn();
     plugIn(Make::Clarion);
     setOutOnErrands();
-    // Shown, the list lights its button in the accent.
+    // Hidden, the list leaves its button the plain fill of the others rather than the accent.
     tap("listButton");
     setNight(true);
     ui.settle();
