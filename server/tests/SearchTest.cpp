@@ -349,6 +349,35 @@ a-----------------------b
     EXPECT_THAT(all, UnorderedElementsAreArray(letters));
 }
 
+TEST(PlaceSearching, AKindOfPlaceIsFoundByItsFrenchWordWithOrWithoutAccents) {
+    const DrawnMap map("a h p s m b", {{"ab", "name=Rue Grimaldi"},
+                                       {"h", "amenity=hospital,name=Centre Princesse Grace"},
+                                       {"p", "amenity=pharmacy,name=Plati"},
+                                       {"s", "railway=station,name=Monaco - Monte-Carlo"},
+                                       {"m", "tourism=hotel,name=Hermitage"}});
+    const World world(map.file());
+    const auto namesFound = [&](const std::string& text) {
+        std::vector<std::string> names;
+        for (const Place* place : world.places.find({.centre = map['a'], .text = text, .count = 10}).places) {
+            names.push_back(place->name);
+        }
+        return names;
+    };
+    for (const auto& [asked, names] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"hôpital", {"Centre Princesse Grace"}},
+             {"hopitaux", {"Centre Princesse Grace"}},
+             {"HÔPITAL", {"Centre Princesse Grace"}},
+             {"pharmacie", {"Plati"}},
+             {"gare", {"Monaco - Monte-Carlo"}},
+             {"gare SNCF", {}},
+             {"hôtel", {"Hermitage"}},
+             {"Hotel", {"Hermitage"}},
+         }) {
+        SCOPED_TRACE(asked);
+        EXPECT_EQ(namesFound(asked), names);
+    }
+}
+
 TEST(PlaceSearching, ACarParkThatThePublicMayNotUseIsNotOffered) {
     const DrawnMap map("a p q r s t b", {{"ab", "name=Elm Street"},
                                          {"p", "amenity=parking"},
