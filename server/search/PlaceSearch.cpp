@@ -235,6 +235,17 @@ PlaceSearch::Ranked PlaceSearch::near(const PlaceQuery& query, const Words& want
     }
 }
 
+std::vector<const Place*> PlaceSearch::named() const {
+    std::vector<const Place*> places;
+    for (uint32_t index = 0; index < m_places.size(); ++index) {
+        // One without a name of its own is answered by the title of its kind, which names no place.
+        if (!m_isPiece[index] && !m_keywords[index].name.empty()) {
+            places.push_back(&m_places[index]);
+        }
+    }
+    return places;
+}
+
 std::string PlaceSearch::idOf(const Place& place) const {
     return std::to_string(&place - m_places.data() + 1);
 }

@@ -39,6 +39,10 @@ public:
 
     PlacePage find(const PlaceQuery& query) const;
 
+    /// Each place that its map names, once however many pieces it is drawn in: the piece that answers for it, with
+    /// what the others say. They last as long as the search does.
+    std::vector<const Place*> named() const;
+
     /// A place's id stays the same for as long as the map does.
     std::string idOf(const Place& place) const;
     /// Null when there is no such place.

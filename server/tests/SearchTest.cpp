@@ -349,6 +349,28 @@ a-----------------------b
     EXPECT_THAT(all, UnorderedElementsAreArray(letters));
 }
 
+TEST(Geocoding, APlaceThatTheMapDrawsInPiecesIsFoundOnce) {
+    // A museum drawn as its two wings and its garden, each with the name and one of them with the address, and another
+    // of the name across the town.
+    const DrawnMap map(R"(
+a-----------------------b
+ wxg                  r)",
+                       {{"ab", "name=Elm Street"},
+                        {"w", "tourism=museum,name=Musée Naval,addr:housenumber=4,addr:street=Elm Street"},
+                        {"x", "tourism=museum,name=Musée Naval"},
+                        {"g", "leisure=garden,name=Musée Naval,website=https://example.org"},
+                        {"r", "tourism=museum,name=Musée Naval"}});
+    const World world(map.file());
+    std::vector<Geocoded> found = world.geocoder.find("musee naval");
+    ASSERT_EQ(found.size(), 2U);
+    // The piece with the address answers for the museum.
+    std::sort(found.begin(), found.end(),
+              [](const Geocoded& a, const Geocoded& b) { return a.point.lon < b.point.lon; });
+    EXPECT_LT(metresBetween(found[0].point, map['w']), 1);
+    EXPECT_EQ(found[0].street, "Elm Street");
+    EXPECT_LT(metresBetween(found[1].point, map['r']), 1);
+}
+
 TEST(PlaceSearching, AKindOfPlaceIsFoundByItsFrenchWordWithOrWithoutAccents) {
     const DrawnMap map("a h p s m b", {{"ab", "name=Rue Grimaldi"},
                                        {"h", "amenity=hospital,name=Centre Princesse Grace"},
