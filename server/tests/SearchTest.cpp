@@ -263,6 +263,29 @@ TEST(Geocoding, AStreetInPiecesIsAnsweredOnTheStretchAtItsMiddle) {
     }
 }
 
+TEST(Geocoding, TwoStreetsOfOneNameInOneTownAreAnsweredApart) {
+    // Two Main Streets over a kilometre apart, each with its number 12, the first mapped as the house and its door.
+    const std::string gap(62, ' ');
+    const std::string house = "addr:housenumber=12,addr:street=Main Street";
+    const DrawnMap map(
+        "a-----b" + gap + "c-----d\n hi" + gap + "     k",
+        {{"ab", "name=Main Street"}, {"cd", "name=Main Street"}, {"h", house}, {"i", house}, {"k", house}});
+    const World world(map.file());
+    for (const auto& [asked, near] : std::vector<std::pair<std::string, std::vector<LatLon>>>{
+             {"Main St", {interpolate(map['a'], map['b'], 0.5), interpolate(map['c'], map['d'], 0.5)}},
+             {"12 Main St", {map['h'], map['k']}},
+         }) {
+        SCOPED_TRACE(asked);
+        std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 2U);
+        std::sort(found.begin(), found.end(),
+                  [](const Geocoded& a, const Geocoded& b) { return a.point.lon < b.point.lon; });
+        for (size_t i = 0; i < near.size(); ++i) {
+            EXPECT_LT(metresBetween(found[i].point, near[i]), 25);
+        }
+    }
+}
+
 TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
     // Nearest first: a bare station, a branded one, one known by the firms that run it, a grocery, a shop to let, and
     // the named one.
