@@ -9,10 +9,12 @@
 #include "KTUI/internal/QtBridge.h"
 
 #include <QFontDatabase>
+#include <QInputDevice>
 
 #include <fontconfig/fontconfig.h>
 #include <locale.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <mutex>
 
@@ -93,6 +95,13 @@ void lookUpFontsAndImageFormats(FontPreparation* fonts) {
     preferPlainIconFont();
 }
 
+bool hasTouchScreen() {
+    const QList<const QInputDevice*> devices = QInputDevice::devices();
+    return std::any_of(devices.begin(), devices.end(), [](const QInputDevice* device) {
+        return device->type() == QInputDevice::DeviceType::TouchScreen;
+    });
+}
+
 } // namespace
 
 void Application::prepareFonts() {
@@ -115,6 +124,9 @@ Application::Application(Options options) : m_options(std::move(options)) {
     KTPlatform::Device::configure(m_options.edition, 1);
     const Size size = screenSize(m_options.edition);
     m_mainWindow = std::make_shared<Window>(m_options.landscape ? size : Size(size.height, size.width));
+    if (m_options.touchScreen.value_or(hasTouchScreen())) {
+        m_mainWindow->expectTouches();
+    }
     sharedApplication = this;
     setExternalScreenConnected(m_options.external);
 }

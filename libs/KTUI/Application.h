@@ -4,6 +4,7 @@
 #include "KTUI/Window.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -42,6 +43,8 @@ public:
         bool fullscreen = false;
         /// Opens the second screen, on a second monitor if there is one.
         bool external = false;
+        /// Whether the main window's screen takes touches; unset, the machine's input devices tell.
+        std::optional<bool> touchScreen = {};
         std::string title = {};
         /// That of the second screen's window, which a task bar tells apart from the main one by it; the main
         /// window's when empty.

@@ -23,6 +23,9 @@ public:
     Callback<void()> onDidEndDecelerating;
     /// The end of an animated setContentOffset().
     Callback<void()> onDidEndScrollingAnimation;
+    /// What Tab brings into sight with a stop that lies at `shown` in the content, such as the rounded edges of the
+    /// card around a row; unset, or when that does not fit, `shown` alone.
+    Callback<Rect(const Rect& shown)> shownWithStop;
 
     Size contentSize() const { return m_contentSize; }
     void setContentSize(Size size);

@@ -298,6 +298,12 @@ std::string Window::shownToolTip() const {
     return m_toolTip->isHidden() ? std::string() : m_toolTip->text();
 }
 
+void Window::expectTouches() {
+    if (m_lastInput == Input::None) {
+        m_lastInput = Input::Touch;
+    }
+}
+
 void Window::sendTouch(int id, TouchPhase phase, Point point) {
     if (phase == TouchPhase::Began) {
         layoutIfNeeded();
@@ -472,7 +478,9 @@ void Window::moveFocus(bool backwards) {
                              : (static_cast<size_t>(found - stops.begin()) + (backwards ? count - 1 : 1)) % count;
     const ViewPtr& next = stops[index];
     if (ScrollView* scroller = readingScroller(*next)) {
-        scroller->scrollRectToVisible(shownAround(*next, *scroller));
+        const Rect around = shownAround(*next, *scroller);
+        const Rect widened = scroller->shownWithStop ? scroller->shownWithStop(around) : around;
+        scroller->scrollRectToVisible(widened.height <= scroller->height() ? widened : around);
     }
     if (dynamic_cast<const TableView*>(here)) {
         TableView::dropKeyMark();

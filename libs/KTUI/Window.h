@@ -74,8 +74,12 @@ public:
     void focusDefaultIn(const View& view);
     /// Whether the user's latest input was a key rather than a touch, so that what it brought may show the focus.
     bool keysInUse() const { return m_lastInput == Input::Key; }
-    /// Whether the user's latest input was a touch; false before any input, when the keys may come first.
+    /// Whether the user's latest input was a touch; false before any input, when the keys may come first, unless the
+    /// screen takes touches.
     bool touchedLast() const { return m_lastInput == Input::Touch; }
+    /// Tells that the screen takes touches: until the first input the user then counts as touching it, so that what
+    /// shows first rings nothing until a key is pressed.
+    void expectTouches();
     /// Whether a field, a control or a marked list has the keys now.
     bool keysAreHeld() const;
     /// What the control under a point of the window would be called in a tooltip; empty for none.

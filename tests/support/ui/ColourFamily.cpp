@@ -75,13 +75,17 @@ float contrastOf(KTUI::Color one, KTUI::Color other) {
 }
 
 testing::AssertionResult drawsAsStop(UIDriver& ui, const std::string& title) {
+    return drawsFilledWith(ui, title, KTUI::Theme::kStop);
+}
+
+testing::AssertionResult drawsFilledWith(UIDriver& ui, const std::string& title, KTUI::Color expectedFill) {
     ui.settle();
     const auto button = ui.find<KTUI::Button>(title);
     if (!button) {
         return testing::AssertionFailure() << "no button \"" << title << "\"";
     }
     const auto fill = [&] { return ui.pixel(button->convertTo({kInsideTheCorner, button->height() / 2}, nullptr)); };
-    if (fill() != KTUI::Theme::kStop) {
+    if (fill() != expectedFill) {
         return testing::AssertionFailure() << "filled with " << testing::PrintToString(fill());
     }
     // Its title is read in a glance while the finger rests on it too.

@@ -31,5 +31,7 @@ float contrastOf(KTUI::Color one, KTUI::Color other);
 /// Whether the button with that title, in a dialog that is up, is filled with the stop red and its title reads on
 /// that fill both pressed and not. The button is left unpressed.
 testing::AssertionResult drawsAsStop(UIDriver& ui, const std::string& title);
+/// The same for any fill, such as the start green.
+testing::AssertionResult drawsFilledWith(UIDriver& ui, const std::string& title, KTUI::Color expectedFill);
 
 } // namespace Testing

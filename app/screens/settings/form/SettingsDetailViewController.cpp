@@ -4,6 +4,8 @@
 #include "app/screens/settings/form/SettingsItemSlider.h"
 #include "app/screens/settings/form/SettingsItemVolumeView.h"
 
+#include <algorithm>
+
 using namespace KTUI;
 
 namespace {
@@ -50,6 +52,7 @@ void SettingsDetailViewController::loadView() {
     m_scrollView->setBackgroundColor(kGroundColor);
     m_scrollView->setAutoresizingMask(FlexibleSize);
     m_scrollView->onScroll = [this] { updateVolumeViews(); };
+    m_scrollView->shownWithStop = [this](const Rect& shown) { return withCardEdges(shown); };
     // Below the bar wherever it shows: on a phone held sideways the rows then pass beneath the bar, and not beneath
     // the menu and map buttons in the corners, and the back button stays in reach.
     m_adjustableContentBelowTopBar = m_scrollView;
@@ -126,6 +129,31 @@ void SettingsDetailViewController::stackItems() {
         y += item->height();
     }
     m_scrollView->setContentSize({m_scrollView->width(), y});
+}
+
+Rect SettingsDetailViewController::withCardEdges(const Rect& shown) const {
+    // A row at the foot or the head of its card would otherwise come into sight with the card's rounded edge cut.
+    const auto isEdge = [](const SettingsItem& item) {
+        return dynamic_cast<const SettingsItemTop*>(&item) || dynamic_cast<const SettingsItemBreak*>(&item) ||
+               dynamic_cast<const SettingsItemBottom*>(&item);
+    };
+    const auto overlaps = [&shown](const ItemPtr& item) {
+        return item->frame().y < shown.bottom() && shown.y < item->frame().bottom();
+    };
+    const auto first = std::find_if(m_items.begin(), m_items.end(), overlaps);
+    if (first == m_items.end()) {
+        return shown;
+    }
+    const auto last = std::find_if_not(first, m_items.end(), overlaps) - 1;
+    float top = shown.y;
+    float bottom = shown.bottom();
+    if (first != m_items.begin() && isEdge(**(first - 1))) {
+        top = std::min(top, (*(first - 1))->frame().y);
+    }
+    if (last + 1 != m_items.end() && isEdge(**(last + 1))) {
+        bottom = std::max(bottom, (*(last + 1))->frame().bottom());
+    }
+    return {shown.x, top, shown.width, bottom - top};
 }
 
 bool SettingsDetailViewController::isItemInView(const SettingsItem& item) const {

@@ -47,6 +47,8 @@ protected:
 private:
     void addCaps();
     void stackItems();
+    /// `shown` with the caps and breaks next to the rows that it covers.
+    KTUI::Rect withCardEdges(const KTUI::Rect& shown) const;
     bool isItemInView(const SettingsItem& item) const;
     void updateVolumeViews();
 

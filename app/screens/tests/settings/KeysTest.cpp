@@ -120,6 +120,40 @@ TEST_F(SettingsByKeys, TheTabletsMenuMarksTheSoundPageThatTheVoicesOpenFrom) {
     EXPECT_EQ(frontStack(), STACK_FIND) << "The sound page was the first that showed";
 }
 
+TEST_F(SettingsByKeys, TabBringsEachRowWithTheRoundedEdgesOfItsCard) {
+    start();
+    open("General");
+    const auto page = active<GeneralSettingsViewController>();
+    ASSERT_TRUE(page);
+    const auto scroller = ui.find<KTUI::ScrollView>("scrollView");
+    const auto& items = page->items();
+    const auto isEdge = [](const SettingsDetailViewController::ItemPtr& item) {
+        return std::dynamic_pointer_cast<SettingsItemBreak>(item) ||
+               std::dynamic_pointer_cast<SettingsItemBottom>(item);
+    };
+    bool reachedTheReset = false;
+    constexpr int kMostStops = 40;
+    constexpr float kRounding = 0.01F;
+    for (int stop = 0; stop < kMostStops && !reachedTheReset; ++stop) {
+        ui.press(KTUI::Key::Tab);
+        ui.settle();
+        const auto* focused = dynamic_cast<const KTUI::Button*>(ui.window().focusedControl());
+        if (!focused || !focused->isDescendantOf(scroller.get())) {
+            continue;
+        }
+        const auto row = std::find_if(items.begin(), items.end(),
+                                      [focused](const auto& item) { return focused->isDescendantOf(item.get()); });
+        ASSERT_NE(row, items.end());
+        reachedTheReset = focused->currentTitle() == "Reset to Factory Defaults";
+        if (row + 1 != items.end() && isEdge(*(row + 1))) {
+            const KTUI::Rect foot = (*(row + 1))->frame();
+            EXPECT_LE(foot.bottom(), scroller->bounds().bottom() + kRounding)
+                << "the foot of the card under row " << row - items.begin() << " is cut";
+        }
+    }
+    EXPECT_TRUE(reachedTheReset);
+}
+
 TEST_F(SettingsByKeys, ThePhonesMenuMarksTheRowLeftOnComingBack) {
     usePhone();
     start();

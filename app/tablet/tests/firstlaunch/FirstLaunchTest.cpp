@@ -75,6 +75,15 @@ TEST_F(FirstLaunch, EachPanelOfTheFirstStartShowsTheFocusOnTheButtonThatReturnPr
     EXPECT_THAT(ringed(), testing::EndsWith(getString("Download"))) << "the offer of a voice";
 }
 
+TEST_F(FirstLaunch, OnATouchScreenTheFirstPanelShowsNoRingUntilAKey) {
+    launchOptions.touchScreen = true;
+    launch();
+    ASSERT_TRUE(ui.has("agreeButton"));
+    EXPECT_FALSE(ui.window().focusedControl());
+    ui.press(KTUI::Key::Tab);
+    EXPECT_TRUE(ui.window().focusedControl()) << "a key still shows where the keys are";
+}
+
 TEST_F(FirstLaunch, WithTheServerDownSaysSoAndSucceedsOnALaterTry) {
     server.stop();
     launchToFrontPage();

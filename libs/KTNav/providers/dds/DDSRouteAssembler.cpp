@@ -68,6 +68,7 @@ int DDSRouteAssembler::assemble(int* stopOrder, Route** route) {
     }
     markStartAndDestination();
     nameUnsignedRamps();
+    linkRingsToTheirWaysIn();
 
     const size_t departure = findDeparture();
     if (departure == lastRecord()) {
@@ -187,6 +188,16 @@ void DDSRouteAssembler::nameUnsignedRamps() {
         }
         if (turn.getStreet().hasName()) {
             nextNamed = &turn.getStreet();
+        }
+    }
+}
+
+/// A way out of a ring leaves it on the side from which the route joined it, which the record before may not tell.
+void DDSRouteAssembler::linkRingsToTheirWaysIn() {
+    for (size_t record = 1; record <= lastRecord(); ++record) {
+        if (Street::isRotary(m_records[record].roadUse)) {
+            const DDS::ManeuverInfo& before = m_records[record - 1];
+            m_records[record].wayIn = Street::isRotary(before.roadUse) ? before.wayIn : &before;
         }
     }
 }

@@ -28,6 +28,7 @@ private:
     bool visitsEveryStopOnce() const;
     void markStartAndDestination();
     void nameUnsignedRamps();
+    void linkRingsToTheirWaysIn();
     size_t findDeparture();
     void addManeuversFrom(size_t departure);
 

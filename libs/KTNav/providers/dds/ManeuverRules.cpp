@@ -159,8 +159,8 @@ Verdict maneuverRule_rotaryExit(const Junction& junction) {
     }
     maneuverRule_forkModifyAngle(junction);
     // Even straight on through it, a car leaves the ring to the side from which it joined it; a continue's own angle
-    // is too slight to tell that side.
-    const float joined = junction.prev.maneuver->getTurnAngle();
+    // is too slight to tell that side. The record before may be a stop or another junction on the ring.
+    const float joined = junction.cur.wayIn ? junction.cur.wayIn->maneuver->getTurnAngle() : 0;
     giveContinueASide(junction.maneuver(), joined != 0 ? joined : junction.maneuver().getTurnAngle());
     return Verdict::Keep;
 }

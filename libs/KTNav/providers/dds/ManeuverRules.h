@@ -28,6 +28,10 @@ struct ManeuverInfo {
     std::array<float, kMaxForkBranches + 1> forkAngle{};
 
     KTCore::ObjectRef<Maneuver> maneuver;
+
+    /// On a roundabout's ring, the record at which the route joined it, past any records and stops on the ring in
+    /// between; null off the ring and where the route starts on it. Set by whoever holds the whole route.
+    const ManeuverInfo* wayIn = nullptr;
 };
 
 enum class Verdict { Pass = 0, Keep = 1, Drop = 2 };

@@ -111,6 +111,54 @@ TEST_F(DDSRoutes, TheServicesOwnTurnsAreAllKept) {
     EXPECT_THAT(describe(route->getManeuvers()), ElementsAre("depart", "keep left", "continue", StartsWith("arrive")));
 }
 
+TEST_F(DDSRoutes, AWayStraightOutOfARingLeavesItOnTheSideFromWhichTheWayInJoinedIt) {
+    const std::pair kRing = {"ROADUSE", "8"};
+    const std::pair kStreet = {"ROADUSE", "4"};
+    const std::pair kOntoMain = {"DSTR", "MAIN ST"};
+    struct Case {
+        const char* story;
+        std::vector<Leg> legs;
+        int stopCount;
+        Texts thinned;
+    };
+    const Case cases[] = {
+        {"joined to the right, just before the way out",
+         {{kLeg1, kStreet, {"TANG", "60"}, kCrossing},
+          {kLeg2, kRing, {"TANG", "-10"}, kCrossing, kOntoMain},
+          {kLeg3, kStreet}},
+         1,
+         {"depart", "turn right", "keep right onto Main St", "arrive onto The Pier"}},
+        {"joined to the right, with a stop on the ring",
+         {{kLeg1, kStreet, {"TANG", "60"}, kCrossing},
+          {kLeg2, kRing, {"WP", "0"}},
+          {kLeg3, kRing, {"TANG", "-10"}, kCrossing, kOntoMain},
+          {kLeg4, kStreet}},
+         2,
+         {"depart", "turn right", "stop", "keep right onto Main St", "arrive onto The Pier"}},
+        {"joined to the left, past another road that meets the ring",
+         {{kLeg1, kStreet, {"TANG", "-60"}, kCrossing},
+          {kLeg2, kRing, {"TANG", "3"}, kCrossing},
+          {kLeg3, kRing, {"TANG", "10"}, kCrossing, kOntoMain},
+          {kLeg4, kStreet}},
+         1,
+         {"depart", "turn left", "keep left onto Main St", "arrive onto The Pier"}},
+        {"joined at a stop, which tells no side",
+         {{kLeg1, kStreet, {"WP", "0"}}, {kLeg2, kRing, {"TANG", "-10"}, kCrossing, kOntoMain}, {kLeg3, kStreet}},
+         2,
+         {"depart", "stop", "keep left onto Main St", "arrive onto The Pier"}},
+        {"started on the ring, which leaves the way out only its own angle",
+         {{kLeg1, kRing, {"TANG", "-3"}, kCrossing},
+          {kLeg2, kRing, {"TANG", "10"}, kCrossing, kOntoMain},
+          {kLeg3, kStreet}},
+         1,
+         {"depart", "keep right onto Main St", "arrive onto The Pier"}},
+    };
+    for (const Case& trip : cases) {
+        ASSERT_EQ(assemble(trip.legs, trip.stopCount), 0) << trip.story;
+        EXPECT_THAT(describe(route->getManeuvers()), ElementsAreArray(trip.thinned)) << trip.story;
+    }
+}
+
 TEST_F(DDSRoutes, StopsAreVisitedInTheServicesOrder) {
     ASSERT_EQ(assemble({{kLeg1, {"WP", "1"}}, {kLeg2, {"WP", "0"}}, {kLeg3}}, 3), 0);
     EXPECT_THAT(order, ElementsAre(1, 0, 2));

@@ -26,7 +26,7 @@ struct Junction {
     const char* fork = "";
     const char* sign = "";
     bool stop = false;
-    /// That of the maneuver before, which at a roundabout's way out is its way in.
+    /// That of the maneuver before, which joined the ring where the junction lies on one.
     float angleBefore = 0;
 };
 
@@ -155,6 +155,9 @@ std::string judge(const Junction& junction) {
     current.tx = junction.crossing;
     current.roadUse = junction.from;
     next.roadUse = junction.to;
+    if (Street::isRotary(junction.from)) {
+        current.wayIn = &previous;
+    }
 
     if (DDS::applyManeuverRules(Context::Type::DDS, &previous, &current, &next) == DDS::Verdict::Drop) {
         return kDropped;

@@ -294,9 +294,9 @@ void pressAll(const View& view) {
     }
 }
 
-TEST_F(Drawing, TitlesOnTheStopRedReadAtRestAndPressed) {
+TEST_F(Drawing, TitlesOnTheStartGreenAndStopRedReadAtRestAndPressed) {
     ui.restart({});
-    showLayout(R"(<column style="screen" padding="16" spacing="8">
+    showLayout(R"(<column style="screen" padding="16" spacing="8"><button style="start" text="Resume"/>
         <button style="stop" text="Sign out"/><table name="table" style="card" height="88"/></column>)");
     const auto table = ui.find<TableView>("table");
     table->rowCount = [] { return 1; };
@@ -308,6 +308,7 @@ TEST_F(Drawing, TitlesOnTheStopRedReadAtRestAndPressed) {
     table->onDeleteRow = note("delete");
     table->reloadData();
     ui.swipe("A swiped row", {-60, 0});
+    EXPECT_TRUE(Testing::drawsFilledWith(ui, "Resume", Theme::kStart));
     for (const char* title : {"Sign out", "Delete"}) {
         EXPECT_TRUE(Testing::drawsAsStop(ui, title)) << title;
     }
