@@ -366,7 +366,13 @@ std::vector<Address> Streets::middles(const Street& street) const {
     if (street.roads.empty()) {
         middles.push_back(m_localities.completed({.street = street.name, .point = street.houses.front()->point}));
     }
-    for (const auto& [stretch, pieces] : piecesByCity) {
+    struct Stretch {
+        const std::string* city;
+        double metres;
+        LatLon middle;
+    };
+    std::vector<Stretch> answered;
+    for (const auto& [cityAndStretch, pieces] : piecesByCity) {
         // Each piece weighs as much as it is long, so that a stub or a lane far along the street, which the map gives
         // its name, draws the centre no nearer to itself than its length warrants.
         double lat = 0;
@@ -383,7 +389,15 @@ std::vector<Address> Streets::middles(const Street& street) const {
         const Piece& nearest = *std::min_element(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
             return nearestOn(a.road->points, centre).awayMetres < nearestOn(b.road->points, centre).awayMetres;
         });
-        middles.push_back(m_localities.completed({.street = street.name, .point = nearest.middle}));
+        answered.push_back({&cityAndStretch.first, metres, nearest.middle});
+    }
+    // In each city the longest stretch comes first: a caller that takes one answer means the street that most of the
+    // name's length belongs to, not a stub of it across the town.
+    std::stable_sort(answered.begin(), answered.end(), [](const Stretch& a, const Stretch& b) {
+        return *a.city != *b.city ? *a.city < *b.city : a.metres > b.metres;
+    });
+    for (const Stretch& stretch : answered) {
+        middles.push_back(m_localities.completed({.street = street.name, .point = stretch.middle}));
     }
     return middles;
 }

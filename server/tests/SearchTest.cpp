@@ -264,11 +264,12 @@ TEST(Geocoding, AStreetInPiecesIsAnsweredOnTheStretchAtItsMiddle) {
 }
 
 TEST(Geocoding, TwoStreetsOfOneNameInOneTownAreAnsweredApart) {
-    // Two Main Streets over a kilometre apart, each with its number 12, the first mapped as the house and its door.
+    // Two Main Streets over a kilometre apart, each with its number 12, the first mapped as the house and its door,
+    // the second the longer.
     const std::string gap(62, ' ');
     const std::string house = "addr:housenumber=12,addr:street=Main Street";
     const DrawnMap map(
-        "a-----b" + gap + "c-----d\n hi" + gap + "     k",
+        "a-----b" + gap + "c---------d\n hi" + gap + "     k",
         {{"ab", "name=Main Street"}, {"cd", "name=Main Street"}, {"h", house}, {"i", house}, {"k", house}});
     const World world(map.file());
     for (const auto& [asked, near] : std::vector<std::pair<std::string, std::vector<LatLon>>>{
@@ -284,6 +285,8 @@ TEST(Geocoding, TwoStreetsOfOneNameInOneTownAreAnsweredApart) {
             EXPECT_LT(metresBetween(found[i].point, near[i]), 25);
         }
     }
+    // One who takes the first answer is given the longer street.
+    EXPECT_LT(metresBetween(world.geocoder.find("Main St").front().point, interpolate(map['c'], map['d'], 0.5)), 25);
 }
 
 TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
