@@ -15,19 +15,15 @@ const std::vector<std::string_view> kNoneHere = {"vacant", "no"};
 
 // The values are those of resources/search/categories.xml, and the titles those of its categories, for one place.
 // The words are English and French, so that a kind is found by the word of a map whose names are French; accents are
-// folded as in the rest of search.
+// folded as in the rest of search. A French word that English uses in another sense (service, collège, boutique) is
+// left out, or every place of the kind would crowd out those whose names hold the English word.
 const std::vector<PlaceKind> kKinds = {
     {kCategory, 101, "amenity", {"restaurant", "food_court"}, "restaurants food dining", "Restaurant"},
     {kCategory, 102, "amenity", {"fast_food"}, "fast food restaurants", "Fast Food"},
     {kCategory, 103, "amenity", {"cafe"}, "coffee shops cafes espresso tea", "Coffee Shop"},
     {kCategory, 104, "amenity", {"bar", "pub", "biergarten", "nightclub"}, "bars pubs beer nightlife", "Bar"},
     {kCategory, 105, "shop", {"bakery", "pastry"}, "bakery bakeries bread boulangeries patisseries", "Bakery"},
-    {kCategory,
-     201,
-     "amenity",
-     {"fuel"},
-     "gas stations gasoline fuel petrol stations service carburant essence",
-     "Gas Station"},
+    {kCategory, 201, "amenity", {"fuel"}, "gas stations gasoline fuel petrol carburant essence", "Gas Station"},
     {kCategory, 202, "amenity", {"parking"}, "parking lots garages", "Parking"},
     {kCategory, 203, "shop", {"car_repair", "tyres"}, "auto car repairs mechanics", "Auto Repair"},
     {kCategory, 204, "amenity", {"car_rental"}, "car rentals location de voitures", "Car Rental"},
@@ -55,7 +51,7 @@ const std::vector<PlaceKind> kKinds = {
     {kCategory, 503, "leisure", {"park", "garden", "nature_reserve", "golf_course"}, "parks parcs jardins", "Park"},
     {kCategory, 504, "natural", {"beach"}, "beaches plages", "Beach"},
     {kCategory, 505, "amenity", {"cinema", "theatre"}, "cinemas movies theaters theatres cinémas théâtres", "Theater"},
-    {kCategory, 601, "shop", {}, "shops shopping stores magasins boutiques", "Store"},
+    {kCategory, 601, "shop", {}, "shops shopping stores magasins", "Store"},
     {kCategory,
      602,
      "shop",
@@ -69,12 +65,7 @@ const std::vector<PlaceKind> kKinds = {
     {kCategory, 702, "amenity", {"atm"}, "atms cash distributeurs", "ATM"},
     {kCategory, 703, "amenity", {"post_office"}, "post offices bureaux de poste", "Post Office"},
     {kCategory, 704, "amenity", {"library"}, "library libraries bibliothèques", "Library"},
-    {kCategory,
-     705,
-     "amenity",
-     {"school", "college", "university"},
-     "schools écoles collèges lycées universités",
-     "School"},
+    {kCategory, 705, "amenity", {"school", "college", "university"}, "schools écoles lycées universités", "School"},
     {kCuisine, 1, "cuisine", {"american", "burger", "steak_house", "barbecue"}, "american burgers", ""},
     {kCuisine, 2, "cuisine", {"chinese"}, "chinese", ""},
     {kCuisine, 3, "cuisine", {"indian"}, "indian", ""},

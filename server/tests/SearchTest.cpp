@@ -398,11 +398,17 @@ a-----------------------b
 }
 
 TEST(PlaceSearching, AKindOfPlaceIsFoundByItsFrenchWordWithOrWithoutAccents) {
-    const DrawnMap map("a h p s m b", {{"ab", "name=Rue Grimaldi"},
-                                       {"h", "amenity=hospital,name=Centre Princesse Grace"},
-                                       {"p", "amenity=pharmacy,name=Plati"},
-                                       {"s", "railway=station,name=Monaco - Monte-Carlo"},
-                                       {"m", "tourism=hotel,name=Hermitage"}});
+    const DrawnMap map("a h p s m e r k c z j b", {{"ab", "name=Rue Grimaldi"},
+                                                   {"h", "amenity=hospital,name=Centre Princesse Grace"},
+                                                   {"p", "amenity=pharmacy,name=Plati"},
+                                                   {"s", "railway=station,name=Monaco - Monte-Carlo"},
+                                                   {"m", "tourism=hotel,name=Hermitage"},
+                                                   {"e", "amenity=fuel,name=Esso"},
+                                                   {"r", "shop=car_repair,name=Elm Auto Service"},
+                                                   {"k", "amenity=school,name=Elm Elementary"},
+                                                   {"c", "amenity=college,name=Harbor College"},
+                                                   {"z", "shop=clothes,name=Zara"},
+                                                   {"j", "shop=jewelry,name=Chanel Boutique"}});
     const World world(map.file());
     const auto namesFound = [&](const std::string& text) {
         std::vector<std::string> names;
@@ -420,6 +426,11 @@ TEST(PlaceSearching, AKindOfPlaceIsFoundByItsFrenchWordWithOrWithoutAccents) {
              {"gare SNCF", {}},
              {"hôtel", {"Hermitage"}},
              {"Hotel", {"Hermitage"}},
+             {"station essence", {"Esso"}},
+             // Words that English uses in another sense still find only the places whose names hold them.
+             {"service", {"Elm Auto Service"}},
+             {"college", {"Harbor College"}},
+             {"boutique", {"Chanel Boutique"}},
          }) {
         SCOPED_TRACE(asked);
         EXPECT_EQ(namesFound(asked), names);
