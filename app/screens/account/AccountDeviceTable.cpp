@@ -74,7 +74,13 @@ void AccountDeviceTable::showFailure(long error) {
     if (m_devices.empty()) {
         showNotice(getString("IdSettings_DevicesUnknown"));
     }
-    loginError(error);
+    // A refused password that the device still holds has already asked the user to sign in again, with a message
+    // that says why. A device that the account no longer knows has lost its credentials, and has only this one.
+    const bool wasAskedToSignInAgain =
+        error == ACCOUNT_ERROR_BAD_LOGIN && SubscriptionManager::sharedInstance().hasAccountCredentials();
+    if (!wasAskedToSignInAgain) {
+        loginError(error);
+    }
 }
 
 void AccountDeviceTable::showNotice(const std::string& notice) {

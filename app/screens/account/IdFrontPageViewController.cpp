@@ -10,6 +10,8 @@
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
 
+#include <string_view>
+
 namespace {
 
 void showActivityView() {
@@ -20,6 +22,13 @@ void showActivityView() {
 void hideActivityView() {
     flow().titleViewController().hideActivitySimpleView();
 }
+
+constexpr const char* kMainButtonStyle = "primary accountButton";
+constexpr const char* kOtherButtonStyle = "secondary accountButton";
+/// The buttons of the ways to an account of one's own, of which one is the main button.
+constexpr const char* kSignInButton = "signInButton";
+constexpr const char* kFacebookButton = "facebookAction";
+constexpr const char* kWayButtons[] = {"createAccountButton", kSignInButton, kFacebookButton};
 
 } // namespace
 
@@ -35,6 +44,17 @@ void IdFrontPageViewController::viewDidLoad() {
                EVENT_FACEBOOK_LOGIN_FAILED, EVENT_FACEBOOK_REQUEST_FAILED, EVENT_FACEBOOK_LOGIN,
                EVENT_FACEBOOK_RESPONSE});
     hideActivityView();
+}
+
+void IdFrontPageViewController::askToSignInAgain(SignInWay way) {
+    const bool withFacebook = way == SignInWay::Facebook;
+    const std::string_view mainButton = withFacebook ? kFacebookButton : kSignInButton;
+    for (const char* name : kWayButtons) {
+        if (const KTUI::ViewPtr button = view()->find(name)) {
+            button->applyStyle(name == mainButton ? kMainButtonStyle : kOtherButtonStyle);
+        }
+    }
+    KTUI::Alert::present({}, getString(withFacebook ? "FacebookSignInRefused" : "SignInRefused"), {getString("OK")});
 }
 
 void IdFrontPageViewController::signInAction() {

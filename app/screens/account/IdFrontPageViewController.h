@@ -10,6 +10,12 @@ class IdFrontPageViewController : public AccountViewController, public FacebookL
 public:
     IdFrontPageViewController();
 
+    /// How the account that the device holds was signed in.
+    enum class SignInWay { Address, Facebook };
+    /// The service refused the credentials that the device holds: the page is there to sign in again the same way,
+    /// which becomes its main button, and an alert says why. Call once the page is shown.
+    void askToSignInAgain(SignInWay way);
+
     /// Whether a user who goes on without an account of their own is advised to get one.
     bool showReminder() const { return m_showReminder; }
     void setShowReminder(bool show) { m_showReminder = show; }

@@ -58,7 +58,8 @@ void VoiceProductListViewController::viewDidLoad() {
     m_picker->onSelectRow = [this](int) { syncviews(); };
     syncviews();
     subscribe({EVENT_VOICE_PACKAGES_CHANGED, EVENT_VOICES_CHANGED, EVENT_VOICE_DOWNLOAD_PROGRESS,
-               EVENT_VOICE_DOWNLOAD_STATUS_CHANGED, EVENT_ACCOUNT_LOGIN_REQUIRED});
+               EVENT_VOICE_DOWNLOAD_STATUS_CHANGED, EVENT_ACCOUNT_LOGIN_REQUIRED, EVENT_ACCOUNT_LOGIN_RESULT,
+               EVENT_ACCOUNT_REGISTER_RESULT});
     voiceManager().populateVoicePackageList();
 }
 
@@ -91,6 +92,13 @@ void VoiceProductListViewController::onEvent(int event, long param1, long param2
             signInWasRefused();
         }
         break;
+    // A new account, made in place of the refused one, ends the refusal as well.
+    case EVENT_ACCOUNT_REGISTER_RESULT:
+    case EVENT_ACCOUNT_LOGIN_RESULT:
+        if (param1 != 0 && m_signInWasRefused) {
+            reloadAfterSignIn();
+        }
+        break;
     default:
         break;
     }
@@ -108,9 +116,18 @@ void VoiceProductListViewController::catalogueDidChange(long error, long change)
 }
 
 void VoiceProductListViewController::signInWasRefused() {
+    m_signInWasRefused = true;
     m_failureLabel->setText(getString("VoiceProductList_SignInRefused"));
     m_spinner->stopAnimating();
     m_failureLabel->setHidden(false);
+}
+
+void VoiceProductListViewController::reloadAfterSignIn() {
+    m_signInWasRefused = false;
+    m_failureLabel->setText(getString("VoiceProductList_LoadFailed"));
+    m_failureLabel->setHidden(true);
+    m_spinner->startAnimating();
+    voiceManager().populateVoicePackageList();
 }
 
 void VoiceProductListViewController::buildList() {

@@ -28,6 +28,8 @@ private:
     void catalogueDidChange(long error, long change);
     /// The service turned the account away while the list was loading: the failure is the sign-in's, not the network's.
     void signInWasRefused();
+    /// The list that the refusal left empty is asked for again, for the account now signed in.
+    void reloadAfterSignIn();
     void buildList();
     const VoiceItem* selectedItem() const;
     /// Only with a selection, without which no button shows.
@@ -65,4 +67,6 @@ private:
     VoicePreview m_preview;
     /// A guidance prompt or an announced preview, this screen's own included, is playing.
     bool m_externalSoundActive = false;
+    /// The failure shown is the refused sign-in's, which a successful one ends.
+    bool m_signInWasRefused = false;
 };

@@ -17,6 +17,9 @@ constexpr const char* kNoOtherDevices = "There are no other devices associated w
 /// The settings menu, and the screen beside it.
 constexpr size_t kMenuAndPane = 2;
 
+/// Long enough for requests sent at once to arrive under the slowest build that runs these tests.
+constexpr std::chrono::milliseconds kQuietBeforeThePasswordChanges{500};
+
 class AccountSettings : public AccountFixture {
 protected:
     void openSettings() {
@@ -51,6 +54,37 @@ protected:
         const bool isBack = ui.waitUntil([] { return active<IdSettingsViewController_ipad>() != nullptr; });
         ui.settle();
         return isBack;
+    }
+
+    /// Whatever was asked of the services reaches them before the password changes elsewhere, so that the next
+    /// request is the first one refused, however slowly this build runs.
+    void changeThePasswordElsewhere() {
+        size_t asked = server.requests(Service::Any).size();
+        auto lastAsked = std::chrono::steady_clock::now();
+        ASSERT_TRUE(ui.waitUntil([&] {
+            if (const size_t now = server.requests(Service::Any).size(); now != asked) {
+                asked = now;
+                lastAsked = std::chrono::steady_clock::now();
+            }
+            return std::chrono::steady_clock::now() - lastAsked >= kQuietBeforeThePasswordChanges;
+        }));
+        account().setPassword("changed on the phone");
+    }
+
+    void expectTheVoicesListed() {
+        ASSERT_TRUE(awaitNoModal());
+        EXPECT_TRUE(ui.waitUntil([this] { return !ui.shows(getString("VoiceProductList_SignInRefused")); }));
+        EXPECT_TRUE(ui.waitFor("previewButton"));
+        EXPECT_FALSE(ui.shows(getString("VoiceProductList_LoadFailed")));
+    }
+
+    void refuseThePasswordAtTheVoiceList() {
+        flow().selectSettings();
+        ui.settle();
+        ui.tap("Voice & Sound");
+        changeThePasswordElsewhere();
+        ui.tap("Get and Manage Voices");
+        ASSERT_TRUE(ui.waitFor(getString("SignInRefused")));
     }
 };
 
@@ -189,32 +223,15 @@ TEST_F(AccountSettings, TheIdChangesForOneWhoKnowsThePassword) {
     EXPECT_EQ(ui.text("emailText"), "lovelace@example.org") << "the sign-in offers the ID as it was";
 }
 
-/// Long enough for requests sent at once to arrive under the slowest build that runs these tests.
-constexpr std::chrono::milliseconds kQuietBeforeThePasswordChanges{500};
-
 TEST_F(AccountSettings, APasswordChangedElsewhereAsksToSignInAgainAndKeepsTheAccount) {
     signInFromSettings({"Phone"});
-    flow().selectSettings();
-    ui.settle();
-    ui.tap("Voice & Sound");
-    // Whatever the way here asked of the services reaches them before the password changes elsewhere, so that the
-    // voice list's request is the first one refused, however slowly this build runs.
-    size_t asked = server.requests(Service::Any).size();
-    auto lastAsked = std::chrono::steady_clock::now();
-    ASSERT_TRUE(ui.waitUntil([&] {
-        if (const size_t now = server.requests(Service::Any).size(); now != asked) {
-            asked = now;
-            lastAsked = std::chrono::steady_clock::now();
-        }
-        return std::chrono::steady_clock::now() - lastAsked >= kQuietBeforeThePasswordChanges;
-    }));
-    account().setPassword("changed on the phone");
-    ui.tap("Get and Manage Voices");
-    ASSERT_TRUE(ui.waitFor(getString("SignInRefused")));
+    refuseThePasswordAtTheVoiceList();
     screenshotBothWays("account-sign-in-refused");
     expectMessage("SignInRefused");
     ASSERT_TRUE(accountModal<IdFrontPageViewController_ipad>());
-    ui.tap("signInButton");
+    EXPECT_TRUE(ui.find<KTUI::Button>("signInButton")->looksPrimary()) << "signing in again is the way on";
+    EXPECT_FALSE(ui.find<KTUI::Button>("createAccountButton")->looksPrimary());
+    ui.press(KTUI::Key::Return);
     EXPECT_EQ(ui.text("emailText"), kUser);
 
     ui.press(KTUI::Key::Escape);
@@ -225,6 +242,35 @@ TEST_F(AccountSettings, APasswordChangedElsewhereAsksToSignInAgainAndKeepsTheAcc
     EXPECT_TRUE(ui.shows(getString("VoiceProductList_SignInRefused")));
     ui.screenshot("settings-voice-store-sign-in-refused");
     EXPECT_FALSE(ui.shows(getString("VoiceProductList_LoadFailed")));
+}
+
+TEST_F(AccountSettings, ARefusedPasswordIsToldOnceOnTheQuorvelIdScreen) {
+    signInFromSettings({"Phone"});
+    changeThePasswordElsewhere();
+    reopenSettings();
+    expectMessage("SignInRefused");
+    EXPECT_FALSE(ui.shows(getString("BadLogin"))) << "a second alert lay beneath";
+    EXPECT_TRUE(accountModal<IdFrontPageViewController_ipad>());
+}
+
+TEST_F(AccountSettings, TheVoiceListLoadsOnceTheUserHasSignedInAgain) {
+    signInFromSettings({"Phone"});
+    refuseThePasswordAtTheVoiceList();
+    expectMessage("SignInRefused");
+    ui.tap("signInButton");
+    ui.fill("passwordText", kPassword);
+    ui.tap("signInButton");
+    expectTheVoicesListed();
+}
+
+TEST_F(AccountSettings, TheVoiceListLoadsForANewAccountMadeAfterARefusal) {
+    signInFromSettings({"Phone"});
+    refuseThePasswordAtTheVoiceList();
+    expectMessage("SignInRefused");
+    ui.tap("createAccountButton");
+    ui.tap("agreeToTermsButton");
+    submitNewAccount("grace@example.org", kPassword, kPassword);
+    expectTheVoicesListed();
 }
 
 TEST_F(AccountSettings, ThePasswordChangesAndARejectedOneAsksToSignIn) {

@@ -204,6 +204,30 @@ TEST_F(SignIn, TheSocialNetworksFailuresLeaveThePageOpenForAnotherTry) {
     EXPECT_FALSE(ui.has("changePasswordButton"));
 }
 
+TEST_F(SignIn, ARefusedFacebookAccountSaysWhyAndSignsInWithFacebookAgain) {
+    launchWithoutAccount();
+    ui.tap("facebookAction");
+    answerSocialLogIn("Ada");
+    ASSERT_TRUE(awaitNoModal());
+    ui.waitFor("Maybe Later");
+    ui.tap("Maybe Later");
+    awaitQuiet();
+    const std::string username = account().getUsername();
+    account().setPassword("not what the service holds");
+
+    flow().selectSettings();
+    ui.settle();
+    ui.tap("Quorvel-ID");
+    expectMessage("FacebookSignInRefused");
+    ASSERT_TRUE(accountModal<IdFrontPageViewController_ipad>());
+    EXPECT_TRUE(ui.find<KTUI::Button>("facebookAction")->looksPrimary());
+    EXPECT_FALSE(ui.find<KTUI::Button>("createAccountButton")->looksPrimary());
+    ui.tap("facebookAction");
+    ASSERT_TRUE(awaitNoModal());
+    EXPECT_TRUE(account().usingFacebookCredentials());
+    EXPECT_EQ(account().getUsername(), username);
+}
+
 TEST_F(SignIn, TheExplanationComesFromTheConfiguredAddressOrElseFromTheBundle) {
     configure("Application", "WhyQuorvelID", server.url("/support"));
     launchWithoutAccount();
