@@ -8,6 +8,7 @@
 #include <limits>
 #include <numeric>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -397,7 +398,16 @@ std::vector<Address> Streets::middles(const Street& street) const {
         return *a.city != *b.city ? *a.city < *b.city : a.metres > b.metres;
     });
     for (const Stretch& stretch : answered) {
-        middles.push_back(m_localities.completed({.street = street.name, .point = stretch.middle}));
+        Address middle = m_localities.completed({.street = street.name, .point = stretch.middle});
+        // Stretches that would be answered in the same words are one answer, the longest's: a user could not choose
+        // between them.
+        const auto readsAlike = [&](const Address& other) {
+            return std::tie(other.number, other.street, other.city, other.state, other.postalCode) ==
+                   std::tie(middle.number, middle.street, middle.city, middle.state, middle.postalCode);
+        };
+        if (std::none_of(middles.begin(), middles.end(), readsAlike)) {
+            middles.push_back(std::move(middle));
+        }
     }
     return middles;
 }

@@ -265,28 +265,48 @@ TEST(Geocoding, AStreetInPiecesIsAnsweredOnTheStretchAtItsMiddle) {
 
 TEST(Geocoding, TwoStreetsOfOneNameInOneTownAreAnsweredApart) {
     // Two Main Streets over a kilometre apart, each with its number 12, the first mapped as the house and its door,
-    // the second the longer.
+    // the second the longer. The street alone is answered apart only where the answers would not read alike.
     const std::string gap(62, ' ');
     const std::string house = "addr:housenumber=12,addr:street=Main Street";
-    const DrawnMap map(
-        "a-----b" + gap + "c---------d\n hi" + gap + "     k",
-        {{"ab", "name=Main Street"}, {"cd", "name=Main Street"}, {"h", house}, {"i", house}, {"k", house}});
-    const World world(map.file());
-    for (const auto& [asked, near] : std::vector<std::pair<std::string, std::vector<LatLon>>>{
-             {"Main St", {interpolate(map['a'], map['b'], 0.5), interpolate(map['c'], map['d'], 0.5)}},
-             {"12 Main St", {map['h'], map['k']}},
+    struct Case {
+        std::string firstCode;
+        std::string secondCode;
+        std::string asked;
+        std::string near;
+    };
+    for (const Case& test : std::vector<Case>{
+             {"", "", "Main St", "D"},
+             {"21201", "21202", "Main St", "AD"},
+             {"", "", "12 Main St", "hk"},
          }) {
-        SCOPED_TRACE(asked);
-        std::vector<Geocoded> found = world.geocoder.find(asked);
-        ASSERT_EQ(found.size(), 2U);
+        SCOPED_TRACE(test.asked + " " + test.firstCode);
+        const auto street = [](const std::string& code) {
+            return "name=Main Street" + (code.empty() ? "" : ",postal_code=" + code);
+        };
+        const DrawnMap map("a-----b" + gap + "c---------d\n hi" + gap + "     k", {{"ab", street(test.firstCode)},
+                                                                                   {"cd", street(test.secondCode)},
+                                                                                   {"h", house},
+                                                                                   {"i", house},
+                                                                                   {"k", house}});
+        // A capital stands for the middle of the street that it ends.
+        const auto pointOf = [&](char label) {
+            return label == 'A'   ? interpolate(map['a'], map['b'], 0.5)
+                   : label == 'D' ? interpolate(map['c'], map['d'], 0.5)
+                                  : map[label];
+        };
+        const World world(map.file());
+        std::vector<Geocoded> found = world.geocoder.find(test.asked);
+        ASSERT_EQ(found.size(), test.near.size());
+        // One who takes the first answer is given the longer street.
+        if (test.near.size() == 1 || test.asked == "Main St") {
+            EXPECT_LT(metresBetween(found.front().point, pointOf('D')), 25);
+        }
         std::sort(found.begin(), found.end(),
                   [](const Geocoded& a, const Geocoded& b) { return a.point.lon < b.point.lon; });
-        for (size_t i = 0; i < near.size(); ++i) {
-            EXPECT_LT(metresBetween(found[i].point, near[i]), 25);
+        for (size_t i = 0; i < test.near.size(); ++i) {
+            EXPECT_LT(metresBetween(found[i].point, pointOf(test.near[i])), 25);
         }
     }
-    // One who takes the first answer is given the longer street.
-    EXPECT_LT(metresBetween(world.geocoder.find("Main St").front().point, interpolate(map['c'], map['d'], 0.5)), 25);
 }
 
 TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
