@@ -418,17 +418,20 @@ a-----------------------b
 }
 
 TEST(PlaceSearching, AKindOfPlaceIsFoundByItsFrenchWordWithOrWithoutAccents) {
-    const DrawnMap map("a h p s m e r k c z j b", {{"ab", "name=Rue Grimaldi"},
-                                                   {"h", "amenity=hospital,name=Centre Princesse Grace"},
-                                                   {"p", "amenity=pharmacy,name=Plati"},
-                                                   {"s", "railway=station,name=Monaco - Monte-Carlo"},
-                                                   {"m", "tourism=hotel,name=Hermitage"},
-                                                   {"e", "amenity=fuel,name=Esso"},
-                                                   {"r", "shop=car_repair,name=Elm Auto Service"},
-                                                   {"k", "amenity=school,name=Elm Elementary"},
-                                                   {"c", "amenity=college,name=Harbor College"},
-                                                   {"z", "shop=clothes,name=Zara"},
-                                                   {"j", "shop=jewelry,name=Chanel Boutique"}});
+    const DrawnMap map("a h p s m e r k c z j o f i b", {{"ab", "name=Rue Grimaldi"},
+                                                         {"h", "amenity=hospital,name=Centre Princesse Grace"},
+                                                         {"p", "amenity=pharmacy,name=Plati"},
+                                                         {"s", "railway=station,name=Monaco - Monte-Carlo"},
+                                                         {"m", "tourism=hotel,name=Hermitage"},
+                                                         {"e", "amenity=fuel,name=Esso"},
+                                                         {"r", "shop=car_repair,name=Elm Auto Service"},
+                                                         {"k", "amenity=school,name=Elm Elementary"},
+                                                         {"c", "amenity=college,name=Harbor College"},
+                                                         {"z", "shop=clothes,name=Zara"},
+                                                         {"j", "shop=jewelry,name=Chanel Boutique"},
+                                                         {"o", "amenity=post_office,name=La Poste"},
+                                                         {"f", "amenity=fire_station,name=Fontvieille"},
+                                                         {"i", "amenity=place_of_worship,name=Iglesia de Dios"}});
     const World world(map.file());
     const auto namesFound = [&](const std::string& text) {
         std::vector<std::string> names;
@@ -451,6 +454,11 @@ TEST(PlaceSearching, AKindOfPlaceIsFoundByItsFrenchWordWithOrWithoutAccents) {
              {"service", {"Elm Auto Service"}},
              {"college", {"Harbor College"}},
              {"boutique", {"Chanel Boutique"}},
+             // A word that only joins those of a kind's phrase finds the kind only beside one that tells of it.
+             {"bureau de poste", {"La Poste"}},
+             {"casernes de pompiers", {"Fontvieille"}},
+             {"de", {"Iglesia de Dios"}},
+             {"de Fontvieille", {}},
          }) {
         SCOPED_TRACE(asked);
         EXPECT_EQ(namesFound(asked), names);
