@@ -30,7 +30,7 @@ constexpr int kSignalWaitMs = 60000;
 constexpr int kRetryMs = 10000;
 constexpr int kMsPerSecond = 1000;
 constexpr const char* kLogCategory = "KTNav";
-/// How far round a place its street is looked for: farther than a building stands back from its street.
+/// How far round a place the street tiles are read at least: farther than a building stands back from its street.
 constexpr float kStreetSearchMetres = 100;
 
 const char* describeFailure(int error) {
