@@ -211,6 +211,7 @@ bool FixFollower::checkReroute(const Location& fix) {
 void FixFollower::updateManeuver(const Location& fix) {
     const GuidanceInfo& info = m_engine.info();
     if (m_engine.getState() == State::AtWaypoint) {
+        m_engine.noteMoveWhileResting(fix);
         if (hasDrivenOnFromWaypoint(fix)) {
             m_engine.continueFromWaypoint();
         }

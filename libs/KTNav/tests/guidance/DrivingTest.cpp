@@ -332,6 +332,21 @@ TEST_F(Driving, RestsAtAStopWhileTheCarMovesAboutNearIt) {
     }
 }
 
+TEST_F(Driving, GoesOnFromAStopRoundTheBlockThatTurnsItWithoutAWord) {
+    // The way on turns the car round the block and back past the stop on the next street, nearer the stop than the
+    // way it has driven since.
+    depart({north(600).toStop("Bakery"), north(45), west(20), south(600)}, Manager::FlagStopAtWaypoints);
+    drive({north(600)}, kTownSpeed);
+    finishSpeaking();
+    ASSERT_EQ(Manager::getState(), State::AtWaypoint);
+    takeWords();
+
+    drive({north(45), west(20), south(105)}, kTownSpeed);
+    finishSpeaking();
+    EXPECT_NE(Manager::getState(), State::AtWaypoint);
+    EXPECT_THAT(takeWords(), Contains("Proceed to the highlighted route."));
+}
+
 TEST_F(Driving, ArrivesOnParkingAtTheDestinationBeforeAStop) {
     constexpr int kParkingSeconds = 15;
     constexpr int kWaitingSeconds = 5;
