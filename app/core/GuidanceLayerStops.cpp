@@ -63,8 +63,12 @@ Destination* GuidanceLayer::nextDestination() const {
 }
 
 Destination* GuidanceLayer::finalDestination() const {
-    const KTNav::Route* route = routeOfStops();
-    return route ? findDestinationForWaypoint(route->getDestination()) : nullptr;
+    if (const KTNav::Route* route = routeOfStops()) {
+        return findDestinationForWaypoint(route->getDestination());
+    }
+    // A trip that starts where it ends arrives with no route, at the place that it was asked for.
+    const DestinationList& asked = m_lastGuidanceAttempt.destinations;
+    return haveArrived() && !asked.isEmpty() ? asked.last().get() : nullptr;
 }
 
 Destination* GuidanceLayer::destinationForManeuver(const KTNav::Maneuver* maneuver) const {

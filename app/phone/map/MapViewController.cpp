@@ -183,6 +183,11 @@ void MapViewController::guidanceDidChange() {
     restartExpandTimer();
 }
 
+bool MapViewController::showsGuidance() const {
+    // A trip that starts where it ends arrives with no route to draw, and its arrival is shown all the same.
+    return m_navigating && (m_mapView->hasRoute() || guidance().haveArrived()) && m_role != Role::Picker;
+}
+
 void MapViewController::showManeuver() {
     KTNav::Maneuver* maneuver = m_navigating ? KTNav::GuidanceManager::getManeuver() : nullptr;
     m_mapView->setManeuver(maneuver);

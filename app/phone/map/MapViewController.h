@@ -65,7 +65,7 @@ private:
     void savePrefs() const;
     void guidanceDidChange();
     void showManeuver();
-    bool showsGuidance() const { return m_navigating && m_mapView->hasRoute() && m_role != Role::Picker; }
+    bool showsGuidance() const;
     CompactNavView::Kind compactNavKind() const;
     void installCompactNav();
     void layOutOnPhone();

@@ -222,5 +222,23 @@ TEST_F(PhoneJourney, IsResumedFromTheMenuAtAStopAndAfterItWasStopped) {
     EXPECT_STREQ(guidance().finalDestination()->getName(), kMuseum.name);
 }
 
+TEST_F(PhoneJourney, ShowsTheArrivalOfATripThatEndsWhereTheCarStands) {
+    startByDay();
+    // The nearer two have no route to draw, the third a route of a few doors.
+    const std::pair<Point, const char*> trips[] = {{kCentre, "where the car stands"},
+                                                   {kBesideCentre, "closer than any route"},
+                                                   {kDoorsFromCentre, "a few doors on"}};
+    for (const auto& [destination, where] : trips) {
+        guidance().startGuidance(attemptTo({destinationAt(destination)}));
+        ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ARRIVED));
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        EXPECT_TRUE(ui.has("You have arrived at your destination:")) << where;
+        EXPECT_TRUE(ui.has("Unnamed place")) << where;
+        EXPECT_FALSE(ui.has("errorRetryAction")) << where;
+        chooseFromMenu("Stop Navigation");
+        EXPECT_FALSE(ui.has("compactNav"));
+    }
+}
+
 } // namespace
 } // namespace Testing
