@@ -403,9 +403,8 @@ Route::Position GuidanceEngine::placeOnWayOnFromWaypoint(const Location& here) c
     return position;
 }
 
-/// A standing car's fixes wander, which is no way driven.
 void GuidanceEngine::noteMoveWhileResting(const Location& fix) {
-    if (fix.getSpeed() > 0 && m_lastRestingPoint.isValid()) {
+    if (m_lastRestingPoint.isValid()) {
         m_drivenWhileRestingMetres += m_lastRestingPoint.calcDistance(fix.getPoint());
     }
     m_lastRestingPoint = fix.getPoint();

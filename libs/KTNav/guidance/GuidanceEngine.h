@@ -63,7 +63,8 @@ public:
     void continueFromWaypoint();
     /// Where on the leg after the stop that the car rests at it is placed from there, as going on from it places it.
     Route::Position placeOnWayOnFromWaypoint(const Location& here) const;
-    /// Counts the way that a fix taken while resting at a stop shows the car to have driven since the last.
+    /// Counts the way that a fix taken while resting at a stop, one that shows the car moving, shows it to have driven
+    /// since the last such fix.
     void noteMoveWhileResting(const Location& fix);
     /// The stops before that one count as passed, and a new route no longer leads to them.
     void leaveOutStopsBefore(int firstAhead);

@@ -62,13 +62,18 @@ protected:
         return corner.calcDistance(receiver.position());
     }
 
-    /// Drives to the stop that the route makes 600 m north, parks a little short of it, and goes on.
-    void restAtTheStopAndGoOn(const Stretches& stretches) {
+    /// Drives to the stop that the route makes 600 m north and parks a little short of it.
+    void restAtTheStop(const Stretches& stretches) {
         depart(stretches, Manager::FlagStopAtWaypoints);
         drive({north(580)}, kTownSpeed);
         receiver.standAt(receiver.position());
         finishSpeaking();
         ASSERT_EQ(Manager::getState(), State::AtWaypoint);
+    }
+
+    /// The same, and goes on.
+    void restAtTheStopAndGoOn(const Stretches& stretches) {
+        restAtTheStop(stretches);
         ASSERT_EQ(Manager::nextManeuver(), 0);
     }
 
@@ -284,6 +289,26 @@ TEST_F(Driving, GoesOnFromAStopTowardsAUTurnAfterWhichTheRouteComesBackPastIt) {
     restAtTheStopAndGoOn({north(600).toStop("Bakery"), north(500), west(8), south(1100)});
     EXPECT_NEAR(Manager::getRoute()->getTotalDistance(), 1608, 30);
     EXPECT_LT(Manager::getRoute()->getFirstPoint().calcDistance(receiver.position()), 30);
+}
+
+TEST_F(Driving, GoesOnFromAStopTowardsAUTurnAfterAWaitWhoseFixesCrept) {
+    // A standing receiver whose fixes wander to and fro at a creeping speed has driven nowhere: going on must not take
+    // up the way back past the stop, which would leave out the U-turn.
+    constexpr double kCreepingSpeed = 0.5;
+    constexpr double kWanderMetres = 6;
+    constexpr double kHeadingDegrees = 0;
+    constexpr double kWayOnMetres = 1168;
+    restAtTheStop({north(600).toStop("Bakery"), north(60), west(8), south(1100)});
+    const GeoPoint parked = receiver.position();
+    for (int second = 0; second < kWaitSeconds; ++second) {
+        advance(kSecondMs);
+        receiver.report(travel(parked, 0, second % 2 ? kWanderMetres : -kWanderMetres), kCreepingSpeed,
+                        kHeadingDegrees);
+    }
+    settle();
+    ASSERT_EQ(Manager::getState(), State::AtWaypoint);
+    ASSERT_EQ(Manager::nextManeuver(), 0);
+    EXPECT_NEAR(Manager::getRoute()->getTotalDistance(), kWayOnMetres, 30);
 }
 
 TEST_F(Driving, CallsATurnJustAfterAStopWhenGoingOnFromIt) {
