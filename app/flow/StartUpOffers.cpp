@@ -98,7 +98,8 @@ void StartUpOffers::downloadDefaultVoice() {
 }
 
 // The note comes before the account service has answered for the voice, and a refusal must not leave it standing.
-// Watching ends with the first outcome other than a retry: the refusal, the arrival, or the user's pause.
+// Watching ends with the first outcome other than a retry: the refusal, the arrival, the user's pause, or the last
+// failed attempt.
 void StartUpOffers::watchDefaultVoiceDownload() {
     m_isWatchingDownload = true;
     if (m_isSubscribedToDownloads) {
@@ -111,8 +112,14 @@ void StartUpOffers::watchDefaultVoiceDownload() {
         case VoiceDownloadStatus::Downloading:
             break;
         case VoiceDownloadStatus::Failed:
-            if (m_isWatchingDownload && voices.downloads().ticketWasRefused(VoiceManager::kDefaultVoiceId)) {
+            if (!m_isWatchingDownload) {
+                break;
+            }
+            if (voices.downloads().ticketWasRefused(VoiceManager::kDefaultVoiceId)) {
                 tellDefaultVoiceRefused();
+            } else if (!voices.isQueuedForDownload(VoiceManager::kDefaultVoiceId)) {
+                // Given up after its retries: a later refusal belongs to a download that the user starts anew.
+                m_isWatchingDownload = false;
             }
             break;
         default:
