@@ -35,8 +35,8 @@ public:
     const Traffic traffic;
     const Router router;
     const Localities localities;
-    const Geocoder geocoder;
     const PlaceSearch places;
+    const Geocoder geocoder;
 
     /// Where a user of the whole map is first put: see `roadCentreOf`.
     LatLon roadCentre() const { return m_roadCentre.get(); }
@@ -52,7 +52,7 @@ private:
         : map(Map::load(mapFile, *prepared)),
           m_roadCentre(std::async(launchFor(map.roads.size() * sizeof(Road)), [this] { return roadCentreOf(map); })),
           traffic(Traffic::load(mapFile, map)), router(map, Router::Later{}, prepared.get()), localities(map),
-          geocoder(map, localities), places(map, localities) {
+          places(map, localities), geocoder(map, localities, places) {
         // Routes are found, more slowly, while the router prepares.
         m_keepingThread = std::jthread([this, prepared](const std::stop_token& stop) {
             router.prepare(*prepared, stop);

@@ -1365,12 +1365,7 @@ private:
             // What was offered before is no less than the label's cost, and an offer that costs more than two before
             // it cannot be the label's runner-up: most ways out are left here, after a look at two arrays side by side,
             // a few at once.
-            bool isAnyCheaper = false;
-            for (size_t exit = block; exit < end; ++exit) {
-                const double next = cost + row[exit];
-                isAnyCheaper |= (next < nextOffered[exit]) & (next < best);
-            }
-            if (!isAnyCheaper) {
+            if (!isAnyCheaper(row + block, nextOffered + block, end - block, cost, best)) {
                 continue;
             }
             for (size_t exit = block; exit < end; ++exit) {
@@ -1394,6 +1389,28 @@ private:
                 improve(labelOfExit[exit], next, index, source, static_cast<uint8_t>(level + 1));
             }
         }
+    }
+
+    /// Whether the cost and any of the count costs across would be less than both what was offered to that way out
+    /// before and the best. A whole block is looked at in a loop of fixed length, which the compiler turns into a few
+    /// vector steps; the flags are gathered as integers rather than as bools, which it keeps in vector registers too.
+    /// It only spares the closer look of the caller, which asks each way out the same again.
+    template <typename CostAcross>
+    static bool isAnyCheaper(const CostAcross* row, const double* nextOffered, size_t count, double cost, double best) {
+        const auto isCheaper = [&](size_t exit) {
+            return static_cast<unsigned>(cost + row[exit] < std::min(nextOffered[exit], best));
+        };
+        unsigned cheaper = 0;
+        if (count == kExitsAtOnce) {
+            for (size_t exit = 0; exit < kExitsAtOnce; ++exit) {
+                cheaper |= isCheaper(exit);
+            }
+        } else {
+            for (size_t exit = 0; exit < count; ++exit) {
+                cheaper |= isCheaper(exit);
+            }
+        }
+        return cheaper != 0;
     }
 
     void reach(Vertex vertex, double cost, uint32_t previous, uint32_t source, uint8_t through) {
@@ -1642,8 +1659,8 @@ private:
     /// More than the cells' costs can fall short of the exact, for every level, as a share of the cost.
     static constexpr double kRoomForRounding = 1.0 / (1 << 18);
     static_assert((kMostCuts + 1) * kFloatStep < kRoomForRounding * (1 - (kMostCuts + 1) * kFloatStep));
-    /// Eight costs of a row fill one cache line, and the compiler compares them in a few vector steps.
-    static constexpr size_t kExitsAtOnce = 8;
+    /// Sixteen floats of a row, a cache line's worth, are compared in a few vector steps.
+    static constexpr size_t kExitsAtOnce = 16;
     /// Fewer ways across cells are found again on the searching thread alone: each is a small search inside one
     /// cell, quicker than starting a thread for it.
     static constexpr size_t kLeastStepsApart = 4;

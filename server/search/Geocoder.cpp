@@ -136,15 +136,13 @@ void prefer(std::vector<Geocoded>& addresses, const std::function<bool(const Add
 
 } // namespace
 
-Geocoder::Geocoder(const Map& map, const Localities& localities)
+Geocoder::Geocoder(const Map& map, const Localities& localities, const PlaceSearch& places)
     : m_map(map), m_localities(localities), m_streets(map, localities),
       m_houses(BoxIndex::of(map.addresses, [](const Address& address) {
           return address.number.empty() || address.street.empty() ? Box() : Box::around(address.point, 0);
       })) {
-    for (const Place& place : map.places) {
-        if (!place.name.empty()) {
-            addNamed(m_placesByName, place.name, &place);
-        }
+    for (const Place* place : places.named()) {
+        addNamed(m_placesByName, place->name, place);
     }
     for (const Settlement& settlement : map.settlements) {
         if (settlement.size == Settlement::Size::District) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "server/search/PlaceSearch.h"
 #include "server/search/Streets.h"
 
 #include <map>
@@ -21,7 +22,8 @@ struct AddressQuery {
 /// Turns addresses into points and back, on any thread.
 class Geocoder {
 public:
-    Geocoder(const Map& map, const Localities& localities);
+    /// Finds places among those of `places`, each once however many pieces the map draws it in.
+    Geocoder(const Map& map, const Localities& localities, const PlaceSearch& places);
 
     /// The best matches first. A city, state or postal code that is not on the map matches nothing. A house number
     /// that cannot be placed gives its street, and says so.

@@ -17,11 +17,26 @@ constexpr size_t kMostCandidates = 2000;
 /// pieces this near each other are one place, while two shops of one chain across a street are further apart.
 constexpr double kSamePlaceMetres = 40;
 
+/// The words that join those of a kind's phrase ("bureaux de poste"), with "d" and "l" of an elided "d'" and "l'":
+/// on their own they say nothing of the kind, so that one finds a kind only beside a word of its phrase that does.
+const std::set<std::string, std::less<>> kJoiningWords = {"de", "du", "des", "la", "le",  "les",
+                                                          "d",  "l",  "a",   "au", "aux", "et"};
+
+const size_t kLongestJoiningWord = std::ranges::max(kJoiningWords, {}, &std::string::size).size();
+
+bool isJoining(const std::string& word) {
+    // Most words are longer than any joining word, and are told apart without a look in the list.
+    return word.size() <= kLongestJoiningWord && kJoiningWords.contains(word);
+}
+
+bool begins(const Words& words, const std::string& beginning) {
+    return std::any_of(words.begin(), words.end(),
+                       [&](const std::string& word) { return word.starts_with(beginning); });
+}
+
 bool beginsAll(const Words& wanted, const Words& words) {
-    return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& beginning) {
-        return std::any_of(words.begin(), words.end(),
-                           [&](const std::string& word) { return word.starts_with(beginning); });
-    });
+    return std::all_of(wanted.begin(), wanted.end(),
+                       [&](const std::string& beginning) { return begins(words, beginning); });
 }
 
 /// The beginnings that a place's words must have. One that is said twice, or that begins another of them, asks
@@ -132,12 +147,24 @@ PlaceSearch::PlaceSearch(const Map& map, const Localities& localities) : m_place
         place.address = localities.completed(place.address);
     }
     joinPiecesOfPlaces();
-    for (Place& place : m_places) {
-        std::string text = place.name;
-        for (const PlaceKind* kind : place.kinds) {
-            text.append(" ").append(kind->keywords);
+    for (const PlaceKind& kind : PlaceKind::every()) {
+        // The phrases are ours, and an elided article in one ("d'eau") is a word of its own.
+        std::string phrases(kind.keywords);
+        std::replace(phrases.begin(), phrases.end(), '\'', ' ');
+        KindWords words;
+        for (std::string& word : plainWords(phrases)) {
+            (isJoining(word) ? words.joining : words.telling).push_back(std::move(word));
         }
-        m_keywords.push_back({plainWords(place.name), plainWords(text)});
+        m_kindWords.push_back(std::move(words));
+    }
+    for (Place& place : m_places) {
+        Keywords keywords{plainWords(place.name), {}};
+        keywords.all = keywords.name;
+        for (const PlaceKind* kind : place.kinds) {
+            const Words& telling = kindWordsOf(*kind).telling;
+            keywords.all.insert(keywords.all.end(), telling.begin(), telling.end());
+        }
+        m_keywords.push_back(std::move(keywords));
         // Answered by the title of its kind, which is no name to be found by: it would put every unnamed place of
         // the kind before those whose names hold the words.
         if (place.name.empty()) {
@@ -177,9 +204,30 @@ PlacePage PlaceSearch::find(const PlaceQuery& query) const {
 
 void PlaceSearch::rank(const PlaceQuery& query, const Words& wanted, uint32_t index, Ranked& ranked) const {
     const double metres = metresBetween(query.centre, m_places[index].address.point);
-    if (metres <= query.radiusMetres && beginsAll(wanted, m_keywords[index].all) && query.filter(m_places[index])) {
+    if (metres <= query.radiusMetres && matches(wanted, index) && query.filter(m_places[index])) {
         ranked.emplace_back(query.namesFirst && !beginsAll(wanted, m_keywords[index].name), metres, &m_places[index]);
     }
+}
+
+const PlaceSearch::KindWords& PlaceSearch::kindWordsOf(const PlaceKind& kind) const {
+    return m_kindWords[&kind - PlaceKind::every().data()];
+}
+
+bool PlaceSearch::matches(const Words& wanted, uint32_t index) const {
+    return std::all_of(wanted.begin(), wanted.end(), [&](const std::string& beginning) {
+        return begins(m_keywords[index].all, beginning) ||
+               (isJoining(beginning) && joinsAPhrase(wanted, beginning, index));
+    });
+}
+
+bool PlaceSearch::joinsAPhrase(const Words& wanted, const std::string& joining, uint32_t index) const {
+    const std::vector<const PlaceKind*>& kinds = m_places[index].kinds;
+    return std::any_of(kinds.begin(), kinds.end(), [&](const PlaceKind* kind) {
+        const KindWords& words = kindWordsOf(*kind);
+        return begins(words.joining, joining) &&
+               std::any_of(wanted.begin(), wanted.end(),
+                           [&](const std::string& other) { return !isJoining(other) && begins(words.telling, other); });
+    });
 }
 
 PlaceSearch::Ranked PlaceSearch::withText(const PlaceQuery& query, const Words& wanted) const {
@@ -187,7 +235,12 @@ PlaceSearch::Ranked PlaceSearch::withText(const PlaceQuery& query, const Words& 
     using Range = std::pair<Index::const_iterator, Index::const_iterator>;
     std::optional<Range> rarest;
     size_t fewestPlaces = 0;
+    const bool anyTelling = !std::all_of(wanted.begin(), wanted.end(), isJoining);
     for (const std::string& beginning : wanted) {
+        // A place is not filed under the joining words of its kinds' phrases, which it may match all the same.
+        if (anyTelling && isJoining(beginning)) {
+            continue;
+        }
         Range range{m_placesByWord.lower_bound(beginning), m_placesByWord.lower_bound(beginning)};
         size_t places = 0;
         for (; range.second != m_placesByWord.end() && range.second->first.starts_with(beginning); ++range.second) {
@@ -233,6 +286,17 @@ PlaceSearch::Ranked PlaceSearch::near(const PlaceQuery& query, const Words& want
             return ranked;
         }
     }
+}
+
+std::vector<const Place*> PlaceSearch::named() const {
+    std::vector<const Place*> places;
+    for (uint32_t index = 0; index < m_places.size(); ++index) {
+        // One without a name of its own is answered by the title of its kind, which names no place.
+        if (!m_isPiece[index] && !m_keywords[index].name.empty()) {
+            places.push_back(&m_places[index]);
+        }
+    }
+    return places;
 }
 
 std::string PlaceSearch::idOf(const Place& place) const {

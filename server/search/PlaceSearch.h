@@ -39,6 +39,10 @@ public:
 
     PlacePage find(const PlaceQuery& query) const;
 
+    /// Each place that its map names, once however many pieces it is drawn in: the piece that answers for it, with
+    /// what the others say. They last as long as the search does.
+    std::vector<const Place*> named() const;
+
     /// A place's id stays the same for as long as the map does.
     std::string idOf(const Place& place) const;
     /// Null when there is no such place.
@@ -50,6 +54,12 @@ private:
         Words all;
     };
 
+    /// The words of a kind's phrases: those that tell of the kind, and those that only join them.
+    struct KindWords {
+        Words telling;
+        Words joining;
+    };
+
     using Ranked = std::vector<std::tuple<bool, double, const Place*>>;
 
     /// Marks each piece of a place that another piece of it answers for.
@@ -58,6 +68,11 @@ private:
     void joinPlace(const std::vector<uint32_t>& pieces, size_t first, std::vector<bool>& isJoined);
     /// Whether the place passes the query, and where it ranks if it does.
     void rank(const PlaceQuery& query, const Words& wanted, uint32_t index, Ranked& ranked) const;
+    const KindWords& kindWordsOf(const PlaceKind& kind) const;
+    /// Whether each wanted word begins a word of the place's name or of what it is. A joining word ("de") may instead
+    /// be of the phrase of one of its kinds, where another wanted word tells of that kind ("bureau de poste").
+    bool matches(const Words& wanted, uint32_t index) const;
+    bool joinsAPhrase(const Words& wanted, const std::string& joining, uint32_t index) const;
     Ranked withText(const PlaceQuery& query, const Words& wanted) const;
     /// Nearest first, searching outwards until the page and one more are found.
     Ranked near(const PlaceQuery& query, const Words& wanted) const;
@@ -66,7 +81,10 @@ private:
     std::vector<Place> m_places;
     /// Of each place, whether another piece of it is found instead; it keeps its id all the same.
     std::vector<bool> m_isPiece;
+    /// Of each place, its name's words, and those with the words that tell of its kinds.
     std::vector<Keywords> m_keywords;
+    /// In the order of every kind.
+    std::vector<KindWords> m_kindWords;
     /// Each word of a place's keywords, with the places that have it, in order.
     using Index = std::map<std::string, std::vector<uint32_t>>;
     Index m_placesByWord;

@@ -5,7 +5,10 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
+#include <numeric>
 #include <set>
+#include <tuple>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -25,8 +28,52 @@ constexpr double kWidestCircleMetres = 250;
 constexpr double kInterchangeMetres = 1000;
 /// House numbers run by the hundred from one crossing to the next.
 constexpr int kNumbersInBlock = 100;
+/// Pieces of one name that lie this far apart are two streets, though in one town: where a street breaks off at
+/// tracks or a park, it goes on nearer than this.
+constexpr double kOneStreetGapMetres = 1000;
 
 enum class Likeness { None, LastWordBegun, HasAllWords };
+
+/// Which stretch of their name each of the roads is on, as the position of one road of that stretch: roads that share
+/// a node, or whose ends lie near each other, are on one, and so are those that such roads join.
+std::vector<size_t> stretchesOf(const std::vector<const Road*>& roads) {
+    std::vector<size_t> stretch(roads.size());
+    std::iota(stretch.begin(), stretch.end(), 0);
+    const auto find = [&](size_t road) {
+        while (stretch[road] != road) {
+            road = stretch[road] = stretch[stretch[road]];
+        }
+        return road;
+    };
+    const auto join = [&](size_t a, size_t b) { stretch[find(a)] = find(b); };
+    std::unordered_map<NodeId, size_t> roadAt;
+    std::vector<std::pair<LatLon, size_t>> ends;
+    for (size_t road = 0; road < roads.size(); ++road) {
+        for (const NodeId node : roads[road]->nodes) {
+            if (const auto [known, isNew] = roadAt.try_emplace(node, road); !isNew) {
+                join(road, known->second);
+            }
+        }
+        ends.emplace_back(roads[road]->points.front(), road);
+        ends.emplace_back(roads[road]->points.back(), road);
+    }
+    // In order of latitude, the ends near one lie just after it.
+    std::sort(ends.begin(), ends.end(), [](const auto& a, const auto& b) { return a.first.lat < b.first.lat; });
+    const double band = kOneStreetGapMetres / kMetresPerDegree;
+    for (size_t first = 0; first < ends.size(); ++first) {
+        for (size_t other = first + 1; other < ends.size() && ends[other].first.lat - ends[first].first.lat <= band;
+             ++other) {
+            if (find(ends[first].second) != find(ends[other].second) &&
+                metresBetween(ends[first].first, ends[other].first) <= kOneStreetGapMetres) {
+                join(ends[first].second, ends[other].second);
+            }
+        }
+    }
+    for (size_t road = 0; road < roads.size(); ++road) {
+        stretch[road] = find(road);
+    }
+    return stretch;
+}
 
 Likeness likenessOf(const Words& name, const Words& wanted) {
     auto next = name.begin();
@@ -267,13 +314,26 @@ std::vector<const Street*> Streets::alike(const Words& name) const {
 
 std::vector<Geocoded> Streets::houses(const Street& street, const std::string& number) const {
     std::vector<Geocoded> found;
+    // A house of the number is mapped more than once (the building and its door), but two streets of the name in one
+    // town each have their own.
+    const std::vector<size_t> stretches = stretchesOf(street.roads);
+    std::set<std::pair<std::string, size_t>> housed;
     for (const Address* house : street.houses) {
         if (join(plainWords(house->number), "") != number) {
             continue;
         }
         const Address address = m_localities.completed(*house);
-        if (std::none_of(found.begin(), found.end(),
-                         [&](const Address& other) { return other.city == address.city; })) {
+        // On the stretch that passes nearest to it.
+        size_t stretch = 0;
+        double leastMetres = std::numeric_limits<double>::infinity();
+        for (size_t road = 0; road < street.roads.size(); ++road) {
+            if (const double metres = nearestOn(street.roads[road]->points, house->point).awayMetres;
+                metres < leastMetres) {
+                leastMetres = metres;
+                stretch = stretches[road];
+            }
+        }
+        if (housed.emplace(address.city, stretch).second) {
             found.push_back({address, Match::Exact});
         }
     }
@@ -293,17 +353,27 @@ std::vector<Address> Streets::middles(const Street& street) const {
         LatLon middle;
         double metres;
     };
-    std::map<std::string, std::vector<Piece>> piecesByCity;
-    for (const Road* road : street.roads) {
+    // By city, and in each by the stretches that lie too far apart to be one street.
+    std::map<std::pair<std::string, size_t>, std::vector<Piece>> piecesByCity;
+    const std::vector<size_t> stretches = stretchesOf(street.roads);
+    for (size_t index = 0; index < street.roads.size(); ++index) {
+        const Road* road = street.roads[index];
         const double metres = lengthOf(road->points);
         const LatLon middle = pointAlong(road->points, metres / 2);
-        piecesByCity[m_localities.completed({.point = middle}).city].push_back({road, middle, metres});
+        piecesByCity[{m_localities.completed({.point = middle}).city, stretches[index]}].push_back(
+            {road, middle, metres});
     }
     std::vector<Address> middles;
     if (street.roads.empty()) {
         middles.push_back(m_localities.completed({.street = street.name, .point = street.houses.front()->point}));
     }
-    for (const auto& [city, pieces] : piecesByCity) {
+    struct Stretch {
+        const std::string* city;
+        double metres;
+        LatLon middle;
+    };
+    std::vector<Stretch> answered;
+    for (const auto& [cityAndStretch, pieces] : piecesByCity) {
         // Each piece weighs as much as it is long, so that a stub or a lane far along the street, which the map gives
         // its name, draws the centre no nearer to itself than its length warrants.
         double lat = 0;
@@ -320,7 +390,24 @@ std::vector<Address> Streets::middles(const Street& street) const {
         const Piece& nearest = *std::min_element(pieces.begin(), pieces.end(), [&](const Piece& a, const Piece& b) {
             return nearestOn(a.road->points, centre).awayMetres < nearestOn(b.road->points, centre).awayMetres;
         });
-        middles.push_back(m_localities.completed({.street = street.name, .point = nearest.middle}));
+        answered.push_back({&cityAndStretch.first, metres, nearest.middle});
+    }
+    // In each city the longest stretch comes first: a caller that takes one answer means the street that most of the
+    // name's length belongs to, not a stub of it across the town.
+    std::stable_sort(answered.begin(), answered.end(), [](const Stretch& a, const Stretch& b) {
+        return *a.city != *b.city ? *a.city < *b.city : a.metres > b.metres;
+    });
+    for (const Stretch& stretch : answered) {
+        Address middle = m_localities.completed({.street = street.name, .point = stretch.middle});
+        // Stretches that would be answered in the same words are one answer, the longest's: a user could not choose
+        // between them.
+        const auto readsAlike = [&](const Address& other) {
+            return std::tie(other.number, other.street, other.city, other.state, other.postalCode) ==
+                   std::tie(middle.number, middle.street, middle.city, middle.state, middle.postalCode);
+        };
+        if (std::none_of(middles.begin(), middles.end(), readsAlike)) {
+            middles.push_back(std::move(middle));
+        }
     }
     return middles;
 }

@@ -53,7 +53,9 @@ public:
     /// The house of that number in each city that has it; else one point between its neighbours, if it has any, or
     /// beside the nearest number of its block.
     std::vector<Geocoded> houses(const Street& street, const std::string& number) const;
-    /// The middle of the street in each city that it runs through.
+    /// The middle of the street in each city that it runs through, and of each stretch of it there that lies too far
+    /// from the rest to be one street and that another city or postal code tells apart: by city, and in each the
+    /// longest first.
     std::vector<Address> middles(const Street& street) const;
     std::vector<Address> crossings(const Street& first, const Street& second) const;
     /// Where streets that share no node still meet, for those that no pair of the lists meets at a node: one ends

@@ -708,6 +708,45 @@ TEST(Routing, KeptCellsOfAMapOfManyStreetsAreTakenBackWhole) {
     }
 }
 
+TEST(Routing, CellsOfAGridFindTheCheapestRouteOfEveryKind) {
+    // Cells of the usual size, whose borders are crossed by dozens of ways, on a grid where many ways tie: faster
+    // streets, a motorway, tolls, one-way streets and a banned turn make the cheapest way differ by kind of route.
+    static constexpr size_t kSide = 48;
+    Map map = gridOfStreets(kSide);
+    for (size_t line = 0; line < kSide; ++line) {
+        Road& row = map.roads[line];
+        Road& column = map.roads[kSide + line];
+        row.roadClass = line % 8 == 3 ? RoadClass::Primary : RoadClass::Residential;
+        column.roadClass = line == kSide / 2 ? RoadClass::Motorway : RoadClass::Residential;
+        row.isOneWay = line % 5 == 1;
+        column.isOneWay = line % 6 == 2;
+        column.isToll = line % 7 == 4;
+    }
+    // From the first primary street left onto a column street, at their crossing.
+    map.restrictions.push_back({.from = 3, .viaNode = NodeId(3 * kSide + 20), .to = RoadId(kSide + 20)});
+    const RoadNetwork network(map);
+    const TurnGraph graph(network, Mode::Driving, nullptr, TurnGraph::Speedup::Cells);
+    std::vector<ArcPosition> positions;
+    for (Arc arc = 0; arc < network.arcCount(); ++arc) {
+        if (network.allows(arc, Mode::Driving)) {
+            positions.push_back({arc, network.metresOf(arc) * 0.4});
+        }
+    }
+    static constexpr size_t kPairs = 60;
+    int ties = 0;
+    for (const Preferences& preference : everyPreference()) {
+        const Costs costs(network, preference);
+        for (size_t pair = 0; pair < kPairs; ++pair) {
+            const std::vector<ArcPosition> from{positions[pair * 7919 % positions.size()]};
+            const std::vector<ArcPosition> to{positions[pair * 104729 % positions.size()]};
+            ASSERT_TRUE(isAsCheap(graph.cheapestPathByHierarchy(from, to, costs),
+                                  graph.cheapestPathByPlainSearch(from, to, costs), ties))
+                << from.front().arc << " to " << to.front().arc << " as route type " << int(preference.type);
+        }
+    }
+    testing::Test::RecordProperty("ties", ties);
+}
+
 TEST(Routing, CostsKeptAsFloatsAreThoseOfASearchInDoublesRounded) {
     const auto expectAsInDoubles = [](const std::vector<uint32_t>& firstOut, const std::vector<uint32_t>& to,
                                       const std::vector<double>& costs, uint32_t from) {

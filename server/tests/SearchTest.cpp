@@ -263,6 +263,52 @@ TEST(Geocoding, AStreetInPiecesIsAnsweredOnTheStretchAtItsMiddle) {
     }
 }
 
+TEST(Geocoding, TwoStreetsOfOneNameInOneTownAreAnsweredApart) {
+    // Two Main Streets over a kilometre apart, each with its number 12, the first mapped as the house and its door,
+    // the second the longer. The street alone is answered apart only where the answers would not read alike.
+    const std::string gap(62, ' ');
+    const std::string house = "addr:housenumber=12,addr:street=Main Street";
+    struct Case {
+        std::string firstCode;
+        std::string secondCode;
+        std::string asked;
+        std::string near;
+    };
+    for (const Case& test : std::vector<Case>{
+             {"", "", "Main St", "D"},
+             {"21201", "21202", "Main St", "AD"},
+             {"", "", "12 Main St", "hk"},
+         }) {
+        SCOPED_TRACE(test.asked + " " + test.firstCode);
+        const auto street = [](const std::string& code) {
+            return "name=Main Street" + (code.empty() ? "" : ",postal_code=" + code);
+        };
+        const DrawnMap map("a-----b" + gap + "c---------d\n hi" + gap + "     k", {{"ab", street(test.firstCode)},
+                                                                                   {"cd", street(test.secondCode)},
+                                                                                   {"h", house},
+                                                                                   {"i", house},
+                                                                                   {"k", house}});
+        // A capital stands for the middle of the street that it ends.
+        const auto pointOf = [&](char label) {
+            return label == 'A'   ? interpolate(map['a'], map['b'], 0.5)
+                   : label == 'D' ? interpolate(map['c'], map['d'], 0.5)
+                                  : map[label];
+        };
+        const World world(map.file());
+        std::vector<Geocoded> found = world.geocoder.find(test.asked);
+        ASSERT_EQ(found.size(), test.near.size());
+        // One who takes the first answer is given the longer street.
+        if (test.near.size() == 1 || test.asked == "Main St") {
+            EXPECT_LT(metresBetween(found.front().point, pointOf('D')), 25);
+        }
+        std::sort(found.begin(), found.end(),
+                  [](const Geocoded& a, const Geocoded& b) { return a.point.lon < b.point.lon; });
+        for (size_t i = 0; i < test.near.size(); ++i) {
+            EXPECT_LT(metresBetween(found[i].point, pointOf(test.near[i])), 25);
+        }
+    }
+}
+
 TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
     // Nearest first: a bare station, a branded one, one known by the firms that run it, a grocery, a shop to let, and
     // the named one.
@@ -347,6 +393,76 @@ a-----------------------b
         all += letterAt(world.places.withId(std::to_string(id))->address.point);
     }
     EXPECT_THAT(all, UnorderedElementsAreArray(letters));
+}
+
+TEST(Geocoding, APlaceThatTheMapDrawsInPiecesIsFoundOnce) {
+    // A museum drawn as its two wings and its garden, each with the name and one of them with the address, and another
+    // of the name across the town.
+    const DrawnMap map(R"(
+a-----------------------b
+ wxg                  r)",
+                       {{"ab", "name=Elm Street"},
+                        {"w", "tourism=museum,name=Musée Naval,addr:housenumber=4,addr:street=Elm Street"},
+                        {"x", "tourism=museum,name=Musée Naval"},
+                        {"g", "leisure=garden,name=Musée Naval,website=https://example.org"},
+                        {"r", "tourism=museum,name=Musée Naval"}});
+    const World world(map.file());
+    std::vector<Geocoded> found = world.geocoder.find("musee naval");
+    ASSERT_EQ(found.size(), 2U);
+    // The piece with the address answers for the museum.
+    std::sort(found.begin(), found.end(),
+              [](const Geocoded& a, const Geocoded& b) { return a.point.lon < b.point.lon; });
+    EXPECT_LT(metresBetween(found[0].point, map['w']), 1);
+    EXPECT_EQ(found[0].street, "Elm Street");
+    EXPECT_LT(metresBetween(found[1].point, map['r']), 1);
+}
+
+TEST(PlaceSearching, AKindOfPlaceIsFoundByItsFrenchWordWithOrWithoutAccents) {
+    const DrawnMap map("a h p s m e r k c z j o f i b", {{"ab", "name=Rue Grimaldi"},
+                                                         {"h", "amenity=hospital,name=Centre Princesse Grace"},
+                                                         {"p", "amenity=pharmacy,name=Plati"},
+                                                         {"s", "railway=station,name=Monaco - Monte-Carlo"},
+                                                         {"m", "tourism=hotel,name=Hermitage"},
+                                                         {"e", "amenity=fuel,name=Esso"},
+                                                         {"r", "shop=car_repair,name=Elm Auto Service"},
+                                                         {"k", "amenity=school,name=Elm Elementary"},
+                                                         {"c", "amenity=college,name=Harbor College"},
+                                                         {"z", "shop=clothes,name=Zara"},
+                                                         {"j", "shop=jewelry,name=Chanel Boutique"},
+                                                         {"o", "amenity=post_office,name=La Poste"},
+                                                         {"f", "amenity=fire_station,name=Fontvieille"},
+                                                         {"i", "amenity=place_of_worship,name=Iglesia de Dios"}});
+    const World world(map.file());
+    const auto namesFound = [&](const std::string& text) {
+        std::vector<std::string> names;
+        for (const Place* place : world.places.find({.centre = map['a'], .text = text, .count = 10}).places) {
+            names.push_back(place->name);
+        }
+        return names;
+    };
+    for (const auto& [asked, names] : std::vector<std::pair<std::string, std::vector<std::string>>>{
+             {"hôpital", {"Centre Princesse Grace"}},
+             {"hopitaux", {"Centre Princesse Grace"}},
+             {"HÔPITAL", {"Centre Princesse Grace"}},
+             {"pharmacie", {"Plati"}},
+             {"gare", {"Monaco - Monte-Carlo"}},
+             {"gare SNCF", {}},
+             {"hôtel", {"Hermitage"}},
+             {"Hotel", {"Hermitage"}},
+             {"station essence", {"Esso"}},
+             // Words that English uses in another sense still find only the places whose names hold them.
+             {"service", {"Elm Auto Service"}},
+             {"college", {"Harbor College"}},
+             {"boutique", {"Chanel Boutique"}},
+             // A word that only joins those of a kind's phrase finds the kind only beside one that tells of it.
+             {"bureau de poste", {"La Poste"}},
+             {"casernes de pompiers", {"Fontvieille"}},
+             {"de", {"Iglesia de Dios"}},
+             {"de Fontvieille", {}},
+         }) {
+        SCOPED_TRACE(asked);
+        EXPECT_EQ(namesFound(asked), names);
+    }
 }
 
 TEST(PlaceSearching, ACarParkThatThePublicMayNotUseIsNotOffered) {

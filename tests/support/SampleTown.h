@@ -41,6 +41,11 @@ constexpr Point kCentre{36.973333, -122.025833};
 /// West of it on Main Street: 8 m, nearer than a route tells apart; and 20 m, nearer than a car has arrived from.
 constexpr Point kBesideCentre{36.973333, -122.025923};
 constexpr Point kDoorsFromCentre{36.973333, -122.026058};
+/// Buildings set back from Main Street, 35 m south and 60 m north of kCentre: both meet it where the car stands.
+constexpr Point kSouthOfCentre{36.973018, -122.025833};
+constexpr Point kNorthOfCentre{36.973873, -122.025833};
+/// 45 m west and 40 m south of kCentre, 30 m off 7th Avenue: it meets the roads some 115 m along them from kCentre.
+constexpr Point kOffSeventhAvenue{36.972973, -122.026340};
 /// More than 7 km from any road: no route leads here.
 constexpr Point kOpenSea{36.892394, -122.025833};
 

@@ -3,6 +3,8 @@
 #include "app/core/AppDelegate.h"
 #include "app/phone/search/ResultsMapViewController.h"
 
+#include "KTUI/TextInput.h"
+
 #include <cmath>
 
 using KTUI::Rect;
@@ -100,7 +102,11 @@ void SearchResultsViewController::searchAction() {
     if (m_searchText.isEmpty()) {
         return;
     }
-    dismissKeyboard();
+    // A keyboard on the screen goes so that the results show; the machine's own keys stay in the field, where the
+    // user types the next search at once, and Down takes them on to the results.
+    if (KTUI::TextInput::isScreenKeyboardShown()) {
+        dismissKeyboard();
+    }
     m_text = m_searchText->text();
     m_map->clearDestinations();
     m_list->setSearch(*m_text);

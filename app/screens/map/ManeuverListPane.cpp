@@ -7,6 +7,9 @@
 
 #include "KTUI/Theme.h"
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr double kSelectionDelaySeconds = 0.3;
@@ -21,6 +24,7 @@ ManeuverListPane::ManeuverListPane() {
     m_table->shouldDeselectRow = [](int) { return app().guidanceLayer()->isGuidanceManual(); };
     m_table->onSelectRow = [this](int row) { didSelectRow(row); };
     m_dayBackground = m_table->backgroundColor();
+    setBackgroundColor(m_dayBackground);
 }
 
 void ManeuverListPane::setNight(bool night) {
@@ -28,6 +32,7 @@ void ManeuverListPane::setNight(bool night) {
         return;
     }
     m_table->setBackgroundColor(night ? KTUI::Theme::kBackground : m_dayBackground);
+    setBackgroundColor(m_table->backgroundColor());
     reload();
 }
 
@@ -45,11 +50,14 @@ void ManeuverListPane::setCurrentManeuver(KTNav::Maneuver* maneuver) {
 
 void ManeuverListPane::reload() {
     m_table->reloadData();
+    // The spare room lies at the end away from the start, which the order of the list decides.
+    fitWholeRows();
     selectCurrentManeuver(false);
 }
 
 void ManeuverListPane::setExternal(bool external) {
     m_external = external;
+    setNeedsLayout();
     reload();
 }
 
@@ -59,7 +67,21 @@ void ManeuverListPane::didAppear() {
 }
 
 void ManeuverListPane::layoutSubviews() {
+    fitWholeRows();
     selectCurrentManeuver(false);
+}
+
+void ManeuverListPane::fitWholeRows() {
+    if (!m_external) {
+        return;
+    }
+    // A row cut by the edge of a car's display cannot be read in a glance, so the list takes only the room of whole
+    // rows, at the end where the route starts.
+    const float rowHeight = m_table->rowHeight();
+    const float rows = std::max(1.0F, std::floor(height() / rowHeight));
+    const float tableHeight = std::min(height(), rows * rowHeight);
+    const bool firstOnTop = PrefsManager::get(PrefBooleanName::ManeuverListFirstOnTop);
+    m_table->setFrame({0, firstOnTop ? 0 : height() - tableHeight, width(), tableHeight});
 }
 
 int ManeuverListPane::rowCount() const {
@@ -97,8 +119,23 @@ void ManeuverListPane::selectCurrentManeuver(bool animated) {
     }
     const int index = m_route->getManeuverIndex(m_currentManeuver);
     if (index >= 0 && index < rowCount() && m_route->getManeuver(index) == m_currentManeuver) {
-        m_table->selectRow(inListOrder(index), animated, KTUI::ScrollPosition::Middle);
+        const int row = inListOrder(index);
+        if (m_external) {
+            m_table->selectRow(row, animated);
+            m_table->setContentOffset(wholeRowsAround(row), animated);
+        } else {
+            m_table->selectRow(row, animated, KTUI::ScrollPosition::Middle);
+        }
     }
+}
+
+KTUI::Point ManeuverListPane::wholeRowsAround(int row) const {
+    const float rowHeight = m_table->rowHeight();
+    const float middle = m_table->rectForRow(row).center().y - m_table->height() / 2;
+    // Where the current row cannot stand in the very middle, the rows still to come get the extra one.
+    const bool comingRowsBelow = PrefsManager::get(PrefBooleanName::ManeuverListFirstOnTop);
+    const float rows = comingRowsBelow ? std::ceil(middle / rowHeight) : std::floor(middle / rowHeight);
+    return m_table->clampedOffset({0, rows * rowHeight});
 }
 
 void ManeuverListPane::scheduleSelection() {

@@ -23,7 +23,8 @@ public:
     /// Dark rows with light text, which do not dazzle at night.
     void setNight(bool night);
 
-    /// The larger type of a car's display.
+    /// The larger type of a car's display, where the list shows only whole rows when it comes to rest on the current
+    /// maneuver.
     void setExternal(bool external);
     KTUI::TableView& table() const { return *m_table; }
 
@@ -37,6 +38,9 @@ private:
     bool shouldSelectRow();
     void didSelectRow(int row) const;
     void selectCurrentManeuver(bool animated);
+    void fitWholeRows();
+    /// The offset that brings the row near the middle with no row cut at either edge.
+    KTUI::Point wholeRowsAround(int row) const;
     void scheduleSelection();
 
     KTUI::Outlet<KTUI::TableView> m_table{this, "table"};

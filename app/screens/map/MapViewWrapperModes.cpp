@@ -8,6 +8,11 @@
 #include "app/screens/map/PositionMarker.h"
 #include "app/stores/PrefsManager.h"
 
+#include "KTUI/Button.h"
+#include "KTUI/Theme.h"
+
+#include <algorithm>
+
 namespace {
 
 using Mode = MapModeDefinition;
@@ -15,6 +20,20 @@ using Pref = PrefIntegerName;
 
 constexpr int kLowestZoomForGuidance = 15;
 constexpr double kNightCheckSeconds = 60;
+/// Light enough to stand out from the dark land of the night map, where the control colour sinks into it.
+constexpr KTUI::Color kNightRimColor = KTUI::Theme::kSecondaryText;
+
+/// The round buttons that float over the map wear a rim that keeps their touch targets in sight.
+void dressRoundButtons(const KTUI::View& view, bool isNight) {
+    for (const KTUI::ViewPtr& subview : view.subviews()) {
+        auto* button = dynamic_cast<KTUI::Button*>(subview.get());
+        const bool isRound = button && 2 * button->cornerRadius() >= std::min(button->width(), button->height());
+        if (isRound && button->borderWidth() > 0) {
+            button->setBorder(isNight ? kNightRimColor : KTUI::Theme::kControl, button->borderWidth());
+        }
+        dressRoundButtons(*subview, isNight);
+    }
+}
 
 /// Where the mode comes from in one state of guidance.
 struct ModeChoice {
@@ -145,6 +164,9 @@ void MapViewWrapperController::updateConfig() {
     m_useNightAssets = isNight;
     if (!m_externalDisplay) {
         NightLook::update();
+    }
+    if (m_mapViewContainer) {
+        dressRoundButtons(*m_mapViewContainer, isNight);
     }
     if (!m_mapView) {
         return;

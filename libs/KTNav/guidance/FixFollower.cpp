@@ -211,6 +211,10 @@ bool FixFollower::checkReroute(const Location& fix) {
 void FixFollower::updateManeuver(const Location& fix) {
     const GuidanceInfo& info = m_engine.info();
     if (m_engine.getState() == State::AtWaypoint) {
+        // A standing receiver's fixes wander, some with a creeping speed: summed, they would seem a drive.
+        if (fix.getSpeed() >= kStillMetresPerSecond) {
+            m_engine.noteMoveWhileResting(fix);
+        }
         if (hasDrivenOnFromWaypoint(fix)) {
             m_engine.continueFromWaypoint();
         }

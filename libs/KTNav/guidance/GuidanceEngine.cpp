@@ -182,6 +182,10 @@ void GuidanceEngine::setState(State state) {
         return;
     }
     const State oldState = std::exchange(m_state, state);
+    if (state == State::AtWaypoint) {
+        m_drivenWhileRestingMetres = 0;
+        m_lastRestingPoint = m_info.m_location.getPoint();
+    }
     if (state == State::AtWaypoint && m_info.getManeuver()) {
         countPassedStops(m_info.getManeuver()->getWaypointIndex() + 1);
     }
@@ -378,7 +382,10 @@ void GuidanceEngine::continueFromWaypoint() {
 }
 
 /// The car goes on from near where it rested. A route that comes back past the stop later, round a block to the next
-/// stop or after a U-turn, must not be taken up there: that would leave out what lies in between.
+/// stop or after a U-turn, must not be taken up there: that would leave out what lies in between. A car that drives
+/// that way round from the stop, without a word, comes back near it with the road it drove behind it: it is looked for
+/// as far along as it has driven, or it would be put back at the start of the way on, and rest there until told to go
+/// on.
 Route::Position GuidanceEngine::placeOnWayOnFromWaypoint(const Location& here) const {
     const Route* route = m_info.getRoute();
     const Maneuver* afterStop = m_info.m_maneuver->getNext();
@@ -386,13 +393,21 @@ Route::Position GuidanceEngine::placeOnWayOnFromWaypoint(const Location& here) c
     float rangeMetres = Route::kWholeRoute;
     if (afterStop) {
         const double reachMetres =
-            kRestingReachMetres + kWindingShare * here.getPoint().calcDistance(route->getPoint(start));
+            kRestingReachMetres +
+            std::max(kWindingShare * here.getPoint().calcDistance(route->getPoint(start)), m_drivenWhileRestingMetres);
         rangeMetres =
             static_cast<float>(std::min(reachMetres, std::max(0.0, route->distanceFromPositionToWaypoint(start))));
     }
     Route::Position position = start;
     route->snapTo(here.getPoint(), &start, here.getHeading(), rangeMetres, &position);
     return position;
+}
+
+void GuidanceEngine::noteMoveWhileResting(const Location& fix) {
+    if (m_lastRestingPoint.isValid()) {
+        m_drivenWhileRestingMetres += m_lastRestingPoint.calcDistance(fix.getPoint());
+    }
+    m_lastRestingPoint = fix.getPoint();
 }
 
 void GuidanceEngine::speakOnDemand() {

@@ -63,6 +63,9 @@ public:
     void continueFromWaypoint();
     /// Where on the leg after the stop that the car rests at it is placed from there, as going on from it places it.
     Route::Position placeOnWayOnFromWaypoint(const Location& here) const;
+    /// Counts the way that a fix taken while resting at a stop, one that shows the car moving, shows it to have driven
+    /// since the last such fix.
+    void noteMoveWhileResting(const Location& fix);
     /// The stops before that one count as passed, and a new route no longer leads to them.
     void leaveOutStopsBefore(int firstAhead);
 
@@ -97,6 +100,9 @@ private:
     bool m_hasSession = false;
     State m_state = State::Idle;
     int m_passedStops = 0;
+    /// How far the car has driven since it came to rest at the stop, by the fixes that showed it moving.
+    double m_drivenWhileRestingMetres = 0;
+    GeoPoint m_lastRestingPoint;
     /// Counts the ends of sessions and the changes of route.
     unsigned int m_epoch = 0;
 

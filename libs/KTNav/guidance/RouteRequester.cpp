@@ -3,6 +3,7 @@
 #include "KTCore/Errors.h"
 #include "KTCore/event/EventManager.h"
 #include "KTCore/system/Console.h"
+#include "KTNav/KTNav.h"
 #include "KTNav/NavEvents.h"
 #include "KTNav/guidance/GuidanceEngine.h"
 #include "KTNav/guidance/GuidanceSettings.h"
@@ -10,7 +11,10 @@
 #include "KTNav/guidance/TTSUtils.h"
 #include "KTNav/location/Location.h"
 #include "KTNav/location/LocationManager.h"
+#include "KTNav/location/SnapContext.h"
 #include "KTNetwork/NetworkManager.h"
+
+#include <optional>
 
 namespace KTNav {
 
@@ -26,6 +30,8 @@ constexpr int kSignalWaitMs = 60000;
 constexpr int kRetryMs = 10000;
 constexpr int kMsPerSecond = 1000;
 constexpr const char* kLogCategory = "KTNav";
+/// How far round a place the street tiles are read at least: farther than a building stands back from its street.
+constexpr float kStreetSearchMetres = 100;
 
 const char* describeFailure(int error) {
     switch (error) {
@@ -42,6 +48,30 @@ const char* describeFailure(int error) {
     default:
         return "the request failed";
     }
+}
+
+/// Where a place meets the streets of the provider's street tiles; empty where it has none, or while they load.
+std::optional<SnapResult> streetPointOf(SnapContext& streets, const GeoPoint& point) {
+    SnapResult match;
+    if (streets.snap(match, point, kNoHeading, kStreetSearchMetres) != KTCore::ERROR_NONE) {
+        return std::nullopt;
+    }
+    return match;
+}
+
+/// Whether two places meet the same street within `metres` of each other. So short a way along a street runs nearly
+/// straight. The street tiles are a view of their own, so that the car's own street is not looked for elsewhere
+/// meanwhile.
+bool meetOneStreetWithin(Context::Type provider, const GeoPoint& first, const GeoPoint& second, float metres) {
+    const KTCore::ObjectRef<SnapContext> streets = KTCore::adoptRef(SnapContext::alloc(provider));
+    if (!streets || streets->initialize(getConfig()) != KTCore::ERROR_NONE) {
+        return false;
+    }
+    const std::optional<SnapResult> firstMatch = streetPointOf(*streets, first);
+    const std::optional<SnapResult> secondMatch = streetPointOf(*streets, second);
+    streets->shutdown();
+    return firstMatch && secondMatch && firstMatch->street.compareExact(secondMatch->street) &&
+           firstMatch->point.calcDistance(secondMatch->point) <= metres;
 }
 
 } // namespace
@@ -186,13 +216,18 @@ void RouteRequester::failFirstRequest(int error) {
     }
 }
 
-/// A round trip, whose stops lie between, starts where it ends and is still to be made.
+/// A round trip, whose stops lie between, starts where it ends and is still to be made. A building stands back from
+/// its street: the car beside it has arrived when the two meet the street near each other, though the building lies
+/// farther from the car than the arrival distance.
 bool RouteRequester::startsAtDestination() const {
     const RouteCalculator& calculator = m_engine.calculator();
     const Address* destination = calculator.getDestination();
-    return calculator.getWaypoints().getCount() == 1 && destination &&
-           calculator.getOrigin().calcDistance(destination->getPoint()) <=
-               RouteTracker::arrivalMetres(calculator.getType() == Route::Type::Pedestrian);
+    if (calculator.getWaypoints().getCount() != 1 || !destination) {
+        return false;
+    }
+    const float arrivalMetres = RouteTracker::arrivalMetres(calculator.getType() == Route::Type::Pedestrian);
+    return calculator.getOrigin().calcDistance(destination->getPoint()) <= arrivalMetres ||
+           meetOneStreetWithin(calculator.getContext(), calculator.getOrigin(), destination->getPoint(), arrivalMetres);
 }
 
 /// Arranges another attempt; false for an error that will not pass.

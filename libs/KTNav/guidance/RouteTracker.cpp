@@ -108,9 +108,24 @@ void RouteTracker::updatePositions(const Location& fix, SnapLimit limit) {
     m_hasSnappedAFix = true;
     updatePredictedPosition(fix, limit);
     updateRouteState(fix);
-    if (m_info.isOnRoute()) {
+    if (m_info.isOnRoute() && !fallsBackBehindATurn(limit)) {
         setRoutePosition(m_info.m_predictedPosition);
     }
+}
+
+/// Off the route the expected place falls back to where the car was found, which can lie behind the turn that the
+/// route position had passed. Brought back on the route there, the car would have that turn ahead again, and hear it
+/// once more; so guidance goes on from where it was, until the car comes past it. A fall back that stays before the
+/// same turn is taken, or the car would be guided from farther along than it drives.
+bool RouteTracker::fallsBackBehindATurn(SnapLimit limit) const {
+    const Route::Position& to = m_info.m_predictedPosition;
+    if (mayMove(m_info.m_routePosition, to, limit)) {
+        return false;
+    }
+    const Route& route = *m_info.m_route;
+    const Maneuver* ahead = route.getSegmentManeuver(m_info.m_routePosition.segment);
+    const Maneuver* aheadThere = route.getSegmentManeuver(to.segment);
+    return ahead && aheadThere && route.getManeuverIndex(aheadThere) < route.getManeuverIndex(ahead);
 }
 
 void RouteTracker::leaveRoute(const Location& fix) {

@@ -70,6 +70,7 @@ private:
     float getDistanceFromRoute(const Location& fix) const;
     float getRunWithin(const Route::Position& from, float radiusMetres) const;
     bool mayMove(const Route::Position& from, const Route::Position& to, SnapLimit limit) const;
+    bool fallsBackBehindATurn(SnapLimit limit) const;
 
     GuidanceInfo& m_info;
     /// Whether the user has been on the route since it was adopted. Until then a first fix placed on the wrong side

@@ -159,7 +159,9 @@ TEST_F(Guidance, ShowsTheArrivalOfATripThatEndsWhereTheCarStands) {
         const char* where;
     };
     for (const Ending& trip : {Ending{kCentre, "where the car stands"}, Ending{kBesideCentre, "closer than any route"},
-                               Ending{kDoorsFromCentre, "a short way along the street"}}) {
+                               Ending{kDoorsFromCentre, "a short way along the street"},
+                               Ending{kSouthOfCentre, "a building set back from the street"},
+                               Ending{kNorthOfCentre, "one farther back across it"}}) {
         recordedFlow().calls.clear();
         EventLog events{EVENT_NAVIGATION_STARTED, EVENT_NAVIGATION_ARRIVED};
         guidance().startGuidance(attemptTo({destinationAt(trip.destination)}));
@@ -173,6 +175,10 @@ TEST_F(Guidance, ShowsTheArrivalOfATripThatEndsWhereTheCarStands) {
         EXPECT_EQ(spokenOnceQuiet().back(), "You have arrived at your destination.") << trip.where;
         guidance().stopGuidance();
     }
+
+    // A building as near, but off another street, is reached along the roads.
+    guidance().startGuidance(attemptTo({destinationAt(kOffSeventhAvenue)}));
+    EXPECT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
 }
 
 TEST_F(Guidance, StartsTheTripWhoseFirstRouteIsReplacedBeforeItShows) {

@@ -6,9 +6,12 @@
 #include "app/phone/tests/edition/PhoneFixture.h"
 #include "app/screens/map/ManeuverListPane.h"
 #include "app/stores/AppEvents.h"
+#include "app/stores/PrefsManager.h"
 #include "tests/support/headunit/HeadUnitPeer.h"
+#include "tests/support/ui/ColourFamily.h"
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 namespace Testing {
@@ -203,6 +206,66 @@ TEST_F(Car, AJVCAndAClarionHearSpeechBeginAndEnd) {
         awaitSilence();
         EXPECT_TRUE(holds(peer->receive(), each.ends));
         unplug();
+    }
+}
+
+TEST_F(Car, TheListComesToRestOnWholeRowsWithTheStartAtTheBottom) {
+    getIn();
+    plugIn(Make::Pioneer);
+    setOutOnErrands();
+    const auto pane = ui.find<ManeuverListPane>("maneuverListPane");
+    const auto onWholeRows = [&](const char* when) {
+        const KTUI::TableView& table = list();
+        const float rowHeight = table.rowHeight();
+        ASSERT_GT(table.contentSize().height, table.height()) << "a list that fits shows nothing";
+        EXPECT_EQ(std::fmod(table.contentOffset().y, rowHeight), 0) << "the top row is cut " << when;
+        EXPECT_EQ(std::fmod(table.height(), rowHeight), 0) << "the bottom row is cut " << when;
+        const bool firstOnTop = PrefsManager::get(PrefBooleanName::ManeuverListFirstOnTop);
+        EXPECT_EQ(firstOnTop ? table.frame().y : table.frame().bottom(), firstOnTop ? 0 : pane->height()) << when;
+        const KTUI::Rect selected = table.rectForRow(table.selectedRow());
+        EXPECT_GE(selected.y, table.contentOffset().y) << when;
+        EXPECT_LE(selected.bottom(), table.contentOffset().y + table.height()) << when;
+    };
+    onWholeRows("on setting out");
+    const int first = list().selectedRow();
+    drive([&] { return list().selectedRow() != first; });
+    advance(1000);
+    onWholeRows("after the first turn");
+    shoot("car-list");
+    PrefsManager::set(PrefBooleanName::ManeuverListFirstOnTop, true);
+    ui.settle();
+    onWholeRows("with the start on top");
+}
+
+TEST_F(Car, TheRoundButtonsOnBothScreensShowTheirRimAtNight) {
+    constexpr float kInsideTheFill = 5;
+    // What the edge of a control needs beside what lies next to it.
+    constexpr float kLeastRimContrast = 3;
+    getIn();
+    plugIn(Make::Clarion);
+    setOutOnErrands();
+    // Hidden, the list leaves its button the plain fill of the others rather than the accent.
+    tap("listButton");
+    setNight(true);
+    ui.settle();
+    struct Screen {
+        bool isTheCar;
+        std::vector<std::string> buttons;
+    };
+    const Screen screens[] = {{true, {"mapOptionsView", "listButton", "zoomInButton", "zoomOutButton"}},
+                              {false, {"mapOptionsView", "zoomInButton", "zoomOutButton"}}};
+    for (const auto& [onTheCar, buttons] : screens) {
+        ui.useExternalWindow(onTheCar);
+        for (const std::string& name : buttons) {
+            const auto button = ui.find(name);
+            // Above the glyph, on the rim and just inside it.
+            const auto pixelAt = [&](float y) {
+                return ui.pixel(button->convertTo({button->width() / 2, y}, nullptr));
+            };
+            EXPECT_GT(contrastOf(pixelAt(0), pixelAt(kInsideTheFill)), kLeastRimContrast)
+                << name << (onTheCar ? " on the car" : " on the phone");
+        }
+        shoot(onTheCar ? "car-round-buttons-night" : "phone-round-buttons-night");
     }
 }
 

@@ -224,10 +224,13 @@ TEST_F(PhoneJourney, IsResumedFromTheMenuAtAStopAndAfterItWasStopped) {
 
 TEST_F(PhoneJourney, ShowsTheArrivalOfATripThatEndsWhereTheCarStands) {
     startByDay();
-    // The nearer two have no route to draw, the third a route of a few doors.
+    // The nearer two have no route to draw, the third a route of a few doors; the last two are buildings set back
+    // from the street, as near the car along it as the second.
     const std::pair<Point, const char*> trips[] = {{kCentre, "where the car stands"},
                                                    {kBesideCentre, "closer than any route"},
-                                                   {kDoorsFromCentre, "a few doors on"}};
+                                                   {kDoorsFromCentre, "a few doors on"},
+                                                   {kSouthOfCentre, "a building set back from the street"},
+                                                   {kNorthOfCentre, "one farther back across it"}};
     for (const auto& [destination, where] : trips) {
         guidance().startGuidance(attemptTo({destinationAt(destination)}));
         ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ARRIVED));

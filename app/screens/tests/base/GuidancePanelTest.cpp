@@ -153,6 +153,23 @@ TEST_F(GuidancePanel, FadesTheStreetOnlyWhereItsNameRunsOnPastItsRoom) {
     }
 }
 
+TEST_F(GuidancePanel, ATouchOnTheStreetReachesItsNameInEveryKind) {
+    start();
+    guide(attemptTo({destinationAt(SampleTown::kHouse)}));
+    for (int kind = 0; kind <= static_cast<int>(Kind::ManualExternalTouchDisplay); ++kind) {
+        const auto panel = showPanel(static_cast<Kind>(kind));
+        const auto street = panel->find("streetNameLabel");
+        if (!street) {
+            // The data line alone.
+            panel->removeFromSuperview();
+            continue;
+        }
+        // A touch that the name does not get repeats the instruction, and a long name that has passed by stays cut.
+        EXPECT_EQ(ui.window().hitTest(street->convertTo(street->bounds().center(), nullptr)), street.get()) << kind;
+        panel->removeFromSuperview();
+    }
+}
+
 TEST_F(GuidancePanel, TheRowsOfARouteNameItsStartItsStopAndItsEnd) {
     lookAt("maneuver-rows", [&] {
         guide(tripWithAStop());

@@ -62,13 +62,18 @@ protected:
         return corner.calcDistance(receiver.position());
     }
 
-    /// Drives to the stop that the route makes 600 m north, parks a little short of it, and goes on.
-    void restAtTheStopAndGoOn(const Stretches& stretches) {
+    /// Drives to the stop that the route makes 600 m north and parks a little short of it.
+    void restAtTheStop(const Stretches& stretches) {
         depart(stretches, Manager::FlagStopAtWaypoints);
         drive({north(580)}, kTownSpeed);
         receiver.standAt(receiver.position());
         finishSpeaking();
         ASSERT_EQ(Manager::getState(), State::AtWaypoint);
+    }
+
+    /// The same, and goes on.
+    void restAtTheStopAndGoOn(const Stretches& stretches) {
+        restAtTheStop(stretches);
         ASSERT_EQ(Manager::nextManeuver(), 0);
     }
 
@@ -286,6 +291,26 @@ TEST_F(Driving, GoesOnFromAStopTowardsAUTurnAfterWhichTheRouteComesBackPastIt) {
     EXPECT_LT(Manager::getRoute()->getFirstPoint().calcDistance(receiver.position()), 30);
 }
 
+TEST_F(Driving, GoesOnFromAStopTowardsAUTurnAfterAWaitWhoseFixesCrept) {
+    // A standing receiver whose fixes wander to and fro at a creeping speed has driven nowhere: going on must not take
+    // up the way back past the stop, which would leave out the U-turn.
+    constexpr double kCreepingSpeed = 0.5;
+    constexpr double kWanderMetres = 6;
+    constexpr double kHeadingDegrees = 0;
+    constexpr double kWayOnMetres = 1168;
+    restAtTheStop({north(600).toStop("Bakery"), north(60), west(8), south(1100)});
+    const GeoPoint parked = receiver.position();
+    for (int second = 0; second < kWaitSeconds; ++second) {
+        advance(kSecondMs);
+        receiver.report(travel(parked, 0, second % 2 ? kWanderMetres : -kWanderMetres), kCreepingSpeed,
+                        kHeadingDegrees);
+    }
+    settle();
+    ASSERT_EQ(Manager::getState(), State::AtWaypoint);
+    ASSERT_EQ(Manager::nextManeuver(), 0);
+    EXPECT_NEAR(Manager::getRoute()->getTotalDistance(), kWayOnMetres, 30);
+}
+
 TEST_F(Driving, CallsATurnJustAfterAStopWhenGoingOnFromIt) {
     // The stop's arrival names nothing after it, so the turn 15 m on must be called when the car goes on.
     restAtTheStopAndGoOn({north(600).toStop("Bakery"), north(15), east(600).on("Elm St")});
@@ -330,6 +355,21 @@ TEST_F(Driving, RestsAtAStopWhileTheCarMovesAboutNearIt) {
         EXPECT_THAT(takeWords(), IsEmpty()) << row.story;
         Manager::stopGuidance();
     }
+}
+
+TEST_F(Driving, GoesOnFromAStopRoundTheBlockThatTurnsItWithoutAWord) {
+    // The way on turns the car round the block and back past the stop on the next street, nearer the stop than the
+    // way it has driven since.
+    depart({north(600).toStop("Bakery"), north(45), west(20), south(600)}, Manager::FlagStopAtWaypoints);
+    drive({north(600)}, kTownSpeed);
+    finishSpeaking();
+    ASSERT_EQ(Manager::getState(), State::AtWaypoint);
+    takeWords();
+
+    drive({north(45), west(20), south(105)}, kTownSpeed);
+    finishSpeaking();
+    EXPECT_NE(Manager::getState(), State::AtWaypoint);
+    EXPECT_THAT(takeWords(), Contains("Proceed to the highlighted route."));
 }
 
 TEST_F(Driving, ArrivesOnParkingAtTheDestinationBeforeAStop) {

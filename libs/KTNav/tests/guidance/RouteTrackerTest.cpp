@@ -469,6 +469,34 @@ TEST_F(Tracking, TakesBackASlowCarOnItsRoadWhoseExpectedPlaceRanAhead) {
     }
 }
 
+TEST_F(Tracking, KeepsASlowCarThatComesBackOnItsRoadPastTheTurnItWasToldOf) {
+    // Taken off the route while its expected place ran ahead round a corner, the car is looked for where it was found,
+    // before the corner; brought back on, it must not have that turn ahead again, to be told of it once more.
+    constexpr float kSpeed = 4;
+    constexpr double kWanderMetres = 3;
+    constexpr double kCornerMetres = 400;
+    constexpr double kRoadMetres = 1000;
+    const auto road = route({north(kCornerMetres), east(kRoadMetres - kCornerMetres)});
+    BegunAtTheStart begun(road);
+    GuidanceInfo& info = begun.info;
+    bool wasTakenOff = false;
+    int turnsPassed = 0;
+    double side = kWanderMetres;
+    for (double metres = 0; metres < kRoadMetres - kWanderMetres; metres += kSpeed, side = -side) {
+        const Route::Position there = road->getRelativePosition(kRouteStart, metres);
+        const float heading = road->getHeading(there);
+        takeFix(begun.tracker, info, travel(road->getPoint(there), heading + 90, side), kSpeed, heading);
+        wasTakenOff = wasTakenOff || info.isOffRoute();
+        if (info.isOnRoute()) {
+            const int ahead = road->getManeuverIndex(road->getSegmentManeuver(info.getRoutePosition().segment));
+            ASSERT_GE(ahead, turnsPassed) << metres;
+            turnsPassed = ahead;
+        }
+    }
+    // Else the lead would never have run far enough ahead, and the story would not be told.
+    EXPECT_TRUE(wasTakenOff);
+}
+
 /// A receiver's millisecond count, which wraps.
 int laterOnTheCount(int timeMs, int byMs) {
     return static_cast<int>(static_cast<unsigned>(timeMs) + static_cast<unsigned>(byMs));
