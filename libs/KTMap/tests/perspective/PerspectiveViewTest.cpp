@@ -419,9 +419,13 @@ TEST_F(PerspectiveView, ANameWiderThanItsSideOfTheStreetIsStillSignedOnANarrowMa
         narrowKeepingSignsWhole(width);
         const float half = renderer().camera().viewBounds().width() / 2;
         const std::vector<Label> drawn = drawnLabels();
-        EXPECT_TRUE(std::any_of(drawn.begin(), drawn.end(), [half](const Label& label) {
+        const auto wide = std::find_if(drawn.begin(), drawn.end(), [half](const Label& label) {
             return label.kind() == Label::Kind::NameSign && label.signRect.width() > half;
-        }));
+        });
+        ASSERT_NE(wide, drawn.end());
+        // Slid towards the middle, it still points at its street.
+        EXPECT_GT(wide->viewPoint.x, wide->signRect.min.x);
+        EXPECT_LT(wide->viewPoint.x, wide->signRect.max.x);
     }
 }
 
