@@ -133,9 +133,12 @@ void TitleButtonBar::followActiveScreen() {
 }
 
 void TitleButtonBar::updateNavButton() {
+    const bool stops = isGuidanceActive();
+    m_navButton->setImage(Image::named(stops ? "mapbuttons_stopnav_ipad.png" : "mapbuttons_startnav_ipad.png"));
+    // Dimmed as other pictures are when pressed, the dark symbol would no longer read on the darkened fill.
     m_navButton->setImage(
-        Image::named(isGuidanceActive() ? "mapbuttons_stopnav_ipad.png" : "mapbuttons_startnav_ipad.png"));
-    m_navButton->setToolTip(isGuidanceActive() ? getString("Menu_StopNav") : "Navigate");
+        Image::named(stops ? "mapbuttons_stopnav_down_ipad.png" : "mapbuttons_startnav_down_ipad.png"), Highlighted);
+    m_navButton->setToolTip(stops ? getString("Menu_StopNav") : "Navigate");
 }
 
 bool TitleButtonBar::updateGlobe() {
