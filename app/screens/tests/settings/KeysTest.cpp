@@ -86,6 +86,14 @@ protected:
                             [&control](const auto& item) { return control.isDescendantOf(item.get()); });
     }
 
+    /// The cap or break above `row` and the one below it, which round its card; null where there is none.
+    static auto cardEdgesAround(const std::vector<SettingsDetailViewController::ItemPtr>& items,
+                                std::vector<SettingsDetailViewController::ItemPtr>::const_iterator row) {
+        const auto head = std::find_if(std::make_reverse_iterator(row), items.rend(), isCardEdge);
+        const auto foot = std::find_if(row + 1, items.end(), isCardEdge);
+        return std::pair(head == items.rend() ? nullptr : *head, foot == items.end() ? nullptr : *foot);
+    }
+
     /// Presses Tab once; the button that then has the keys, if it lies in `scroller`.
     const KTUI::Button* tabOnceIn(const KTUI::ScrollView& scroller, bool backwards = false) {
         ui.press(KTUI::Key::Tab, backwards);
@@ -189,11 +197,10 @@ TEST_F(SettingsByKeys, TabEitherWayBringsTheWholeCardOfEachRowIntoSight) {
                 }
                 const auto row = rowHolding(items, *focused);
                 ASSERT_NE(row, items.end());
-                const auto head = std::find_if(std::make_reverse_iterator(row), items.rend(), isCardEdge);
-                const auto foot = std::find_if(row + 1, items.end(), isCardEdge);
-                ASSERT_TRUE(head != items.rend() && foot != items.end());
-                const float top = (*head)->frame().y;
-                const float bottom = (*foot)->frame().bottom();
+                const auto [head, foot] = cardEdgesAround(items, row);
+                ASSERT_TRUE(head && foot);
+                const float top = head->frame().y;
+                const float bottom = foot->frame().bottom();
                 if (bottom - top > scroller->height()) {
                     continue;
                 }
@@ -210,6 +217,44 @@ TEST_F(SettingsByKeys, TabEitherWayBringsTheWholeCardOfEachRowIntoSight) {
             EXPECT_TRUE(!backwards || metTheUnits);
         }
     }
+}
+
+TEST_F(SettingsByKeys, ShiftTabBringsTheRowsOfATallerCardFromItsHeadAsFarAsTheyFit) {
+    // The phone held sideways shows less of the page than some cards of the Driving page are tall.
+    usePhone(true);
+    start();
+    open("Driving & Traffic Options");
+    const auto page = active<DrivingSettingsViewController>();
+    ASSERT_TRUE(page);
+    const auto scroller = ui.find<KTUI::ScrollView>("scrollView");
+    const auto& items = page->items();
+    // Enough to go round the page's stops more than once.
+    constexpr int kStops = 30;
+    constexpr float kRounding = 0.01F;
+    bool metATallCard = false;
+    for (int stop = 0; stop < kStops; ++stop) {
+        const auto* focused = tabOnceIn(*scroller, true);
+        if (!focused) {
+            continue;
+        }
+        const auto row = rowHolding(items, *focused);
+        ASSERT_NE(row, items.end());
+        const auto [head, foot] = cardEdgesAround(items, row);
+        ASSERT_TRUE(head && foot);
+        const KTUI::Rect shown = scroller->bounds();
+        const float top = head->frame().y;
+        if (foot->frame().bottom() - top <= shown.height) {
+            continue;
+        }
+        // A row at the foot of its card comes with the rounded edge below it.
+        const float bottom = (foot == *(row + 1) ? foot : *row)->frame().bottom();
+        metATallCard = true;
+        const float leastTop = std::max(top, bottom - shown.height);
+        EXPECT_TRUE(shown.y <= leastTop + kRounding && bottom <= shown.bottom() + kRounding)
+            << "\"" << focused->currentTitle() << "\" ends at " << bottom << " in a card from " << top
+            << ", the view shows " << shown.y << " to " << shown.bottom();
+    }
+    EXPECT_TRUE(metATallCard);
 }
 
 TEST_F(SettingsByKeys, ThePhonesMenuMarksTheRowLeftOnComingBack) {
