@@ -134,10 +134,11 @@ void TitleButtonBar::followActiveScreen() {
 
 void TitleButtonBar::updateNavButton() {
     const bool stops = isGuidanceActive();
-    m_navButton->setImage(Image::named(stops ? "mapbuttons_stopnav_ipad.png" : "mapbuttons_startnav_ipad.png"));
-    // Dimmed as other pictures are when pressed, the dark symbol would no longer read on the darkened fill.
-    m_navButton->setImage(
-        Image::named(stops ? "mapbuttons_stopnav_down_ipad.png" : "mapbuttons_startnav_down_ipad.png"), Highlighted);
+    const Image picture = Image::named(stops ? "mapbuttons_stopnav_ipad.png" : "mapbuttons_startnav_ipad.png");
+    m_navButton->setImage(picture);
+    // Held down it keeps the same picture: dimmed, as a picture without one of its own for that state is, its dark
+    // symbol would no longer read on the darkened fill.
+    m_navButton->setImage(picture, Highlighted);
     m_navButton->setToolTip(stops ? getString("Menu_StopNav") : "Navigate");
 }
 

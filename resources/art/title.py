@@ -18,11 +18,8 @@ for variant, up, down in (("ipad", "#1B8447", "#156838"), ("blue", "#2471DB", "#
                           ("red_ipad", "#C93A3A", "#A02E2E")):
     slim_button(f"title_next_up_{variant}", up)
     slim_button(f"title_next_down_{variant}", down)
-# Held down, the start and stop buttons take the darker fills of pressed start and stop buttons, on which only a
-# white symbol reads.
-for name, fill, down, symbol in (("startnav", GREEN, "#1B7A43", "navigation"), ("stopnav", RED, "#A43D3D", "stop")):
+for name, fill, symbol in (("startnav", GREEN, "navigation"), ("stopnav", RED, "stop")):
     picture(f"mapbuttons_{name}_ipad", 64, 44, rect(0, 4, 64, 36, CORNER, fill=fill), glyph(symbol, 32, 22, 24, DARK))
-    picture(f"mapbuttons_{name}_down_ipad", 64, 44, rect(0, 4, 64, 36, CORNER, fill=down), glyph(symbol, 32, 22, 24))
 icon("mapbuttons_ipod_ipad", 24, "music_note")
 ring = circle(14, 14, 12, fill="none", stroke=WHITE, stroke_width=2)
 picture("mapbuttons_northup_ipad", 28, 28, ring, text("N", 14, 14, 15))
