@@ -76,16 +76,13 @@ void ManeuverListPane::fitWholeRows() {
         return;
     }
     // A row cut by the edge of a car's display cannot be read in a glance, so the list takes only the room of whole
-    // rows, at the end where the route starts. A list that scrolls fills what is left over in its own colour, so that
-    // the pane reads as one; a list that fits paints nothing beside its rows.
+    // rows, at the end where the route starts; the pane's own colour, the list's, fills what is left over.
     const float rowHeight = m_table->rowHeight();
     const float roomInRows = std::max(1.0F, std::floor(height() / rowHeight));
     const auto rows = static_cast<float>(rowCount());
-    const bool fits = rows <= roomInRows;
     const float tableHeight = std::min(height(), std::min(rows, roomInRows) * rowHeight);
     const bool firstOnTop = PrefsManager::get(PrefBooleanName::ManeuverListFirstOnTop);
     m_table->setFrame({0, firstOnTop ? 0 : height() - tableHeight, width(), tableHeight});
-    setBackgroundColor(fits ? KTUI::Color::clear() : m_table->backgroundColor());
 }
 
 int ManeuverListPane::rowCount() const {

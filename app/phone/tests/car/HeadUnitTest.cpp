@@ -237,7 +237,7 @@ TEST_F(Car, TheListComesToRestOnWholeRowsWithTheStartAtTheBottom) {
     onWholeRows("with the start on top");
 }
 
-TEST_F(Car, AListThatFitsStandsAtTheStartWithNoStrip) {
+TEST_F(Car, AListThatFitsStandsAtTheStartInTheListsOwnColour) {
     getIn(kShortTrip.from);
     plugIn(Make::Pioneer);
     guide(attemptTo({destinationAt(kShortTrip.to)}));
@@ -261,7 +261,7 @@ TEST_F(Car, AListThatFitsStandsAtTheStartWithNoStrip) {
         EXPECT_EQ(table.height(), table.contentSize().height) << "every row whole, and nothing beyond them";
         EXPECT_EQ(table.contentOffset().y, 0);
         EXPECT_EQ(firstOnTop ? table.frame().y : table.frame().bottom(), firstOnTop ? 0 : pane->height());
-        EXPECT_TRUE(pane->backgroundColor().isClear()) << "a strip of the list's colour beside the rows";
+        EXPECT_EQ(pane->backgroundColor(), table.backgroundColor()) << "the room beside the rows reads as the list";
         shoot(shot);
     }
 }
