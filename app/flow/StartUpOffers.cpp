@@ -98,7 +98,7 @@ void StartUpOffers::downloadDefaultVoice() {
 }
 
 // The note comes before the account service has answered for the voice, and a failure must not leave it standing.
-// Watching ends with the first outcome other than a retry: the failure, the arrival, or the user's pause.
+// Watching ends with the first outcome other than a retry: the failure, the installation, or the user's pause.
 void StartUpOffers::watchDefaultVoiceDownload() {
     m_isWatchingDownload = true;
     if (m_isSubscribedToDownloads) {
@@ -117,7 +117,9 @@ void StartUpOffers::onDefaultVoiceDownloadStatus() {
     const bool isQueued = voices.isQueuedForDownload(VoiceManager::kDefaultVoiceId);
     switch (voices.downloadStatus()) {
     case VoiceDownloadStatus::Downloading:
-        // The user took it out of the queue while it waited for another attempt; a later failure is another voice's.
+    case VoiceDownloadStatus::Downloaded:
+        // An archive that has arrived can still fail to install, and is then tried again. The user took the voice out
+        // of the queue while it waited for another attempt; a later failure is another voice's.
         if (!isQueued) {
             m_isWatchingDownload = false;
         }

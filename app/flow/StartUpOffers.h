@@ -35,7 +35,7 @@ private:
 
     FlowControllerBase& m_flow;
     AlertQueue& m_alerts;
-    /// The note that the voice is on its way, which a refusal takes back.
+    /// The note that the voice is on its way, which a failure takes back.
     KTUI::AlertPtr m_downloadNote;
     /// That the voice could not be downloaded, from when the download fails until it is answered or dropped.
     KTUI::AlertPtr m_failureAlert;

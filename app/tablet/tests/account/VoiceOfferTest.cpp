@@ -77,19 +77,28 @@ TEST_P(RefusedVoiceOffer, BehindAnotherRefusedVoiceIsToldThatItCannotCome) {
 }
 
 TEST_P(RefusedVoiceOffer, ThatFailedOnItsWayIsToldOnceAndLeavesALaterRefusalToSettings) {
-    offerTheVoice();
-    server.inject(Service::VoiceArchives, Fault::httpError(500), Testing::LocalServices::kAlways);
-    ui.tap(getString("Download"));
-    ui.tap("OK");
-    VoiceManager& voices = *app().voiceManager();
-    ASSERT_TRUE(ui.waitUntil([&] { return !voices.isQueuedForDownload(VoiceManager::kDefaultVoiceId); }));
-    ASSERT_TRUE(ui.waitFor(getString("Introducing_TTSDownloadFailedPopup"))) << "the last attempt went unsaid";
-    ui.tap("OK");
-    expectNoPromiseLeft();
-    server.inject(Service::Accounts, refusal("no-such-voice"));
-    voices.startVoiceDownload(VoiceManager::kDefaultVoiceId);
-    ASSERT_TRUE(ui.waitUntil([&] { return voices.downloads().ticketWasRefused(VoiceManager::kDefaultVoiceId); }));
-    EXPECT_FALSE(ui.shows(getString("Introducing_TTSDownloadFailedPopup")));
+    const std::pair<const char*, Fault> faults[] = {
+        {"the archive does not come", Fault::httpError(500)},
+        {"the archive does not install", Fault::garbled()},
+    };
+    for (const auto& [failure, fault] : faults) {
+        SCOPED_TRACE(failure);
+        offerTheVoice();
+        server.inject(Service::VoiceArchives, fault, Testing::LocalServices::kAlways);
+        ui.tap(getString("Download"));
+        ui.tap("OK");
+        VoiceManager& voices = *app().voiceManager();
+        ASSERT_TRUE(ui.waitUntil([&] { return !voices.isQueuedForDownload(VoiceManager::kDefaultVoiceId); }));
+        ASSERT_TRUE(ui.waitFor(getString("Introducing_TTSDownloadFailedPopup"))) << "the last attempt went unsaid";
+        ui.tap("OK");
+        expectNoPromiseLeft();
+        server.clearFaults();
+        server.inject(Service::Accounts, refusal("no-such-voice"));
+        voices.startVoiceDownload(VoiceManager::kDefaultVoiceId);
+        ASSERT_TRUE(ui.waitUntil([&] { return voices.downloads().ticketWasRefused(VoiceManager::kDefaultVoiceId); }));
+        EXPECT_FALSE(ui.shows(getString("Introducing_TTSDownloadFailedPopup")));
+        voices.stopVoiceDownload();
+    }
 }
 
 TEST_P(RefusedVoiceOffer, WhileATripIsUnderWayWaitsUntilGuidanceIsBehind) {
