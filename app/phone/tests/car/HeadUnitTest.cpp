@@ -22,6 +22,7 @@ using Bytes = HeadUnitPeer::Bytes;
 using Make = HeadUnitPeer::Make;
 using Phase = HeadUnitPeer::Phase;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 /// A phone whose second screen is a car's. `ui` looks at that screen.
 class Car : public PhoneFixture {
@@ -296,6 +297,26 @@ TEST_F(Car, TheRoundButtonsOnBothScreensShowTheirRimAtNight) {
         }
         shoot(onTheCar ? "car-round-buttons-night" : "phone-round-buttons-night");
     }
+}
+
+TEST_F(Car, KeepsThePerspectiveMapsStreetNamesFromUnderItsButtonsWhereverTheyStand) {
+    const std::vector<std::string> controls{"guidanceBar",  "mapOptionsView", "listButton",
+                                            "centerButton", "zoomInButton",   "zoomOutButton"};
+    getIn();
+    plugIn(Make::Pioneer);
+    setOutOnErrands();
+    ASSERT_TRUE(carMap().is3D());
+    const auto zoomInX = [this] { return middleOf(ui.find("zoomInButton")).x; };
+    const float besideTheList = zoomInX();
+    EXPECT_THAT(namesAndControlsOverlap(carMap(), controls), IsEmpty()) << "beside the list";
+    tap("listButton");
+    EXPECT_GT(zoomInX(), besideTheList);
+    EXPECT_THAT(namesAndControlsOverlap(carMap(), controls), IsEmpty()) << "without the list";
+
+    unplug();
+    plugIn(Make::JVC);
+    ASSERT_LT(zoomInX(), besideTheList);
+    EXPECT_THAT(namesAndControlsOverlap(carMap(), controls), IsEmpty()) << "on the left";
 }
 
 TEST_F(Car, ChoosesManeuversFromTheListInManualGuidance) {
