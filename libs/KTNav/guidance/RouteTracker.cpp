@@ -47,6 +47,9 @@ constexpr float kFollowingShare = 0.5f;
 constexpr double kTrialMetres = 15;
 
 constexpr float kNoAgreementDegrees = 90;
+/// A fix from which the way to its place on the route runs within this of the road there lies back along the road
+/// rather than beside it.
+constexpr float kAlongTheRoadDegrees = 45;
 constexpr float kTurningWindowSeconds = 10;
 /// So much recent turning excuses any error.
 constexpr float kFullTurningDegrees = 65;
@@ -424,6 +427,9 @@ bool RouteTracker::mayMove(const Route::Position& from, const Route::Position& t
 /// car drove.
 float RouteTracker::takeLeadStep(const Location& fix) {
     if (fix.getSpeed() > 0) {
+        if (isAgainstRoute(fix)) {
+            return 0;
+        }
         const std::optional<float> seconds = getSecondsSinceLastFix(fix);
         if (!seconds) {
             return m_info.m_fixStep;
@@ -432,6 +438,25 @@ float RouteTracker::takeLeadStep(const Location& fix) {
         return std::min(m_info.m_fixStep, meanSpeed * *seconds);
     }
     return fix.isHeadingFromPositions() ? takeStepFromPositions(fix) : 0;
+}
+
+/// A car that drives back along its road, turned round or backing up, comes no nearer the turns ahead: counted, its
+/// steps would carry the expected place on to the next turn and call it while the car drives away from it. Its fix
+/// lies back along the road from its place on the route, farther than the receiver errs, and its course runs against
+/// the road there. A car whose place lags before a sharp turn has its course against the road too, but its fix lies
+/// ahead, round the turn; one that comes to the end of its route from beyond drives against the road's last stretch
+/// beside it.
+bool RouteTracker::isAgainstRoute(const Location& fix) const {
+    if (!m_hasJoined) {
+        return false;
+    }
+    const Route& route = *m_info.m_route;
+    const float routeHeading = route.getHeading(m_info.m_snappedPosition);
+    const GeoPoint placed = route.getPoint(m_info.m_snappedPosition);
+    const bool liesBackAlongTheRoad =
+        degreesBetween(GeoMath::calcHeading(fix.getPoint(), placed), routeHeading) < kAlongTheRoadDegrees &&
+        placed.calcDistance(fix.getPoint()) > fix.getHorizontalAccuracy();
+    return liesBackAlongTheRoad && degreesBetween(fix.getHeading(), routeHeading) > kNoAgreementDegrees;
 }
 
 /// A receiver that gives only positions never says whether the car moves. Its snapped position falls behind where
