@@ -9,6 +9,7 @@
 #include "app/core/Strings.h"
 #include "app/flow/AlertQueue.h"
 #include "app/flow/FlowControllerBase.h"
+#include "app/services/voices/VoiceDownloads.h"
 #include "app/services/voices/VoiceManager.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
@@ -85,14 +86,55 @@ void StartUpOffers::introduceVoices() {
 }
 
 void StartUpOffers::downloadDefaultVoice() {
-    KTUI::Alert::present("", getString("Introducing_TTSDownloadNowPopup"),
-                         {getString("OK"), getString("Introducing_TTSDownloadNowSettingsButton")}, this,
-                         [this](int button) {
-                             if (button != kCancelButton) {
-                                 showVoiceList();
-                             }
-                         });
+    m_downloadNote = KTUI::Alert::present("", getString("Introducing_TTSDownloadNowPopup"),
+                                          {getString("OK"), getString("Introducing_TTSDownloadNowSettingsButton")},
+                                          this, [this](int button) {
+                                              if (button != kCancelButton) {
+                                                  showVoiceList();
+                                              }
+                                          });
+    watchDefaultVoiceDownload();
     app().voiceManager()->startDefaultVoiceDownload();
+}
+
+// The note comes before the account service has answered for the voice, and a refusal must not leave it standing.
+// Watching ends with the first outcome other than a retry: the refusal, the arrival, the user's pause, or the last
+// failed attempt.
+void StartUpOffers::watchDefaultVoiceDownload() {
+    m_isWatchingDownload = true;
+    if (m_isSubscribedToDownloads) {
+        return;
+    }
+    m_isSubscribedToDownloads = true;
+    m_downloadEvents.on(EVENT_VOICE_DOWNLOAD_STATUS_CHANGED, [this] {
+        VoiceManager& voices = *app().voiceManager();
+        switch (voices.downloadStatus()) {
+        case VoiceDownloadStatus::Downloading:
+            break;
+        case VoiceDownloadStatus::Failed:
+            if (!m_isWatchingDownload) {
+                break;
+            }
+            if (voices.downloads().ticketWasRefused(VoiceManager::kDefaultVoiceId)) {
+                tellDefaultVoiceRefused();
+            } else if (!voices.isQueuedForDownload(VoiceManager::kDefaultVoiceId)) {
+                // Given up after its retries: a later refusal belongs to a download that the user starts anew.
+                m_isWatchingDownload = false;
+            }
+            break;
+        default:
+            m_isWatchingDownload = false;
+        }
+    });
+}
+
+void StartUpOffers::tellDefaultVoiceRefused() {
+    m_isWatchingDownload = false;
+    if (m_downloadNote) {
+        m_downloadNote->dismiss(kCancelButton);
+        m_downloadNote.reset();
+    }
+    KTUI::Alert::present("", getString("Introducing_TTSDownloadFailedPopup"), {getString("OK")});
 }
 
 void StartUpOffers::offerNewVoices() {

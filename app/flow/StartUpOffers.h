@@ -1,5 +1,7 @@
 #pragma once
 
+#include "KTCore/event/EventListener.h"
+#include "KTUI/Alert.h"
 #include "KTUI/Owner.h"
 
 class AlertQueue;
@@ -22,6 +24,8 @@ private:
     void offerResuming();
     void introduceVoices();
     void downloadDefaultVoice();
+    void watchDefaultVoiceDownload();
+    void tellDefaultVoiceRefused();
     void offerNewVoices();
     void showVoiceList();
     void queue(const std::string& title, const std::string& message, std::vector<std::string> buttons,
@@ -29,4 +33,9 @@ private:
 
     FlowControllerBase& m_flow;
     AlertQueue& m_alerts;
+    /// The note that the voice is on its way, which a refusal takes back.
+    KTUI::AlertPtr m_downloadNote;
+    bool m_isWatchingDownload = false;
+    bool m_isSubscribedToDownloads = false;
+    KTCore::EventListener m_downloadEvents;
 };

@@ -153,6 +153,7 @@ void VoiceDownloads::startNext() {
 
 void VoiceDownloads::requestTicket() {
     m_isWaitingForTicket = true;
+    m_refusedVoiceId.clear();
     if (SubscriptionManager::sharedInstance().requestVoiceFont(m_currentVoiceId)) {
         m_requestedVoiceId = m_currentVoiceId;
     }
@@ -169,6 +170,7 @@ bool VoiceDownloads::acceptsTicketReply() {
 
 void VoiceDownloads::handleVoiceDownloadError(int /*error*/) {
     if (acceptsTicketReply()) {
+        m_refusedVoiceId = m_currentVoiceId;
         endCurrent(Status::Failed);
     }
 }

@@ -29,6 +29,9 @@ public:
     bool isQueuedForDownload(const std::string& voiceId) const;
     bool isBeingDownloaded(const std::string& voiceId) const;
     bool partialDownloadExists(const std::string& voiceId) const { return m_begun.contains(voiceId); }
+    /// Whether the latest ticket request, of any voice, was this voice's and got no ticket, from the service or for
+    /// want of a way to it. The voice then waits in the queue until it is started again; nothing tries it by itself.
+    bool ticketWasRefused(const std::string& voiceId) const { return m_refusedVoiceId == voiceId; }
 
     void enqueueDownload(const std::string& voiceId);
     void kickDownloadQueue();
@@ -71,6 +74,7 @@ private:
     /// The voice of the last ticket request that was sent.
     std::string m_requestedVoiceId;
     bool m_isWaitingForTicket = false;
+    std::string m_refusedVoiceId;
     VoiceDownloadTicket m_currentTicket;
     std::set<std::string> m_begun;
     std::set<std::string> m_installing;
