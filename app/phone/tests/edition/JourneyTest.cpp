@@ -243,5 +243,28 @@ TEST_F(PhoneJourney, ShowsTheArrivalOfATripThatEndsWhereTheCarStands) {
     }
 }
 
+TEST_F(PhoneJourney, ShowsTheArrivalWhereTheCarStandsInPlaceOfTheTripBefore) {
+    startByDay();
+    KTNav::Address here(kCentre.as<KTNav::GeoPoint>());
+    here.setName("Here");
+    // The trip before has arrived by its route and still shows it, or is under way along it.
+    const std::pair<Point, const char*> tripsBefore[] = {{kDoorsFromCentre, "arrived"}, {kShortTrip.to, "under way"}};
+    for (const auto& [before, how] : tripsBefore) {
+        guidance().startGuidance(attemptTo({destinationAt(before)}));
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        ASSERT_TRUE(map().hasRoute()) << how;
+
+        guidance().startGuidance(attemptTo({KTCore::makeRef<Destination>(here)}));
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ARRIVED)) << how;
+        const Destination* arrivedAt = guidance().finalDestination();
+        ASSERT_TRUE(arrivedAt) << how;
+        EXPECT_STREQ(arrivedAt->getName(), "Here") << how;
+        EXPECT_THAT(ui.text("destinationLabel"), testing::StartsWith("Here")) << how;
+        EXPECT_FALSE(map().hasRoute()) << how;
+        chooseFromMenu("Stop Navigation");
+    }
+}
+
 } // namespace
 } // namespace Testing
