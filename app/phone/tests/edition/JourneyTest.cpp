@@ -266,5 +266,42 @@ TEST_F(PhoneJourney, ShowsTheArrivalWhereTheCarStandsInPlaceOfTheTripBefore) {
     }
 }
 
+TEST_F(PhoneJourney, PassesALongNameOfTheArrivalByAsItDoesTheStreets) {
+    startByDay();
+    // A marquee waits two seconds after its text changes.
+    constexpr int kPastThePauseMs = 3000;
+    constexpr int kFrameMs = 100;
+    constexpr int kWholePassMs = 30000;
+    const std::pair<Point, bool> trips[] = {{kDoorsFromCentre, false}, {kShortTrip.to, true}};
+    for (const auto& [destination, simulated] : trips) {
+        SCOPED_TRACE(simulated ? "at the end of a simulated drive" : "a few doors on");
+        KTNav::Address garage(destination.as<KTNav::GeoPoint>());
+        garage.setName("Harbor Street Parking Garage - Level C");
+        GuidanceAttempt attempt = attemptTo({KTCore::makeRef<Destination>(garage)});
+        attempt.preflight = simulated;
+        guidance().startGuidance(attempt);
+        withoutFrames([] { awaitState(GUIDANCE_LAYER_ARRIVED); });
+        ASSERT_TRUE(guidance().haveArrived());
+        const auto name = ui.find<ScrollingLabel>("destinationLabel");
+        ASSERT_TRUE(name->needsScroll());
+        for (int passedMs = 0; passedMs < kPastThePauseMs; passedMs += kFrameMs) {
+            advance(kFrameMs);
+            ui.settle();
+        }
+        const auto shownX = [&] { return name->subviews().front()->shownPose().frame.x; };
+        EXPECT_LT(shownX(), 0) << "the name passes by two seconds after it shows";
+        withoutFrames([] { advance(kWholePassMs); });
+        const float atRest = shownX();
+        withoutFrames([] { advance(kWholePassMs); });
+        ASSERT_EQ(shownX(), atRest) << "it passes once";
+        ui.tap("destinationLabel");
+        advance(kFrameMs);
+        ui.settle();
+        advance(kFrameMs);
+        EXPECT_NE(shownX(), atRest) << "a touch starts a pass at once";
+        chooseFromMenu("Stop Navigation");
+    }
+}
+
 } // namespace
 } // namespace Testing
