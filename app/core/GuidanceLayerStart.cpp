@@ -107,6 +107,12 @@ void GuidanceLayer::startGuidance(const GuidanceAttempt& requested) {
     // Stopping ends a simulated drive, and with it the simulated car's position.
     const KTNav::Location here = *LocationManager::getActiveLocation();
     stopForNewAttempt();
+    // The trip before may have ended on its arrival and still show its route, which a new trip that arrives with no
+    // route of its own would otherwise go on showing.
+    if (!attempt.isRegenerateRoute) {
+        m_currentRoute.null();
+        m_currentManeuver.null();
+    }
     takeOrigin(attempt);
     replaceByStored(attempt.destinations);
     m_lastGuidanceAttempt = attempt;

@@ -204,6 +204,9 @@ void MapViewWrapperController::onEvent(int event, long param1, long param2) {
     case EVENT_NAVIGATION_STARTED:
         wrapperStartGuidance();
         break;
+    case EVENT_NAVIGATION_ARRIVED:
+        showRouteOfArrival();
+        break;
     case EVENT_NAVIGATION_STOPPED:
         wrapperEndGuidance();
         break;
@@ -254,6 +257,14 @@ void MapViewWrapperController::wrapperEndGuidance() {
     m_routeIncidentPanel->setHidden(true);
     if (!showsTraffic()) {
         m_incidentSigns->stopWatching();
+    }
+}
+
+void MapViewWrapperController::showRouteOfArrival() {
+    KTNav::Route* route = guidance().currentRoute();
+    if (m_mapView->getRoute() != route) {
+        m_mapView->setRoute(route);
+        refreshRouteOverlays();
     }
 }
 

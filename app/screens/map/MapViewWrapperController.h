@@ -96,6 +96,9 @@ public:
 
     virtual void wrapperStartGuidance();
     virtual void wrapperEndGuidance();
+    /// Draws the route that the trip arrived by: none for a trip that arrived where it started, whose arrival drops
+    /// the route that the trip before it left on the map.
+    void showRouteOfArrival();
     void updateLocation(const KTNav::Location* location) override;
     void updateHeading(float radians) override;
     virtual void updateSignalStrength();

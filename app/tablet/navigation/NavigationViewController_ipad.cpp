@@ -283,6 +283,10 @@ void NavigationViewController_ipad::clearNavigation() {
 }
 
 void NavigationViewController_ipad::guidanceDidArrive() {
+    // A trip that arrives where it starts has no route, and lists no turns of the trip before it.
+    if (m_currentRoute != guidance().currentRoute()) {
+        routeDidChange(guidance().currentRoute());
+    }
     m_maneuverPane->showArrival();
     m_remainingView->stopCycle();
     updateLayout();

@@ -96,6 +96,7 @@ TEST_F(Stops, ASimulatedDriveGoesOnFromTheCarWhenAStopOrASettingChanges) {
         const KTNav::Location car = *LocationManager::getActiveLocation();
         make();
         guidance().regenerateRoute();
+        EXPECT_TRUE(guidance().currentRoute()) << "the trip shows its route while the new one is calculated";
         awaitState(GUIDANCE_LAYER_GUIDING);
         const KTNav::Route& route = *guidance().currentRoute();
         EXPECT_LT(route.getFirstPoint().calcDistance(car.getPoint()), 20);

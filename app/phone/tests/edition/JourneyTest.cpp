@@ -260,5 +260,65 @@ TEST_F(PhoneJourney, ShowsTheArrivalOfATripThatEndsWhereTheCarStands) {
     }
 }
 
+TEST_F(PhoneJourney, ShowsTheArrivalWhereTheCarStandsInPlaceOfTheTripBefore) {
+    startByDay();
+    KTNav::Address here(kCentre.as<KTNav::GeoPoint>());
+    here.setName("Here");
+    // The trip before has arrived by its route and still shows it, or is under way along it.
+    const std::pair<Point, const char*> tripsBefore[] = {{kDoorsFromCentre, "arrived"}, {kShortTrip.to, "under way"}};
+    for (const auto& [before, how] : tripsBefore) {
+        guidance().startGuidance(attemptTo({destinationAt(before)}));
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        ASSERT_TRUE(map().hasRoute()) << how;
+
+        guidance().startGuidance(attemptTo({KTCore::makeRef<Destination>(here)}));
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ARRIVED)) << how;
+        const Destination* arrivedAt = guidance().finalDestination();
+        ASSERT_TRUE(arrivedAt) << how;
+        EXPECT_STREQ(arrivedAt->getName(), "Here") << how;
+        EXPECT_THAT(ui.text("destinationLabel"), testing::StartsWith("Here")) << how;
+        EXPECT_FALSE(map().hasRoute()) << how;
+        chooseFromMenu("Stop Navigation");
+    }
+}
+
+TEST_F(PhoneJourney, PassesALongNameOfTheArrivalByAsItDoesTheStreets) {
+    startByDay();
+    // A marquee waits two seconds after its text changes.
+    constexpr int kPastThePauseMs = 3000;
+    constexpr int kFrameMs = 100;
+    constexpr int kWholePassMs = 30000;
+    const std::pair<Point, bool> trips[] = {{kDoorsFromCentre, false}, {kShortTrip.to, true}};
+    for (const auto& [destination, simulated] : trips) {
+        SCOPED_TRACE(simulated ? "at the end of a simulated drive" : "a few doors on");
+        KTNav::Address garage(destination.as<KTNav::GeoPoint>());
+        garage.setName("Harbor Street Parking Garage - Level C");
+        GuidanceAttempt attempt = attemptTo({KTCore::makeRef<Destination>(garage)});
+        attempt.preflight = simulated;
+        guidance().startGuidance(attempt);
+        withoutFrames([] { awaitState(GUIDANCE_LAYER_ARRIVED); });
+        ASSERT_TRUE(guidance().haveArrived());
+        const auto name = ui.find<ScrollingLabel>("destinationLabel");
+        ASSERT_TRUE(name->needsScroll());
+        for (int passedMs = 0; passedMs < kPastThePauseMs; passedMs += kFrameMs) {
+            advance(kFrameMs);
+            ui.settle();
+        }
+        const auto shownX = [&] { return name->subviews().front()->shownPose().frame.x; };
+        EXPECT_LT(shownX(), 0) << "the name passes by two seconds after it shows";
+        withoutFrames([] { advance(kWholePassMs); });
+        const float atRest = shownX();
+        withoutFrames([] { advance(kWholePassMs); });
+        ASSERT_EQ(shownX(), atRest) << "it passes once";
+        ui.tap("destinationLabel");
+        advance(kFrameMs);
+        ui.settle();
+        advance(kFrameMs);
+        EXPECT_NE(shownX(), atRest) << "a touch starts a pass at once";
+        chooseFromMenu("Stop Navigation");
+    }
+}
+
 } // namespace
 } // namespace Testing

@@ -366,6 +366,22 @@ TEST_F(NavigationScreen, TheOffersOfAnArrivalGoWhenAnsweredOrWhenGuidanceStops) 
     EXPECT_FALSE(ui.has("saveParkingButton"));
 }
 
+TEST_F(NavigationScreen, AnArrivalWhereTheCarStandsDropsTheRouteOfTheTripBefore) {
+    showMap();
+    guidance().startGuidance(attemptTo({destinationAt(kDoorsFromCentre)}));
+    withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+    ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ARRIVED));
+    ASSERT_TRUE(map().hasRoute());
+    KTNav::Address here(kCentre.as<GeoPoint>());
+    here.setName("Here");
+    guidance().startGuidance(attemptTo({KTCore::makeRef<Destination>(here)}));
+    withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+    ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ARRIVED));
+    EXPECT_FALSE(map().hasRoute());
+    EXPECT_EQ(ui.find<KTUI::TableView>("table")->numberOfRows(), 0) << "the turns of the trip before";
+    EXPECT_EQ(ui.text("maneuverDistanceString"), "Trip Complete");
+}
+
 TEST_F(NavigationScreen, TheTrafficQuestionWaitsUntilTheCarStandsOrTheTurnsAreOutOfSight) {
     startByDay();
     const struct {
