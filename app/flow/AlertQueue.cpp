@@ -24,6 +24,22 @@ void AlertQueue::endTurn(const void* holder) {
     }
 }
 
+void AlertQueue::takeBack(const KTUI::AlertPtr& alert) {
+    if (!alert) {
+        return;
+    }
+    const bool isFirst = !isEmpty() && m_turns.front().alert == alert;
+    if (isFirst && !m_isFirstKeptBack) {
+        // Its dismissal moves the queue on.
+        alert->dismiss(KTUI::Dialog::kNoButton);
+        return;
+    }
+    std::erase_if(m_turns, [&alert](const Turn& turn) { return turn.alert == alert; });
+    if (isFirst) {
+        showFirst();
+    }
+}
+
 void AlertQueue::push(Turn turn) {
     m_turns.push_back(std::move(turn));
     if (m_turns.size() == 1) {

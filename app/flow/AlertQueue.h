@@ -16,6 +16,8 @@ public:
     /// has not come yet.
     void addTurn(const void* holder, std::function<void()> show, std::function<bool()> mayShow = {});
     void endTurn(const void* holder);
+    /// Takes an alert away unanswered: off the screen if it is up, else out of the queue before its turn comes.
+    void takeBack(const KTUI::AlertPtr& alert);
     /// Shows the first turn if `mayShow` kept it back and now allows it. For whenever what `mayShow` reads changes.
     void showKeptBack();
     bool isEmpty() const { return m_turns.empty(); }

@@ -97,44 +97,68 @@ void StartUpOffers::downloadDefaultVoice() {
     app().voiceManager()->startDefaultVoiceDownload();
 }
 
-// The note comes before the account service has answered for the voice, and a refusal must not leave it standing.
-// Watching ends with the first outcome other than a retry: the refusal, the arrival, the user's pause, or the last
-// failed attempt.
+// The note comes before the account service has answered for the voice, and a failure must not leave it standing.
+// Watching ends with the first outcome other than a retry: the failure, the installation, or the user's pause.
 void StartUpOffers::watchDefaultVoiceDownload() {
     m_isWatchingDownload = true;
     if (m_isSubscribedToDownloads) {
         return;
     }
     m_isSubscribedToDownloads = true;
-    m_downloadEvents.on(EVENT_VOICE_DOWNLOAD_STATUS_CHANGED, [this] {
-        VoiceManager& voices = *app().voiceManager();
-        switch (voices.downloadStatus()) {
-        case VoiceDownloadStatus::Downloading:
-            break;
-        case VoiceDownloadStatus::Failed:
-            if (!m_isWatchingDownload) {
-                break;
-            }
-            if (voices.downloads().ticketWasRefused(VoiceManager::kDefaultVoiceId)) {
-                tellDefaultVoiceRefused();
-            } else if (!voices.isQueuedForDownload(VoiceManager::kDefaultVoiceId)) {
-                // Given up after its retries: a later refusal belongs to a download that the user starts anew.
-                m_isWatchingDownload = false;
-            }
-            break;
-        default:
-            m_isWatchingDownload = false;
-        }
-    });
+    m_downloadEvents.on(EVENT_VOICE_DOWNLOAD_STATUS_CHANGED, [this] { onDefaultVoiceDownloadStatus(); });
+    m_downloadEvents.on(EVENT_VOICES_CHANGED, [this] { dropFailureOnceVoiceIsThere(); });
 }
 
-void StartUpOffers::tellDefaultVoiceRefused() {
+void StartUpOffers::onDefaultVoiceDownloadStatus() {
+    if (!m_isWatchingDownload) {
+        return;
+    }
+    VoiceManager& voices = *app().voiceManager();
+    const bool isQueued = voices.isQueuedForDownload(VoiceManager::kDefaultVoiceId);
+    switch (voices.downloadStatus()) {
+    case VoiceDownloadStatus::Downloading:
+    case VoiceDownloadStatus::Downloaded:
+        // An archive that has arrived can still fail to install, and is then tried again. The user took the voice out
+        // of the queue while it waited for another attempt; a later failure is another voice's.
+        if (!isQueued) {
+            m_isWatchingDownload = false;
+        }
+        break;
+    case VoiceDownloadStatus::Failed:
+        // A refused ticket, of this voice or of one ahead of it, stops the queue until the user starts it again; a
+        // voice whose last attempt failed has left the queue. Any other failure is tried again.
+        if (!isQueued || voices.downloads().latestTicketWasRefused()) {
+            tellDefaultVoiceFailed();
+        }
+        break;
+    default:
+        m_isWatchingDownload = false;
+    }
+}
+
+// The answer may come late, once a trip has begun: the message then waits as the offers do, so as not to cover the
+// next turn.
+void StartUpOffers::tellDefaultVoiceFailed() {
     m_isWatchingDownload = false;
     if (m_downloadNote) {
         m_downloadNote->dismiss(kCancelButton);
         m_downloadNote.reset();
     }
-    KTUI::Alert::present("", getString("Introducing_TTSDownloadFailedPopup"), {getString("OK")});
+    m_failureAlert = std::make_shared<KTUI::Alert>("", getString("Introducing_TTSDownloadFailedPopup"),
+                                                   std::vector<std::string>{getString("OK")});
+    m_failureAlert->onDismiss = guard([this, alert = m_failureAlert.get()](int) {
+        if (m_failureAlert.get() == alert) {
+            m_failureAlert.reset();
+        }
+    });
+    m_alerts.add(m_failureAlert, [this] { return mayOffer(); });
+}
+
+// Fetched from Settings while the message waited, the voice makes it untrue.
+void StartUpOffers::dropFailureOnceVoiceIsThere() {
+    if (m_failureAlert && app().voiceManager()->isVoiceDownloaded(VoiceManager::kDefaultVoiceId)) {
+        m_alerts.takeBack(std::exchange(m_failureAlert, nullptr));
+    }
 }
 
 void StartUpOffers::offerNewVoices() {

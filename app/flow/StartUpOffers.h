@@ -25,7 +25,9 @@ private:
     void introduceVoices();
     void downloadDefaultVoice();
     void watchDefaultVoiceDownload();
-    void tellDefaultVoiceRefused();
+    void onDefaultVoiceDownloadStatus();
+    void tellDefaultVoiceFailed();
+    void dropFailureOnceVoiceIsThere();
     void offerNewVoices();
     void showVoiceList();
     void queue(const std::string& title, const std::string& message, std::vector<std::string> buttons,
@@ -33,8 +35,10 @@ private:
 
     FlowControllerBase& m_flow;
     AlertQueue& m_alerts;
-    /// The note that the voice is on its way, which a refusal takes back.
+    /// The note that the voice is on its way, which a failure takes back.
     KTUI::AlertPtr m_downloadNote;
+    /// That the voice could not be downloaded, from when the download fails until it is answered or dropped.
+    KTUI::AlertPtr m_failureAlert;
     bool m_isWatchingDownload = false;
     bool m_isSubscribedToDownloads = false;
     KTCore::EventListener m_downloadEvents;

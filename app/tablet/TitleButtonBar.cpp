@@ -133,9 +133,13 @@ void TitleButtonBar::followActiveScreen() {
 }
 
 void TitleButtonBar::updateNavButton() {
-    m_navButton->setImage(
-        Image::named(isGuidanceActive() ? "mapbuttons_stopnav_ipad.png" : "mapbuttons_startnav_ipad.png"));
-    m_navButton->setToolTip(isGuidanceActive() ? getString("Menu_StopNav") : "Navigate");
+    const bool stops = isGuidanceActive();
+    const Image picture = Image::named(stops ? "mapbuttons_stopnav_ipad.png" : "mapbuttons_startnav_ipad.png");
+    m_navButton->setImage(picture);
+    // Held down it keeps the same picture: dimmed, as a picture without one of its own for that state is, its dark
+    // symbol would no longer read on the darkened fill.
+    m_navButton->setImage(picture, Highlighted);
+    m_navButton->setToolTip(stops ? getString("Menu_StopNav") : "Navigate");
 }
 
 bool TitleButtonBar::updateGlobe() {

@@ -213,8 +213,12 @@ void MapViewController::updateIncidentButton() {
     if (std::exchange(m_routeIncidentCount, count) < count) {
         startIncidentBlinking();
     }
+    const bool wasHidden = m_incidentButtonContainer->isHidden();
     m_incidentButtonContainer->setHidden(count == 0);
     m_incidentButton->setSelected(m_isIncidentBlinking && m_isIncidentBlinkOn);
+    if (m_incidentButtonContainer->isHidden() != wasHidden) {
+        updateExcludedAreas();
+    }
 }
 
 // Layout.
@@ -233,6 +237,7 @@ void MapViewController::updateLayout() {
     }
     m_mapViewContainer->layoutIfNeeded();
     updateCursorOffset();
+    updateExcludedAreas();
     m_mapView->frameDidChange();
 }
 

@@ -81,6 +81,8 @@ private:
     void saveOrientation() const;
     bool expandsByItself() const;
     void restartExpandTimer();
+    /// Keeps the perspective map's street names from under the bar and the buttons shown over it.
+    void updateExcludedAreas();
     void userWasActive();
 
     // MapViewControllerExternal.cpp

@@ -16,6 +16,16 @@ constexpr int kSingleTap = 1;
 /// The centre button's, by MapOrientation.
 constexpr const char* kOrientationIcons[] = {"my_location", "navigation", "explore"};
 
+/// Unlike View::isShowing(), whether the screen is in a window yet does not count: it is laid out before it appears.
+bool isShownWithItsAncestors(const KTUI::View& view) {
+    for (const KTUI::View* each = &view; each; each = each->superview()) {
+        if (each->isHidden()) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 bool MapViewController::isStepping() const {
@@ -89,6 +99,31 @@ void MapViewController::updateZoomButtons() {
     MapViewWrapperController_iphone::updateZoomButtons();
     restartExpandTimer();
     leadExternalCopy();
+}
+
+void MapViewController::updateExcludedAreas() {
+    if (!m_mapView) {
+        return;
+    }
+    std::vector<KTUI::Rect>& areas = m_mapView->excludedAreas();
+    areas.clear();
+    const auto keepClearOf = [&](const KTUI::View* control) {
+        if (control && isShownWithItsAncestors(*control)) {
+            areas.push_back(control->convertTo(control->bounds(), m_mapView.get()));
+        }
+    };
+    // Button by button, so that the gaps between them stay open to names.
+    for (const KTUI::View* group : {m_buttonColumn.get(), m_stepButtons.get()}) {
+        if (!group) {
+            continue;
+        }
+        for (const KTUI::ViewPtr& button : group->subviews()) {
+            keepClearOf(button.get());
+        }
+    }
+    keepClearOf(m_mapOptionsView.get());
+    keepClearOf(m_incidentButtonContainer.get());
+    keepClearOf(m_guidanceBar.get());
 }
 
 void MapViewController::centerAction() {

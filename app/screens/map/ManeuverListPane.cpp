@@ -76,10 +76,11 @@ void ManeuverListPane::fitWholeRows() {
         return;
     }
     // A row cut by the edge of a car's display cannot be read in a glance, so the list takes only the room of whole
-    // rows, at the end where the route starts.
+    // rows, at the end where the route starts; the pane's own colour, the list's, fills what is left over.
     const float rowHeight = m_table->rowHeight();
-    const float rows = std::max(1.0F, std::floor(height() / rowHeight));
-    const float tableHeight = std::min(height(), rows * rowHeight);
+    const float roomInRows = std::max(1.0F, std::floor(height() / rowHeight));
+    const auto rows = static_cast<float>(rowCount());
+    const float tableHeight = std::min(height(), std::min(rows, roomInRows) * rowHeight);
     const bool firstOnTop = PrefsManager::get(PrefBooleanName::ManeuverListFirstOnTop);
     m_table->setFrame({0, firstOnTop ? 0 : height() - tableHeight, width(), tableHeight});
 }

@@ -32,6 +32,8 @@ public:
     /// Whether the latest ticket request, of any voice, was this voice's and got no ticket, from the service or for
     /// want of a way to it. The voice then waits in the queue until it is started again; nothing tries it by itself.
     bool ticketWasRefused(const std::string& voiceId) const { return m_refusedVoiceId == voiceId; }
+    /// The same for whichever voice the latest request was for: the queue then waits at its head.
+    bool latestTicketWasRefused() const { return !m_refusedVoiceId.empty(); }
 
     void enqueueDownload(const std::string& voiceId);
     void kickDownloadQueue();

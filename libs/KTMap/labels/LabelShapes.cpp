@@ -55,7 +55,22 @@ Bounds2f exitPlateRect(const Label& label, const Vector2f& anchor, const LabelOp
     return {corner, corner + size};
 }
 
-/// Stands on its anchor, and slides so as to keep off both the reference point and the viewport's edge.
+/// Where a sign of that half width, with the room that it keeps clear of others, lies wholly within the viewport and
+/// still over its anchor, which may stand at most `reach` from the sign's middle: the given middle moved as little as
+/// that takes. Unchanged where there is no such place, and the sign is then left out.
+float slideIntoView(float middle, float anchorX, float halfWidth, float reach, const LabelOptions& options,
+                    const Bounds2f& viewBounds) {
+    // Keeps rounding from putting the room's edge a hair beyond the viewport's.
+    constexpr float kEdgeSlack = 0.5f;
+    const float halfRoom = halfWidth * (1 + 2 * options.m_overlap) + kEdgeSlack;
+    const float lowest = std::max(viewBounds.min.x + halfRoom, anchorX - reach);
+    const float highest = std::min(viewBounds.max.x - halfRoom, anchorX + reach);
+    return lowest <= highest ? std::clamp(middle, lowest, highest) : middle;
+}
+
+/// Stands on its anchor, and slides so as to keep off both the reference point and the viewport's edge. A sign wider
+/// than its side of the reference point, as long names are on a narrow phone, slides on as far as the viewport's edge
+/// asks, over the reference line, rather than being cut and never shown.
 Bounds2f nameSignRect(const Label& label, const Vector2f& anchor, const LabelOptions& options,
                       const Bounds2f& viewBounds) {
     const float reference = label.refViewPoint.x;
@@ -66,7 +81,10 @@ Bounds2f nameSignRect(const Label& label, const Vector2f& anchor, const LabelOpt
 
     const float border = shownLength(static_cast<float>(options.m_signBorder), options);
     const float halfText = widthOf(label.pictures.text) / 2;
-    const float middle = anchor.x - lean * (halfText - 2 * border);
+    // At either end of its range the anchor stands three borders inside the sign's end, and never further out.
+    const float reach = halfText - 2 * border;
+    const float middle =
+        slideIntoView(anchor.x - lean * reach, anchor.x, halfText + border, reach, options, viewBounds);
     const float height = options.m_signHeight == LabelOptions::kAnchorHeight
                              ? shownSize(*options.m_signAnchor, options).y
                              : shownLength(static_cast<float>(options.m_signHeight), options);

@@ -47,6 +47,9 @@ constexpr float kFollowingShare = 0.5f;
 constexpr double kTrialMetres = 15;
 
 constexpr float kNoAgreementDegrees = 90;
+/// A fix from which the way to its place on the route runs within this of the road there lies back along the road
+/// rather than beside it.
+constexpr float kAlongTheRoadDegrees = 45;
 constexpr float kTurningWindowSeconds = 10;
 /// So much recent turning excuses any error.
 constexpr float kFullTurningDegrees = 65;
@@ -424,6 +427,9 @@ bool RouteTracker::mayMove(const Route::Position& from, const Route::Position& t
 /// car drove.
 float RouteTracker::takeLeadStep(const Location& fix) {
     if (fix.getSpeed() > 0) {
+        if (isAgainstRoute(fix)) {
+            return 0;
+        }
         const std::optional<float> seconds = getSecondsSinceLastFix(fix);
         if (!seconds) {
             return m_info.m_fixStep;
@@ -432,6 +438,51 @@ float RouteTracker::takeLeadStep(const Location& fix) {
         return std::min(m_info.m_fixStep, meanSpeed * *seconds);
     }
     return fix.isHeadingFromPositions() ? takeStepFromPositions(fix) : 0;
+}
+
+/// A car that drives back along its road, turned round or backing up, comes no nearer the turns ahead: counted, its
+/// steps would carry the expected place on to the next turn and call it while the car drives away from it. Its fix
+/// lies back along the road from its place on the route, farther than the receiver errs, and its course runs against
+/// the road there. A car whose place lags before a sharp turn has its course against the road too, but its fix mostly
+/// lies ahead, round the turn; one that comes to the end of its route from beyond drives against the road's last
+/// stretch beside it. Where the route comes back beside the road it went out by, a car round the turn whose place
+/// still lags on the way out lies back along that road with its course against it, but on the way back: its steps
+/// carry the search on until the way back abreast of it is within reach.
+bool RouteTracker::isAgainstRoute(const Location& fix) const {
+    if (!m_hasJoined) {
+        return false;
+    }
+    const Route& route = *m_info.m_route;
+    const float routeHeading = route.getHeading(m_info.m_snappedPosition);
+    const GeoPoint placed = route.getPoint(m_info.m_snappedPosition);
+    const bool liesBackAlongTheRoad =
+        degreesBetween(GeoMath::calcHeading(fix.getPoint(), placed), routeHeading) < kAlongTheRoadDegrees &&
+        placed.calcDistance(fix.getPoint()) > fix.getHorizontalAccuracy();
+    return liesBackAlongTheRoad && degreesBetween(fix.getHeading(), routeHeading) > kNoAgreementDegrees &&
+           !comesBackBeside(fix);
+}
+
+/// Whether a stretch of the route within the reach of the search for the car's place runs the car's way, towards its
+/// fix and in line with it. The way back abreast of the car may lie beyond the reach, which only the car's steps carry
+/// on, so each stretch counts as running on straight past its end.
+bool RouteTracker::comesBackBeside(const Location& fix) const {
+    const Route& route = *m_info.m_route;
+    const Route::Position& from = m_info.m_snappedPosition;
+    const Route::Position end = route.getRelativePosition(from, getSearchRange(from, fix, SnapLimit::Nearby));
+    for (int segment = from.segment; segment <= end.segment; ++segment) {
+        const float heading = route.getSegmentHeading(segment);
+        const GeoPoint& start = route.getSegmentStartPoint(segment);
+        const float offTheRoad = degreesBetween(GeoMath::calcHeading(start, fix.getPoint()), heading);
+        if (degreesBetween(fix.getHeading(), heading) >= kOnRouteDegrees || offTheRoad >= kNoAgreementDegrees) {
+            continue;
+        }
+        const double besideMetres =
+            start.calcDistance(fix.getPoint()) * std::sin(GeoMath::degreesToRadians(offTheRoad));
+        if (besideMetres - fix.getHorizontalAccuracy() < kOffRouteMetres) {
+            return true;
+        }
+    }
+    return false;
 }
 
 /// A receiver that gives only positions never says whether the car moves. Its snapped position falls behind where

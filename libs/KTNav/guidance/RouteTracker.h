@@ -66,6 +66,8 @@ private:
     double getExcusedError(double error, const Location& fix) const;
     float getRecentTurning(float speed) const;
     float takeLeadStep(const Location& fix);
+    bool isAgainstRoute(const Location& fix) const;
+    bool comesBackBeside(const Location& fix) const;
     float takeStepFromPositions(const Location& fix);
     float getDistanceFromRoute(const Location& fix) const;
     float getRunWithin(const Route::Position& from, float radiusMetres) const;

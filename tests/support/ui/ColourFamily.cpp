@@ -106,4 +106,29 @@ testing::AssertionResult drawsFilledWith(UIDriver& ui, const std::string& title,
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult drawsReadablePicture(UIDriver& ui, const std::string& name, KTUI::Point mark) {
+    ui.settle();
+    const auto button = ui.find<KTUI::Button>(name);
+    if (!button) {
+        return testing::AssertionFailure() << "no button \"" << name << "\"";
+    }
+    const auto pixelAt = [&](KTUI::Point point) { return ui.pixel(button->convertTo(point, nullptr)); };
+    testing::AssertionResult result = testing::AssertionSuccess();
+    for (const bool pressed : {false, true}) {
+        button->setHighlighted(pressed);
+        ui.settle();
+        const KTUI::Color symbol = pixelAt(mark);
+        const KTUI::Color ground = pixelAt({kInsideTheCorner, button->height() / 2});
+        if (const float contrast = contrastOf(symbol, ground); contrast < kLeastPictureContrast) {
+            result = testing::AssertionFailure()
+                     << testing::PrintToString(symbol) << " on " << testing::PrintToString(ground) << " gives "
+                     << contrast << ":1, pressed: " << pressed;
+            break;
+        }
+    }
+    button->setHighlighted(false);
+    ui.settle();
+    return result;
+}
+
 } // namespace Testing

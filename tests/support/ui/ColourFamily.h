@@ -1,6 +1,7 @@
 #pragma once
 
 #include "KTUI/Color.h"
+#include "KTUI/Geometry.h"
 
 #include <gtest/gtest.h>
 
@@ -25,6 +26,9 @@ testing::AssertionResult keepsFamily(KTUI::Color day, KTUI::Color night);
 /// The least contrast between a text colour that the code fixes and the art behind it.
 inline constexpr float kLeastTextContrast = 4.5F;
 
+/// The least contrast between the parts of a control's picture that tell what it does.
+inline constexpr float kLeastPictureContrast = 3;
+
 /// The ratio of the relative luminances of two opaque colours, the lighter over the darker, from 1 to 21.
 float contrastOf(KTUI::Color one, KTUI::Color other);
 
@@ -33,5 +37,8 @@ float contrastOf(KTUI::Color one, KTUI::Color other);
 testing::AssertionResult drawsAsStop(UIDriver& ui, const std::string& title);
 /// The same for any fill, such as the start green.
 testing::AssertionResult drawsFilledWith(UIDriver& ui, const std::string& title, KTUI::Color expectedFill);
+/// Whether the symbol at `mark` in the picture of the button with that name reads on the picture's fill, both
+/// pressed and not. `mark` is in the button's points. The button is left unpressed.
+testing::AssertionResult drawsReadablePicture(UIDriver& ui, const std::string& name, KTUI::Point mark);
 
 } // namespace Testing

@@ -22,6 +22,7 @@ using Bytes = HeadUnitPeer::Bytes;
 using Make = HeadUnitPeer::Make;
 using Phase = HeadUnitPeer::Phase;
 using testing::HasSubstr;
+using testing::IsEmpty;
 
 /// A phone whose second screen is a car's. `ui` looks at that screen.
 class Car : public PhoneFixture {
@@ -237,6 +238,35 @@ TEST_F(Car, TheListComesToRestOnWholeRowsWithTheStartAtTheBottom) {
     onWholeRows("with the start on top");
 }
 
+TEST_F(Car, AListThatFitsStandsAtTheStartInTheListsOwnColour) {
+    getIn(kShortTrip.from);
+    plugIn(Make::Pioneer);
+    guide(attemptTo({destinationAt(kShortTrip.to)}));
+    ui.settle();
+    const auto pane = ui.find<ManeuverListPane>("maneuverListPane");
+    const struct {
+        bool firstOnTop;
+        bool night;
+        const char* shot;
+    } views[] = {{false, false, "car-short-list"},
+                 {false, true, "car-short-list-night"},
+                 {true, false, "car-short-list-first-on-top"},
+                 {true, true, "car-short-list-first-on-top-night"}};
+    for (const auto& [firstOnTop, night, shot] : views) {
+        SCOPED_TRACE(shot);
+        PrefsManager::set(PrefBooleanName::ManeuverListFirstOnTop, firstOnTop);
+        setNight(night);
+        ui.settle();
+        const KTUI::TableView& table = list();
+        ASSERT_LT(table.contentSize().height, pane->height()) << "the trip has room to spare";
+        EXPECT_EQ(table.height(), table.contentSize().height) << "every row whole, and nothing beyond them";
+        EXPECT_EQ(table.contentOffset().y, 0);
+        EXPECT_EQ(firstOnTop ? table.frame().y : table.frame().bottom(), firstOnTop ? 0 : pane->height());
+        EXPECT_EQ(pane->backgroundColor(), table.backgroundColor()) << "the room beside the rows reads as the list";
+        shoot(shot);
+    }
+}
+
 TEST_F(Car, TheRoundButtonsOnBothScreensShowTheirRimAtNight) {
     constexpr float kInsideTheFill = 5;
     // What the edge of a control needs beside what lies next to it.
@@ -267,6 +297,26 @@ TEST_F(Car, TheRoundButtonsOnBothScreensShowTheirRimAtNight) {
         }
         shoot(onTheCar ? "car-round-buttons-night" : "phone-round-buttons-night");
     }
+}
+
+TEST_F(Car, KeepsThePerspectiveMapsStreetNamesFromUnderItsButtonsWhereverTheyStand) {
+    const std::vector<std::string> controls{"guidanceBar",  "mapOptionsView", "listButton",
+                                            "centerButton", "zoomInButton",   "zoomOutButton"};
+    getIn();
+    plugIn(Make::Pioneer);
+    setOutOnErrands();
+    ASSERT_TRUE(carMap().is3D());
+    const auto zoomInX = [this] { return middleOf(ui.find("zoomInButton")).x; };
+    const float besideTheList = zoomInX();
+    EXPECT_THAT(namesAndControlsOverlap(carMap(), controls), IsEmpty()) << "beside the list";
+    tap("listButton");
+    EXPECT_GT(zoomInX(), besideTheList);
+    EXPECT_THAT(namesAndControlsOverlap(carMap(), controls), IsEmpty()) << "without the list";
+
+    unplug();
+    plugIn(Make::JVC);
+    ASSERT_LT(zoomInX(), besideTheList);
+    EXPECT_THAT(namesAndControlsOverlap(carMap(), controls), IsEmpty()) << "on the left";
 }
 
 TEST_F(Car, ChoosesManeuversFromTheListInManualGuidance) {

@@ -130,6 +130,23 @@ TEST_F(PhoneJourney, KeepsTheMapsButtonsWhereTheyWereWhenTheMapTakesTheWholeScre
     }
 }
 
+TEST_F(PhoneJourney, KeepsThePerspectiveMapsStreetNamesFromUnderItsBarAndButtonsEitherWayUp) {
+    const std::vector<std::string> controls{"guidanceBar",  "mapOptionsView", "incidentButtonContainer",
+                                            "centerButton", "zoomInButton",   "zoomOutButton"};
+    startByDay(kFreewayTrip.from);
+    PrefsManager::set(PrefBooleanName::AutoMaximizeMap, false);
+    setOut(attemptTo({destinationAt(kFreewayTrip.to)}));
+    ASSERT_TRUE(map().is3D());
+    for (const bool turned : {false, true}) {
+        SCOPED_TRACE(turned ? "sideways" : "upright");
+        EXPECT_THAT(namesAndControlsOverlap(map(), controls), testing::IsEmpty());
+        ui.rotate();
+    }
+    driveFor(2);
+    ASSERT_TRUE(ui.waitFor("incidentButton", 3000));
+    EXPECT_THAT(namesAndControlsOverlap(map(), controls), testing::IsEmpty()) << "with the traffic button";
+}
+
 TEST_F(PhoneJourney, HeldSidewaysKeepsTheLayersButtonInPlaceWhenATapGivesTheMapTheWholeScreen) {
     startByDay(kFreewayTrip.from);
     ui.rotate();

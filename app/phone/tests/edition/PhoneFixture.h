@@ -1,8 +1,11 @@
 #pragma once
 
+#include "KTMap/UIMapView.h"
 #include "tests/support/wholeapp/DrivingFixture.h"
 
 #include <gmock/gmock.h>
+
+#include <algorithm>
 
 namespace Testing {
 
@@ -28,6 +31,34 @@ protected:
     void setOut(const GuidanceAttempt& attempt) {
         guide(attempt);
         withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+    }
+
+    /// What keeps the perspective map's street names from matching the screen: a control among `controls` that is
+    /// seen and that names may lie under, or an area kept free of names where none of those that are seen stands.
+    std::vector<std::string> namesAndControlsOverlap(const KTNav::UIMapView& map,
+                                                     const std::vector<std::string>& controls) {
+        const auto holds = [](const std::vector<KTUI::Rect>& areas, const KTUI::Rect& area) {
+            return std::ranges::find(areas, area) != areas.end();
+        };
+        const std::vector<KTUI::Rect>& freeAreas = map.excludedAreas();
+        std::vector<KTUI::Rect> seen;
+        std::vector<std::string> faults;
+        for (const std::string& name : controls) {
+            if (!ui.has(name)) {
+                continue;
+            }
+            const KTUI::ViewPtr control = ui.find(name);
+            seen.push_back(control->convertTo(control->bounds(), &map));
+            if (!holds(freeAreas, seen.back())) {
+                faults.push_back(name + " open to names");
+            }
+        }
+        for (const KTUI::Rect& area : freeAreas) {
+            if (!holds(seen, area)) {
+                faults.push_back("free area where no control is seen");
+            }
+        }
+        return faults;
     }
 };
 

@@ -132,10 +132,11 @@ void SettingsDetailViewController::stackItems() {
 }
 
 Rect SettingsDetailViewController::withCardEdges(const Rect& shown) const {
-    // A row at the foot or the head of its card would otherwise come into sight with the card's rounded edge cut.
-    const auto isEdge = [](const SettingsItem& item) {
-        return dynamic_cast<const SettingsItemTop*>(&item) || dynamic_cast<const SettingsItemBreak*>(&item) ||
-               dynamic_cast<const SettingsItemBottom*>(&item);
+    // The head of a card is often a text that explains its choice, and a row met going back would otherwise come
+    // into sight at the very top with that text and the card's rounded edges cut.
+    const auto isEdge = [](const ItemPtr& item) {
+        return dynamic_cast<const SettingsItemTop*>(item.get()) || dynamic_cast<const SettingsItemBreak*>(item.get()) ||
+               dynamic_cast<const SettingsItemBottom*>(item.get());
     };
     const auto overlaps = [&shown](const ItemPtr& item) {
         return item->frame().y < shown.bottom() && shown.y < item->frame().bottom();
@@ -145,14 +146,19 @@ Rect SettingsDetailViewController::withCardEdges(const Rect& shown) const {
         return shown;
     }
     const auto last = std::find_if_not(first, m_items.end(), overlaps) - 1;
-    float top = shown.y;
-    float bottom = shown.bottom();
-    if (first != m_items.begin() && isEdge(**(first - 1))) {
-        top = std::min(top, (*(first - 1))->frame().y);
+    const auto head = std::find_if(std::make_reverse_iterator(first), m_items.rend(), isEdge);
+    const auto foot = std::find_if(last + 1, m_items.end(), isEdge);
+    const float cardTop = std::min(shown.y, head == m_items.rend() ? shown.y : (*head)->frame().y);
+    const float cardBottom =
+        std::max(shown.bottom(), foot == m_items.end() ? shown.bottom() : (*foot)->frame().bottom());
+    const float room = m_scrollView->height();
+    if (cardBottom - cardTop <= room) {
+        return {shown.x, cardTop, shown.width, cardBottom - cardTop};
     }
-    if (last + 1 != m_items.end() && isEdge(**(last + 1))) {
-        bottom = std::max(bottom, (*(last + 1))->frame().bottom());
-    }
+    // Too tall for the view: the stop with the edge right below it, then as much of the card above as fits.
+    const bool footIsNext = foot == last + 1;
+    const float bottom = footIsNext && cardBottom - shown.y <= room ? cardBottom : shown.bottom();
+    const float top = std::min(shown.y, std::max(cardTop, bottom - room));
     return {shown.x, top, shown.width, bottom - top};
 }
 

@@ -47,7 +47,8 @@ protected:
 private:
     void addCaps();
     void stackItems();
-    /// `shown` with the caps and breaks next to the rows that it covers.
+    /// `shown` with the whole card around it, from the cap or break above to the one below; when the card is taller
+    /// than the view, `shown` with the edge right below it and as much of the card above as the view has room for.
     KTUI::Rect withCardEdges(const KTUI::Rect& shown) const;
     bool isItemInView(const SettingsItem& item) const;
     void updateVolumeViews();

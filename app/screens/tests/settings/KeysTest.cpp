@@ -74,6 +74,34 @@ protected:
         EXPECT_EQ(frontStack(), from) << "and stays there";
     }
 
+    /// A cap or a break, which draw the rounded edges of the cards.
+    static bool isCardEdge(const SettingsDetailViewController::ItemPtr& item) {
+        return std::dynamic_pointer_cast<SettingsItemTop>(item) || std::dynamic_pointer_cast<SettingsItemBreak>(item) ||
+               std::dynamic_pointer_cast<SettingsItemBottom>(item);
+    }
+
+    /// The row of the page that holds the control.
+    static auto rowHolding(const std::vector<SettingsDetailViewController::ItemPtr>& items, const KTUI::View& control) {
+        return std::find_if(items.begin(), items.end(),
+                            [&control](const auto& item) { return control.isDescendantOf(item.get()); });
+    }
+
+    /// The cap or break above `row` and the one below it, which round its card; null where there is none.
+    static auto cardEdgesAround(const std::vector<SettingsDetailViewController::ItemPtr>& items,
+                                std::vector<SettingsDetailViewController::ItemPtr>::const_iterator row) {
+        const auto head = std::find_if(std::make_reverse_iterator(row), items.rend(), isCardEdge);
+        const auto foot = std::find_if(row + 1, items.end(), isCardEdge);
+        return std::pair(head == items.rend() ? nullptr : *head, foot == items.end() ? nullptr : *foot);
+    }
+
+    /// Presses Tab once; the button that then has the keys, if it lies in `scroller`.
+    const KTUI::Button* tabOnceIn(const KTUI::ScrollView& scroller, bool backwards = false) {
+        ui.press(KTUI::Key::Tab, backwards);
+        ui.settle();
+        const auto* focused = dynamic_cast<const KTUI::Button*>(ui.window().focusedControl());
+        return focused && focused->isDescendantOf(&scroller) ? focused : nullptr;
+    }
+
     void escape() {
         ui.press(KTUI::Key::Escape);
         ui.settle();
@@ -127,31 +155,106 @@ TEST_F(SettingsByKeys, TabBringsEachRowWithTheRoundedEdgesOfItsCard) {
     ASSERT_TRUE(page);
     const auto scroller = ui.find<KTUI::ScrollView>("scrollView");
     const auto& items = page->items();
-    const auto isEdge = [](const SettingsDetailViewController::ItemPtr& item) {
-        return std::dynamic_pointer_cast<SettingsItemBreak>(item) ||
-               std::dynamic_pointer_cast<SettingsItemBottom>(item);
-    };
     bool reachedTheReset = false;
     constexpr int kMostStops = 40;
     constexpr float kRounding = 0.01F;
     for (int stop = 0; stop < kMostStops && !reachedTheReset; ++stop) {
-        ui.press(KTUI::Key::Tab);
-        ui.settle();
-        const auto* focused = dynamic_cast<const KTUI::Button*>(ui.window().focusedControl());
-        if (!focused || !focused->isDescendantOf(scroller.get())) {
+        const auto* focused = tabOnceIn(*scroller);
+        if (!focused) {
             continue;
         }
-        const auto row = std::find_if(items.begin(), items.end(),
-                                      [focused](const auto& item) { return focused->isDescendantOf(item.get()); });
+        const auto row = rowHolding(items, *focused);
         ASSERT_NE(row, items.end());
         reachedTheReset = focused->currentTitle() == "Reset to Factory Defaults";
-        if (row + 1 != items.end() && isEdge(*(row + 1))) {
+        if (row + 1 != items.end() && isCardEdge(*(row + 1))) {
             const KTUI::Rect foot = (*(row + 1))->frame();
             EXPECT_LE(foot.bottom(), scroller->bounds().bottom() + kRounding)
                 << "the foot of the card under row " << row - items.begin() << " is cut";
         }
     }
     EXPECT_TRUE(reachedTheReset);
+}
+
+TEST_F(SettingsByKeys, TabEitherWayBringsTheWholeCardOfEachRowIntoSight) {
+    start();
+    // More than the page and the bar hold, so that each way Tab also goes round from the last stop to the first.
+    constexpr int kStops = 60;
+    constexpr float kRounding = 0.01F;
+    for (const KTUI::Size size : {KTUI::Size(1178, 736), KTUI::Size(800, 480)}) {
+        ASSERT_TRUE(ui.window().resize(size));
+        open("General");
+        const auto page = active<GeneralSettingsViewController>();
+        ASSERT_TRUE(page);
+        const auto scroller = ui.find<KTUI::ScrollView>("scrollView");
+        const auto& items = page->items();
+        for (const bool backwards : {false, true}) {
+            SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + (backwards ? " with Shift+Tab" : " with Tab"));
+            bool metTheUnits = false;
+            for (int stop = 0; stop < kStops; ++stop) {
+                const auto* focused = tabOnceIn(*scroller, backwards);
+                if (!focused) {
+                    continue;
+                }
+                const auto row = rowHolding(items, *focused);
+                ASSERT_NE(row, items.end());
+                const auto [head, foot] = cardEdgesAround(items, row);
+                ASSERT_TRUE(head && foot);
+                const float top = head->frame().y;
+                const float bottom = foot->frame().bottom();
+                if (bottom - top > scroller->height()) {
+                    continue;
+                }
+                const KTUI::Rect shown = scroller->bounds();
+                EXPECT_TRUE(top >= shown.y - kRounding && bottom <= shown.bottom() + kRounding)
+                    << "the card of \"" << focused->currentTitle() << "\" spans " << top << " to " << bottom
+                    << ", the view shows " << shown.y << " to " << shown.bottom();
+                if (backwards && focused->currentTitle() == "Kilometers" && !metTheUnits) {
+                    metTheUnits = true;
+                    ui.screenshot("settings-general-units-by-shift-tab-" +
+                                  std::to_string(static_cast<int>(size.width)));
+                }
+            }
+            EXPECT_TRUE(!backwards || metTheUnits);
+        }
+    }
+}
+
+TEST_F(SettingsByKeys, ShiftTabBringsTheRowsOfATallerCardFromItsHeadAsFarAsTheyFit) {
+    // The phone held sideways shows less of the page than some cards of the Driving page are tall.
+    usePhone(true);
+    start();
+    open("Driving & Traffic Options");
+    const auto page = active<DrivingSettingsViewController>();
+    ASSERT_TRUE(page);
+    const auto scroller = ui.find<KTUI::ScrollView>("scrollView");
+    const auto& items = page->items();
+    // Enough to go round the page's stops more than once.
+    constexpr int kStops = 30;
+    constexpr float kRounding = 0.01F;
+    bool metATallCard = false;
+    for (int stop = 0; stop < kStops; ++stop) {
+        const auto* focused = tabOnceIn(*scroller, true);
+        if (!focused) {
+            continue;
+        }
+        const auto row = rowHolding(items, *focused);
+        ASSERT_NE(row, items.end());
+        const auto [head, foot] = cardEdgesAround(items, row);
+        ASSERT_TRUE(head && foot);
+        const KTUI::Rect shown = scroller->bounds();
+        const float top = head->frame().y;
+        if (foot->frame().bottom() - top <= shown.height) {
+            continue;
+        }
+        // A row at the foot of its card comes with the rounded edge below it.
+        const float bottom = (foot == *(row + 1) ? foot : *row)->frame().bottom();
+        metATallCard = true;
+        const float leastTop = std::max(top, bottom - shown.height);
+        EXPECT_TRUE(shown.y <= leastTop + kRounding && bottom <= shown.bottom() + kRounding)
+            << "\"" << focused->currentTitle() << "\" ends at " << bottom << " in a card from " << top
+            << ", the view shows " << shown.y << " to " << shown.bottom();
+    }
+    EXPECT_TRUE(metATallCard);
 }
 
 TEST_F(SettingsByKeys, ThePhonesMenuMarksTheRowLeftOnComingBack) {

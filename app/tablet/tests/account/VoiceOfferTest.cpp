@@ -9,6 +9,9 @@
 
 namespace {
 
+constexpr const char* kOtherVoiceId = "2";
+constexpr int kFixesBeforeTheAnswer = 3;
+
 /// The voice offered at start, accepted when the account service will not give it.
 class RefusedVoiceOffer : public AccountFixture, public testing::WithParamInterface<bool> {
 protected:
@@ -60,17 +63,88 @@ TEST_P(RefusedVoiceOffer, ByTheServiceTakesBackTheNoteThatTheVoiceIsOnItsWay) {
     expectNoPromiseLeft();
 }
 
-TEST_P(RefusedVoiceOffer, ThatFailedOnItsWayLeavesALaterRefusalToSettings) {
+TEST_P(RefusedVoiceOffer, BehindAnotherRefusedVoiceIsToldThatItCannotCome) {
     offerTheVoice();
-    server.inject(Service::VoiceArchives, Fault::httpError(500), Testing::LocalServices::kAlways);
-    ui.tap(getString("Download"));
-    ui.tap("OK");
     VoiceManager& voices = *app().voiceManager();
-    ASSERT_TRUE(ui.waitUntil([&] { return !voices.isQueuedForDownload(VoiceManager::kDefaultVoiceId); }));
-    server.inject(Service::Accounts, refusal("no-such-voice"));
-    voices.startVoiceDownload(VoiceManager::kDefaultVoiceId);
-    ASSERT_TRUE(ui.waitUntil([&] { return voices.downloads().ticketWasRefused(VoiceManager::kDefaultVoiceId); }));
-    EXPECT_FALSE(ui.shows(getString("Introducing_TTSDownloadFailedPopup")));
+    server.inject(Service::Accounts, refusal("no-such-voice"), 2);
+    voices.startVoiceDownload(kOtherVoiceId);
+    ASSERT_TRUE(ui.waitUntil([&] { return voices.downloads().ticketWasRefused(kOtherVoiceId); }));
+    ui.tap(getString("Download"));
+    ASSERT_TRUE(ui.waitFor(getString("Introducing_TTSDownloadFailedPopup")));
+    EXPECT_TRUE(voices.isQueuedForDownload(VoiceManager::kDefaultVoiceId));
+    ui.tap("OK");
+    expectNoPromiseLeft();
+}
+
+TEST_P(RefusedVoiceOffer, ThatFailedOnItsWayIsToldOnceAndLeavesALaterRefusalToSettings) {
+    const std::pair<const char*, Fault> faults[] = {
+        {"the archive does not come", Fault::httpError(500)},
+        {"the archive does not install", Fault::garbled()},
+    };
+    for (const auto& [failure, fault] : faults) {
+        SCOPED_TRACE(failure);
+        offerTheVoice();
+        server.inject(Service::VoiceArchives, fault, Testing::LocalServices::kAlways);
+        ui.tap(getString("Download"));
+        ui.tap("OK");
+        VoiceManager& voices = *app().voiceManager();
+        ASSERT_TRUE(ui.waitUntil([&] { return !voices.isQueuedForDownload(VoiceManager::kDefaultVoiceId); }));
+        ASSERT_TRUE(ui.waitFor(getString("Introducing_TTSDownloadFailedPopup"))) << "the last attempt went unsaid";
+        ui.tap("OK");
+        expectNoPromiseLeft();
+        server.clearFaults();
+        server.inject(Service::Accounts, refusal("no-such-voice"));
+        voices.startVoiceDownload(VoiceManager::kDefaultVoiceId);
+        ASSERT_TRUE(ui.waitUntil([&] { return voices.downloads().ticketWasRefused(VoiceManager::kDefaultVoiceId); }));
+        EXPECT_FALSE(ui.shows(getString("Introducing_TTSDownloadFailedPopup")));
+        voices.stopVoiceDownload();
+    }
+}
+
+TEST_P(RefusedVoiceOffer, WhileATripIsUnderWayWaitsUntilGuidanceIsBehind) {
+    struct Row {
+        const char* sequel;
+        std::function<void()> act;
+        bool isTold;
+    };
+    const Row rows[] = {
+        {"the trip ends", [] { guidance().stopGuidance(); }, true},
+        {"another screen comes in front", [] { flowController().selectSettings(); }, true},
+        {"the voice comes from Settings first",
+         [this] {
+             VoiceManager& voices = *app().voiceManager();
+             voices.startVoiceDownload(VoiceManager::kDefaultVoiceId);
+             ASSERT_TRUE(ui.waitUntil([&] { return voices.isVoiceDownloaded(VoiceManager::kDefaultVoiceId); }));
+             guidance().stopGuidance();
+         },
+         false},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.sequel);
+        offerTheVoice();
+        VoiceManager& voices = *app().voiceManager();
+        // No answer comes until the service is out of reach, by when the trip is under way.
+        server.inject(Service::Accounts, Fault::held());
+        ui.tap(getString("Download"));
+        ui.tap("OK");
+        receiver.standAt(Testing::SampleTown::kShortTrip.from.as<KTNav::GeoPoint>());
+        guide(attemptTo({destinationAt(Testing::SampleTown::kShortTrip.to)}));
+        int fixes = 0;
+        driveUntil([&] { return ++fixes > kFixesBeforeTheAnswer; });
+        server.stop();
+        ASSERT_TRUE(ui.waitUntil([&] { return voices.downloads().ticketWasRefused(VoiceManager::kDefaultVoiceId); }));
+        server.start();
+        ui.settle();
+        EXPECT_FALSE(ui.shows(getString("Introducing_TTSDownloadFailedPopup"))) << "it covers the next turn";
+        row.act();
+        ui.settle();
+        EXPECT_EQ(ui.shows(getString("Introducing_TTSDownloadFailedPopup")), row.isTold);
+        if (row.isTold) {
+            ui.tap("OK");
+        }
+        guidance().stopGuidance();
+        voices.stopVoiceDownload();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, RefusedVoiceOffer, testing::Bool(),

@@ -9,6 +9,7 @@
 #include "app/tablet/FlowController_ipad.h"
 #include "app/tablet/MenuViewButton_ipad.h"
 #include "tests/support/core/EventLog.h"
+#include "tests/support/ui/ColourFamily.h"
 #include "tests/support/wholeapp/WholeAppFixture.h"
 
 #include <gmock/gmock.h>
@@ -307,6 +308,15 @@ TEST_F(TitleBar, RerouteNeedsANetworkAndStopAsksFirst) {
     ui.tap("Stop Nav");
     EXPECT_FALSE(guidance().isGuidanceActive());
     EXPECT_THAT(ui.find<Button>("navButton")->image().name(), testing::HasSubstr("startnav"));
+}
+
+TEST_F(TitleBar, TheNavigateButtonsSymbolReadsWhileItIsHeldDown) {
+    start();
+    // The middle of the arrow, and of the square that stops.
+    const KTUI::Point symbol{32, 22};
+    EXPECT_TRUE(Testing::drawsReadablePicture(ui, "navButton", symbol)) << "to start";
+    startGuiding();
+    EXPECT_TRUE(Testing::drawsReadablePicture(ui, "navButton", symbol)) << "to stop";
 }
 
 TEST_F(TitleBar, ACalculationCanBeCancelledAndAFailedOneRetried) {

@@ -406,6 +406,29 @@ TEST_F(PerspectiveView, ASignIsNeverCutBySideAsTheMapNarrowsOrTurns) {
     }
 }
 
+TEST_F(PerspectiveView, ANameWiderThanItsSideOfTheStreetIsStillSignedOnANarrowMap) {
+    // Long names on a phone's narrow map: a sign wider than the half of the map beside the street.
+    constexpr float kLargeSignFont = 40;
+    const KTCore::ObjectRef<KTCore::Dictionary> config = StyleDictionaries::newDayConfigWithExternal(false);
+    config->setFloat("SignFontSize", kLargeSignFont);
+    map->setConfig(config);
+    const auto crossing = SampleTown::kCrossing.as<GeoPoint>();
+    standAt(travel(crossing, 90, 120), kWest);
+    for (const float width : {360.0F, 320.0F}) {
+        SCOPED_TRACE(testing::Message() << "at " << width);
+        narrowKeepingSignsWhole(width);
+        const float half = renderer().camera().viewBounds().width() / 2;
+        const std::vector<Label> drawn = drawnLabels();
+        const auto wide = std::find_if(drawn.begin(), drawn.end(), [half](const Label& label) {
+            return label.kind() == Label::Kind::NameSign && label.signRect.width() > half;
+        });
+        ASSERT_NE(wide, drawn.end());
+        // Slid towards the middle, it still points at its street.
+        EXPECT_GT(wide->viewPoint.x, wide->signRect.min.x);
+        EXPECT_LT(wide->viewPoint.x, wide->signRect.max.x);
+    }
+}
+
 TEST_F(PerspectiveView, InAShortWindowTheCarKeepsItsPlaceAboveTheFoot) {
     // Where the car stands on the tablet's own screen, beside the turn list, as a share of the map's height.
     const auto carShare = [this](KTUI::Size size) {

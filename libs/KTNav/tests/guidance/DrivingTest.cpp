@@ -434,6 +434,23 @@ TEST_F(Driving, DrivesThroughAStopUnlessAskedToRest) {
                 ElementsAre(Event{EVENT_WAYPOINT_CHANGED, reinterpret_cast<long>(home), 0}));
 }
 
+TEST_F(Driving, FollowsACarThatTurnsRoundAndDrivesBackAlongItsRoad) {
+    // Out of reach of the network, so that the new route cannot come before the car turns again.
+    depart({north(300), east(600).on("Elm St")});
+    drive({north(150)}, kTownSpeed);
+    takePrompts();
+    setReachable(false);
+    drive({south(200)}, kTownSpeed);
+    EXPECT_EQ(Manager::getState(), State::Rerouting);
+    EXPECT_THAT(takeWords(), Not(Contains("Now turn right onto Elm Street")));
+
+    drive({north(100)}, kTownSpeed);
+    EXPECT_TRUE(isOnRoute());
+    EXPECT_NEAR(Manager::getGuidanceInfo()->getDistanceToManeuver(), 250, 25);
+    drive({north(200), east(100)}, kTownSpeed);
+    EXPECT_THAT(takePrompts(), Contains(saidAt(133, "Now turn right onto Elm Street")));
+}
+
 TEST_F(Driving, ReroutesOnceAfterAMissedTurn) {
     approachTheTurn();
     provider->answer(detour);

@@ -429,6 +429,39 @@ TEST_F(Tracking, KeepsTheCarBeforeATurnBackWhileOneFixLiesOnTheWayBack) {
     }
 }
 
+TEST_F(Tracking, FollowsACarRoundAHairpinWhoseWayBackRunsBesideTheWayOut) {
+    // The receiver's fixes lag far behind the car and come round a tighter turn than the road does: the first ones
+    // on the way back lie nearer the way out, back along it from where the car was placed, and the way back abreast
+    // of them lies beyond the reach of the search until the car's steps carry it on.
+    constexpr float kSpeed = 13;
+    constexpr double kStepMetres = kSpeed;
+    constexpr double kRoadMetres = 300;
+    constexpr double kApartMetres = 20;
+    constexpr double kFixesTurnNorth = 260;
+    constexpr double kFixesBackEast = 15;
+    constexpr int kStepsBack = 12;
+    constexpr double kNearMetres = 30;
+    const auto road = route({north(kRoadMetres), east(kApartMetres), south(kRoadMetres)});
+    BegunAtTheStart begun(road);
+    GuidanceInfo& info = begun.info;
+    const auto takeFixAt = [&](double metresNorth, double metresEast, float heading) {
+        takeFix(begun.tracker, info, endOf({north(metresNorth), east(metresEast)}), kSpeed, heading);
+        EXPECT_TRUE(info.isOnRoute()) << metresNorth << " m north, " << metresEast << " m east";
+    };
+    for (double metresNorth = 0; metresNorth <= kFixesTurnNorth; metresNorth += kStepMetres) {
+        takeFixAt(metresNorth, 0, 0);
+    }
+    takeFixAt(kFixesTurnNorth + 6, 6, 135);
+    takeFixAt(kFixesTurnNorth + 2, kFixesBackEast - 2, 170);
+    double metresNorth = kFixesTurnNorth;
+    for (int step = 0; step < kStepsBack; ++step) {
+        metresNorth -= kStepMetres;
+        takeFixAt(metresNorth, kFixesBackEast, 180);
+    }
+    EXPECT_NEAR(road->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()),
+                2 * kRoadMetres + kApartMetres - metresNorth, kNearMetres);
+}
+
 TEST_F(Tracking, TakesBackASlowCarOnItsRoadWhoseExpectedPlaceRanAhead) {
     // At a crawl the receiver's fixes wander across the road a few metres each second, so the way between them
     // is longer than the way driven, and the lead runs the expected place on ahead until the car is taken off the
