@@ -1087,7 +1087,11 @@ public:
 
     ~Query() {
         if (m_insideLevel) {
-            spareScratch().push_back(std::move(m_scratch));
+            try {
+                spareScratch().push_back(std::move(m_scratch));
+            } catch (const std::bad_alloc&) {
+                // Out of memory, perhaps what unwinds this query: its scratch is freed with it rather than kept.
+            }
         } else {
             // Nothing stays in memory between routes.
             spareScratch().clear();
