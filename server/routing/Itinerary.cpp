@@ -33,6 +33,14 @@ struct Cut {
     Maneuver maneuver;
 };
 
+/// What happens between the stretches of a stage: both are found in one pass over its junctions, as what a junction's
+/// roads hold lies far apart in memory on a large map and is looked at by each.
+struct Turns {
+    std::vector<Cut> maneuvers;
+    /// By stretch, the time lost in turning onto it from the one before; nothing for the first.
+    std::vector<double> seconds;
+};
+
 double metresOf(std::span<const Stretch> stretches) {
     double metres = 0;
     for (const Stretch& stretch : stretches) {
@@ -94,19 +102,21 @@ public:
 
     void addStage(const Stage& stage, LatLon stop) {
         const std::span<const Stretch> stretches = stage.path.stretches;
-        std::vector<Cut> cuts = cutsOf(stretches);
+        Turns turns = turnsOf(stretches);
+        const std::span<const double> turnSeconds = turns.seconds;
+        std::vector<Cut> cuts = cutsOf(std::move(turns.maneuvers), stretches);
         size_t first = 0;
         for (size_t i = 0; i < cuts.size(); ++i) {
             Cut& cut = cuts[i];
-            Leg& leg = addLeg(stretches.subspan(first, cut.stretch - first));
-            leg.seconds +=
-                Costs::turnSeconds(m_network, stretches[cut.stretch - 1].arc, stretches[cut.stretch].arc, m_mode);
+            const size_t count = cut.stretch - first;
+            Leg& leg = addLeg(stretches.subspan(first, count), turnSeconds.subspan(first, count));
+            leg.seconds += turnSeconds[cut.stretch];
             leg.maneuver = std::move(cut.maneuver);
             const size_t next = i + 1 < cuts.size() ? cuts[i + 1].stretch : stretches.size();
             noteRoundabout(stretches.first(next), first, cut.stretch);
             first = cut.stretch;
         }
-        Leg& last = addLeg(stretches.subspan(first));
+        Leg& last = addLeg(stretches.subspan(first), turnSeconds.subspan(first));
         last.stop = stage.stop;
         last.sideOfStop = sideOf(stop, last.points);
     }
@@ -114,9 +124,9 @@ public:
     Itinerary legs;
 
 private:
-    std::vector<Cut> cutsOf(std::span<const Stretch> stretches) const {
+    std::vector<Cut> cutsOf(std::vector<Cut> maneuvers, std::span<const Stretch> stretches) const {
         std::vector<Cut> cuts;
-        for (Cut& candidate : withoutLastBeforeAPass(maneuversOf(stretches), stretches)) {
+        for (Cut& candidate : withoutLastBeforeAPass(std::move(maneuvers), stretches)) {
             const size_t i = candidate.stretch;
             const size_t previous = cuts.empty() ? 0 : cuts.back().stretch;
             if (metresOf(stretches.subspan(previous, i - previous)) >= kShortestLegMetres) {
@@ -129,16 +139,19 @@ private:
         return cuts;
     }
 
-    std::vector<Cut> maneuversOf(std::span<const Stretch> stretches) const {
-        std::vector<Cut> maneuvers;
+    Turns turnsOf(std::span<const Stretch> stretches) const {
+        Turns turns;
+        turns.seconds.resize(stretches.size());
         for (size_t i = 1; i < stretches.size(); ++i) {
-            std::optional<Maneuver> maneuver =
-                Maneuver::between(m_network, stretches[i - 1].arc, stretches[i].arc, m_mode);
+            const Arc from = stretches[i - 1].arc;
+            const Arc to = stretches[i].arc;
+            std::optional<Maneuver> maneuver = Maneuver::between(m_network, from, to, m_mode);
+            turns.seconds[i] = Costs::turnSeconds(m_network, from, to, m_mode);
             if (maneuver && metresOf(stretches.subspan(i)) >= kShortestLegMetres) {
-                maneuvers.push_back({i, std::move(*maneuver)});
+                turns.maneuvers.push_back({i, std::move(*maneuver)});
             }
         }
-        return maneuvers;
+        return turns;
     }
 
     /// Drops the last maneuvers while the way on from them passes near the end before it comes back there, as round a
@@ -187,7 +200,8 @@ private:
         return passes;
     }
 
-    Leg& addLeg(std::span<const Stretch> stretches) {
+    /// Given the time lost in turning onto each of the stretches.
+    Leg& addLeg(std::span<const Stretch> stretches, std::span<const double> turnSeconds) {
         Leg leg;
         const auto longest =
             std::max_element(stretches.begin(), stretches.end(),
@@ -201,7 +215,7 @@ private:
         }
         for (size_t i = 0; i < stretches.size(); ++i) {
             addStretch(leg, stretches[i]);
-            leg.seconds += i == 0 ? 0 : Costs::turnSeconds(m_network, stretches[i - 1].arc, stretches[i].arc, m_mode);
+            leg.seconds += i == 0 ? 0 : turnSeconds[i];
         }
         endAt(leg, pointAlong(m_network.pointsOf(stretches.back().arc), stretches.back().toMetres));
         return legs.emplace_back(std::move(leg));

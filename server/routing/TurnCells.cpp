@@ -1022,6 +1022,12 @@ public:
 
     MetLabels() : m_slots(kFirstSlots, kNone) {}
 
+    /// As new, keeping the memory.
+    void clear() {
+        labels.clear();
+        m_slots.assign(kFirstSlots, kNone);
+    }
+
     /// The label's index, and whether it is new.
     std::pair<uint32_t, bool> meet(Vertex vertex) {
         if (2 * (labels.size() + 1) > m_slots.size()) {
@@ -1079,6 +1085,21 @@ public:
         start();
     }
 
+    ~Query() {
+        if (m_insideLevel) {
+            try {
+                spareScratch().push_back(std::move(m_scratch));
+            } catch (const std::bad_alloc&) {
+                // Out of memory, perhaps what unwinds this query: its scratch is freed with it rather than kept.
+            }
+        } else {
+            // Nothing stays in memory between routes.
+            spareScratch().clear();
+        }
+    }
+    Query(const Query&) = delete;
+    Query& operator=(const Query&) = delete;
+
     /// The cells' costs are a little less than those of the ways across them, so a way found across cells is found
     /// again inside each, which gives its exact cost. It is the cheapest when every other way that the search met
     /// parted from it where it was offered more than the rounding could make up; else the search is run again with
@@ -1113,7 +1134,7 @@ private:
 
     /// The cheapest way that costs less than within by the cells' costs, those found inside the cells exact.
     std::optional<Best> search(double within) {
-        m_met = MetLabels();
+        m_met.clear();
         m_queue.clear();
         m_firstLabelOfExits.clear();
         m_labelOfExit.clear();
@@ -1684,20 +1705,49 @@ private:
     /// The ways across cells found inside them, by keyOf() their place among the costs, and the rows that hold any.
     std::unordered_map<uint64_t, Found> m_unpacked;
     std::unordered_set<uint64_t> m_unpackedRows;
-    std::vector<double> m_exactRow;
-    std::unordered_map<uint64_t, size_t> m_firstLabelOfExits;
-    std::vector<uint32_t> m_labelOfExit;
-    /// The least, and the next least, offered to each.
-    std::vector<double> m_offeredToExit;
-    std::vector<double> m_nextOfferedToExit;
     /// The least cost at a target that was not the best's.
     double m_runnerUpAtTarget = kUnreached;
-    MetLabels m_met;
+
     struct PlaceOf {
         MetLabels* met;
         uint32_t& operator()(uint32_t index) const { return met->labels[index].placeInQueue; }
     };
-    CostHeap<PlaceOf> m_queue{PlaceOf{&m_met}};
+    /// What a search works with, each part made anew by search(). A long route finds thousands of ways inside cells,
+    /// each by a small query of its own: those on one thread take turns with the same memory.
+    struct Scratch {
+        MetLabels met;
+        CostHeap<PlaceOf> queue{PlaceOf{&met}};
+        std::vector<double> exactRow;
+        std::unordered_map<uint64_t, size_t> firstLabelOfExits;
+        std::vector<uint32_t> labelOfExit;
+        std::vector<double> offeredToExit;
+        std::vector<double> nextOfferedToExit;
+    };
+    /// Those that the queries inside cells on this thread have left, until the query of the route that they served
+    /// ends. Queries nest, and each takes its own.
+    static std::vector<std::unique_ptr<Scratch>>& spareScratch() {
+        thread_local std::vector<std::unique_ptr<Scratch>> spare;
+        return spare;
+    }
+    static std::unique_ptr<Scratch> takeScratch() {
+        std::vector<std::unique_ptr<Scratch>>& spare = spareScratch();
+        if (spare.empty()) {
+            return std::make_unique<Scratch>();
+        }
+        std::unique_ptr<Scratch> taken = std::move(spare.back());
+        spare.pop_back();
+        return taken;
+    }
+
+    std::unique_ptr<Scratch> m_scratch = takeScratch();
+    MetLabels& m_met = m_scratch->met;
+    CostHeap<PlaceOf>& m_queue = m_scratch->queue;
+    std::vector<double>& m_exactRow = m_scratch->exactRow;
+    std::unordered_map<uint64_t, size_t>& m_firstLabelOfExits = m_scratch->firstLabelOfExits;
+    std::vector<uint32_t>& m_labelOfExit = m_scratch->labelOfExit;
+    /// The least, and the next least, offered to each.
+    std::vector<double>& m_offeredToExit = m_scratch->offeredToExit;
+    std::vector<double>& m_nextOfferedToExit = m_scratch->nextOfferedToExit;
 };
 
 TurnCells::TurnCells() = default;

@@ -5,12 +5,17 @@
 
 #include <algorithm>
 #include <array>
+#include <charconv>
 #include <cmath>
 
 namespace Services::Dds {
 namespace {
 
 constexpr double kStepsPerDegree = 1e5;
+/// What a point of a line usually takes: two short steps from the one before, each after a comma.
+constexpr size_t kStepBytes = 10;
+/// A sign and the digits of any long.
+constexpr size_t kLongestStepBytes = 24;
 /// Latitude and longitude: routes and addresses lie on the ground, and a height is no client's.
 constexpr size_t kPositionNumbers = 2;
 /// Clients store a street's names in fewer than 250 bytes.
@@ -45,12 +50,21 @@ std::string listOf(const std::vector<std::string>& names) {
 
 std::string vectorString(LineView line) {
     std::string text = std::to_string(line.size());
+    // A long route's line has thousands of points: each number is written where it goes, with no string of its own.
+    text.reserve(text.size() + line.size() * kStepBytes);
+    const auto add = [&text](long step) {
+        std::array<char, kLongestStepBytes> digits{};
+        char* end = std::to_chars(digits.data(), digits.data() + digits.size(), step).ptr;
+        text += ',';
+        text.append(digits.data(), static_cast<size_t>(end - digits.data()));
+    };
     long lat = 0;
     long lon = 0;
     for (const LatLon point : line) {
         const long latStep = std::lround(point.lat * kStepsPerDegree) - lat;
         const long lonStep = std::lround(point.lon * kStepsPerDegree) - lon;
-        text += ',' + std::to_string(latStep) + ',' + std::to_string(lonStep);
+        add(latStep);
+        add(lonStep);
         lat += latStep;
         lon += lonStep;
     }
