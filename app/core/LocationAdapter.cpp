@@ -133,6 +133,10 @@ bool LocationAdapter::headingIsMagnetic() const {
            (m_headingMode == HeadingModeAutomatic && m_currentLocation.getSpeed() <= kCompassUpToMetresPerSecond);
 }
 
+bool LocationAdapter::hasHeading() const {
+    return headingIsMagnetic() || m_currentLocation.getHeading() >= 0;
+}
+
 float LocationAdapter::getHeading() const {
     if (!headingIsMagnetic()) {
         return m_gpsRadians;

@@ -68,6 +68,9 @@ public:
     bool dataIsSimulated() const { return m_simulated; }
     /// Whether getHeading() is the compass's just now.
     bool headingIsMagnetic() const;
+    /// Whether getHeading() is a heading at all: the compass's, or the course of a fix that has one. Otherwise it
+    /// is a made-up north.
+    bool hasHeading() const;
     bool magneticHeadingIsAvailable() const { return m_compass != nullptr; }
     bool gpsHeadingIsAvailable() const;
     bool gpsHeadingIsStrong() const { return fastEnoughForGPSHeading(m_currentLocation.getSpeed()); }

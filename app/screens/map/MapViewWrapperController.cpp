@@ -6,6 +6,7 @@
 #include "KTCore/event/EventManager.h"
 #include "KTMap/style/StyleDictionaries.h"
 #include "KTNav/NavEvents.h"
+#include "KTNav/geo/GeoMath.h"
 #include "KTNav/guidance/GuidanceInfo.h"
 #include "KTNav/location/LocationManager.h"
 #include "KTNetwork/NetworkManager.h"
@@ -20,6 +21,7 @@
 #include "app/stores/PrefsManager.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace {
 
@@ -45,6 +47,16 @@ Notice noticeWhile(bool isOffline) {
         return Notice::Rerouting;
     }
     return isOffline ? Notice::Offline : Notice::None;
+}
+
+/// The way the route runs where it passes nearest the point, in radians; none for a route with no segment.
+std::optional<float> routeHeadingNear(const KTNav::Route& route, const KTNav::GeoPoint& point) {
+    KTNav::Route::Position nearest;
+    if (route.snapTo(point, nullptr, KTNav::kNoHeading, KTNav::Route::kWholeRoute, &nearest) >=
+        KTNav::Route::kNoSnapDistance) {
+        return std::nullopt;
+    }
+    return static_cast<float>(KTNav::GeoMath::degreesToRadians(route.getHeading(nearest)));
 }
 
 } // namespace
@@ -273,6 +285,12 @@ void MapViewWrapperController::updateLocation(const KTNav::Location* location) {
 }
 
 void MapViewWrapperController::updateHeading(float radians) {
+    // A car that stands without a course faces the way its route leaves, not the made-up north that would put the
+    // route behind it in the three-dimensional map.
+    const KTNav::Route* route = m_mapView->getRoute();
+    if (route && !locationAdapter().hasHeading()) {
+        radians = routeHeadingNear(*route, locationAdapter().getLocation()->getPoint()).value_or(radians);
+    }
     KTUI::send(m_positionMarker, &PositionMarker::setHeading, radians);
 }
 

@@ -107,6 +107,9 @@ TEST_F(MapOverlays, ATapNearAManeuverOfADirectionsListSelectsIt) {
     ASSERT_TRUE(guidance().isGuidanceBing());
     map().setZoom(17);
     const Maneuver* turn = map().getRoute()->getManeuver(1);
+    // On screen whichever way the map faces.
+    screen->m_autoCenter = false;
+    map().setCenterPoint(turn->getPoint());
     ui.tapAt(placeOf(turn->getPoint()) + Point(0, -60));
     EXPECT_NE(guidance().currentManeuver(), turn);
     ui.tapAt(placeOf(turn->getPoint()) + Point(0, -30));
@@ -242,6 +245,34 @@ TEST_F(MapOverlays, AMapOpenedDuringASimulatedDriveShowsAGoodFixAsGood) {
     ui.settle();
     EXPECT_TRUE(ui.has("maps_arrow_blue_s.png"));
     EXPECT_FALSE(ui.has("arrow_blue.png"));
+}
+
+TEST_F(MapOverlays, ACarWithoutACourseFacesTheWayItsRouteLeavesAfterASimulatedDrive) {
+    open(KTUI::Edition::Phone, true);
+    receiver.standAt(SampleTown::kCentre.as<GeoPoint>());
+    GuidanceAttempt simulation = attemptTo({destinationAt(SampleTown::kShortTrip.to)});
+    simulation.preflight = true;
+    guide(simulation);
+    ASSERT_TRUE(map().is3D());
+    // The receiver goes on reporting the standing car meanwhile.
+    constexpr int kSimulatedDriveSeconds = 20;
+    receiver.standAt(receiver.position(), kSimulatedDriveSeconds);
+
+    // New Destination while the simulation runs: the trip starts from the car, which stands without a course.
+    guide(attemptTo({destinationAt(SampleTown::kMuseum)}));
+    ASSERT_FALSE(guidance().isGuidancePreflight());
+    // Long enough for the map to have turned.
+    constexpr int kStandingSeconds = 3;
+    receiver.standAt(receiver.position(), kStandingSeconds);
+    const KTNav::Route* route = guidance().currentRoute();
+    ASSERT_TRUE(route);
+    KTNav::Route::Position here;
+    route->snapTo(receiver.position(), nullptr, KTNav::kNoHeading, KTNav::Route::kWholeRoute, &here);
+    const double away = route->getSegmentStartPoint(here.segment).calcAzimuth(route->getSegmentEndPoint(here.segment));
+    EXPECT_NEAR(std::remainder(map().displayedHeading() - away, 2 * M_PI), 0, 0.05);
+    EXPECT_NEAR(std::remainder(map().indicatorRotation() - away, 2 * M_PI), 0, 0.05);
+    awaitTiles();
+    ui.screenshot("map-3d-standing-start");
 }
 
 TEST_F(MapOverlays, ALetterIsWrittenBelowTheMiddleOfATintedMarker) {
