@@ -311,7 +311,8 @@ void GuidanceLayer::tellWhereTheRouteEnds(const KTNav::Route& route) {
         getString("RouteEndsShortTitle"),
         getString("RouteEndsShortMessage", UnitFormatter::formatDistance(shortMetres, nullptr, true)),
         std::vector<std::string>{getString("OK")});
-    alert->show();
+    // The traffic question of the trip's start may be up: this waits its turn rather than cover it.
+    flow().addAlertView(alert);
 }
 
 void GuidanceLayer::onGuidanceEnd(EndReason reason, int error) {

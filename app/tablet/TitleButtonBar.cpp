@@ -136,8 +136,8 @@ void TitleButtonBar::updateNavButton() {
     const bool stops = isGuidanceActive();
     const Image picture = Image::named(stops ? "mapbuttons_stopnav_ipad.png" : "mapbuttons_startnav_ipad.png");
     m_navButton->setImage(picture);
-    // Held down it keeps the same picture: dimmed, as a picture without one of its own for that state is, its dark
-    // symbol would no longer read on the darkened fill.
+    // Held down it shows the same picture, undimmed: the toolkit dims a picture that has none of its own for that
+    // state, and the dark symbol would then no longer read on the darkened fill.
     m_navButton->setImage(picture, Highlighted);
     m_navButton->setToolTip(stops ? getString("Menu_StopNav") : "Navigate");
 }

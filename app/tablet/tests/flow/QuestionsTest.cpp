@@ -2,6 +2,7 @@
 
 #include "KTPlatform/Reachability.h"
 #include "KTPlatform/Storage.h"
+#include "app/core/Strings.h"
 #include "app/flow/contacts/ContactAddress.h"
 #include "app/screens/base/WebPageViewController.h"
 #include "app/screens/search/AddressViewController.h"
@@ -68,6 +69,32 @@ TEST_F(Questions, AnAlertWaitsForTheTrafficQuestionToBeAnswered) {
         guidance().stopGuidance();
         ui.settle();
     }
+}
+
+TEST_F(Questions, WhereARouteEndsShortIsToldOnceTheTrafficQuestionIsAnswered) {
+    PrefsManager::set(PrefBooleanName::HasSeenProbeOptIn, true);
+    const GuidanceAttempt trip = attemptTo({destinationAt(Town::kAirport)});
+    guide(trip);
+    const std::string asked = server.requests(Testing::Service::DdsRoute).back();
+    guidance().stopGuidance();
+    // The same route, as the services answer for a destination that the roads from here do not reach.
+    const auto targetAt = asked.find(' ') + 1;
+    const auto bodyAt = asked.find('\n') + 1;
+    std::string answer = server.post(asked.substr(targetAt, bodyAt - 1 - targetAt), asked.substr(bodyAt)).body;
+    const auto routeId = answer.find("<xls:Token keyword=\"ROUTEID\"");
+    ASSERT_NE(routeId, std::string::npos) << answer;
+    answer.insert(routeId, "<xls:Token keyword=\"DESTMOVED\" value=\"530\"/>");
+    server.inject(Testing::Service::DdsRoute, Testing::Fault::reply(answer));
+
+    PrefsManager::set(PrefBooleanName::HasSeenProbeOptIn, false);
+    guide(trip);
+    ASSERT_TRUE(ui.has("trafficOptIn"));
+    EXPECT_FALSE(ui.has(getString("RouteEndsShortTitle")));
+    ui.tap("okButton");
+    EXPECT_FALSE(ui.has("trafficOptIn"));
+    EXPECT_TRUE(ui.has(getString("RouteEndsShortTitle")));
+    ui.tap(getString("OK"));
+    EXPECT_FALSE(ui.front<Alert>());
 }
 
 TEST_F(Questions, APlaceChosenWhileGuidingBecomesAStopOrTheNewDestination) {
