@@ -4,6 +4,8 @@
 #include "app/screens/settings/GeneralSettingsViewController.h"
 #include "app/screens/tests/settings/SettingsFixture.h"
 
+#include <optional>
+
 namespace Testing {
 namespace {
 
@@ -92,6 +94,34 @@ protected:
         const auto head = std::find_if(std::make_reverse_iterator(row), items.rend(), isCardEdge);
         const auto foot = std::find_if(row + 1, items.end(), isCardEdge);
         return std::pair(head == items.rend() ? nullptr : *head, foot == items.end() ? nullptr : *foot);
+    }
+
+    /// Where one press of Tab brings the keys within `scroller`: the button, its row and the edges of its card.
+    struct CardStop {
+        const KTUI::Button* control;
+        std::vector<SettingsDetailViewController::ItemPtr>::const_iterator row;
+        SettingsDetailViewController::ItemPtr head;
+        SettingsDetailViewController::ItemPtr foot;
+    };
+    /// Nothing where the keys leave the page; a failure too where the button lies in no card of its rows.
+    std::optional<CardStop> tabToACard(const KTUI::ScrollView& scroller,
+                                       const std::vector<SettingsDetailViewController::ItemPtr>& items,
+                                       bool backwards) {
+        const KTUI::Button* focused = tabOnceIn(scroller, backwards);
+        if (!focused) {
+            return std::nullopt;
+        }
+        const auto row = rowHolding(items, *focused);
+        if (row == items.end()) {
+            ADD_FAILURE() << "\"" << focused->currentTitle() << "\" lies in no row of the page";
+            return std::nullopt;
+        }
+        const auto [head, foot] = cardEdgesAround(items, row);
+        if (!head || !foot) {
+            ADD_FAILURE() << "\"" << focused->currentTitle() << "\" lies in no card";
+            return std::nullopt;
+        }
+        return CardStop{focused, row, head, foot};
     }
 
     /// Presses Tab once; the button that then has the keys, if it lies in `scroller`.
@@ -191,14 +221,11 @@ TEST_F(SettingsByKeys, TabEitherWayBringsTheWholeCardOfEachRowIntoSight) {
             SCOPED_TRACE(std::to_string(static_cast<int>(size.width)) + (backwards ? " with Shift+Tab" : " with Tab"));
             bool metTheUnits = false;
             for (int stop = 0; stop < kStops; ++stop) {
-                const auto* focused = tabOnceIn(*scroller, backwards);
-                if (!focused) {
+                const auto card = tabToACard(*scroller, items, backwards);
+                if (!card) {
                     continue;
                 }
-                const auto row = rowHolding(items, *focused);
-                ASSERT_NE(row, items.end());
-                const auto [head, foot] = cardEdgesAround(items, row);
-                ASSERT_TRUE(head && foot);
+                const auto& [focused, row, head, foot] = *card;
                 const float top = head->frame().y;
                 const float bottom = foot->frame().bottom();
                 if (bottom - top > scroller->height()) {
@@ -233,14 +260,11 @@ TEST_F(SettingsByKeys, ShiftTabBringsTheRowsOfATallerCardFromItsHeadAsFarAsTheyF
     constexpr float kRounding = 0.01F;
     bool metATallCard = false;
     for (int stop = 0; stop < kStops; ++stop) {
-        const auto* focused = tabOnceIn(*scroller, true);
-        if (!focused) {
+        const auto card = tabToACard(*scroller, items, true);
+        if (!card) {
             continue;
         }
-        const auto row = rowHolding(items, *focused);
-        ASSERT_NE(row, items.end());
-        const auto [head, foot] = cardEdgesAround(items, row);
-        ASSERT_TRUE(head && foot);
+        const auto& [focused, row, head, foot] = *card;
         const KTUI::Rect shown = scroller->bounds();
         const float top = head->frame().y;
         if (foot->frame().bottom() - top <= shown.height) {
