@@ -12,7 +12,8 @@ namespace {
 
 const Rect kPageFrame{0, 0, 308, 372};
 constexpr float kTopBarHeight = 42;
-constexpr Color kGroundColor = Color::gray(0.25F);
+// Round the cards, which are as dark as the background, so that each section stands apart from the next.
+constexpr Color kGroundColor = Theme::kSurface;
 
 /// Texts wrap, so the rows must be stacked again whenever the container gives the page another size.
 class Page : public View {

@@ -65,6 +65,13 @@ TEST_F(Form, ItsSwitchesAndMarksShowTheirTitlesAsTheyAreWrittenInTheirTooltips) 
     }
 }
 
+TEST_F(Form, ItsCardsLieOnTheLooksSurfaceEitherWayRound) {
+    expectTheLooksSurfaceAroundTheCards();
+    ui.rotate();
+    open("Voice & Sound");
+    expectTheLooksSurfaceAroundTheCards();
+}
+
 TEST_F(Form, TheVolumeControlExistsOnlyWhileItIsInSight) {
     const auto form = push<SettingsDetailViewController>();
     const auto volume = form->addRow<SettingsItemVolumeView>();

@@ -44,6 +44,12 @@ TEST_F(PhoneSettings, HaveTwoMoreSettings) {
     EXPECT_NE(PrefsManager::get(PrefBooleanName::AutoMaximizeMap), maximized);
 }
 
+TEST_F(PhoneSettings, LayTheirCardsOnTheLooksSurface) {
+    open("General");
+    ui.screenshot("phone-settings-general");
+    expectTheLooksSurfaceAroundTheCards();
+}
+
 TEST_F(PhoneSettings, HeldSidewaysKeepTheirBarAboveTheRowsOnScreenAndForTab) {
     const std::string toggle = "Show Speed Limit on Map (when available)";
     ui.rotate();

@@ -25,6 +25,17 @@ protected:
     /// Of a switch, a radio mark or a button of a bar.
     bool isOn(const std::string& name) { return ui.find<KTUI::Button>(name)->isSelected(); }
 
+    /// Above the first card and beside the next, where the page shows between them.
+    void expectTheLooksSurfaceAroundTheCards() {
+        const auto rows = ui.find<KTUI::ScrollView>("scrollView");
+        const KTUI::Rect top = row<SettingsItemTop>()->frame();
+        const KTUI::View* card = active<SettingsDetailViewController>()->items().at(1).get();
+        for (const KTUI::Point point : {rows->convertTo(KTUI::Point(top.center().x, top.y + 4), nullptr),
+                                        card->convertTo(KTUI::Point(2, card->height() / 2), nullptr)}) {
+            EXPECT_EQ(ui.pixel(point), KTUI::Theme::kSurface) << "at " << point.x << ", " << point.y;
+        }
+    }
+
     /// The active form's first row of a class.
     template <typename Row>
     static std::shared_ptr<Row> row() {
