@@ -263,6 +263,12 @@ TEST_F(Car, AListThatFitsStandsAtTheStartInTheListsOwnColour) {
         EXPECT_EQ(table.contentOffset().y, 0);
         EXPECT_EQ(firstOnTop ? table.frame().y : table.frame().bottom(), firstOnTop ? 0 : pane->height());
         EXPECT_EQ(pane->backgroundColor(), table.backgroundColor()) << "the room beside the rows reads as the list";
+        // Above the text of the row that ends the trip, which is not the current one, and amid the room beside.
+        const KTUI::Rect lastRow = table.convertTo(table.rectForRow(firstOnTop ? 2 : 0), nullptr);
+        const KTUI::Rect room = pane->convertTo(pane->bounds(), nullptr);
+        const float roomY = firstOnTop ? (lastRow.bottom() + room.bottom()) / 2 : (room.y + lastRow.y) / 2;
+        EXPECT_EQ(ui.pixel({room.center().x, roomY}), ui.pixel({lastRow.right() - 2, lastRow.y + 4}))
+            << "the room beside the rows wears their colour";
         shoot(shot);
     }
 }
