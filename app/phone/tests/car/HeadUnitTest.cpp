@@ -4,6 +4,7 @@
 #include "app/core/ExternalTouchDeviceInterface.h"
 #include "app/phone/map/MapViewController.h"
 #include "app/phone/tests/edition/PhoneFixture.h"
+#include "app/screens/map/ManeuverCell.h"
 #include "app/screens/map/ManeuverListPane.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
@@ -271,6 +272,40 @@ TEST_F(Car, AListThatFitsStandsAtTheStartInTheListsOwnColour) {
             << "the room beside the rows wears their colour";
         shoot(shot);
     }
+}
+
+TEST_F(Car, NumbersOfTwoDigitsKeepTheirSizeAMarginAndTheColumns) {
+    constexpr float kLeastMargin = 8;
+    getIn();
+    plugIn(Make::Pioneer);
+    setOutOnErrands();
+    list().setContentOffset({0, 0});
+    ui.settle();
+    std::vector<float> distanceColumns;
+    int numbers = 0;
+    for (const auto& cell : list().visibleCells<ManeuverCell>()) {
+        // The number, the description and the distance, in the order the row adds them.
+        std::vector<KTUI::Label*> labels;
+        for (const KTUI::ViewPtr& view : cell->contentView()->subviews()) {
+            if (auto* label = dynamic_cast<KTUI::Label*>(view.get()); label && !label->text().empty()) {
+                labels.push_back(label);
+            }
+        }
+        ASSERT_GE(labels.size(), 3U);
+        const KTUI::Label& number = *labels[0];
+        ASSERT_TRUE(number.text().ends_with('.')) << number.text();
+        numbers += number.text().size() > 2 ? 1 : 0;
+        // Set right, the number's ink begins its own width left of the label's right edge, at the size it was given.
+        const float inkLeft = number.frame().right() - number.font().measure(number.text()).width;
+        EXPECT_GE(inkLeft, kLeastMargin) << number.text();
+        distanceColumns.push_back(labels[2]->frame().x);
+    }
+    EXPECT_GT(numbers, 0) << "the top of the list shows a number of two digits";
+    EXPECT_EQ(std::ranges::count(distanceColumns, distanceColumns.front()), std::ssize(distanceColumns))
+        << "the distances stand in one column";
+    setNight(true);
+    ui.settle();
+    shoot("car-list-top-night");
 }
 
 TEST_F(Car, TheRoundButtonsOnBothScreensShowTheirRimAtNight) {
