@@ -308,6 +308,42 @@ TEST_F(Car, NumbersOfTwoDigitsKeepTheirSizeAMarginAndTheColumns) {
     shoot("car-list-top-night");
 }
 
+TEST_F(Car, TheMapsCreditKeepsToTheFootInTheCornerTheButtonsLeaveFree) {
+    const std::vector<std::string> controls{"mapOptionsView", "centerButton", "zoomInButton", "zoomOutButton"};
+    // The credit's foot may stand no further from the screen's than the margin that a head unit is given.
+    constexpr float kFootRoom = 20;
+    getIn();
+    for (const Make make : {Make::Pioneer, Make::JVC}) {
+        SCOPED_TRACE(make == Make::JVC ? "JVC" : "Pioneer");
+        plugIn(make);
+        awaitMap();
+        ASSERT_TRUE(ui.has("bingLogo"));
+        const KTUI::ViewPtr credit = ui.find("bingLogo");
+        const KTUI::Rect area = credit->convertTo(credit->bounds(), nullptr);
+        EXPECT_GE(area.bottom(), carMap().height() - kFootRoom);
+        EXPECT_LE(area.bottom(), carMap().height());
+        const bool buttonsOnLeft = make == Make::JVC;
+        EXPECT_EQ(area.center().x > carMap().width() / 2, buttonsOnLeft);
+        for (const std::string& name : controls) {
+            const KTUI::ViewPtr control = ui.find(name);
+            EXPECT_FALSE(control->convertTo(control->bounds(), nullptr).intersects(area)) << name;
+        }
+        shoot(buttonsOnLeft ? "car-credit-JVC" : "car-credit");
+        unplug();
+    }
+    plugIn(Make::Pioneer);
+    tap("mapOptionsView");
+    tap("3D");
+    awaitMap();
+    ASSERT_TRUE(carMap().is3D());
+    ASSERT_TRUE(ui.has("bingLogo"));
+    std::vector<std::string> withTheCredit = controls;
+    withTheCredit.emplace_back("bingLogo");
+    EXPECT_THAT(namesAndControlsOverlap(carMap(), withTheCredit), IsEmpty());
+    setNight(true);
+    shoot("car-credit-3d-night");
+}
+
 TEST_F(Car, TheRoundButtonsOnBothScreensShowTheirRimAtNight) {
     constexpr float kInsideTheFill = 5;
     // What the edge of a control needs beside what lies next to it.
