@@ -43,6 +43,10 @@ protected:
         peer->receive();
     }
 
+    static std::string makeName(Make make) {
+        return make == Make::Pioneer ? "Pioneer" : make == Make::JVC ? "JVC" : "Clarion";
+    }
+
     void unplug() {
         peer.reset();
         ui.waitUntil([] { return !flow().externalTouchInterface(); });
@@ -114,11 +118,6 @@ TEST_F(Car, APlainDisplayCopiesTheMainMap) {
 }
 
 class CarOfMake : public Car, public testing::WithParamInterface<Make> {
-protected:
-    static std::string makeName(Make make) {
-        return make == Make::Pioneer ? "Pioneer" : make == Make::JVC ? "JVC" : "Clarion";
-    }
-
 public:
     static std::string nameOf(const testing::TestParamInfo<Make>& test) { return makeName(test.param); }
 };
@@ -279,6 +278,8 @@ TEST_F(Car, NumbersOfTwoDigitsKeepTheirSizeAMarginAndTheColumns) {
     getIn();
     plugIn(Make::Pioneer);
     setOutOnErrands();
+    // Night reloads the list, which brings the current row back into view.
+    setNight(true);
     list().setContentOffset({0, 0});
     ui.settle();
     std::vector<float> distanceColumns;
@@ -303,8 +304,6 @@ TEST_F(Car, NumbersOfTwoDigitsKeepTheirSizeAMarginAndTheColumns) {
     EXPECT_GT(numbers, 0) << "the top of the list shows a number of two digits";
     EXPECT_EQ(std::ranges::count(distanceColumns, distanceColumns.front()), std::ssize(distanceColumns))
         << "the distances stand in one column";
-    setNight(true);
-    ui.settle();
     shoot("car-list-top-night");
 }
 
@@ -313,8 +312,8 @@ TEST_F(Car, TheMapsCreditKeepsToTheFootInTheCornerTheButtonsLeaveFree) {
     // The credit's foot may stand no further from the screen's than the margin that a head unit is given.
     constexpr float kFootRoom = 20;
     getIn();
-    for (const Make make : {Make::Pioneer, Make::JVC}) {
-        SCOPED_TRACE(make == Make::JVC ? "JVC" : "Pioneer");
+    for (const Make make : {Make::Pioneer, Make::JVC, Make::Clarion}) {
+        SCOPED_TRACE(makeName(make));
         plugIn(make);
         awaitMap();
         ASSERT_TRUE(ui.has("bingLogo"));
@@ -328,18 +327,24 @@ TEST_F(Car, TheMapsCreditKeepsToTheFootInTheCornerTheButtonsLeaveFree) {
             const KTUI::ViewPtr control = ui.find(name);
             EXPECT_FALSE(control->convertTo(control->bounds(), nullptr).intersects(area)) << name;
         }
-        shoot(buttonsOnLeft ? "car-credit-JVC" : "car-credit");
+        shoot("car-credit-" + makeName(make));
         unplug();
     }
     plugIn(Make::Pioneer);
+    std::vector<std::string> withTheCredit = controls;
+    withTheCredit.emplace_back("bingLogo");
+    // The traffic map shows no credit, and the names keep clear of it again when the next map brings it back.
+    tap("mapOptionsView");
+    tap("Traffic");
+    awaitMap();
+    ASSERT_FALSE(ui.has("bingLogo"));
+    EXPECT_THAT(namesAndControlsOverlap(carMap(), withTheCredit), IsEmpty()) << "traffic";
     tap("mapOptionsView");
     tap("3D");
     awaitMap();
     ASSERT_TRUE(carMap().is3D());
     ASSERT_TRUE(ui.has("bingLogo"));
-    std::vector<std::string> withTheCredit = controls;
-    withTheCredit.emplace_back("bingLogo");
-    EXPECT_THAT(namesAndControlsOverlap(carMap(), withTheCredit), IsEmpty());
+    EXPECT_THAT(namesAndControlsOverlap(carMap(), withTheCredit), IsEmpty()) << "3D";
     setNight(true);
     shoot("car-credit-3d-night");
 }
