@@ -152,7 +152,8 @@ void MapViewController::layOutOnExternalDisplay() {
 
 void MapViewController::placeCreditOnExternalDisplay() {
     // Far from the car and the road ahead, in the bottom corner that the buttons leave free, the notice covers least of
-    // what the driver reads; a name there is cut by the screen's edge anyway, and the perspective map's keep clear.
+    // what the driver reads; a name there is cut by the screen's edge anyway, and the perspective map's names keep
+    // clear of it.
     const KTUI::Size area = m_controls->size();
     const KTUI::Size credit = m_bingLogo->size();
     m_bingLogo->setOrigin({m_hasControlsOnLeft ? area.width - credit.width : 0, area.height - credit.height});
