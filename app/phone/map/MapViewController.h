@@ -90,6 +90,7 @@ private:
     void follow(const MapViewController& main);
     void createManeuverListPane();
     void layOutOnExternalDisplay();
+    void placeCreditOnExternalDisplay();
     void listAction();
 
     KTUI::Outlet<KTUI::View> m_guidanceBar{this, "guidanceBar"};

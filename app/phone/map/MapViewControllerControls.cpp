@@ -61,6 +61,8 @@ void MapViewController::setupMapMode(const MapMode* mode) {
     }
     updateMapOrientation();
     updateAutoCenter();
+    // The map's credit shows with some modes only.
+    updateExcludedAreas();
 }
 
 void MapViewController::updateConfig() {
@@ -124,6 +126,7 @@ void MapViewController::updateExcludedAreas() {
     keepClearOf(m_mapOptionsView.get());
     keepClearOf(m_incidentButtonContainer.get());
     keepClearOf(m_guidanceBar.get());
+    keepClearOf(m_bingLogo.get());
 }
 
 void MapViewController::centerAction() {

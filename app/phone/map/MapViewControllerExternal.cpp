@@ -147,4 +147,14 @@ void MapViewController::layOutOnExternalDisplay() {
     }
     const float top = showsGuidance() ? barHeight + kGapUnderBar : margin.y;
     placeControls(m_mapViewContainer->bounds().inset({top, margin.x, margin.y, margin.x}));
+    placeCreditOnExternalDisplay();
+}
+
+void MapViewController::placeCreditOnExternalDisplay() {
+    // Far from the car and the road ahead, in the bottom corner that the buttons leave free, the notice covers least of
+    // what the driver reads; a name there is cut by the screen's edge anyway, and the perspective map's names keep
+    // clear of it.
+    const KTUI::Size area = m_controls->size();
+    const KTUI::Size credit = m_bingLogo->size();
+    m_bingLogo->setOrigin({m_hasControlsOnLeft ? area.width - credit.width : 0, area.height - credit.height});
 }

@@ -24,7 +24,10 @@ constexpr float kSmallestDescriptionSize = 12;
 constexpr int kDescriptionLines = 2;
 
 constexpr float kGap = 6;
+/// The least room of the number, which a route of a few steps keeps for its description.
 constexpr float kNumberWidth = 35;
+/// Between the row's edge and a number that needs more room than the least.
+constexpr float kNumberMargin = Theme::kGrid;
 constexpr float kDistanceWidth = 50;
 constexpr float kUnitsWidth = 20;
 /// Brings the smaller type of the unit down to the baseline of the number.
@@ -51,6 +54,10 @@ std::string descriptionOf(const Maneuver& maneuver, const GuidanceLayer& guidanc
     default:
         return maneuver.getText();
     }
+}
+
+std::string numbered(int number) {
+    return std::to_string(number) + '.';
 }
 
 } // namespace
@@ -90,8 +97,11 @@ void ManeuverCell::setManeuver(Maneuver* maneuver) {
     m_description->setText(descriptionOf(*maneuver, guidance));
     m_turn->setImage(maneuverIcon(*maneuver, ManeuverIconSize::Small));
 
-    const int index = send(guidance.currentRoute(), &KTNav::Route::getManeuverIndex, maneuver);
-    m_number->setText(std::to_string(index + 1) + '.');
+    const KTNav::Route* route = guidance.currentRoute();
+    const int index = send(route, &KTNav::Route::getManeuverIndex, maneuver);
+    m_number->setText(numbered(index + 1));
+    m_highestNumber = numbered(std::max(index + 1, send(route, &KTNav::Route::getManeuverCount)));
+    setNeedsLayout();
 }
 
 void ManeuverCell::setExternal(bool external) {
@@ -109,8 +119,11 @@ void ManeuverCell::layoutSubviews() {
     const float left = !m_external && isPhoneLandscape() ? kDogEarWidth : 0;
     contentView()->setFrame(bounds().inset({0, left, 0, 0}));
 
-    m_number->setFrame({0, 0, kNumberWidth, height()});
-    m_distance->setFrame({kNumberWidth + kGap, 0, kDistanceWidth, height()});
+    // Every row of a list gives its number the room of the route's last, so that the columns line up and "10." keeps
+    // its size and a margin as "9." does.
+    const float numberWidth = std::max(kNumberWidth, kNumberMargin + m_number->font().measure(m_highestNumber).width);
+    m_number->setFrame({0, 0, numberWidth, height()});
+    m_distance->setFrame({numberWidth + kGap, 0, kDistanceWidth, height()});
     m_units->setFrame({m_distance->frame().right(), kUnitsDrop, kUnitsWidth, height() - kUnitsDrop});
     m_turn->setFrame({m_units->frame().right() + kGap, std::trunc((height() - kTurnSize) / 2), kTurnSize, kTurnSize});
     m_description->setFrame(contentView()->bounds().inset({0, m_turn->frame().right() + kGap, 0, kGap}));

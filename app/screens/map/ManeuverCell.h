@@ -27,5 +27,7 @@ private:
     std::shared_ptr<KTUI::Label> m_distance;
     std::shared_ptr<KTUI::Label> m_units;
     KTCore::ObjectRef<KTNav::Maneuver> m_maneuver;
+    /// The number of the route's last maneuver, whose width every row keeps.
+    std::string m_highestNumber;
     bool m_external = false;
 };

@@ -31,9 +31,17 @@ void ManeuverListPane::setNight(bool night) {
     if (std::exchange(m_night, night) == night) {
         return;
     }
-    m_table->setBackgroundColor(night ? KTUI::Theme::kBackground : m_dayBackground);
-    setBackgroundColor(m_table->backgroundColor());
+    showBackground();
     reload();
+}
+
+void ManeuverListPane::showBackground() {
+    // By day the list's colour is its rows'. On a car's display, where the rows take only their own height, the room
+    // beside them keeps the rows' colour at night too, so the list reads as one panel under the guidance bar rather
+    // than a darker band.
+    const KTUI::Color night = m_external ? KTUI::Theme::kSurface : KTUI::Theme::kBackground;
+    m_table->setBackgroundColor(m_night ? night : m_dayBackground);
+    setBackgroundColor(m_table->backgroundColor());
 }
 
 void ManeuverListPane::setRoute(KTNav::Route* route) {
@@ -57,6 +65,7 @@ void ManeuverListPane::reload() {
 
 void ManeuverListPane::setExternal(bool external) {
     m_external = external;
+    showBackground();
     setNeedsLayout();
     reload();
 }

@@ -38,6 +38,7 @@ private:
     bool shouldSelectRow();
     void didSelectRow(int row) const;
     void selectCurrentManeuver(bool animated);
+    void showBackground();
     void fitWholeRows();
     /// The offset that brings the row near the middle with no row cut at either edge.
     KTUI::Point wholeRowsAround(int row) const;

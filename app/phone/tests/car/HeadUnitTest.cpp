@@ -4,6 +4,7 @@
 #include "app/core/ExternalTouchDeviceInterface.h"
 #include "app/phone/map/MapViewController.h"
 #include "app/phone/tests/edition/PhoneFixture.h"
+#include "app/screens/map/ManeuverCell.h"
 #include "app/screens/map/ManeuverListPane.h"
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
@@ -40,6 +41,10 @@ protected:
         peer->authenticate();
         ui.settle();
         peer->receive();
+    }
+
+    static std::string makeName(Make make) {
+        return make == Make::Pioneer ? "Pioneer" : make == Make::JVC ? "JVC" : "Clarion";
     }
 
     void unplug() {
@@ -113,11 +118,6 @@ TEST_F(Car, APlainDisplayCopiesTheMainMap) {
 }
 
 class CarOfMake : public Car, public testing::WithParamInterface<Make> {
-protected:
-    static std::string makeName(Make make) {
-        return make == Make::Pioneer ? "Pioneer" : make == Make::JVC ? "JVC" : "Clarion";
-    }
-
 public:
     static std::string nameOf(const testing::TestParamInfo<Make>& test) { return makeName(test.param); }
 };
@@ -263,8 +263,90 @@ TEST_F(Car, AListThatFitsStandsAtTheStartInTheListsOwnColour) {
         EXPECT_EQ(table.contentOffset().y, 0);
         EXPECT_EQ(firstOnTop ? table.frame().y : table.frame().bottom(), firstOnTop ? 0 : pane->height());
         EXPECT_EQ(pane->backgroundColor(), table.backgroundColor()) << "the room beside the rows reads as the list";
+        // Above the text of the row that ends the trip, which is not the current one, and amid the room beside.
+        const KTUI::Rect lastRow = table.convertTo(table.rectForRow(firstOnTop ? 2 : 0), nullptr);
+        const KTUI::Rect room = pane->convertTo(pane->bounds(), nullptr);
+        const float roomY = firstOnTop ? (lastRow.bottom() + room.bottom()) / 2 : (room.y + lastRow.y) / 2;
+        EXPECT_EQ(ui.pixel({room.center().x, roomY}), ui.pixel({lastRow.right() - 2, lastRow.y + 4}))
+            << "the room beside the rows wears their colour";
         shoot(shot);
     }
+}
+
+TEST_F(Car, NumbersOfTwoDigitsKeepTheirSizeAMarginAndTheColumns) {
+    constexpr float kLeastMargin = 8;
+    getIn();
+    plugIn(Make::Pioneer);
+    setOutOnErrands();
+    // Night reloads the list, which brings the current row back into view.
+    setNight(true);
+    list().setContentOffset({0, 0});
+    ui.settle();
+    std::vector<float> distanceColumns;
+    int numbers = 0;
+    for (const auto& cell : list().visibleCells<ManeuverCell>()) {
+        // The number, the description and the distance, in the order the row adds them.
+        std::vector<KTUI::Label*> labels;
+        for (const KTUI::ViewPtr& view : cell->contentView()->subviews()) {
+            if (auto* label = dynamic_cast<KTUI::Label*>(view.get()); label && !label->text().empty()) {
+                labels.push_back(label);
+            }
+        }
+        ASSERT_GE(labels.size(), 3U);
+        const KTUI::Label& number = *labels[0];
+        ASSERT_TRUE(number.text().ends_with('.')) << number.text();
+        numbers += number.text().size() > 2 ? 1 : 0;
+        // Set right, the number's ink begins its own width left of the label's right edge, at the size it was given.
+        const float inkLeft = number.frame().right() - number.font().measure(number.text()).width;
+        EXPECT_GE(inkLeft, kLeastMargin) << number.text();
+        distanceColumns.push_back(labels[2]->frame().x);
+    }
+    EXPECT_GT(numbers, 0) << "the top of the list shows a number of two digits";
+    EXPECT_EQ(std::ranges::count(distanceColumns, distanceColumns.front()), std::ssize(distanceColumns))
+        << "the distances stand in one column";
+    shoot("car-list-top-night");
+}
+
+TEST_F(Car, TheMapsCreditKeepsToTheFootInTheCornerTheButtonsLeaveFree) {
+    const std::vector<std::string> controls{"mapOptionsView", "centerButton", "zoomInButton", "zoomOutButton"};
+    // The credit's foot may stand no further from the screen's than the margin that a head unit is given.
+    constexpr float kFootRoom = 20;
+    getIn();
+    for (const Make make : {Make::Pioneer, Make::JVC, Make::Clarion}) {
+        SCOPED_TRACE(makeName(make));
+        plugIn(make);
+        awaitMap();
+        ASSERT_TRUE(ui.has("bingLogo"));
+        const KTUI::ViewPtr credit = ui.find("bingLogo");
+        const KTUI::Rect area = credit->convertTo(credit->bounds(), nullptr);
+        EXPECT_GE(area.bottom(), carMap().height() - kFootRoom);
+        EXPECT_LE(area.bottom(), carMap().height());
+        const bool buttonsOnLeft = make == Make::JVC;
+        EXPECT_EQ(area.center().x > carMap().width() / 2, buttonsOnLeft);
+        for (const std::string& name : controls) {
+            const KTUI::ViewPtr control = ui.find(name);
+            EXPECT_FALSE(control->convertTo(control->bounds(), nullptr).intersects(area)) << name;
+        }
+        shoot("car-credit-" + makeName(make));
+        unplug();
+    }
+    plugIn(Make::Pioneer);
+    std::vector<std::string> withTheCredit = controls;
+    withTheCredit.emplace_back("bingLogo");
+    // The traffic map shows no credit, and the names keep clear of it again when the next map brings it back.
+    tap("mapOptionsView");
+    tap("Traffic");
+    awaitMap();
+    ASSERT_FALSE(ui.has("bingLogo"));
+    EXPECT_THAT(namesAndControlsOverlap(carMap(), withTheCredit), IsEmpty()) << "traffic";
+    tap("mapOptionsView");
+    tap("3D");
+    awaitMap();
+    ASSERT_TRUE(carMap().is3D());
+    ASSERT_TRUE(ui.has("bingLogo"));
+    EXPECT_THAT(namesAndControlsOverlap(carMap(), withTheCredit), IsEmpty()) << "3D";
+    setNight(true);
+    shoot("car-credit-3d-night");
 }
 
 TEST_F(Car, TheRoundButtonsOnBothScreensShowTheirRimAtNight) {
