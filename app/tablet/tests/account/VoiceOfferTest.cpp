@@ -58,9 +58,22 @@ TEST_P(RefusedVoiceOffer, ForAPasswordChangedElsewhereIsToldBeforeTheRefusedPass
 }
 
 TEST_P(RefusedVoiceOffer, ByTheServiceTakesBackTheNoteThatTheVoiceIsOnItsWay) {
-    acceptTheOffer([this] { server.inject(Service::Accounts, refusal("no-such-voice")); });
-    ui.tap("OK");
-    expectNoPromiseLeft();
+    const auto ticket = [this](const std::string& voiceId, const std::string& path) {
+        return Fault::reply("<voice-font-download-resp><voice-font id='" + voiceId + "' href='" + server.url(path) +
+                            "'/></voice-font-download-resp>");
+    };
+    const std::pair<const char*, Fault> answers[] = {
+        {"an error", refusal("no-such-voice")},
+        {"a ticket for another voice", ticket(kOtherVoiceId, "/voices/archives/voice-2.zip")},
+        {"a ticket with no file", ticket(VoiceManager::kDefaultVoiceId, "/voices/archives/")},
+    };
+    for (const auto& [answer, fault] : answers) {
+        SCOPED_TRACE(answer);
+        acceptTheOffer([this, &reply = fault] { server.inject(Service::Accounts, reply); });
+        ui.tap("OK");
+        expectNoPromiseLeft();
+        app().voiceManager()->stopVoiceDownload();
+    }
 }
 
 TEST_P(RefusedVoiceOffer, BehindAnotherRefusedVoiceIsToldThatItCannotCome) {
