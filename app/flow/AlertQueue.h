@@ -11,11 +11,11 @@
 /// the one kept back comes once it may and the screen is free.
 class AlertQueue : public KTUI::Owner {
 public:
-    /// The alert shows once everything before it is answered and `mayShow`, when given, allows it.
+    /// The alert shows once the screen is free and `mayShow`, when given, allows it: after everything before it is
+    /// answered, but for those before it that their own `mayShow` keeps back, which only hold up others that have one.
     void add(const KTUI::AlertPtr& alert, std::function<bool()> mayShow = {});
-    /// A panel that is not an alert: `show` runs once everything before it is answered and `mayShow`, when given,
-    /// allows it; what comes after it waits until endTurn() with the same holder, which also takes back a turn that
-    /// has not come yet.
+    /// A panel that is not an alert: `show` runs when an alert given the same `mayShow` would show; what comes after
+    /// it waits until endTurn() with the same holder, which also takes back a turn that has not come yet.
     void addTurn(const void* holder, std::function<void()> show, std::function<bool()> mayShow = {});
     void endTurn(const void* holder);
     /// Takes an alert away unanswered: off the screen if it is up, else out of the queue before its turn comes.
