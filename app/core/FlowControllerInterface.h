@@ -108,7 +108,14 @@ public:
     /// The address typed in one account screen, kept for the next.
     const std::string& accountEmail() const { return m_accountEmail; }
     void setAccountEmail(std::string email) { m_accountEmail = std::move(email); }
+    /// Whether the flow answered the latest refusal of the account's password by asking the user to sign in again,
+    /// which says why. It asks nothing while guiding, over another account page, or before the disclaimer.
+    bool hasAskedToSignInAgain() const { return m_hasAskedToSignInAgain; }
+
+protected:
+    void setAskedToSignInAgain(bool asked) { m_hasAskedToSignInAgain = asked; }
 
 private:
     std::string m_accountEmail;
+    bool m_hasAskedToSignInAgain = false;
 };

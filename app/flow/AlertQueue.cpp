@@ -17,10 +17,12 @@ void AlertQueue::addTurn(const void* holder, std::function<void()> show, std::fu
 }
 
 void AlertQueue::endTurn(const void* holder) {
-    const bool wasShown = !isEmpty() && m_turns.front().holder == holder && !m_turns.front().alert;
-    std::erase_if(m_turns, [holder](const Turn& turn) { return turn.holder == holder && !turn.alert; });
+    const auto isHolders = [holder](const Turn& turn) { return turn.holder == holder && !turn.alert; };
+    const bool wasShown =
+        std::ranges::any_of(m_turns, [&](const Turn& turn) { return isHolders(turn) && turn.isShown; });
+    std::erase_if(m_turns, isHolders);
     if (wasShown) {
-        showFirst();
+        showNext();
     }
 }
 
@@ -28,56 +30,72 @@ void AlertQueue::takeBack(const KTUI::AlertPtr& alert) {
     if (!alert) {
         return;
     }
-    const bool isFirst = !isEmpty() && m_turns.front().alert == alert;
-    if (isFirst && !m_isFirstKeptBack) {
-        // Its dismissal moves the queue on.
-        alert->dismiss(KTUI::Dialog::kNoButton);
+    const auto turn = std::ranges::find(m_turns, alert, &Turn::alert);
+    if (turn == m_turns.end()) {
         return;
     }
-    std::erase_if(m_turns, [&alert](const Turn& turn) { return turn.alert == alert; });
-    if (isFirst) {
-        showFirst();
+    if (turn->isShown) {
+        // Its dismissal moves the queue on.
+        alert->dismiss(KTUI::Dialog::kNoButton);
+    } else {
+        // It may have kept back those behind it.
+        m_turns.erase(turn);
+        showNext();
     }
 }
 
 void AlertQueue::push(Turn turn) {
     m_turns.push_back(std::move(turn));
-    if (m_turns.size() == 1) {
-        showFirst();
-    }
+    showNext();
 }
 
 void AlertQueue::showKeptBack() {
-    if (m_isFirstKeptBack) {
-        showFirst();
+    showNext();
+}
+
+void AlertQueue::showNext() {
+    if (std::ranges::any_of(m_turns, &Turn::isShown)) {
+        return;
+    }
+    // Those that wait for a moment of their own keep their order among themselves.
+    bool isOneKeptBack = false;
+    const auto next = std::ranges::find_if(m_turns, [&isOneKeptBack](const Turn& turn) {
+        if (!turn.mayShow) {
+            return true;
+        }
+        isOneKeptBack = isOneKeptBack || !turn.mayShow();
+        return !isOneKeptBack;
+    });
+    if (next == m_turns.end()) {
+        return;
+    }
+    next->isShown = true;
+    // Showing may add to the queue, or answer at once.
+    if (const KTUI::AlertPtr alert = next->alert) {
+        alert->show(this);
+    } else {
+        const std::function<void()> show = next->show;
+        show();
     }
 }
 
-void AlertQueue::showFirst() {
-    m_isFirstKeptBack = false;
-    if (isEmpty()) {
-        return;
+bool AlertQueue::removeIfShown(const KTUI::Alert* alert) {
+    const auto turn =
+        std::ranges::find_if(m_turns, [alert](const Turn& each) { return each.isShown && each.alert.get() == alert; });
+    if (turn == m_turns.end()) {
+        return false;
     }
-    const Turn& first = m_turns.front();
-    if (first.mayShow && !first.mayShow()) {
-        m_isFirstKeptBack = true;
-    } else if (first.alert) {
-        first.alert->show(this);
-    } else {
-        first.show();
-    }
+    KTUI::releaseLater(turn->alert);
+    m_turns.erase(turn);
+    return true;
 }
 
 KTUI::Callback<void(int)> AlertQueue::advancingAfter(KTUI::Callback<void(int)> answer, const KTUI::AlertPtr& alert) {
     return [this, answer = std::move(answer), answered = alert.get()](int button) {
-        const bool wasShown = !isEmpty() && m_turns.front().alert.get() == answered;
-        if (wasShown) {
-            KTUI::releaseLater(m_turns.front().alert);
-            m_turns.pop_front();
-        }
+        const bool wasShown = removeIfShown(answered);
         answer(button);
         if (wasShown) {
-            showFirst();
+            showNext();
         }
     };
 }

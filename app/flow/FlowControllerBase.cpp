@@ -209,6 +209,7 @@ void FlowControllerBase::onEvent(int event, long param1, long /*param2*/) {
 }
 
 void FlowControllerBase::askForAccount(bool wasRefused) {
+    setAskedToSignInAgain(false);
     if (isGuiding() || m_accountModal || !m_start.disclaimerAgreedTo()) {
         return;
     }
@@ -225,6 +226,7 @@ void FlowControllerBase::askForAccount(bool wasRefused) {
         setAccountEmail(account.getUsername());
         page->askToSignInAgain(IdFrontPageViewController::SignInWay::Address);
     }
+    setAskedToSignInAgain(true);
 }
 
 void FlowControllerBase::appMovedToBackground() {

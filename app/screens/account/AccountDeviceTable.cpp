@@ -74,10 +74,10 @@ void AccountDeviceTable::showFailure(long error) {
     if (m_devices.empty()) {
         showNotice(getString("IdSettings_DevicesUnknown"));
     }
-    // A refused password that the device still holds has already asked the user to sign in again, with a message
-    // that says why. A device that the account no longer knows has lost its credentials, and has only this one.
-    const bool wasAskedToSignInAgain =
-        error == ACCOUNT_ERROR_BAD_LOGIN && SubscriptionManager::sharedInstance().hasAccountCredentials();
+    // The refusal of a password that the device still holds may have asked the user to sign in again, with a
+    // message that says why. Where the flow asks nothing (a device that the account no longer knows has lost its
+    // credentials; guidance or another account page may be in the way), this message is the only one.
+    const bool wasAskedToSignInAgain = error == ACCOUNT_ERROR_BAD_LOGIN && flow().hasAskedToSignInAgain();
     if (!wasAskedToSignInAgain) {
         loginError(error);
     }

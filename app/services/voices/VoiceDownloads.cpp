@@ -181,6 +181,8 @@ void VoiceDownloads::handleVoiceDownloadResponse(const VoiceDownloadTicket& tick
     }
     if (ticket.voiceId != m_currentVoiceId || !Path::isPlainFileName(ticket.filename())) {
         Console::printError("App", "The download ticket names another voice, or no usable file.");
+        // As good as a refusal: asking again would bring the same ticket.
+        m_refusedVoiceId = m_currentVoiceId;
         endCurrent(Status::Failed);
         return;
     }

@@ -29,8 +29,9 @@ public:
     bool isQueuedForDownload(const std::string& voiceId) const;
     bool isBeingDownloaded(const std::string& voiceId) const;
     bool partialDownloadExists(const std::string& voiceId) const { return m_begun.contains(voiceId); }
-    /// Whether the latest ticket request, of any voice, was this voice's and got no ticket, from the service or for
-    /// want of a way to it. The voice then waits in the queue until it is started again; nothing tries it by itself.
+    /// Whether the latest ticket request, of any voice, was this voice's and got no usable ticket, from the service or
+    /// for want of a way to it. The voice then waits in the queue until it is started again; nothing tries it by
+    /// itself.
     bool ticketWasRefused(const std::string& voiceId) const { return m_refusedVoiceId == voiceId; }
     /// The same for whichever voice the latest request was for: the queue then waits at its head.
     bool latestTicketWasRefused() const { return !m_refusedVoiceId.empty(); }

@@ -182,6 +182,7 @@ TEST_F(Download, ARefusedOrUnusableTicketEndsTheAttempt) {
         settle();
         EXPECT_EQ(voices().downloadStatus(), Status::Failed) << fault.body;
         EXPECT_TRUE(voices().isQueuedForDownload("2"));
+        EXPECT_TRUE(voices().downloads().ticketWasRefused("2")) << "nothing tells that the voice waits" << fault.body;
     }
     EXPECT_THAT(server.requests(Service::VoiceArchives), IsEmpty());
 }

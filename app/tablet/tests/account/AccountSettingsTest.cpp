@@ -253,6 +253,20 @@ TEST_F(AccountSettings, ARefusedPasswordIsToldOnceOnTheQuorvelIdScreen) {
     EXPECT_TRUE(accountModal<IdFrontPageViewController_ipad>());
 }
 
+TEST_F(AccountSettings, ARefusedPasswordIsToldByTheDeviceListWhileGuidingKeepsTheAccountFromAsking) {
+    signInFromSettings({"Phone"});
+    receiver.standAt(Testing::SampleTown::kShortTrip.from.as<KTNav::GeoPoint>());
+    guide(attemptTo({destinationAt(Testing::SampleTown::kShortTrip.to)}));
+    changeThePasswordElsewhere();
+    reopenSettings();
+    expectMessage("BadLogin");
+    EXPECT_FALSE(ui.shows(getString("SignInRefused")));
+    EXPECT_FALSE(accountModal()) << "the sign-in covered the trip";
+    ui.settle();
+    EXPECT_FALSE(ui.front<KTUI::Alert>()) << "the refusal was told twice";
+    guidance().stopGuidance();
+}
+
 TEST_F(AccountSettings, TheVoiceListLoadsOnceTheUserHasSignedInAgain) {
     signInFromSettings({"Phone"});
     refuseThePasswordAtTheVoiceList();

@@ -1,5 +1,6 @@
 #include "app/tablet/tests/account/AccountFixture.h"
 
+#include "KTUI/Alert.h"
 #include "app/core/AppDelegate.h"
 #include "app/services/voices/VoiceDownloads.h"
 #include "app/services/voices/VoiceManager.h"
@@ -8,6 +9,8 @@
 #include <functional>
 
 namespace {
+
+using namespace std::string_literals;
 
 constexpr const char* kOtherVoiceId = "2";
 constexpr int kFixesBeforeTheAnswer = 3;
@@ -42,6 +45,25 @@ protected:
         ASSERT_TRUE(ui.waitFor(getString("Introducing_TTSDownloadFailedPopup")));
     }
 
+    /// The service answers only once the trip is under way, and then refuses the voice.
+    void refuseTheVoiceDuringATrip() {
+        offerTheVoice();
+        VoiceManager& voices = *app().voiceManager();
+        // No answer comes until the service is out of reach, by when the trip is under way.
+        server.inject(Service::Accounts, Fault::held());
+        ui.tap(getString("Download"));
+        ui.tap("OK");
+        receiver.standAt(Testing::SampleTown::kShortTrip.from.as<KTNav::GeoPoint>());
+        guide(attemptTo({destinationAt(Testing::SampleTown::kShortTrip.to)}));
+        int fixes = 0;
+        driveUntil([&] { return ++fixes > kFixesBeforeTheAnswer; });
+        server.stop();
+        ASSERT_TRUE(ui.waitUntil([&] { return voices.downloads().ticketWasRefused(VoiceManager::kDefaultVoiceId); }));
+        server.start();
+        ui.settle();
+        EXPECT_FALSE(ui.shows(getString("Introducing_TTSDownloadFailedPopup"))) << "it covers the next turn";
+    }
+
     void expectNoPromiseLeft() {
         EXPECT_FALSE(ui.shows(getString("Introducing_TTSDownloadNowPopup"))) << "the note outlived the refusal";
         EXPECT_FALSE(ui.shows(getString("Introducing_TTSDownloadFailedPopup")));
@@ -58,9 +80,22 @@ TEST_P(RefusedVoiceOffer, ForAPasswordChangedElsewhereIsToldBeforeTheRefusedPass
 }
 
 TEST_P(RefusedVoiceOffer, ByTheServiceTakesBackTheNoteThatTheVoiceIsOnItsWay) {
-    acceptTheOffer([this] { server.inject(Service::Accounts, refusal("no-such-voice")); });
-    ui.tap("OK");
-    expectNoPromiseLeft();
+    const auto ticket = [this](const std::string& voiceId, const std::string& path) {
+        return Fault::reply("<voice-font-download-resp><voice-font id='" + voiceId + "' href='" + server.url(path) +
+                            "'/></voice-font-download-resp>");
+    };
+    const std::pair<const char*, Fault> answers[] = {
+        {"an error", refusal("no-such-voice")},
+        {"a ticket for another voice", ticket(kOtherVoiceId, "/voices/archives/voice-2.zip")},
+        {"a ticket with no file", ticket(VoiceManager::kDefaultVoiceId, "/voices/archives/")},
+    };
+    for (const auto& [answer, fault] : answers) {
+        SCOPED_TRACE(answer);
+        acceptTheOffer([this, &reply = fault] { server.inject(Service::Accounts, reply); });
+        ui.tap("OK");
+        expectNoPromiseLeft();
+        app().voiceManager()->stopVoiceDownload();
+    }
 }
 
 TEST_P(RefusedVoiceOffer, BehindAnotherRefusedVoiceIsToldThatItCannotCome) {
@@ -121,21 +156,7 @@ TEST_P(RefusedVoiceOffer, WhileATripIsUnderWayWaitsUntilGuidanceIsBehind) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.sequel);
-        offerTheVoice();
-        VoiceManager& voices = *app().voiceManager();
-        // No answer comes until the service is out of reach, by when the trip is under way.
-        server.inject(Service::Accounts, Fault::held());
-        ui.tap(getString("Download"));
-        ui.tap("OK");
-        receiver.standAt(Testing::SampleTown::kShortTrip.from.as<KTNav::GeoPoint>());
-        guide(attemptTo({destinationAt(Testing::SampleTown::kShortTrip.to)}));
-        int fixes = 0;
-        driveUntil([&] { return ++fixes > kFixesBeforeTheAnswer; });
-        server.stop();
-        ASSERT_TRUE(ui.waitUntil([&] { return voices.downloads().ticketWasRefused(VoiceManager::kDefaultVoiceId); }));
-        server.start();
-        ui.settle();
-        EXPECT_FALSE(ui.shows(getString("Introducing_TTSDownloadFailedPopup"))) << "it covers the next turn";
+        refuseTheVoiceDuringATrip();
         row.act();
         ui.settle();
         EXPECT_EQ(ui.shows(getString("Introducing_TTSDownloadFailedPopup")), row.isTold);
@@ -143,8 +164,22 @@ TEST_P(RefusedVoiceOffer, WhileATripIsUnderWayWaitsUntilGuidanceIsBehind) {
             ui.tap("OK");
         }
         guidance().stopGuidance();
-        voices.stopVoiceDownload();
+        app().voiceManager()->stopVoiceDownload();
     }
+}
+
+TEST_P(RefusedVoiceOffer, WhileATripIsUnderWayHoldsUpNoAlertThatMayComeMeanwhile) {
+    refuseTheVoiceDuringATrip();
+    const auto meanwhile = std::make_shared<KTUI::Alert>("", "The route could not be saved.", std::vector{"OK"s});
+    flow().addAlertView(meanwhile);
+    ui.settle();
+    EXPECT_TRUE(meanwhile->isVisible()) << "it waited behind the voice's failure";
+    ui.tap("OK");
+    guidance().stopGuidance();
+    ui.settle();
+    EXPECT_TRUE(ui.shows(getString("Introducing_TTSDownloadFailedPopup")));
+    ui.tap("OK");
+    app().voiceManager()->stopVoiceDownload();
 }
 
 INSTANTIATE_TEST_SUITE_P(Editions, RefusedVoiceOffer, testing::Bool(),
