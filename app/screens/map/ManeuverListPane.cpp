@@ -36,10 +36,10 @@ void ManeuverListPane::setNight(bool night) {
 }
 
 void ManeuverListPane::showBackground() {
-    // By day the list's colour is its rows'. On a car's display, where the rows take only their own height, the room
-    // beside them keeps the rows' colour at night too, so the list reads as one panel under the guidance bar rather
-    // than a darker band.
-    const KTUI::Color night = m_external ? KTUI::Theme::kSurface : KTUI::Theme::kBackground;
+    // By day the list's colour is its rows'. On a car's display, where the rows take only their own height, and in a
+    // panel beneath other panes, the room beside them keeps the rows' colour at night too, so the list reads as one
+    // panel rather than a band of rows between darker grounds.
+    const KTUI::Color night = m_external || m_panel ? KTUI::Theme::kSurface : KTUI::Theme::kBackground;
     m_table->setBackgroundColor(m_night ? night : m_dayBackground);
     setBackgroundColor(m_table->backgroundColor());
 }
@@ -68,6 +68,11 @@ void ManeuverListPane::setExternal(bool external) {
     showBackground();
     setNeedsLayout();
     reload();
+}
+
+void ManeuverListPane::setPanel(bool panel) {
+    m_panel = panel;
+    showBackground();
 }
 
 void ManeuverListPane::didAppear() {

@@ -26,6 +26,9 @@ public:
     /// The larger type of a car's display, where the list shows only whole rows when it comes to rest on the current
     /// maneuver.
     void setExternal(bool external);
+    /// A list that shares its column with other panes reads as one panel of its own: the room beneath its rows keeps
+    /// their colour at night, as it does by day. A list that is a page of its own stands on the dark ground at night.
+    void setPanel(bool panel);
     KTUI::TableView& table() const { return *m_table; }
 
     void layoutSubviews() override;
@@ -50,5 +53,6 @@ private:
     KTUI::Timer m_selectionTimer{this};
     KTUI::Color m_dayBackground;
     bool m_external = false;
+    bool m_panel = false;
     bool m_night = false;
 };

@@ -103,6 +103,8 @@ void NavigationViewController_ipad::viewDidLoad() {
     setTitle(getString(titleKey()));
     installCompactNav(std::make_shared<CompactNavView>(CompactNavView::Kind::IpadMapView),
                       {kCompactNavMargin, kCompactNavMargin});
+    // The list shares its column with the maneuver pane, whose ground is as dark as the list's own at night.
+    m_maneuverListPane->setPanel(true);
     m_currentManeuverOverlay->addToMapView(m_mapView);
     m_offers->onParkingOfferDismissed = guard([this] { updateLayout(); });
     catchUpWithGuidance();

@@ -233,6 +233,39 @@ TEST_F(NavigationScreen, TheTurnListIsDarkWithLightTextAtNight) {
     ui.screenshot("turn-list-night");
 }
 
+TEST_F(NavigationScreen, AShortTurnListReadsAsOnePanelBeneathTheManeuverPane) {
+    startByDay();
+    guideShortTrip();
+    const auto pane = ui.find("maneuverListPane");
+    const auto table = ui.find<KTUI::TableView>("table");
+    const struct {
+        bool firstOnTop;
+        bool night;
+        const char* shot;
+    } views[] = {{false, false, "short-turn-list"},
+                 {false, true, "short-turn-list-night"},
+                 {true, true, "short-turn-list-first-on-top-night"}};
+    for (const auto& [firstOnTop, night, shot] : views) {
+        SCOPED_TRACE(shot);
+        PrefsManager::set(PrefBooleanName::ManeuverListFirstOnTop, firstOnTop);
+        setNight(night);
+        ui.settle();
+        ASSERT_LT(table->contentSize().height, pane->height()) << "the trip has room to spare";
+        // Above the text of the row that ends the trip, which is not the current one, and midway between the last row
+        // and the foot of the list.
+        const int last = table->numberOfRows() - 1;
+        const Rect endRow = table->convertTo(table->rectForRow(firstOnTop ? last : 0), nullptr);
+        const Rect lastRow = table->convertTo(table->rectForRow(last), nullptr);
+        const Rect room = pane->convertTo(pane->bounds(), nullptr);
+        const KTUI::Color roomColour = ui.pixel({room.center().x, (lastRow.bottom() + room.bottom()) / 2});
+        EXPECT_EQ(roomColour, ui.pixel({endRow.right() - 2, endRow.y + 4}))
+            << "the room beneath the rows wears their colour";
+        EXPECT_NE(roomColour, ui.pixel({room.center().x, room.y - 8}))
+            << "the list stands apart from the maneuver pane";
+        ui.screenshot(shot);
+    }
+}
+
 TEST_F(NavigationScreen, TheStreetPlateStaysRoadSignGreenAtNight) {
     constexpr float kInsideTheBorder = 6;
     startByDay();
