@@ -71,6 +71,7 @@ TEST(Geocoding, ReadsAddressesAsPeopleTypeThem) {
         {"Main Street, O’Fallon", {"Main Street, O'Fallon, CA 95091"}},
         {"ofallon, ca", {"O'Fallon, CA"}},
         {"95081", {"Port Alder, CA 95081"}},
+        {"95081-1234", {"Port Alder, CA 95081"}},
         {"Maritime Museum", {"384 Harbor Street, Port Alder, CA 95080"}},
         {"415 Cedar St, Chicago, IL", {}},
         {"10001", {}},
@@ -306,6 +307,51 @@ TEST(Geocoding, TwoStreetsOfOneNameInOneTownAreAnsweredApart) {
         for (size_t i = 0; i < test.near.size(); ++i) {
             EXPECT_LT(metresBetween(found[i].point, pointOf(test.near[i])), 25);
         }
+    }
+}
+
+TEST(Geocoding, AHouseIsFoundByItsNumberAsTheMapOrAUserWritesIt) {
+    // Numbers with a letter, a fraction or a range, and a street whose name is a letter.
+    const auto house = [](const std::string& number) {
+        return "addr:housenumber=" + number + ",addr:street=South Broadway";
+    };
+    const DrawnMap map(R"(
+a-h-i-j-k-l-m-n-b
+c-p-------------d)",
+                       {{"ab", "name=South Broadway"},
+                        {"h", house("723-B")},
+                        {"i", house("226 1/2")},
+                        {"j", house("7-9")},
+                        {"k", house("4bis")},
+                        {"l", house("215 B")},
+                        {"m", house("12")},
+                        {"n", house("12A")},
+                        {"cd", "name=B Street"},
+                        {"p", "addr:housenumber=40,addr:street=B Street"}});
+    const World world(map.file());
+    for (const auto& [asked, line, near] : std::vector<std::tuple<std::string, std::string, char>>{
+             {"723-B South Broadway", "723-B South Broadway", 'h'},
+             {"723B S Broadway", "723-B South Broadway", 'h'},
+             {"723 b South Broadway", "723-B South Broadway", 'h'},
+             // Where the map has no house of just the number, the one that it numbers with a letter is it.
+             {"723 South Broadway", "723-B South Broadway", 'h'},
+             {"226 1/2 South Broadway", "226 1/2 South Broadway", 'i'},
+             {"226\u00BD South Broadway", "226 1/2 South Broadway", 'i'},
+             {"7-9 South Broadway", "7-9 South Broadway", 'j'},
+             {"9 South Broadway", "7-9 South Broadway", 'j'},
+             {"4bis South Broadway", "4bis South Broadway", 'k'},
+             {"215-B South Broadway", "215 B South Broadway", 'l'},
+             {"12 South Broadway", "12 South Broadway", 'm'},
+             {"12 A South Broadway", "12A South Broadway", 'n'},
+             {"12-a South Broadway", "12A South Broadway", 'n'},
+             {"40 B St", "40 B Street", 'p'},
+         }) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_EQ(found[0].streetLine(), line);
+        EXPECT_EQ(found[0].match, Match::Exact);
+        EXPECT_LT(metresBetween(found[0].point, map[near]), 1);
     }
 }
 
