@@ -352,10 +352,10 @@ std::vector<Geocoded> Streets::houses(const Street& street, const std::string& n
 std::vector<Geocoded> Streets::housesNumbered(const Street& street,
                                               const std::function<bool(const std::string&)>& isAsked) const {
     std::vector<Geocoded> found;
-    // A house of the number is mapped more than once (the building and its door), but two streets of the name in one
-    // town each have their own.
+    // A house of the number is mapped more than once (the building and its door, the city written one way and
+    // another), but two streets of the name in one town each have their own.
     std::optional<std::vector<size_t>> stretches;
-    std::set<std::pair<std::string, size_t>> housed;
+    std::set<std::pair<Words, size_t>> housed;
     for (const Address* house : street.houses) {
         const std::string key = houseNumberKey(house->number);
         if (!isAsked(key)) {
@@ -375,7 +375,10 @@ std::vector<Geocoded> Streets::housesNumbered(const Street& street,
                 stretch = (*stretches)[road];
             }
         }
-        if (housed.emplace(address.city, stretch).second) {
+        const bool isMappedAgain = std::any_of(found.begin(), found.end(), [&](const Geocoded& known) {
+            return houseNumberKey(known.number) == key && metresBetween(known.point, address.point) <= kOneHouseMetres;
+        });
+        if (housed.emplace(addressWords(address.city), stretch).second && !isMappedAgain) {
             found.push_back({address, Match::Exact});
         }
     }

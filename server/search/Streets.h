@@ -50,6 +50,9 @@ public:
     /// The streets whose names come closest to it, the one of exactly that name among them.
     std::vector<const Street*> alike(const Words& name) const;
 
+    /// Houses of one number that lie this near each other are one house that the map draws twice.
+    static constexpr double kOneHouseMetres = 100;
+
     /// The house of that number in each city that has it, however the map writes the number ("723-B" for "723b");
     /// else the houses whose numbers hold it ("723-B" for "723"); else one point between its neighbours, if it has
     /// any, or beside the nearest number of its block.

@@ -355,6 +355,27 @@ c-p-------------d)",
     }
 }
 
+TEST(Geocoding, AHouseThatTheMapDrawsTwiceIsAnsweredOnce) {
+    // The building and its door, with the city written one way and another, and another city on the door of its
+    // neighbour; the same number on a street of the name far off is another house.
+    const std::string gap(62, ' ');
+    const auto house = [](const std::string& city) {
+        return "addr:housenumber=3417,addr:street=Palmetto Street,addr:city=" + city;
+    };
+    const DrawnMap map("a-hij-b" + gap + "c---------d\n" + gap + "         k", {{"ab", "name=Palmetto Street"},
+                                                                                {"cd", "name=Palmetto Street"},
+                                                                                {"h", house("Columbus")},
+                                                                                {"i", house("columbus")},
+                                                                                {"j", house("Bexley")},
+                                                                                {"k", house("Columbus")}});
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("3417 Palmetto Street");
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_EQ(found[0].city, "Columbus");
+    EXPECT_LT(std::min(metresBetween(found[0].point, map['h']), metresBetween(found[1].point, map['h'])), 1);
+    EXPECT_LT(std::min(metresBetween(found[0].point, map['k']), metresBetween(found[1].point, map['k'])), 1);
+}
+
 TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
     // Nearest first: a bare station, a branded one, one known by the firms that run it, a grocery, a shop to let, and
     // the named one.
