@@ -71,7 +71,9 @@ std::pair<Words, size_t> leadingHouseNumber(std::string_view line) {
     }
     const size_t next = std::min(line.find_first_not_of(' ', end), line.size());
     const size_t slash = digitsFrom(next);
-    if (const auto [fraction, signBytes] = fractionSignAt(line.substr(next)); !fraction.empty()) {
+    const auto [fraction, signBytes] = fractionSignAt(line.substr(next));
+    // "13½th Street" is a street's name.
+    if (!fraction.empty() && !isLetterAt(next + signBytes) && !isDigitAt(next + signBytes)) {
         number.emplace_back(fraction);
         end = next + signBytes;
     } else if (next > end && slash > next && line.substr(slash).starts_with('/') && isDigitAt(slash + 1) &&
@@ -108,23 +110,13 @@ void append(std::vector<Geocoded>& found, const std::vector<Address>& more, Matc
     }
 }
 
-/// The letters that follow a house's number in some countries ("4bis"), besides a single letter ("12b").
-const std::set<std::string, std::less<>> kNumberSuffixes = {"bis", "ter"};
-
 /// "12", "12b", "4bis" and the range "12-14", but not "12th".
 bool isHouseNumber(const std::string& word) {
     const size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
     const std::string_view rest = std::string_view(word).substr(digits);
-    const auto isLetter = [](char letter) { return std::isalpha(static_cast<unsigned char>(letter)) != 0; };
     const bool isRange =
         rest.size() > 1 && rest.front() == '-' && rest.find_first_not_of("0123456789", 1) == std::string_view::npos;
-    return digits > 0 &&
-           (rest.empty() || isRange || (rest.size() == 1 && isLetter(rest.front())) || kNumberSuffixes.contains(rest));
-}
-
-/// A single letter that may be a house's, after its number ("215 B Cleveland Ave").
-bool isHouseLetter(const std::string& word) {
-    return word.size() == 1 && std::isalpha(static_cast<unsigned char>(word.front()));
+    return digits > 0 && (rest.empty() || isRange || isHouseNumberSuffix(rest));
 }
 
 /// The house of "12 Main St Apt 4", which a map of houses can place where it cannot place the flat.
@@ -288,6 +280,15 @@ std::vector<Geocoded> Geocoder::findStreetLine(const Words& line) const {
     if (found.empty() && words.size() > 1 && isHouseNumber(words.front())) {
         found = findHouse(words);
     }
+    // A line that no house answers may name a street by a number and a fraction ("9 1/2 Street NW"), which its name
+    // has apart.
+    if (found.empty() && line.size() > 2 && isFraction(line[1])) {
+        const size_t slash = line[1].find('/');
+        Words parted = line;
+        parted[1] = line[1].substr(0, slash);
+        parted.insert(parted.begin() + 2, line[1].substr(slash + 1));
+        return findStreetLine(parted);
+    }
     // A place of exactly that name ("Fort McHenry") is meant more surely than the streets that merely have its
     // words ("Fort McHenry Tunnel"), which follow it.
     if (found.empty()) {
@@ -307,14 +308,16 @@ std::vector<Geocoded> Geocoder::findHouse(const Words& words) const {
     const auto after = [&](size_t count) {
         return Words(words.begin() + static_cast<std::ptrdiff_t>(count), words.end());
     };
+    // "226 1/2 Cleveland Ave" is a house of the street that the rest names, and "9 1/2 Street" no house at all.
     if (words.size() > 2 && isFraction(words[1])) {
-        return findOnStreets(words[0] + ' ' + words[1], after(2));
+        return m_streets.isNamed(after(2)) ? findOnStreets(words[0] + ' ' + words[1], after(2))
+                                           : std::vector<Geocoded>();
     }
     std::vector<Geocoded> found = findOnStreets(words[0], after(1));
-    // "215 B Cleveland Ave" is house 215-B where the map has it, though the letter may as well begin the street's
-    // name ("1700 M St NW"), which is tried first.
+    // "215 B Cleveland Ave" and "4 bis Boulevard des Moulins" are houses 215-B and 4bis where the map has them, though
+    // the letter may as well begin the street's name ("1700 M St NW"), which is tried first.
     const auto isHouse = [](const Geocoded& address) { return address.match == Match::Exact; };
-    const bool mayBeLettered = words.size() > 2 && isHouseLetter(words[1]) && toNumber(words[0]) &&
+    const bool mayBeLettered = words.size() > 2 && isHouseNumberSuffix(words[1]) && toNumber(words[0]) &&
                                std::none_of(found.begin(), found.end(), isHouse) && m_streets.isNamed(after(2));
     if (mayBeLettered) {
         std::vector<Geocoded> lettered = findOnStreets(words[0] + words[1], after(2));

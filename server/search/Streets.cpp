@@ -40,9 +40,10 @@ bool holdsNumber(const std::string& key, const std::string& asked) {
     if (!number || asked.find_first_not_of("0123456789") != std::string::npos) {
         return false;
     }
+    // Not "1700block" or "1812nquinn", which only begin with the number.
     if (key.size() > asked.size() && key.starts_with(asked)) {
-        const char next = key[asked.size()];
-        if (std::isalpha(static_cast<unsigned char>(next)) || next == ' ') {
+        const std::string_view after = std::string_view(key).substr(asked.size());
+        if (isHouseNumberSuffix(after) || (after.front() == ' ' && isFraction(after.substr(1)))) {
             return true;
         }
     }

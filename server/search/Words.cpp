@@ -187,6 +187,12 @@ bool isFraction(std::string_view word) {
     return slash != std::string_view::npos && isNumber(word.substr(0, slash)) && isNumber(word.substr(slash + 1));
 }
 
+bool isHouseNumberSuffix(std::string_view letters) {
+    static const std::set<std::string, std::less<>> kSuffixWords = {"bis", "ter"};
+    return (letters.size() == 1 && std::islower(static_cast<unsigned char>(letters.front())) != 0) ||
+           kSuffixWords.contains(letters);
+}
+
 Words withoutDirections(const Words& words) {
     auto first = words.begin();
     while (words.end() - first > 1 && kDirections.contains(*first) && !kStreetKinds.contains(*(first + 1))) {

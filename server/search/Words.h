@@ -24,6 +24,10 @@ std::string houseNumberKey(std::string_view number);
 /// The fraction that a house number may end in ("1/2"), as the key of one writes it.
 bool isFraction(std::string_view word);
 
+/// What may follow a house's digits to tell it from its neighbour: a single letter ("12b") or, in some countries,
+/// "bis" and "ter" ("4bis"); in lower case.
+bool isHouseNumberSuffix(std::string_view letters);
+
 /// The fraction ("1/2") of the sign that begins the text ("½"), and the bytes that the sign takes; an empty fraction
 /// where the text begins with none.
 std::pair<std::string_view, size_t> fractionSignAt(std::string_view text);

@@ -316,8 +316,10 @@ TEST(Geocoding, AHouseIsFoundByItsNumberAsTheMapOrAUserWritesIt) {
         return "addr:housenumber=" + number + ",addr:street=South Broadway";
     };
     const DrawnMap map(R"(
-a-h-i-j-k-l-m-n-b
-c-p-------------d)",
+a-h-i-j-k-l-m-n-o-b
+c-p---------------d
+e-----------------f
+g-----------------q)",
                        {{"ab", "name=South Broadway"},
                         {"h", house("723-B")},
                         {"i", house("226 1/2")},
@@ -326,8 +328,11 @@ c-p-------------d)",
                         {"l", house("215 B")},
                         {"m", house("12")},
                         {"n", house("12A")},
+                        {"o", house("1700 block")},
                         {"cd", "name=B Street"},
-                        {"p", "addr:housenumber=40,addr:street=B Street"}});
+                        {"p", "addr:housenumber=40,addr:street=B Street"},
+                        {"ef", "name=9 1/2 Street"},
+                        {"gq", "name=13\u00BDth Street"}});
     const World world(map.file());
     for (const auto& [asked, line, near] : std::vector<std::tuple<std::string, std::string, char>>{
              {"723-B South Broadway", "723-B South Broadway", 'h'},
@@ -340,6 +345,7 @@ c-p-------------d)",
              {"7-9 South Broadway", "7-9 South Broadway", 'j'},
              {"9 South Broadway", "7-9 South Broadway", 'j'},
              {"4bis South Broadway", "4bis South Broadway", 'k'},
+             {"4 bis South Broadway", "4bis South Broadway", 'k'},
              {"215-B South Broadway", "215 B South Broadway", 'l'},
              {"12 South Broadway", "12 South Broadway", 'm'},
              {"12 A South Broadway", "12A South Broadway", 'n'},
@@ -352,6 +358,20 @@ c-p-------------d)",
         EXPECT_EQ(found[0].streetLine(), line);
         EXPECT_EQ(found[0].match, Match::Exact);
         EXPECT_LT(metresBetween(found[0].point, map[near]), 1);
+    }
+    // A number that only begins another house's.
+    for (const Geocoded& found : world.geocoder.find("1700 South Broadway")) {
+        EXPECT_NE(found.number, "1700 block");
+    }
+    // Streets whose names begin with a number and a fraction.
+    for (const auto& [asked, line] : std::vector<std::pair<std::string, std::string>>{
+             {"9 1/2 Street", "9 1/2 Street"},
+             {"13\u00BDth Street", "13\u00BDth Street"},
+         }) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].streetLine(), line);
     }
 }
 
