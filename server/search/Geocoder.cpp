@@ -12,6 +12,8 @@ namespace {
 constexpr size_t kMostResults = 10;
 constexpr size_t kMostWords = 30;
 constexpr size_t kPostalCodeDigits = 5;
+/// The four digits that may follow a postal code and a dash.
+constexpr size_t kPostalCodeSuffixDigits = 4;
 constexpr double kHouseReachMetres = 60;
 constexpr double kStreetReachMetres = 1500;
 constexpr double kCityReachMetres = 30000;
@@ -33,9 +35,60 @@ Words wordsOfName(std::string_view name) {
     return addressWords(spelledOut);
 }
 
+/// The house number that begins a typed line, in words that keep what address words would part or lose of it:
+/// "723-B" is "723b", a range "7-9" is one word, and "226 1/2" or "226½" is "226" and "1/2"; with where the rest of
+/// the line begins. None for a number of only digits and letters, which address words keep.
+std::pair<Words, size_t> leadingHouseNumber(std::string_view line) {
+    const auto isDigitAt = [&](size_t at) {
+        return at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])) != 0;
+    };
+    const auto isLetterAt = [&](size_t at) {
+        return at < line.size() && std::isalpha(static_cast<unsigned char>(line[at])) != 0;
+    };
+    const auto digitsFrom = [&](size_t at) {
+        while (isDigitAt(at)) {
+            ++at;
+        }
+        return at;
+    };
+    const size_t start = std::min(line.find_first_not_of(' '), line.size());
+    size_t end = digitsFrom(start);
+    if (end == start) {
+        return {};
+    }
+    Words number = {std::string(line.substr(start, end - start))};
+    const size_t digitsEnd = end;
+    const bool isDashed = line.substr(end).starts_with('-');
+    const size_t rangeEnd = digitsFrom(end + 1);
+    // "43215-1234" begins a line that gives only a postal code.
+    const bool isPostalCode = end - start == kPostalCodeDigits && rangeEnd - end - 1 == kPostalCodeSuffixDigits;
+    if (isDashed && rangeEnd > end + 1 && !isPostalCode) {
+        end = rangeEnd;
+        number.front() = line.substr(start, end - start);
+    } else if (isDashed && isLetterAt(end + 1) && !isLetterAt(end + 2) && !isDigitAt(end + 2)) {
+        number.front() += static_cast<char>(std::tolower(static_cast<unsigned char>(line[end + 1])));
+        end += 2;
+    }
+    const size_t next = std::min(line.find_first_not_of(' ', end), line.size());
+    const size_t slash = digitsFrom(next);
+    const auto [fraction, signBytes] = fractionSignAt(line.substr(next));
+    // "13½th Street" is a street's name.
+    if (!fraction.empty() && !isLetterAt(next + signBytes) && !isDigitAt(next + signBytes)) {
+        number.emplace_back(fraction);
+        end = next + signBytes;
+    } else if (next > end && slash > next && line.substr(slash).starts_with('/') && isDigitAt(slash + 1) &&
+               !isLetterAt(digitsFrom(slash + 1))) {
+        end = digitsFrom(slash + 1);
+        number.emplace_back(line.substr(next, end - next));
+    }
+    const bool keepsMore = end != digitsEnd;
+    return keepsMore ? std::pair(number, end) : std::pair(Words(), size_t{0});
+}
+
 /// The words of a typed line, each "#" among them kept as the sign of a flat.
-Words wordsOfLine(std::string_view line) {
-    Words words;
+Words wordsOfLine(std::string_view text) {
+    auto [words, rest] = leadingHouseNumber(text);
+    const std::string_view line = text.substr(rest);
     for (size_t start = 0, sign = 0; start <= line.size(); start = sign + 1) {
         sign = std::min(line.find(kUnitSign, start), line.size());
         const Words piece = wordsOfName(line.substr(start, sign - start));
@@ -57,11 +110,13 @@ void append(std::vector<Geocoded>& found, const std::vector<Address>& more, Matc
     }
 }
 
-/// "12" and "12b", but not "12th".
+/// "12", "12b", "4bis" and the range "12-14", but not "12th".
 bool isHouseNumber(const std::string& word) {
     const size_t digits = std::min(word.find_first_not_of("0123456789"), word.size());
-    return digits > 0 && (word.size() == digits ||
-                          (word.size() == digits + 1 && std::isalpha(static_cast<unsigned char>(word.back()))));
+    const std::string_view rest = std::string_view(word).substr(digits);
+    const bool isRange =
+        rest.size() > 1 && rest.front() == '-' && rest.find_first_not_of("0123456789", 1) == std::string_view::npos;
+    return digits > 0 && (rest.empty() || isRange || isHouseNumberSuffix(rest));
 }
 
 /// The house of "12 Main St Apt 4", which a map of houses can place where it cannot place the flat.
@@ -223,7 +278,16 @@ std::vector<Geocoded> Geocoder::findStreetLine(const Words& line) const {
     }
     std::vector<Geocoded> found = findCrossings(words);
     if (found.empty() && words.size() > 1 && isHouseNumber(words.front())) {
-        found = findOnStreets(words.front(), Words(words.begin() + 1, words.end()));
+        found = findHouse(words);
+    }
+    // A line that no house answers may name a street by a number and a fraction ("9 1/2 Street NW"), which its name
+    // has apart.
+    if (found.empty() && line.size() > 2 && isFraction(line[1])) {
+        const size_t slash = line[1].find('/');
+        Words parted = line;
+        parted[1] = line[1].substr(0, slash);
+        parted.insert(parted.begin() + 2, line[1].substr(slash + 1));
+        return findStreetLine(parted);
     }
     // A place of exactly that name ("Fort McHenry") is meant more surely than the streets that merely have its
     // words ("Fort McHenry Tunnel"), which follow it.
@@ -236,6 +300,30 @@ std::vector<Geocoded> Geocoder::findStreetLine(const Words& line) const {
     // Only a line that names nothing as it stands is read as a house and its unit.
     if (const std::optional<Words> house = found.empty() ? withoutUnit(line) : std::nullopt) {
         found = findStreetLine(*house);
+    }
+    return found;
+}
+
+std::vector<Geocoded> Geocoder::findHouse(const Words& words) const {
+    const auto after = [&](size_t count) {
+        return Words(words.begin() + static_cast<std::ptrdiff_t>(count), words.end());
+    };
+    // "226 1/2 Cleveland Ave" is a house of the street that the rest names, and "9 1/2 Street" no house at all.
+    if (words.size() > 2 && isFraction(words[1])) {
+        return m_streets.isNamed(after(2)) ? findOnStreets(words[0] + ' ' + words[1], after(2))
+                                           : std::vector<Geocoded>();
+    }
+    std::vector<Geocoded> found = findOnStreets(words[0], after(1));
+    // "215 B Cleveland Ave" and "4 bis Boulevard des Moulins" are houses 215-B and 4bis where the map has them, though
+    // the letter may as well begin the street's name ("1700 M St NW"), which is tried first.
+    const auto isHouse = [](const Geocoded& address) { return address.match == Match::Exact; };
+    const bool mayBeLettered = words.size() > 2 && isHouseNumberSuffix(words[1]) && toNumber(words[0]) &&
+                               std::none_of(found.begin(), found.end(), isHouse) && m_streets.isNamed(after(2));
+    if (mayBeLettered) {
+        std::vector<Geocoded> lettered = findOnStreets(words[0] + words[1], after(2));
+        if (std::any_of(lettered.begin(), lettered.end(), isHouse)) {
+            return lettered;
+        }
     }
     return found;
 }

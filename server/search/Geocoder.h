@@ -45,6 +45,9 @@ private:
     std::vector<Query> readingsOf(Words words) const;
     std::vector<Geocoded> find(const Query& query) const;
     std::vector<Geocoded> findStreetLine(const Words& line) const;
+    /// The house that the line's words begin with the number of: a letter or a fraction that follows the number may
+    /// be the house's.
+    std::vector<Geocoded> findHouse(const Words& words) const;
     /// Which streets a name stands for: only the one of exactly that name when there is one, or all those like it.
     enum class StreetNames { ExactFirst, Alike };
 

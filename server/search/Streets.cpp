@@ -32,6 +32,27 @@ constexpr int kNumbersInBlock = 100;
 /// tracks or a park, it goes on nearer than this.
 constexpr double kOneStreetGapMetres = 1000;
 
+/// Whether the house of that key is the one of the plain number asked for, where the map has none of just that
+/// number: one with a letter or a fraction after it ("723b", "226 1/2"), or a range of one side of the street that
+/// holds it ("12-16" holds 14).
+bool holdsNumber(const std::string& key, const std::string& asked) {
+    const std::optional<int> number = leadingInteger(asked);
+    if (!number || asked.find_first_not_of("0123456789") != std::string::npos) {
+        return false;
+    }
+    // Not "1700block" or "1812nquinn", which only begin with the number.
+    if (key.size() > asked.size() && key.starts_with(asked)) {
+        const std::string_view after = std::string_view(key).substr(asked.size());
+        if (isHouseNumberSuffix(after) || (after.front() == ' ' && isFraction(after.substr(1)))) {
+            return true;
+        }
+    }
+    const size_t dash = key.find('-');
+    const std::optional<int> first = leadingInteger(key);
+    const std::optional<int> last = dash == std::string::npos ? std::nullopt : leadingInteger(key.substr(dash + 1));
+    return first && last && *first <= *number && *number <= *last && (*number - *first) % 2 == 0;
+}
+
 enum class Likeness { None, LastWordBegun, HasAllWords };
 
 /// Which stretch of their name each of the roads is on, as the position of one road of that stretch: roads that share
@@ -313,14 +334,36 @@ std::vector<const Street*> Streets::alike(const Words& name) const {
 }
 
 std::vector<Geocoded> Streets::houses(const Street& street, const std::string& number) const {
+    const std::string asked = houseNumberKey(number);
+    std::vector<Geocoded> found = housesNumbered(street, [&](const std::string& key) { return key == asked; });
+    // "723 South Broadway" is the house that the map numbers "723-B" where it has no 723 itself.
+    if (found.empty()) {
+        found = housesNumbered(street, [&](const std::string& key) { return holdsNumber(key, asked); });
+    }
+    if (!found.empty()) {
+        return found;
+    }
+    if (const std::optional<LatLon> point = interpolated(street, leadingInteger(asked).value_or(0))) {
+        const Address house{.number = upperCase(asked), .street = street.name, .point = *point};
+        found.push_back({m_localities.completed(house), Match::Interpolated});
+    }
+    return found;
+}
+
+std::vector<Geocoded> Streets::housesNumbered(const Street& street,
+                                              const std::function<bool(const std::string&)>& isAsked) const {
     std::vector<Geocoded> found;
-    // A house of the number is mapped more than once (the building and its door), but two streets of the name in one
-    // town each have their own.
-    const std::vector<size_t> stretches = stretchesOf(street.roads);
-    std::set<std::pair<std::string, size_t>> housed;
+    // A house of the number is mapped more than once (the building and its door, the city written one way and
+    // another), but two streets of the name in one town each have their own.
+    std::optional<std::vector<size_t>> stretches;
+    std::set<std::pair<Words, size_t>> housed;
     for (const Address* house : street.houses) {
-        if (join(plainWords(house->number), "") != number) {
+        const std::string key = houseNumberKey(house->number);
+        if (!isAsked(key)) {
             continue;
+        }
+        if (!stretches) {
+            stretches = stretchesOf(street.roads);
         }
         const Address address = m_localities.completed(*house);
         // On the stretch that passes nearest to it.
@@ -330,19 +373,15 @@ std::vector<Geocoded> Streets::houses(const Street& street, const std::string& n
             if (const double metres = nearestOn(street.roads[road]->points, house->point).awayMetres;
                 metres < leastMetres) {
                 leastMetres = metres;
-                stretch = stretches[road];
+                stretch = (*stretches)[road];
             }
         }
-        if (housed.emplace(address.city, stretch).second) {
+        const bool isMappedAgain = std::any_of(found.begin(), found.end(), [&](const Geocoded& known) {
+            return houseNumberKey(known.number) == key && metresBetween(known.point, address.point) <= kOneHouseMetres;
+        });
+        if (housed.emplace(addressWords(address.city), stretch).second && !isMappedAgain) {
             found.push_back({address, Match::Exact});
         }
-    }
-    if (!found.empty()) {
-        return found;
-    }
-    if (const std::optional<LatLon> point = interpolated(street, leadingInteger(number).value_or(0))) {
-        const Address house{.number = upperCase(number), .street = street.name, .point = *point};
-        found.push_back({m_localities.completed(house), Match::Interpolated});
     }
     return found;
 }

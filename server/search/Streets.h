@@ -50,8 +50,12 @@ public:
     /// The streets whose names come closest to it, the one of exactly that name among them.
     std::vector<const Street*> alike(const Words& name) const;
 
-    /// The house of that number in each city that has it; else one point between its neighbours, if it has any, or
-    /// beside the nearest number of its block.
+    /// Houses of one number that lie this near each other are one house that the map draws twice.
+    static constexpr double kOneHouseMetres = 100;
+
+    /// The house of that number in each city that has it, however the map writes the number ("723-B" for "723b");
+    /// else the houses whose numbers hold it ("723-B" for "723"); else one point between its neighbours, if it has
+    /// any, or beside the nearest number of its block.
     std::vector<Geocoded> houses(const Street& street, const std::string& number) const;
     /// The middle of the street in each city that it runs through, and of each stretch of it there that lies too far
     /// from the rest to be one street and that another city or postal code tells apart: by city, and in each the
@@ -73,6 +77,9 @@ private:
     /// The streets of a list that each road belongs to, as positions in the list.
     using StreetsOfRoads = std::unordered_map<const Road*, std::vector<size_t>>;
 
+    /// The houses of the street whose numbers' keys pass the test, once each.
+    std::vector<Geocoded> housesNumbered(const Street& street,
+                                         const std::function<bool(const std::string&)>& isAsked) const;
     /// Where two streets that share the node meet: a street that meets a circle meets it at the circle's middle,
     /// wherever it joins the ring, so that it meets it once.
     LatLon placeOf(const Street& first, const Street& second, NodeId node, LatLon point) const;

@@ -136,6 +136,63 @@ Words addressWords(std::string_view text) {
     return words;
 }
 
+std::pair<std::string_view, size_t> fractionSignAt(std::string_view text) {
+    static const std::vector<std::pair<std::string_view, std::string_view>> kFractionSigns = {
+        {"\u00BD", "1/2"}, {"\u00BC", "1/4"}, {"\u00BE", "3/4"}};
+    for (const auto& [sign, fraction] : kFractionSigns) {
+        if (text.starts_with(sign)) {
+            return {fraction, sign.size()};
+        }
+    }
+    return {};
+}
+
+std::string houseNumberKey(std::string_view number) {
+    std::string text;
+    for (size_t i = 0; i < number.size(); ++i) {
+        if (const auto [fraction, signBytes] = fractionSignAt(number.substr(i)); !fraction.empty()) {
+            text += ' ' + std::string(fraction);
+            i += signBytes - 1;
+        } else {
+            text += number[i];
+        }
+    }
+    const auto isDigit = [](char letter) { return std::isdigit(static_cast<unsigned char>(letter)) != 0; };
+    std::string key;
+    for (size_t i = 0; i < text.size(); ++i) {
+        const auto letter = static_cast<unsigned char>(text[i]);
+        const size_t next = std::min(text.find_first_not_of(' ', i + 1), text.size());
+        const bool followsDigit = !key.empty() && isDigit(key.back());
+        if (std::isalnum(letter) && isascii(letter)) {
+            key += static_cast<char>(std::tolower(letter));
+        } else if ((letter == '-' || letter == '/') && followsDigit && next < text.size() && isDigit(text[next])) {
+            // "12-14" and "12 - 14" are one range, and "1/2" a fraction.
+            key += static_cast<char>(letter);
+            i = next - 1;
+        } else if (letter == ' ' && followsDigit) {
+            const size_t slash = std::min(text.find_first_not_of("0123456789", next), text.size());
+            if (slash > next && slash + 1 < text.size() && text[slash] == '/' && isDigit(text[slash + 1])) {
+                key += ' ';
+            }
+        }
+    }
+    return key;
+}
+
+bool isFraction(std::string_view word) {
+    const size_t slash = word.find('/');
+    const auto isNumber = [](std::string_view digits) {
+        return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+    };
+    return slash != std::string_view::npos && isNumber(word.substr(0, slash)) && isNumber(word.substr(slash + 1));
+}
+
+bool isHouseNumberSuffix(std::string_view letters) {
+    static const std::set<std::string, std::less<>> kSuffixWords = {"bis", "ter"};
+    return (letters.size() == 1 && std::islower(static_cast<unsigned char>(letters.front())) != 0) ||
+           kSuffixWords.contains(letters);
+}
+
 Words withoutDirections(const Words& words) {
     auto first = words.begin();
     while (words.end() - first > 1 && kDirections.contains(*first) && !kStreetKinds.contains(*(first + 1))) {

@@ -4,6 +4,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace Services {
@@ -15,6 +16,21 @@ Words plainWords(std::string_view text);
 
 /// Plain words with the usual abbreviations applied, so that "North First Street" and "n. 1st st" come out alike.
 Words addressWords(std::string_view text);
+
+/// A house number as the map and people write it alike, for comparing them: "723-B", "723 B" and "723b" are "723b",
+/// "226 1/2" and "226½" are "226 1/2", and a range ("12-14") stays one. Lower case, without other punctuation.
+std::string houseNumberKey(std::string_view number);
+
+/// The fraction that a house number may end in ("1/2"), as the key of one writes it.
+bool isFraction(std::string_view word);
+
+/// What may follow a house's digits to tell it from its neighbour: a single letter ("12b") or, in some countries,
+/// "bis" and "ter" ("4bis"); in lower case.
+bool isHouseNumberSuffix(std::string_view letters);
+
+/// The fraction ("1/2") of the sign that begins the text ("½"), and the bytes that the sign takes; an empty fraction
+/// where the text begins with none.
+std::pair<std::string_view, size_t> fractionSignAt(std::string_view text);
 
 /// Address words without the points of the compass that begin them ("N High St"), which people add to a street's
 /// name or leave out of it. One that names the street ("E St", "North Ave") stays, and so does a quarter of the city

@@ -71,6 +71,7 @@ TEST(Geocoding, ReadsAddressesAsPeopleTypeThem) {
         {"Main Street, O’Fallon", {"Main Street, O'Fallon, CA 95091"}},
         {"ofallon, ca", {"O'Fallon, CA"}},
         {"95081", {"Port Alder, CA 95081"}},
+        {"95081-1234", {"Port Alder, CA 95081"}},
         {"Maritime Museum", {"384 Harbor Street, Port Alder, CA 95080"}},
         {"415 Cedar St, Chicago, IL", {}},
         {"10001", {}},
@@ -307,6 +308,92 @@ TEST(Geocoding, TwoStreetsOfOneNameInOneTownAreAnsweredApart) {
             EXPECT_LT(metresBetween(found[i].point, pointOf(test.near[i])), 25);
         }
     }
+}
+
+TEST(Geocoding, AHouseIsFoundByItsNumberAsTheMapOrAUserWritesIt) {
+    // Numbers with a letter, a fraction or a range, and a street whose name is a letter.
+    const auto house = [](const std::string& number) {
+        return "addr:housenumber=" + number + ",addr:street=South Broadway";
+    };
+    const DrawnMap map(R"(
+a-h-i-j-k-l-m-n-o-b
+c-p---------------d
+e-----------------f
+g-----------------q)",
+                       {{"ab", "name=South Broadway"},
+                        {"h", house("723-B")},
+                        {"i", house("226 1/2")},
+                        {"j", house("7-9")},
+                        {"k", house("4bis")},
+                        {"l", house("215 B")},
+                        {"m", house("12")},
+                        {"n", house("12A")},
+                        {"o", house("1700 block")},
+                        {"cd", "name=B Street"},
+                        {"p", "addr:housenumber=40,addr:street=B Street"},
+                        {"ef", "name=9 1/2 Street"},
+                        {"gq", "name=13\u00BDth Street"}});
+    const World world(map.file());
+    for (const auto& [asked, line, near] : std::vector<std::tuple<std::string, std::string, char>>{
+             {"723-B South Broadway", "723-B South Broadway", 'h'},
+             {"723B S Broadway", "723-B South Broadway", 'h'},
+             {"723 b South Broadway", "723-B South Broadway", 'h'},
+             // Where the map has no house of just the number, the one that it numbers with a letter is it.
+             {"723 South Broadway", "723-B South Broadway", 'h'},
+             {"226 1/2 South Broadway", "226 1/2 South Broadway", 'i'},
+             {"226\u00BD South Broadway", "226 1/2 South Broadway", 'i'},
+             {"7-9 South Broadway", "7-9 South Broadway", 'j'},
+             {"9 South Broadway", "7-9 South Broadway", 'j'},
+             {"4bis South Broadway", "4bis South Broadway", 'k'},
+             {"4 bis South Broadway", "4bis South Broadway", 'k'},
+             {"215-B South Broadway", "215 B South Broadway", 'l'},
+             {"12 South Broadway", "12 South Broadway", 'm'},
+             {"12 A South Broadway", "12A South Broadway", 'n'},
+             {"12-a South Broadway", "12A South Broadway", 'n'},
+             {"40 B St", "40 B Street", 'p'},
+         }) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_EQ(found[0].streetLine(), line);
+        EXPECT_EQ(found[0].match, Match::Exact);
+        EXPECT_LT(metresBetween(found[0].point, map[near]), 1);
+    }
+    // A number that only begins another house's.
+    for (const Geocoded& found : world.geocoder.find("1700 South Broadway")) {
+        EXPECT_NE(found.number, "1700 block");
+    }
+    // Streets whose names begin with a number and a fraction.
+    for (const auto& [asked, line] : std::vector<std::pair<std::string, std::string>>{
+             {"9 1/2 Street", "9 1/2 Street"},
+             {"13\u00BDth Street", "13\u00BDth Street"},
+         }) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_FALSE(found.empty());
+        EXPECT_EQ(found[0].streetLine(), line);
+    }
+}
+
+TEST(Geocoding, AHouseThatTheMapDrawsTwiceIsAnsweredOnce) {
+    // The building and its door, with the city written one way and another, and another city on the door of its
+    // neighbour; the same number on a street of the name far off is another house.
+    const std::string gap(62, ' ');
+    const auto house = [](const std::string& city) {
+        return "addr:housenumber=3417,addr:street=Palmetto Street,addr:city=" + city;
+    };
+    const DrawnMap map("a-hij-b" + gap + "c---------d\n" + gap + "         k", {{"ab", "name=Palmetto Street"},
+                                                                                {"cd", "name=Palmetto Street"},
+                                                                                {"h", house("Columbus")},
+                                                                                {"i", house("columbus")},
+                                                                                {"j", house("Bexley")},
+                                                                                {"k", house("Columbus")}});
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("3417 Palmetto Street");
+    ASSERT_EQ(found.size(), 2U);
+    EXPECT_EQ(found[0].city, "Columbus");
+    EXPECT_LT(std::min(metresBetween(found[0].point, map['h']), metresBetween(found[1].point, map['h'])), 1);
+    EXPECT_LT(std::min(metresBetween(found[0].point, map['k']), metresBetween(found[1].point, map['k'])), 1);
 }
 
 TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
