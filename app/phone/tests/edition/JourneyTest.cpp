@@ -283,6 +283,26 @@ TEST_F(PhoneJourney, ShowsTheArrivalWhereTheCarStandsInPlaceOfTheTripBefore) {
     }
 }
 
+TEST_F(PhoneJourney, ShowsTheFailureOfANewTripWithoutTheRouteOfTheTripBefore) {
+    startByDay();
+    const std::pair<Point, const char*> tripsBefore[] = {{kDoorsFromCentre, "arrived"}, {kShortTrip.to, "under way"}};
+    for (const auto& [before, how] : tripsBefore) {
+        guidance().startGuidance(attemptTo({destinationAt(before)}));
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        ASSERT_TRUE(map().hasRoute()) << how;
+
+        guidance().startGuidance(attemptTo({destinationAt(kOpenSea)}));
+        ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR)) << how;
+        withoutFrames([this] { ui.waitFor("errorRetryAction"); });
+        EXPECT_FALSE(map().hasRoute()) << how;
+        EXPECT_FALSE(ui.has("compactNav")) << how;
+        EXPECT_FALSE(ui.has("You have arrived at your destination:")) << how;
+        ui.tap("errorCloseAction");
+        EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE) << how;
+        EXPECT_FALSE(map().hasRoute()) << how;
+    }
+}
+
 TEST_F(PhoneJourney, PassesALongNameOfTheArrivalByAsItDoesTheStreets) {
     startByDay();
     // A marquee waits two seconds after its text changes.
