@@ -201,7 +201,14 @@ void GuidanceLayer::enterState(GuidanceLayerState state, GuidanceLayerState oldS
         break;
     case GUIDANCE_LAYER_ARRIVED:
         app().logEvent(USAGE_EVENT_ARRIVAL);
-        RouteFiles::retireCurrent();
+        if (m_currentRoute) {
+            RouteFiles::retireCurrent();
+        } else {
+            // A trip that arrived where it started had no route to take up again. The stored route is that of the
+            // trip before, which was given up for this one, or of one older still.
+            RouteFiles::discardCurrent();
+            RouteFiles::discardLast();
+        }
         EventManager::broadcastEvent(EVENT_NAVIGATION_ARRIVED);
         m_sensor->restartInactiveTimer();
         break;

@@ -280,6 +280,10 @@ TEST_F(PhoneJourney, ShowsTheArrivalWhereTheCarStandsInPlaceOfTheTripBefore) {
         EXPECT_THAT(ui.text("destinationLabel"), testing::StartsWith("Here")) << how;
         EXPECT_FALSE(map().hasRoute()) << how;
         chooseFromMenu("Stop Navigation");
+        // The trip that ended last had no route to take up again; the one before it was given up or made.
+        ui.tap("menuButton");
+        EXPECT_FALSE(ui.has("Resume Navigation")) << how;
+        ui.tap("Map");
     }
 }
 
