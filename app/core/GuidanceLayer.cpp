@@ -201,7 +201,14 @@ void GuidanceLayer::enterState(GuidanceLayerState state, GuidanceLayerState oldS
         break;
     case GUIDANCE_LAYER_ARRIVED:
         app().logEvent(USAGE_EVENT_ARRIVAL);
-        RouteFiles::retireCurrent();
+        if (m_currentRoute) {
+            RouteFiles::retireCurrent();
+        } else {
+            // A trip that arrived where it started had no route to take up again. The stored route is that of the
+            // trip before, which was given up for this one, or of one older still.
+            RouteFiles::discardCurrent();
+            RouteFiles::discardLast();
+        }
         EventManager::broadcastEvent(EVENT_NAVIGATION_ARRIVED);
         m_sensor->restartInactiveTimer();
         break;
@@ -216,6 +223,7 @@ void GuidanceLayer::enterIdle(GuidanceLayerState oldState) {
     RouteFiles::retireCurrent();
     // Probes go on through a pause and an arrival, and must not outlast them.
     m_traffic->updateProbeDataEnabled();
+    m_screensShowATrip = false;
     EventManager::broadcastEvent(EVENT_NAVIGATION_STOPPED);
     if (!isGuidanceActive()) {
         m_currentManeuver.null();
@@ -231,6 +239,7 @@ void GuidanceLayer::enterCalculating() {
 }
 
 void GuidanceLayer::enterGuiding(GuidanceLayerState oldState) {
+    m_screensShowATrip = true;
     EventManager::broadcastEvent(EVENT_NAVIGATION_STARTED);
     // A reroute asked for while the calculating overlay still showed replaces a route that the user never saw: the
     // trip itself has yet to start.
@@ -337,6 +346,7 @@ void GuidanceLayer::onGuidanceEnd(EndReason reason, int error) {
         }
     } else if (reason == EndReason::Error) {
         RouteSimulator::shutdown();
+        dropTripBefore();
         showFailure(error);
     }
     KTNav::LocationManager::enableType(KTNav::Location::Type::Simulated, false);
@@ -350,6 +360,15 @@ void GuidanceLayer::showFailure(int error) {
     }
     setState(GUIDANCE_LAYER_ERROR);
     titleBar().showErrorView(getString("CalculatingError"), failureMessage(error));
+}
+
+/// A new trip that fails before it has a route was never shown: the screens still show the trip before it, which it
+/// replaced, and leave that trip as they do when it is stopped, so that the failure is told over the plain map.
+void GuidanceLayer::dropTripBefore() {
+    if (m_screensShowATrip && !m_currentRoute) {
+        m_screensShowATrip = false;
+        EventManager::broadcastEvent(EVENT_NAVIGATION_STOPPED);
+    }
 }
 
 void GuidanceLayer::stopGuidance() {

@@ -155,6 +155,7 @@ private:
     void tellWhereTheRouteEnds(const KTNav::Route& route);
     void onGuidanceEnd(EndReason reason, int error);
     void showFailure(int error);
+    void dropTripBefore();
     void askToStop(const char* messageKey, bool offersEditing);
     void restartFromHere();
     void forgetStartChoice();
@@ -187,6 +188,8 @@ private:
     bool m_newRouteIsAReroute = false;
     /// The attempt has been guided: its first route may since have been replaced, even before it was shown.
     bool m_hasGuided = false;
+    /// The screens were told that a trip started, and not yet that it ended.
+    bool m_screensShowATrip = false;
     bool m_stoppingGuidanceForNewAttempt = false;
     bool m_startingGuidance = false;
     bool m_waitingForGoodSignalToStartAutoRoute = false;

@@ -2,6 +2,7 @@
 
 #include "KTCore/Errors.h"
 #include "KTCore/event/EventManager.h"
+#include "KTCore/math/Math.h"
 #include "KTCore/system/Console.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/NavEvents.h"
@@ -14,6 +15,7 @@
 #include "KTNav/location/SnapContext.h"
 #include "KTNetwork/NetworkManager.h"
 
+#include <cmath>
 #include <optional>
 
 namespace KTNav {
@@ -32,6 +34,10 @@ constexpr int kMsPerSecond = 1000;
 constexpr const char* kLogCategory = "KTNav";
 /// How far round a place the street tiles are read at least: farther than a building stands back from its street.
 constexpr float kStreetSearchMetres = 100;
+/// Nearer its street than this, a place tells nothing of the way that the street runs.
+constexpr double kSetBackMetres = 2;
+constexpr double kRightAngleDegrees = 90;
+constexpr double kFullCircle = 360;
 
 const char* describeFailure(int error) {
     switch (error) {
@@ -50,28 +56,46 @@ const char* describeFailure(int error) {
     }
 }
 
-/// Where a place meets the streets of the provider's street tiles; empty where it has none, or while they load.
-std::optional<SnapResult> streetPointOf(SnapContext& streets, const GeoPoint& point) {
+/// Where a place meets the streets of the provider's street tiles, along a street that runs within a few tens of
+/// degrees of the heading if one is given; empty where it has none, or while they load.
+std::optional<SnapResult> streetPointOf(SnapContext& streets, const GeoPoint& point,
+                                        float headingDegrees = kNoHeading) {
     SnapResult match;
-    if (streets.snap(match, point, kNoHeading, kStreetSearchMetres) != KTCore::ERROR_NONE) {
+    if (streets.snap(match, point, headingDegrees, kStreetSearchMetres) != KTCore::ERROR_NONE) {
         return std::nullopt;
     }
     return match;
 }
 
-/// Whether two places meet the same street within `metres` of each other. So short a way along a street runs nearly
-/// straight. The street tiles are a view of their own, so that the car's own street is not looked for elsewhere
-/// meanwhile.
-bool meetOneStreetWithin(Context::Type provider, const GeoPoint& first, const GeoPoint& second, float metres) {
+bool meetOneStreet(const std::optional<SnapResult>& first, const std::optional<SnapResult>& second, float metres) {
+    return first && second && first->street.compareExact(second->street) &&
+           first->point.calcDistance(second->point) <= metres;
+}
+
+/// Whether the car and the destination meet one street within `metres` of each other. So short a way along a street
+/// runs nearly straight. A car at a junction meets the cross street too, though its own position is matched to one of
+/// the two: the street that the destination meets is looked for beside the car along the way that street runs, which
+/// lies square to the line from the destination to it, and the car meets it where the way to the junction and on
+/// to the destination's street point is within `metres`. The street tiles are a view of their own, so that the car's
+/// own street is not looked for elsewhere meanwhile.
+bool meetOneStreetWithin(Context::Type provider, const GeoPoint& origin, const GeoPoint& destination, float metres) {
     const KTCore::ObjectRef<SnapContext> streets = KTCore::adoptRef(SnapContext::alloc(provider));
     if (!streets || streets->initialize(getConfig()) != KTCore::ERROR_NONE) {
         return false;
     }
-    const std::optional<SnapResult> firstMatch = streetPointOf(*streets, first);
-    const std::optional<SnapResult> secondMatch = streetPointOf(*streets, second);
+    const std::optional<SnapResult> originMatch = streetPointOf(*streets, origin);
+    const std::optional<SnapResult> destinationMatch = streetPointOf(*streets, destination);
+    bool meets = meetOneStreet(originMatch, destinationMatch, metres);
+    if (!meets && destinationMatch && destination.calcDistance(destinationMatch->point) >= kSetBackMetres) {
+        const double across = KTCore::Math::Double::rad2deg(destination.calcAzimuth(destinationMatch->point));
+        const std::optional<SnapResult> crossMatch =
+            streetPointOf(*streets, origin, static_cast<float>(std::fmod(across + kRightAngleDegrees, kFullCircle)));
+        // The way runs to the junction and round the corner: the two legs together are within reach.
+        meets = crossMatch && meetOneStreet(crossMatch, destinationMatch,
+                                            metres - static_cast<float>(origin.calcDistance(crossMatch->point)));
+    }
     streets->shutdown();
-    return firstMatch && secondMatch && firstMatch->street.compareExact(secondMatch->street) &&
-           firstMatch->point.calcDistance(secondMatch->point) <= metres;
+    return meets;
 }
 
 } // namespace
@@ -217,8 +241,8 @@ void RouteRequester::failFirstRequest(int error) {
 }
 
 /// A round trip, whose stops lie between, starts where it ends and is still to be made. A building stands back from
-/// its street: the car beside it has arrived when the two meet the street near each other, though the building lies
-/// farther from the car than the arrival distance.
+/// its street: the car beside it, or at the corner of that street, has arrived when the two meet the street near each
+/// other, though the building lies farther from the car than the arrival distance.
 bool RouteRequester::startsAtDestination() const {
     const RouteCalculator& calculator = m_engine.calculator();
     const Address* destination = calculator.getDestination();

@@ -28,7 +28,8 @@ public:
         m_loggedFailure = 0;
     }
     /// The trip asked for goes to one destination, and starts as near it as a trip that has arrived there: straight, or
-    /// where the two meet the street. For a trip that has no route: what is not plain, it asks the street tiles.
+    /// where the two meet one street, the car perhaps at a corner of it. For a trip that has no route: what is not
+    /// plain, it asks the street tiles.
     bool startsAtDestination() const;
 
 private:

@@ -179,6 +179,43 @@ TEST_F(Guidance, ShowsTheArrivalOfATripThatEndsWhereTheCarStands) {
     // A building as near, but off another street, is reached along the roads.
     guidance().startGuidance(attemptTo({destinationAt(kOffSeventhAvenue)}));
     EXPECT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING));
+    guidance().stopGuidance();
+
+    // 8th Avenue ends at Highland Street. A car parked by the corner is matched to the avenue; a building across
+    // Highland Street meets it beside the corner.
+    constexpr Point kByTheCorner{36.981406, -122.024989};
+    receiver.standAt(kByTheCorner.as<GeoPoint>());
+    for (const Point building : {Point{36.981793, -122.024956}, Point{36.981856, -122.025023}}) {
+        guidance().startGuidance(attemptTo({destinationAt(building)}));
+        receiver.standAt(kByTheCorner.as<GeoPoint>());
+        EXPECT_TRUE(awaitState(GUIDANCE_LAYER_ARRIVED)) << "across the corner";
+        EXPECT_FALSE(title().error);
+        guidance().stopGuidance();
+    }
+}
+
+TEST_F(Guidance, ATripThatTheServerRefusesArrivesOnlyWhereTheCarMeetsTheDestinationsStreet) {
+    launchAt();
+    server.inject(Service::DdsRoute, Fault::empty(), LocalServices::kAlways);
+    struct Refusal {
+        Point car;
+        Point destination;
+        const char* where;
+    };
+    // 8th Avenue ends at Highland Street, 30 m north of the second car; the building meets Highland Street 25 m on.
+    for (const Refusal& refusal :
+         {Refusal{kCentre, kOffSeventhAvenue, "a building off the next avenue"},
+          Refusal{{36.981163, -122.024989}, {36.981748, -122.024708}, "beyond the corner ahead"}}) {
+        receiver.standAt(refusal.car.as<GeoPoint>());
+        guidance().startGuidance(attemptTo({destinationAt(refusal.destination)}));
+        ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR)) << refusal.where;
+        EXPECT_EQ(title().error->message, getString("Error_NoRoute")) << refusal.where;
+        guidance().stopGuidance();
+    }
+    // Where both meet one street, near each other, the trip has arrived.
+    receiver.standAt(kCentre.as<GeoPoint>());
+    guidance().startGuidance(attemptTo({destinationAt(kSouthOfCentre)}));
+    EXPECT_TRUE(awaitState(GUIDANCE_LAYER_ARRIVED));
 }
 
 TEST_F(Guidance, StartsTheTripWhoseFirstRouteIsReplacedBeforeItShows) {

@@ -280,6 +280,30 @@ TEST_F(PhoneJourney, ShowsTheArrivalWhereTheCarStandsInPlaceOfTheTripBefore) {
         EXPECT_THAT(ui.text("destinationLabel"), testing::StartsWith("Here")) << how;
         EXPECT_FALSE(map().hasRoute()) << how;
         chooseFromMenu("Stop Navigation");
+        // The trip that ended last had no route to take up again; the one before it was given up or made.
+        ui.tap("menuButton");
+        EXPECT_FALSE(ui.has("Resume Navigation")) << how;
+        ui.tap("Map");
+    }
+}
+
+TEST_F(PhoneJourney, ShowsTheFailureOfANewTripWithoutTheRouteOfTheTripBefore) {
+    startByDay();
+    const std::pair<Point, const char*> tripsBefore[] = {{kDoorsFromCentre, "arrived"}, {kShortTrip.to, "under way"}};
+    for (const auto& [before, how] : tripsBefore) {
+        guidance().startGuidance(attemptTo({destinationAt(before)}));
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        ASSERT_TRUE(map().hasRoute()) << how;
+
+        guidance().startGuidance(attemptTo({destinationAt(kOpenSea)}));
+        ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR)) << how;
+        withoutFrames([this] { ui.waitFor("errorRetryAction"); });
+        EXPECT_FALSE(map().hasRoute()) << how;
+        EXPECT_FALSE(ui.has("compactNav")) << how;
+        EXPECT_FALSE(ui.has("You have arrived at your destination:")) << how;
+        ui.tap("errorCloseAction");
+        EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE) << how;
+        EXPECT_FALSE(map().hasRoute()) << how;
     }
 }
 

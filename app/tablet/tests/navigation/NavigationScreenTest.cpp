@@ -415,6 +415,22 @@ TEST_F(NavigationScreen, AnArrivalWhereTheCarStandsDropsTheRouteOfTheTripBefore)
     EXPECT_EQ(ui.text("maneuverDistanceString"), "Trip Complete");
 }
 
+TEST_F(NavigationScreen, ANewTripThatFailsShowsItsErrorOverNoRouteOfTheTripBefore) {
+    showMap();
+    guidance().startGuidance(attemptTo({destinationAt(kShortTrip.to)}));
+    withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+    ASSERT_TRUE(map().hasRoute());
+    guidance().startGuidance(attemptTo({destinationAt(kOpenSea)}));
+    ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR));
+    withoutFrames([this] { ui.waitFor("errorRetryAction"); });
+    EXPECT_FALSE(map().hasRoute());
+    EXPECT_FALSE(ui.has("table") && ui.find<KTUI::TableView>("table")->numberOfRows() > 0)
+        << "the turns of the trip before";
+    ui.tap("errorRetryAction");
+    ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR));
+    EXPECT_FALSE(map().hasRoute());
+}
+
 TEST_F(NavigationScreen, TheTrafficQuestionWaitsUntilTheCarStandsOrTheTurnsAreOutOfSight) {
     startByDay();
     const struct {
