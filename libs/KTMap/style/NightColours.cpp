@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <limits>
 #include <optional>
+#include <utility>
 #include <vector>
 
 namespace KTNav {
@@ -40,36 +41,58 @@ constexpr int kNightStreetLevel = kNightStreetLightness / 2;
 constexpr int kArrowShareSlackTenths = 12;
 /// A halo reaches less far from its text; a shield's plate reaches this far from the nearer of its rim and its marks.
 constexpr int kHaloReachPixels = 4;
+/// An arrow's line, however it is smoothed, has its street's white this near. The edges where pale covers meet water
+/// or each other can mix to the tint of a partly covered arrow pixel too, but lie further from a street.
+constexpr int kArrowStreetReachPixels = 2;
+/// From this share, the arrow's own grey but for a few levels of smoothing, a pixel is an arrow's even with no white
+/// beside it, as on a coloured road.
+constexpr float kWholeArrowShare = 0.97F;
 
-/// Marks in `to` each of a line's `count` cells that lies within kHaloReachPixels of a cell marked in `from`.
-void spreadAlong(const std::vector<uint8_t>& from, std::vector<uint8_t>& to, size_t first, size_t step, int count) {
+/// Marks in `to` each of a line's `count` cells that lies within `reach` of a cell marked in `from`.
+void spreadAlong(const std::vector<uint8_t>& from, std::vector<uint8_t>& to, size_t first, size_t step, int count,
+                 int reach) {
     constexpr int kNone = std::numeric_limits<int>::min() / 2;
     for (int i = 0, last = kNone; i < count; ++i) {
         last = from[first + i * step] ? i : last;
-        to[first + i * step] = i - last <= kHaloReachPixels;
+        to[first + i * step] = i - last <= reach;
     }
     for (int i = count - 1, next = -kNone; i >= 0; --i) {
         next = from[first + i * step] ? i : next;
-        to[first + i * step] |= static_cast<uint8_t>(next - i <= kHaloReachPixels);
+        to[first + i * step] |= static_cast<uint8_t>(next - i <= reach);
     }
 }
 
-/// Which pixels have ink within kHaloReachPixels, across or down or both: there the white is a name's halo or a
-/// shield's plate. Spread along the rows and then the columns, so that a pixel costs the same however far the reach.
-std::vector<uint8_t> byInk(const uint8_t* day, int width, int height) {
+/// Which of the marked cells lie within `reach` of one, across or down or both. Spread along the rows and then the
+/// columns, so that a pixel costs the same however far the reach.
+std::vector<uint8_t> spread(std::vector<uint8_t> marked, int width, int height, int reach) {
     const size_t rowLength = width;
-    std::vector<uint8_t> ink(rowLength * height);
+    std::vector<uint8_t> across(marked.size());
+    for (int y = 0; y < height; ++y) {
+        spreadAlong(marked, across, y * rowLength, 1, width, reach);
+    }
+    for (int x = 0; x < width; ++x) {
+        spreadAlong(across, marked, x, rowLength, height, reach);
+    }
+    return marked;
+}
+
+/// Which pixels have ink within kHaloReachPixels: there the white is a name's halo or a shield's plate.
+std::vector<uint8_t> byInk(const uint8_t* day, int width, int height) {
+    std::vector<uint8_t> ink(static_cast<size_t>(width) * height);
     for (size_t index = 0; index < ink.size(); ++index) {
         ink[index] = lightnessOf(&day[index * kBytesPerPixel]) < kInkLightness;
     }
-    std::vector<uint8_t> across(ink.size());
-    for (int y = 0; y < height; ++y) {
-        spreadAlong(ink, across, y * rowLength, 1, width);
+    return spread(std::move(ink), width, height, kHaloReachPixels);
+}
+
+/// Which pixels have a street's white within kArrowStreetReachPixels.
+std::vector<uint8_t> byStreet(const uint8_t* day, int width, int height) {
+    std::vector<uint8_t> white(static_cast<size_t>(width) * height);
+    for (size_t index = 0; index < white.size(); ++index) {
+        const uint8_t* const pixel = &day[index * kBytesPerPixel];
+        white[index] = pixel[0] == kFullLevel && pixel[1] == kFullLevel && pixel[2] == kFullLevel;
     }
-    for (int x = 0; x < width; ++x) {
-        spreadAlong(across, ink, x, rowLength, height);
-    }
-    return ink;
+    return spread(std::move(white), width, height, kArrowStreetReachPixels);
 }
 
 /// The share by which the pixel is the day's arrow over a street's white, in [0, 1]; none for a pixel of another
@@ -111,10 +134,16 @@ int nightShift(const uint8_t* pixel, bool liesByInk) {
 void turnToNight(uint8_t* rgbx, int width, int height) {
     // Taken from the day's picture, since a pixel's neighbours decide its night colour.
     const std::vector<uint8_t> nearInk = byInk(rgbx, width, height);
+    const std::vector<uint8_t> nearStreet = byStreet(rgbx, width, height);
     for (size_t index = 0; index < nearInk.size(); ++index) {
         uint8_t* const pixel = &rgbx[index * kBytesPerPixel];
-        // Beside ink a pale grey is the smoothed edge of a name or a shield's mark, which darkens with its halo.
-        if (const std::optional<float> share = nearInk[index] ? std::nullopt : arrowShareOf(pixel)) {
+        // Beside ink a pale grey is the smoothed edge of a name or a shield's mark, which darkens with its halo. Away
+        // from a street only the arrow's own grey is surely one.
+        std::optional<float> share = nearInk[index] ? std::nullopt : arrowShareOf(pixel);
+        if (share && !nearStreet[index] && *share < kWholeArrowShare) {
+            share.reset();
+        }
+        if (share) {
             for (int channel = 0; channel < kColorChannels; ++channel) {
                 pixel[channel] = static_cast<uint8_t>(
                     std::lround(std::lerp(static_cast<float>(kNightStreetLevel), kNightArrow[channel], *share)));

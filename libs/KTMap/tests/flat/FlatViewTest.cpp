@@ -199,10 +199,11 @@ TEST_F(FlatView, NightRecoloursTheBaseLayerOnly) {
 TEST_F(FlatView, AtNightEveryColourKeepsItsFamily) {
     // Day colours of the drawn map: land, forest, park, water, a motorway, a label, a path, and where a main road's
     // casing is smoothed into the land: the last two as light as a one-way arrow. Then two pale grey covers, nearly
-    // of the tint of an arrow smoothed into its street.
+    // of the tint of an arrow smoothed into its street, and the mix where a pale cover's edge meets water, of just
+    // that tint but with no street beside it.
     const Color days[] = {Color::rgb(0xF1EFE9), Color::rgb(0xB3DAA4), Color::rgb(0xC9E7B8), Color::rgb(0xA5CFF2),
                           Color::rgb(0xF9B25E), Color::rgb(0x2E3236), Color::rgb(0xB5A992), Color::rgb(0xDCB967),
-                          Color::rgb(0xE2E3E8), Color::rgb(0xE6E6E8)};
+                          Color::rgb(0xE2E3E8), Color::rgb(0xE6E6E8), Color::rgb(0xE1E3E4)};
     for (const Color day : days) {
         KTCore::MemoryStream base(plainTile(day));
         KTCore::Stream* layers[kMaxMapLayers] = {&base};
