@@ -55,24 +55,82 @@ Bounds2f exitPlateRect(const Label& label, const Vector2f& anchor, const LabelOp
     return {corner, corner + size};
 }
 
-/// Where a sign of that half width, with the room that it keeps clear of others, lies wholly within the viewport and
-/// still over its anchor, which may stand at most `reach` from the sign's middle: the given middle moved as little as
-/// that takes. Unchanged where there is no such place, and the sign is then left out.
-float slideIntoView(float middle, float anchorX, float halfWidth, float reach, const LabelOptions& options,
-                    const Bounds2f& viewBounds) {
+/// The middles between which a sign of that half width, with the room that it keeps clear of others, lies wholly
+/// within the viewport and still over its anchor, which may stand at most `reach` from the sign's middle. Empty (the
+/// first above the second) where there is no such place.
+std::pair<float, float> middlesInView(float anchorX, float halfWidth, float reach, const LabelOptions& options,
+                                      const Bounds2f& viewBounds) {
     // Keeps rounding from putting the room's edge a hair beyond the viewport's.
     constexpr float kEdgeSlack = 0.5f;
     const float halfRoom = halfWidth * (1 + 2 * options.m_overlap) + kEdgeSlack;
-    const float lowest = std::max(viewBounds.min.x + halfRoom, anchorX - reach);
-    const float highest = std::min(viewBounds.max.x - halfRoom, anchorX + reach);
-    return lowest <= highest ? std::clamp(middle, lowest, highest) : middle;
+    return {std::max(viewBounds.min.x + halfRoom, anchorX - reach),
+            std::min(viewBounds.max.x - halfRoom, anchorX + reach)};
+}
+
+/// The span of x that the line's piece covers between the rows `top` and `bottom`, if it reaches them.
+std::optional<std::pair<float, float>> spanWithinRows(const LinePiece& piece, float top, float bottom) {
+    const float low = top - piece.halfWidth;
+    const float high = bottom + piece.halfWidth;
+    const Vector2f step = piece.end - piece.start;
+    float first = 0;
+    float last = 1;
+    if (step.y == 0) {
+        if (piece.start.y < low || piece.start.y > high) {
+            return std::nullopt;
+        }
+    } else {
+        const float atLow = (low - piece.start.y) / step.y;
+        const float atHigh = (high - piece.start.y) / step.y;
+        first = std::max(first, std::min(atLow, atHigh));
+        last = std::min(last, std::max(atLow, atHigh));
+        if (first > last) {
+            return std::nullopt;
+        }
+    }
+    const auto [left, right] = std::minmax(piece.start.x + step.x * first, piece.start.x + step.x * last);
+    return std::pair(left - piece.halfWidth, right + piece.halfWidth);
+}
+
+/// The middle nearest `middle`, between `lowest` and `highest`, at which a sign of that half width between those rows
+/// stays off the line: `middle` where it already does, or where no middle does.
+float keepOffLine(float middle, float lowest, float highest, float halfWidth, float top, float bottom,
+                  const ScreenLine& line) {
+    // For each piece that reaches the sign's rows, the open span of middles at which the sign would cover it.
+    std::vector<std::pair<float, float>> covering;
+    for (const LinePiece& piece : line) {
+        if (const auto span = spanWithinRows(piece, top, bottom)) {
+            covering.emplace_back(span->first - halfWidth, span->second + halfWidth);
+        }
+    }
+    const auto isClear = [&covering](float place) {
+        return std::none_of(covering.begin(), covering.end(),
+                            [place](const auto& span) { return place > span.first && place < span.second; });
+    };
+    if (covering.empty() || isClear(middle) || lowest > highest) {
+        return middle;
+    }
+    std::optional<float> best;
+    const auto consider = [&](float place) {
+        if (place >= lowest && place <= highest && isClear(place) &&
+            (!best || std::abs(place - middle) < std::abs(*best - middle))) {
+            best = place;
+        }
+    };
+    consider(lowest);
+    consider(highest);
+    for (const auto& [first, last] : covering) {
+        consider(first);
+        consider(last);
+    }
+    return best.value_or(middle);
 }
 
 /// Stands on its anchor, and slides so as to keep off both the reference point and the viewport's edge. A sign wider
 /// than its side of the reference point, as long names are on a narrow phone, slides on as far as the viewport's edge
-/// asks, over the reference line, rather than being cut and never shown.
+/// asks, over the reference line, rather than being cut and never shown. Where it would then cover the route's line,
+/// it slides on along its anchor to the nearest place off it, if it has one.
 Bounds2f nameSignRect(const Label& label, const Vector2f& anchor, const LabelOptions& options,
-                      const Bounds2f& viewBounds) {
+                      const Bounds2f& viewBounds, const ScreenLine& routeLine) {
     const float reference = label.refViewPoint.x;
     const float rangeStart = anchor.x < reference ? 0 : reference;
     const float rangeEnd = anchor.x < reference ? reference : viewBounds.max.x;
@@ -81,14 +139,19 @@ Bounds2f nameSignRect(const Label& label, const Vector2f& anchor, const LabelOpt
 
     const float border = shownLength(static_cast<float>(options.m_signBorder), options);
     const float halfText = widthOf(label.pictures.text) / 2;
+    const float halfWidth = halfText + border;
     // At either end of its range the anchor stands three borders inside the sign's end, and never further out.
     const float reach = halfText - 2 * border;
-    const float middle =
-        slideIntoView(anchor.x - lean * reach, anchor.x, halfText + border, reach, options, viewBounds);
+    const auto [lowest, highest] = middlesInView(anchor.x, halfWidth, reach, options, viewBounds);
+    // Unmoved where there is no place in view, and the sign is then left out.
+    const float leaning = anchor.x - lean * reach;
+    const float inView = lowest <= highest ? std::clamp(leaning, lowest, highest) : leaning;
     const float height = options.m_signHeight == LabelOptions::kAnchorHeight
                              ? shownSize(*options.m_signAnchor, options).y
                              : shownLength(static_cast<float>(options.m_signHeight), options);
-    return {{middle - halfText - border, anchor.y - height}, {middle + halfText + border, anchor.y}};
+    const float top = anchor.y - height;
+    const float middle = keepOffLine(inView, lowest, highest, halfWidth, top, anchor.y, routeLine);
+    return {{middle - halfWidth, top}, {middle + halfWidth, anchor.y}};
 }
 
 Bounds2f pictureBox(const Texture& texture) {
@@ -167,7 +230,7 @@ constexpr Painter kPainters[] = {
 } // namespace
 
 std::optional<Rects> calcLabelRect(const Label& label, const Vector2f& anchor, const LabelOptions& options,
-                                   const Bounds2f& viewBounds) {
+                                   const Bounds2f& viewBounds, const ScreenLine& routeLine) {
     if (label.isShield()) {
         return Rects{centredOn(anchor, shownSize(*label.pictures.shield, options)),
                      centredOn(anchor, *label.pictures.text)};
@@ -176,7 +239,8 @@ std::optional<Rects> calcLabelRect(const Label& label, const Vector2f& anchor, c
     if (!(isExitPlate ? options.m_exitFill : options.m_signAnchor)) {
         return std::nullopt;
     }
-    const Bounds2f rect = (isExitPlate ? exitPlateRect : nameSignRect)(label, anchor, options, viewBounds);
+    const Bounds2f rect = isExitPlate ? exitPlateRect(label, anchor, options, viewBounds)
+                                      : nameSignRect(label, anchor, options, viewBounds, routeLine);
     return Rects{rect, rect};
 }
 

@@ -5,6 +5,7 @@
 #include "KTMap/labels/LabelSurface.h"
 
 #include <optional>
+#include <vector>
 
 /// The room that each kind of label takes, and how it is put together from its pieces.
 namespace KTNav::LabelShapes {
@@ -14,9 +15,18 @@ struct Rects {
     KTCore::Bounds2f rect;
 };
 
-/// Where the label would lie with that anchor; nowhere when the piece that gives its size is missing.
+/// A straight piece of the route's line as the screen shows it, `halfWidth` to either side of its middle.
+struct LinePiece {
+    KTCore::Vector2f start;
+    KTCore::Vector2f end;
+    float halfWidth;
+};
+using ScreenLine = std::vector<LinePiece>;
+
+/// Where the label would lie with that anchor; nowhere when the piece that gives its size is missing. A name sign
+/// that slides keeps off the route's line where its room allows.
 std::optional<Rects> calcLabelRect(const Label& label, const KTCore::Vector2f& anchor, const LabelOptions& options,
-                                   const KTCore::Bounds2f& viewBounds);
+                                   const KTCore::Bounds2f& viewBounds, const ScreenLine& routeLine = {});
 
 /// False, with nothing drawn, when the surface has no room for it.
 bool draw(const Label& label, const LabelOptions& options, LabelSurface& surface);

@@ -54,7 +54,7 @@ State LabelTable::updateLabel(Label& label) const {
         label.refViewPoint = m_surface.worldToView(label.refPoint);
     }
     const Bounds2f& view = m_surface.camera().viewBounds();
-    if (const auto rects = LabelShapes::calcLabelRect(label, label.viewPoint, *m_options, view)) {
+    if (const auto rects = LabelShapes::calcLabelRect(label, label.viewPoint, *m_options, view, m_routeLine)) {
         label.signRect = rects->signRect;
         label.rect = rects->rect;
     }
@@ -95,7 +95,7 @@ Label* LabelTable::addLabel(const Street::Name& name) {
 void LabelTable::repositionLabel(Label& label, const GeoPoint& candidate) const {
     const Bounds2f& view = m_surface.camera().viewBounds();
     const Vector2f anchor = m_surface.worldToView(candidate);
-    const auto rects = LabelShapes::calcLabelRect(label, anchor, *m_options, view);
+    const auto rects = LabelShapes::calcLabelRect(label, anchor, *m_options, view, m_routeLine);
     if (!m_surface.isVisible(anchor) || !m_surface.showsGround(candidate) || !rects) {
         return;
     }

@@ -3,6 +3,7 @@
 #include "KTCore/object/Delegate.h"
 #include "KTMap/labels/Label.h"
 #include "KTMap/labels/LabelOptions.h"
+#include "KTMap/labels/LabelShapes.h"
 #include "KTMap/labels/LabelSurface.h"
 
 #include <list>
@@ -29,7 +30,12 @@ public:
 
     void setPictureSource(const PictureSource& source) { m_createPictures = source; }
     void addExclusion(const KTCore::Bounds2f& rect, unsigned char kinds) { m_exclusions.push_back({rect, kinds}); }
-    void clearExclusions() { m_exclusions.clear(); }
+    /// The route's line of the frame under way, which sliding signs keep off where they have room.
+    void setRouteLine(LabelShapes::ScreenLine line) { m_routeLine = std::move(line); }
+    void clearExclusions() {
+        m_exclusions.clear();
+        m_routeLine.clear();
+    }
     void clear();
 
     /// Follows the camera, and notes which labels need a new place.
@@ -61,6 +67,7 @@ private:
     /// Those of the frame under way.
     const LabelOptions* m_options = nullptr;
     std::vector<Exclusion> m_exclusions;
+    LabelShapes::ScreenLine m_routeLine;
     std::list<Label> m_labels;
 };
 

@@ -19,6 +19,7 @@ public:
     void showStreetLabels(bool show) { m_showStreetLabels = show; }
     /// `kinds` combines LabelExclusion bits. It lasts until endFrame().
     void addExclusion(const KTCore::Bounds2f& rect, unsigned char kinds) { m_table.addExclusion(rect, kinds); }
+    void setRouteLine(LabelShapes::ScreenLine line) { m_table.setRouteLine(std::move(line)); }
 
     /// Draws nothing for a provider without street tiles.
     void draw(TiledMapView& map, const LabelOptions& options);

@@ -4,7 +4,6 @@
 
 #include "KTCore/Errors.h"
 #include "KTCore/math/Math.h"
-#include "KTMap/renderer/RouteRuns.h"
 #include "KTMap/renderer/TileImages.h"
 #include "KTNav/geo/GeoMath.h"
 #include "KTNav/route/Route.h"
@@ -273,13 +272,48 @@ void Render3DTiledMapRenderer::drawRoute(const Route* route, float width, Color 
     m_lineRenderer.setOffset(0);
 
     const int budget = kVertexCapacity - m_vertexBuffer->getCount() - kVerticesAfterRoute;
-    for (const RouteRun& run : visibleRouteRuns(*route, *m_view, m_camera, width, budget)) {
+    const std::vector<RouteRun> runs = visibleRouteRuns(*route, *m_view, m_camera, width, budget);
+    for (const RouteRun& run : runs) {
         m_lineRenderer.begin();
         for (const Vector2f& point : run) {
             m_lineRenderer.point(point, kLastPointSpacing);
         }
         m_lineRenderer.end();
     }
+    m_labels.setRouteLine(onScreen(runs, width));
+}
+
+LabelShapes::ScreenLine Render3DTiledMapRenderer::onScreen(const std::vector<RouteRun>& runs, float width) const {
+    const auto project = [this](const Vector2f& ground) {
+        return m_renderContext->worldToScreen(KTCore::Vector3f(ground.x, ground.y, 0), m_camera.projection(),
+                                              m_camera.modelview());
+    };
+    // Between the near and the far plane; a point behind the camera projects to nonsense.
+    const auto isSeen = [](const KTCore::Vector3f& place) { return place.z >= 0 && place.z <= 1; };
+    LabelShapes::ScreenLine line;
+    for (const RouteRun& run : runs) {
+        for (size_t index = 1; index < run.size(); ++index) {
+            const Vector2f along = run[index] - run[index - 1];
+            if (along.lengthSquared() == 0) {
+                continue;
+            }
+            const Vector2f side = along.perpendicular() * (width / 2 / along.length());
+            LabelShapes::LinePiece piece{.halfWidth = 0};
+            bool isWhole = true;
+            for (const auto& [end, ground] : {std::pair(&LabelShapes::LinePiece::start, run[index - 1]),
+                                              std::pair(&LabelShapes::LinePiece::end, run[index])}) {
+                const KTCore::Vector3f middle = project(ground);
+                const KTCore::Vector3f edge = project(ground + side);
+                isWhole = isWhole && isSeen(middle) && isSeen(edge);
+                piece.*end = Vector2f(middle.x, middle.y);
+                piece.halfWidth = std::max(piece.halfWidth, (Vector2f(edge.x, edge.y) - piece.*end).length());
+            }
+            if (isWhole) {
+                line.push_back(piece);
+            }
+        }
+    }
+    return line;
 }
 
 void Render3DTiledMapRenderer::drawManeuver(const Maneuver* maneuver, float metresBefore, float metresAfter,

@@ -3,6 +3,7 @@
 #include "KTMap/labels/MapLabels.h"
 #include "KTMap/renderer/MapCamera.h"
 #include "KTMap/renderer/Render3DLineRenderer.h"
+#include "KTMap/renderer/RouteRuns.h"
 #include "KTMap/renderer/Scene.h"
 #include "KTRender3D/RenderContext.h"
 
@@ -100,6 +101,8 @@ private:
                   unsigned flags);
     void loadProjection();
     void keepLabelsOff(const KTCore::Bounds3f& box, const KTCore::Matrix4f& modelview);
+    /// The pieces of the route's runs, drawn `width` wide, that lie in front of the camera, as the screen shows them.
+    LabelShapes::ScreenLine onScreen(const std::vector<RouteRun>& runs, float width) const;
     /// Of everything that the recorded frame would put on the surface.
     std::uint64_t fingerprint() const;
     KTCore::Vector2f groundPoint(const GeoPoint& point) const;

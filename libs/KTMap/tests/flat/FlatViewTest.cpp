@@ -198,9 +198,12 @@ TEST_F(FlatView, NightRecoloursTheBaseLayerOnly) {
 
 TEST_F(FlatView, AtNightEveryColourKeepsItsFamily) {
     // Day colours of the drawn map: land, forest, park, water, a motorway, a label, a path, and where a main road's
-    // casing is smoothed into the land: the last two as light as a one-way arrow.
+    // casing is smoothed into the land: the last two as light as a one-way arrow. Then two pale grey covers, nearly
+    // of the tint of an arrow smoothed into its street, and the mix where a pale cover's edge meets water, of just
+    // that tint but with no street beside it.
     const Color days[] = {Color::rgb(0xF1EFE9), Color::rgb(0xB3DAA4), Color::rgb(0xC9E7B8), Color::rgb(0xA5CFF2),
-                          Color::rgb(0xF9B25E), Color::rgb(0x2E3236), Color::rgb(0xB5A992), Color::rgb(0xDCB967)};
+                          Color::rgb(0xF9B25E), Color::rgb(0x2E3236), Color::rgb(0xB5A992), Color::rgb(0xDCB967),
+                          Color::rgb(0xE2E3E8), Color::rgb(0xE6E6E8), Color::rgb(0xE1E3E4)};
     for (const Color day : days) {
         KTCore::MemoryStream base(plainTile(day));
         KTCore::Stream* layers[kMaxMapLayers] = {&base};
@@ -228,7 +231,8 @@ TEST_F(FlatView, AtNightEveryColourKeepsItsFamily) {
 
 TEST_F(FlatView, AtNightStreetsAndTheirArrowsStandOutWhileNamesAndShieldsStayDarkBehindTheirInk) {
     // The day map's land, a white street between its casings with a one-way arrow on it, on the land a name in a halo
-    // of the same white, and a shield whose narrow number leaves its white plate wider beside it than a halo.
+    // of the same white, and a shield whose narrow number leaves its white plate wider beside it than a halo. The
+    // arrow's thin line lies across pixels: its middle is smoothed into the street, its edges more so.
     constexpr Color kLand = Color::rgb(0xF1EFE9);
     constexpr Color kCasing = Color::rgb(0xC2BDB2);
     constexpr Color kText = Color::rgb(0x2E3236);
@@ -241,6 +245,9 @@ TEST_F(FlatView, AtNightStreetsAndTheirArrowsStandOutWhileNamesAndShieldsStayDar
     canvas.fillRect({0, 100, 256, 16}, kCasing);
     canvas.fillRect({0, 102, 256, 12}, Color::white());
     canvas.fillRect({100, 107, 12, 2}, kArrow);
+    canvas.fillRect({140, 106, 12, 1}, kArrow.mixed(Color::white(), 0.7F));
+    canvas.fillRect({140, 107, 12, 1}, kArrow.mixed(Color::white(), 0.3F));
+    canvas.fillRect({140, 108, 12, 1}, kArrow.mixed(Color::white(), 0.8F));
     canvas.fillRect({40, 30, 60, 16}, Color::white());
     canvas.fillRect({42, 32, 56, 12}, kText);
     canvas.fillRect({150, 30, 32, 18}, kShieldInk);
@@ -254,7 +261,14 @@ TEST_F(FlatView, AtNightStreetsAndTheirArrowsStandOutWhileNamesAndShieldsStayDar
     EXPECT_GT(contrastOf(night.colorAt(128, 108), land), kLeastStreetContrast);
     EXPECT_GT(contrastOf(night.colorAt(128, 108), land), contrastOf(night.colorAt(128, 101), land))
         << "the street is lighter than its casing";
-    EXPECT_GT(contrastOf(night.colorAt(105, 107), night.colorAt(128, 108)), kLeastArrowContrast);
+    const Color street = night.colorAt(128, 110);
+    EXPECT_GT(contrastOf(night.colorAt(105, 107), street), kLeastArrowContrast);
+    EXPECT_GT(contrastOf(night.colorAt(145, 107), street), kLeastArrowContrast) << "the smoothed line's middle";
+    for (const int edge : {106, 108}) {
+        const Color shown = night.colorAt(145, edge);
+        EXPECT_GT(shown.green, street.green) << "the edge at " << edge << " is lighter than the street";
+        EXPECT_LT(contrastOf(shown, street), contrastOf(night.colorAt(145, 107), street)) << edge;
+    }
     const Color halo = night.colorAt(41, 31);
     EXPECT_EQ(halo, Color::bytes(0, 0, 0));
     EXPECT_GT(contrastOf(night.colorAt(70, 38), halo), kLeastTextContrast);

@@ -1,0 +1,63 @@
+#include "PerspectiveFixture.h"
+
+#include "KTCore/image/Image.h"
+#include "KTMap/labels/LabelShapes.h"
+
+namespace Testing {
+namespace {
+
+using namespace KTNav;
+using KTCore::Bounds2f;
+using KTCore::Vector2f;
+
+TextureRef pictureOf(int width, int height) {
+    const auto image =
+        KTCore::adoptRef(KTCore::Image::create(KTCore::ColorWhite, width, height, KTCore::Image::R8G8B8A8));
+    return KTCore::adoptRef(KTRender3D::Texture::create(nullptr, image.get()));
+}
+
+/// Pictures are made on the map's drawing context.
+using SignPlace = PerspectiveFixture;
+
+TEST_F(SignPlace, ASlidingSignKeepsOffTheRouteLineWhereItsRoomAllows) {
+    // A map 400 wide whose car drives up the middle; beyond a bend the route runs up at x 100, 20 wide. A sign 158
+    // wide hangs above a cross street at y 300, to the left of the car's street.
+    constexpr float kBorder = 4;
+    LabelOptions options;
+    options.m_signBorder = static_cast<int>(kBorder);
+    options.m_signAnchor = pictureOf(12, 24);
+    Label label;
+    label.pictures.text = pictureOf(150, 16);
+    label.refViewPoint = {200, 300};
+    const Bounds2f view({0, 0}, {400, 600});
+    const LabelShapes::ScreenLine up{{{100, 600}, {100, 0}, 10}};
+    const LabelShapes::ScreenLine across{{{0, 320}, {400, 320}, 10}};
+    const LabelShapes::ScreenLine none;
+    const auto placed = [&](float anchorX, const LabelShapes::ScreenLine& line) {
+        const auto rects = LabelShapes::calcLabelRect(label, {anchorX, 300}, options, view, line);
+        EXPECT_TRUE(rects);
+        return rects ? rects->signRect : Bounds2f();
+    };
+    const auto covers = [&up](const Bounds2f& sign) {
+        return sign.max.x > up[0].start.x - up[0].halfWidth && sign.min.x < up[0].start.x + up[0].halfWidth;
+    };
+
+    // Leaning away from the car's street, it would cover the route; it slides right along its anchor instead.
+    const Bounds2f leaning = placed(130, none);
+    ASSERT_TRUE(covers(leaning));
+    const Bounds2f clear = placed(130, up);
+    EXPECT_FALSE(covers(clear));
+    EXPECT_NEAR(clear.min.x, 110, 0.5F) << "slid no further than it needs";
+    EXPECT_FLOAT_EQ(clear.width(), leaning.width());
+    EXPECT_GE(130 - clear.min.x, 3 * kBorder) << "still over its anchor";
+    EXPECT_FLOAT_EQ(clear.max.y, 300);
+
+    // With its anchor nearly on the route, no place over the anchor is clear: it stays as it leans, still shown.
+    EXPECT_EQ(placed(112, up), placed(112, none));
+    // A line that passes below the sign's rows, or none, leaves it where it leans.
+    EXPECT_EQ(placed(130, across), leaning);
+    EXPECT_EQ(placed(60, up), placed(60, none)) << "already clear on the far side of the route";
+}
+
+} // namespace
+} // namespace Testing
