@@ -175,7 +175,8 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
     if (isNearby && !m_hasJoined && !fits(fix, found)) {
         found = findAcrossLoop(fix, start, range, reach, found);
     }
-    if (!mayMove(m_info.m_snappedPosition, found, limit) || isAgainstCourse(fix, found, limit)) {
+    if (!mayMove(m_info.m_snappedPosition, found, limit) || isAgainstCourse(fix, found, limit) ||
+        isFartherThanItsPlace(fix, found, limit)) {
         m_info.m_snappedAdvance = 0;
         return;
     }
@@ -198,6 +199,29 @@ bool RouteTracker::isAgainstCourse(const Location& fix, const Route::Position& f
         return false;
     }
     return degreesBetween(fix.getHeading(), m_info.m_route->getHeading(found)) > kNoAgreementDegrees;
+}
+
+/// The route's stretches are weighed by the way they run as well as by how near the fix lies abreast of them, and a
+/// stretch that the fix lies off the end of by how near it is alone. Before a turn the car's fix is off the end of the
+/// stretch beyond it, and where the route goes round a block or a few turns close together, a stretch out of them can
+/// lie abreast of the fix and outweigh the road that the car is on: one far off that runs the car's way, or a nearer
+/// one that runs across its course. Placed there, the car would be past turns it has yet to make, and hear none of
+/// them. A place farther from the fix than the one the car has, that lies farther off than the receiver errs or on a
+/// road that does not run its way, is no place it came to: its place waits, while the lead carries the expected place
+/// on.
+bool RouteTracker::isFartherThanItsPlace(const Location& fix, const Route::Position& found, SnapLimit limit) const {
+    if (limit != SnapLimit::Nearby || !m_hasJoined || fix.getSpeed() <= 0 || fix.isHeadingFromPositions()) {
+        return false;
+    }
+    const double foundMetres = m_info.m_route->getPoint(found).calcDistance(fix.getPoint());
+    const double placedMetres = getDistanceFromRoute(fix);
+    if (foundMetres <= placedMetres) {
+        return false;
+    }
+    const bool isBeyondTheError =
+        foundMetres - fix.getHorizontalAccuracy() > kOffRouteMetres && foundMetres - placedMetres > kOnRouteMetres;
+    const bool runsAcross = degreesBetween(fix.getHeading(), m_info.m_route->getHeading(found)) >= kOnRouteDegrees;
+    return isBeyondTheError || runsAcross;
 }
 
 /// A new route may begin by going round a block to turn the car, which can take a shorter way and come onto the route
