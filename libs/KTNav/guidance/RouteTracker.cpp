@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace KTNav {
@@ -488,7 +489,9 @@ bool RouteTracker::isAgainstRoute(const Location& fix) const {
 
 /// Whether a stretch of the route within the reach of the search for the car's place runs the car's way, towards its
 /// fix and in line with it. The way back abreast of the car may lie beyond the reach, which only the car's steps carry
-/// on, so each stretch counts as running on straight past its end.
+/// on, so a stretch counts as running on as far as the route goes on from it before it turns. A short jog of the
+/// route that runs the car's way, no longer than a street is wide, is no way back: a car driving back past it is
+/// abreast of it only as far as the receiver errs.
 bool RouteTracker::comesBackBeside(const Location& fix) const {
     const Route& route = *m_info.m_route;
     const Route::Position& from = m_info.m_snappedPosition;
@@ -500,13 +503,35 @@ bool RouteTracker::comesBackBeside(const Location& fix) const {
         if (degreesBetween(fix.getHeading(), heading) >= kOnRouteDegrees || offTheRoad >= kNoAgreementDegrees) {
             continue;
         }
-        const double besideMetres =
-            start.calcDistance(fix.getPoint()) * std::sin(GeoMath::degreesToRadians(offTheRoad));
-        if (besideMetres - fix.getHorizontalAccuracy() < kOffRouteMetres) {
+        const double offTheRoadRadians = GeoMath::degreesToRadians(offTheRoad);
+        const double fromStartMetres = start.calcDistance(fix.getPoint());
+        const double besideMetres = fromStartMetres * std::sin(offTheRoadRadians);
+        const double alongMetres = fromStartMetres * std::cos(offTheRoadRadians);
+        if (besideMetres - fix.getHorizontalAccuracy() < kOffRouteMetres &&
+            alongMetres - fix.getHorizontalAccuracy() <= getRunOn(segment, alongMetres)) {
             return true;
         }
     }
     return false;
+}
+
+/// How far the route runs on from the start of a segment before it turns, round bends however far they take it,
+/// looked at no farther than the distance that matters. A run to the end of the route has no turn beyond it to be
+/// called early, and a receiver's error can put the arriving car past its end: it runs on without end.
+double RouteTracker::getRunOn(int segment, double enoughMetres) const {
+    const Route& route = *m_info.m_route;
+    double runMetres = 0;
+    for (int next = segment; runMetres <= enoughMetres; ++next) {
+        if (next == route.getSegmentCount()) {
+            return std::numeric_limits<double>::infinity();
+        }
+        if (next > segment &&
+            degreesBetween(route.getSegmentHeading(next - 1), route.getSegmentHeading(next)) >= kAlongTheRoadDegrees) {
+            break;
+        }
+        runMetres += route.distanceFromSegmentToNext(next);
+    }
+    return runMetres;
 }
 
 /// A receiver that gives only positions never says whether the car moves. Its snapped position falls behind where

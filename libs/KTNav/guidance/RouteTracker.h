@@ -70,6 +70,7 @@ private:
     float takeLeadStep(const Location& fix);
     bool isAgainstRoute(const Location& fix) const;
     bool comesBackBeside(const Location& fix) const;
+    double getRunOn(int segment, double enoughMetres) const;
     float takeStepFromPositions(const Location& fix);
     float getDistanceFromRoute(const Location& fix) const;
     float getRunWithin(const Route::Position& from, float radiusMetres) const;
