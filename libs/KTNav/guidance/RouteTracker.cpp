@@ -209,19 +209,28 @@ bool RouteTracker::isAgainstCourse(const Location& fix, const Route::Position& f
 /// one that runs across its course. Placed there, the car would be past turns it has yet to make, and hear none of
 /// them. A place farther from the fix than the one the car has, that lies farther off than the receiver errs or on a
 /// road that does not run its way, is no place it came to: its place waits, while the lead carries the expected place
-/// on.
+/// on. But a car whose course has left the road at its place has made the turn ahead of it, however far off a
+/// receiver among tall buildings puts its fixes: a place on the road beyond that turn, running its way, is where it
+/// came to.
 bool RouteTracker::isFartherThanItsPlace(const Location& fix, const Route::Position& found, SnapLimit limit) const {
     if (limit != SnapLimit::Nearby || !m_hasJoined || fix.getSpeed() <= 0 || fix.isHeadingFromPositions()) {
         return false;
     }
-    const double foundMetres = m_info.m_route->getPoint(found).calcDistance(fix.getPoint());
+    const Route& route = *m_info.m_route;
+    const double foundMetres = route.getPoint(found).calcDistance(fix.getPoint());
     const double placedMetres = getDistanceFromRoute(fix);
     if (foundMetres <= placedMetres) {
         return false;
     }
-    const bool isBeyondTheError =
-        foundMetres - fix.getHorizontalAccuracy() > kOffRouteMetres && foundMetres - placedMetres > kOnRouteMetres;
-    const bool runsAcross = degreesBetween(fix.getHeading(), m_info.m_route->getHeading(found)) >= kOnRouteDegrees;
+    const Maneuver* ahead = route.getSegmentManeuver(m_info.m_snappedPosition.segment);
+    const Maneuver* aheadThere = route.getSegmentManeuver(found.segment);
+    const bool hasTurned =
+        ahead && aheadThere &&
+        degreesBetween(fix.getHeading(), route.getHeading(m_info.m_snappedPosition)) >= kOnRouteDegrees &&
+        route.getManeuverIndex(aheadThere) <= route.getManeuverIndex(ahead) + 1;
+    const bool isBeyondTheError = !hasTurned && foundMetres - fix.getHorizontalAccuracy() > kOffRouteMetres &&
+                                  foundMetres - placedMetres > kOnRouteMetres;
+    const bool runsAcross = degreesBetween(fix.getHeading(), route.getHeading(found)) >= kOnRouteDegrees;
     return isBeyondTheError || runsAcross;
 }
 

@@ -614,6 +614,39 @@ TEST_F(Tracking, FindsTheCarAfterAGapInTheSignalAsFarAsTheRoadHasTakenIt) {
     }
 }
 
+TEST_F(Tracking, TakesTheCarRoundATurnWhileItsFixesLieFarOff) {
+    // Among tall buildings a receiver that says it is good to 5 m can put its fixes 45 m off, the same way, for
+    // minutes. Round the corner they lie nearer the road the car has left than the one it is on, but its course runs
+    // the way of the new road and across the old one: its place comes round with it.
+    constexpr float kSpeed = 6;
+    constexpr double kTurnMetres = 300;
+    constexpr double kErrorMetres = 45;
+    // Four fixes; the place on the road the car has left can lag that much at first.
+    constexpr double kMostLateMetres = 4 * kSpeed;
+    const auto road = route({north(kTurnMetres), west(400)});
+    const GeoPoint corner = endOf({north(kTurnMetres)});
+    for (const double errorHeading : {150, 180}) {
+        BegunAtTheStart begun(road);
+        GuidanceInfo& info = begun.info;
+        int timeMs = kSecondMs;
+        double roundAtMetres = -1;
+        for (double metres = kSpeed; metres < kTurnMetres + 100 && roundAtMetres < 0; metres += kSpeed) {
+            const bool isRound = metres > kTurnMetres;
+            const GeoPoint car = isRound ? travel(corner, 270, metres - kTurnMetres) : travel(kStartPoint, 0, metres);
+            // The error builds up over the first stretch, as the buildings close in.
+            const double errorMetres = kErrorMetres * std::min(1.0, metres / (kTurnMetres / 3));
+            timeMs = laterOnTheCount(timeMs, kSecondMs);
+            takeFix(begun.tracker, info, travel(car, errorHeading, errorMetres), kSpeed, isRound ? 270 : 0, false,
+                    timeMs);
+            if (road->getManeuverIndex(road->getSegmentManeuver(info.m_snappedPosition.segment)) > 1) {
+                roundAtMetres = metres;
+            }
+        }
+        EXPECT_GT(roundAtMetres, kTurnMetres) << errorHeading;
+        EXPECT_LE(roundAtMetres, kTurnMetres + kMostLateMetres) << errorHeading;
+    }
+}
+
 TEST_F(Tracking, KeepsACreepingCarsExpectedPlaceWithItWhileItsFixesWander) {
     // In a queue the fixes wander across the road farther each second than the car creeps along it. Carried on by
     // those steps, the expected place would run ahead until the turn was called early, and the car would be taken off
