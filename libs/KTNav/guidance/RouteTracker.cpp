@@ -51,6 +51,9 @@ constexpr float kNoAgreementDegrees = 90;
 /// A fix from which the way to its place on the route runs within this of the road there lies back along the road
 /// rather than beside it.
 constexpr float kAlongTheRoadDegrees = 45;
+/// A change of heading from one segment of the route to the next of at least this is a turn; less is a bend of the
+/// road, as a curve is drawn.
+constexpr float kTurnDegrees = 45;
 constexpr float kTurningWindowSeconds = 10;
 /// So much recent turning excuses any error.
 constexpr float kFullTurningDegrees = 65;
@@ -535,7 +538,7 @@ double RouteTracker::getRunOn(int segment, double enoughMetres) const {
             return std::numeric_limits<double>::infinity();
         }
         if (next > segment &&
-            degreesBetween(route.getSegmentHeading(next - 1), route.getSegmentHeading(next)) >= kAlongTheRoadDegrees) {
+            degreesBetween(route.getSegmentHeading(next - 1), route.getSegmentHeading(next)) >= kTurnDegrees) {
             break;
         }
         runMetres += route.distanceFromSegmentToNext(next);
