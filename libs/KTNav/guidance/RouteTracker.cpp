@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <optional>
 
 namespace KTNav {
@@ -50,6 +51,9 @@ constexpr float kNoAgreementDegrees = 90;
 /// A fix from which the way to its place on the route runs within this of the road there lies back along the road
 /// rather than beside it.
 constexpr float kAlongTheRoadDegrees = 45;
+/// A change of heading from one segment of the route to the next of at least this is a turn; less is a bend of the
+/// road, as a curve is drawn.
+constexpr float kTurnDegrees = 45;
 constexpr float kTurningWindowSeconds = 10;
 /// So much recent turning excuses any error.
 constexpr float kFullTurningDegrees = 65;
@@ -175,7 +179,8 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
     if (isNearby && !m_hasJoined && !fits(fix, found)) {
         found = findAcrossLoop(fix, start, range, reach, found);
     }
-    if (!mayMove(m_info.m_snappedPosition, found, limit) || isAgainstCourse(fix, found, limit)) {
+    if (!mayMove(m_info.m_snappedPosition, found, limit) || isAgainstCourse(fix, found, limit) ||
+        isFartherThanItsPlace(fix, found, limit)) {
         m_info.m_snappedAdvance = 0;
         return;
     }
@@ -198,6 +203,38 @@ bool RouteTracker::isAgainstCourse(const Location& fix, const Route::Position& f
         return false;
     }
     return degreesBetween(fix.getHeading(), m_info.m_route->getHeading(found)) > kNoAgreementDegrees;
+}
+
+/// The route's stretches are weighed by the way they run as well as by how near the fix lies abreast of them, and a
+/// stretch that the fix lies off the end of by how near it is alone. Before a turn the car's fix is off the end of the
+/// stretch beyond it, and where the route goes round a block or a few turns close together, a stretch out of them can
+/// lie abreast of the fix and outweigh the road that the car is on: one far off that runs the car's way, or a nearer
+/// one that runs across its course. Placed there, the car would be past turns it has yet to make, and hear none of
+/// them. A place farther from the fix than the one the car has, that lies farther off than the receiver errs or on a
+/// road that does not run its way, is no place it came to: its place waits, while the lead carries the expected place
+/// on. But a car whose course has left the road at its place has made the turn ahead of it, however far off a
+/// receiver among tall buildings puts its fixes: a place on the road beyond that turn, running its way, is where it
+/// came to.
+bool RouteTracker::isFartherThanItsPlace(const Location& fix, const Route::Position& found, SnapLimit limit) const {
+    if (limit != SnapLimit::Nearby || !m_hasJoined || fix.getSpeed() <= 0 || fix.isHeadingFromPositions()) {
+        return false;
+    }
+    const Route& route = *m_info.m_route;
+    const double foundMetres = route.getPoint(found).calcDistance(fix.getPoint());
+    const double placedMetres = getDistanceFromRoute(fix);
+    if (foundMetres <= placedMetres) {
+        return false;
+    }
+    const Maneuver* ahead = route.getSegmentManeuver(m_info.m_snappedPosition.segment);
+    const Maneuver* aheadThere = route.getSegmentManeuver(found.segment);
+    const bool hasTurned =
+        ahead && aheadThere &&
+        degreesBetween(fix.getHeading(), route.getHeading(m_info.m_snappedPosition)) >= kOnRouteDegrees &&
+        route.getManeuverIndex(aheadThere) <= route.getManeuverIndex(ahead) + 1;
+    const bool isBeyondTheError = !hasTurned && foundMetres - fix.getHorizontalAccuracy() > kOffRouteMetres &&
+                                  foundMetres - placedMetres > kOnRouteMetres;
+    const bool runsAcross = degreesBetween(fix.getHeading(), route.getHeading(found)) >= kOnRouteDegrees;
+    return isBeyondTheError || runsAcross;
 }
 
 /// A new route may begin by going round a block to turn the car, which can take a shorter way and come onto the route
@@ -464,7 +501,9 @@ bool RouteTracker::isAgainstRoute(const Location& fix) const {
 
 /// Whether a stretch of the route within the reach of the search for the car's place runs the car's way, towards its
 /// fix and in line with it. The way back abreast of the car may lie beyond the reach, which only the car's steps carry
-/// on, so each stretch counts as running on straight past its end.
+/// on, so a stretch counts as running on as far as the route goes on from it before it turns. A short jog of the
+/// route that runs the car's way, no longer than a street is wide, is no way back: a car driving back past it is
+/// abreast of it only as far as the receiver errs.
 bool RouteTracker::comesBackBeside(const Location& fix) const {
     const Route& route = *m_info.m_route;
     const Route::Position& from = m_info.m_snappedPosition;
@@ -476,13 +515,35 @@ bool RouteTracker::comesBackBeside(const Location& fix) const {
         if (degreesBetween(fix.getHeading(), heading) >= kOnRouteDegrees || offTheRoad >= kNoAgreementDegrees) {
             continue;
         }
-        const double besideMetres =
-            start.calcDistance(fix.getPoint()) * std::sin(GeoMath::degreesToRadians(offTheRoad));
-        if (besideMetres - fix.getHorizontalAccuracy() < kOffRouteMetres) {
+        const double offTheRoadRadians = GeoMath::degreesToRadians(offTheRoad);
+        const double fromStartMetres = start.calcDistance(fix.getPoint());
+        const double besideMetres = fromStartMetres * std::sin(offTheRoadRadians);
+        const double alongMetres = fromStartMetres * std::cos(offTheRoadRadians);
+        if (besideMetres - fix.getHorizontalAccuracy() < kOffRouteMetres &&
+            alongMetres - fix.getHorizontalAccuracy() <= getRunOn(segment, alongMetres)) {
             return true;
         }
     }
     return false;
+}
+
+/// How far the route runs on from the start of a segment before it turns, round bends however far they take it,
+/// looked at no farther than the distance that matters. A run to the end of the route has no turn beyond it to be
+/// called early, and a receiver's error can put the arriving car past its end: it runs on without end.
+double RouteTracker::getRunOn(int segment, double enoughMetres) const {
+    const Route& route = *m_info.m_route;
+    double runMetres = 0;
+    for (int next = segment; runMetres <= enoughMetres; ++next) {
+        if (next == route.getSegmentCount()) {
+            return std::numeric_limits<double>::infinity();
+        }
+        if (next > segment &&
+            degreesBetween(route.getSegmentHeading(next - 1), route.getSegmentHeading(next)) >= kTurnDegrees) {
+            break;
+        }
+        runMetres += route.distanceFromSegmentToNext(next);
+    }
+    return runMetres;
 }
 
 /// A receiver that gives only positions never says whether the car moves. Its snapped position falls behind where

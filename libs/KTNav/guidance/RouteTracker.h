@@ -48,6 +48,8 @@ private:
                                    const Route::Position& found) const;
     /// Whether the place found for a fix lies on a road that runs against its measured course.
     bool isAgainstCourse(const Location& fix, const Route::Position& found, SnapLimit limit) const;
+    /// Whether the place found for a moving fix lies farther from it than the car's place, and is not where it drives.
+    bool isFartherThanItsPlace(const Location& fix, const Route::Position& found, SnapLimit limit) const;
     /// How the last fix moved the car, its place on the route having come from there.
     Movement getMovement(const Route::Position& from) const;
     /// Where on the route, from where it was taken up, the fix before this one lay.
@@ -68,6 +70,7 @@ private:
     float takeLeadStep(const Location& fix);
     bool isAgainstRoute(const Location& fix) const;
     bool comesBackBeside(const Location& fix) const;
+    double getRunOn(int segment, double enoughMetres) const;
     float takeStepFromPositions(const Location& fix);
     float getDistanceFromRoute(const Location& fix) const;
     float getRunWithin(const Route::Position& from, float radiusMetres) const;

@@ -451,6 +451,23 @@ TEST_F(Driving, FollowsACarThatTurnsRoundAndDrivesBackAlongItsRoad) {
     EXPECT_THAT(takePrompts(), Contains(saidAt(133, "Now turn right onto Elm Street")));
 }
 
+TEST_F(Driving, TellsACarDrivingBackAlongItsRoadNothingOfAJogAhead) {
+    // Out of reach of the network, the car turns round 40 m before its route jogs right and back down a little on the
+    // way onto Elm Street: a stretch that runs the way the car drives back, beside its road, but no longer than a
+    // street is wide. Its turns stay ahead, and the car's place waits where it turned.
+    depart({north(300), east(15), south(15), east(600).on("Elm St")});
+    drive({north(260)}, kTownSpeed);
+    takePrompts();
+    setReachable(false);
+    drive({south(200)}, kTownSpeed);
+    EXPECT_EQ(Manager::getState(), State::Rerouting);
+    EXPECT_THAT(takeWords(), Each(Not(HasSubstr("turn"))));
+
+    drive({north(100)}, kTownSpeed);
+    EXPECT_TRUE(isOnRoute());
+    EXPECT_NEAR(Manager::getGuidanceInfo()->getDistanceToManeuver(), 140, 25);
+}
+
 TEST_F(Driving, ReroutesOnceAfterAMissedTurn) {
     approachTheTurn();
     provider->answer(detour);

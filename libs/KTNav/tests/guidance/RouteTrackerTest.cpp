@@ -462,6 +462,46 @@ TEST_F(Tracking, FollowsACarRoundAHairpinWhoseWayBackRunsBesideTheWayOut) {
                 2 * kRoadMetres + kApartMetres - metresNorth, kNearMetres);
 }
 
+TEST_F(Tracking, KeepsTheCarBeforeTheTurnsOfALoopSmallerThanTheReceiversError) {
+    // The receiver's fixes lie a few metres off the car, and before each turn they lie off the end of the stretch
+    // beyond it, where one stretch further on lies abreast of them: the road out of four turns in 30 m, running across
+    // the car's course, or a street parallel to the car's, 40 m off, reached by a jog. Weighed by the way it runs,
+    // either would outweigh the road that the car is on, and the car would be placed past turns it has yet to make.
+    constexpr float kSpeed = 4;
+    const struct {
+        const char* story;
+        Stretches stretches;
+        double errorNorthMetres;
+        double errorWestMetres;
+    } rows[] = {
+        {"across",
+         {toward(330, 20), toward(60, 19).bend(), toward(352, 10), toward(95, 8), toward(18, 13), toward(290, 300)},
+         4,
+         4},
+        {"parallel", {north(20), east(19), south(2), east(19), north(300)}, 8, 4},
+    };
+    for (const auto& row : rows) {
+        const auto road = route(row.stretches);
+        BegunAtTheStart begun(road);
+        GuidanceInfo& info = begun.info;
+        const auto turnsBefore = [&](const Route::Position& position) {
+            return road->getManeuverIndex(road->getSegmentManeuver(position.segment));
+        };
+        for (double metres = kSpeed; metres < road->getTotalDistance() / 2; metres += kSpeed) {
+            const Route::Position there = road->getRelativePosition(kRouteStart, metres);
+            const GeoPoint fixPoint =
+                travel(travel(road->getPoint(there), 270, row.errorWestMetres), 0, row.errorNorthMetres);
+            takeFix(begun.tracker, info, fixPoint, kSpeed, road->getHeading(there));
+            // The fix may put the car's place round the next turn, but no farther.
+            if (!info.isOnRoute() || turnsBefore(info.m_snappedPosition) > turnsBefore(there) + 1) {
+                ADD_FAILURE() << row.story << ": placed past turn " << turnsBefore(info.m_snappedPosition) - 1
+                              << " before turn " << turnsBefore(there) << ", " << metres << " m along";
+                break;
+            }
+        }
+    }
+}
+
 TEST_F(Tracking, TakesBackASlowCarOnItsRoadWhoseExpectedPlaceRanAhead) {
     // At a crawl the receiver's fixes wander across the road a few metres each second, so the way between them
     // is longer than the way driven, and the lead runs the expected place on ahead until the car is taken off the
@@ -571,6 +611,39 @@ TEST_F(Tracking, FindsTheCarAfterAGapInTheSignalAsFarAsTheRoadHasTakenIt) {
         EXPECT_NEAR(tracked->distanceFromPositionToPosition(kRouteStart, begun.info.getRoutePosition()),
                     row.expectedMetres, 10)
             << row.story;
+    }
+}
+
+TEST_F(Tracking, TakesTheCarRoundATurnWhileItsFixesLieFarOff) {
+    // Among tall buildings a receiver that says it is good to 5 m can put its fixes 45 m off, the same way, for
+    // minutes. Round the corner they lie nearer the road the car has left than the one it is on, but its course runs
+    // the way of the new road and across the old one: its place comes round with it.
+    constexpr float kSpeed = 6;
+    constexpr double kTurnMetres = 300;
+    constexpr double kErrorMetres = 45;
+    // Four fixes; the place on the road the car has left can lag that much at first.
+    constexpr double kMostLateMetres = 4 * kSpeed;
+    const auto road = route({north(kTurnMetres), west(400)});
+    const GeoPoint corner = endOf({north(kTurnMetres)});
+    for (const double errorHeading : {150, 180}) {
+        BegunAtTheStart begun(road);
+        GuidanceInfo& info = begun.info;
+        int timeMs = kSecondMs;
+        double roundAtMetres = -1;
+        for (double metres = kSpeed; metres < kTurnMetres + 100 && roundAtMetres < 0; metres += kSpeed) {
+            const bool isRound = metres > kTurnMetres;
+            const GeoPoint car = isRound ? travel(corner, 270, metres - kTurnMetres) : travel(kStartPoint, 0, metres);
+            // The error builds up over the first stretch, as the buildings close in.
+            const double errorMetres = kErrorMetres * std::min(1.0, metres / (kTurnMetres / 3));
+            timeMs = laterOnTheCount(timeMs, kSecondMs);
+            takeFix(begun.tracker, info, travel(car, errorHeading, errorMetres), kSpeed, isRound ? 270 : 0, false,
+                    timeMs);
+            if (road->getManeuverIndex(road->getSegmentManeuver(info.m_snappedPosition.segment)) > 1) {
+                roundAtMetres = metres;
+            }
+        }
+        EXPECT_GT(roundAtMetres, kTurnMetres) << errorHeading;
+        EXPECT_LE(roundAtMetres, kTurnMetres + kMostLateMetres) << errorHeading;
     }
 }
 
