@@ -33,9 +33,13 @@ const Maneuver* wayIntoRoundabout(const Maneuver& maneuver) {
         return nullptr;
     }
     while (!entry->entersRoundabout()) {
+        // A route that starts on the ring tells nothing of the way in; one that goes on from a stop at the way in
+        // keeps the stop's bend onto the ring.
+        if (entry->isDepart()) {
+            return entry != &maneuver && entry->getTurnAngle() != 0 ? entry : nullptr;
+        }
         entry = entry->getPrev();
-        // A route that starts on the ring tells nothing of the way in.
-        if (!entry || entry->isDepart()) {
+        if (!entry) {
             return nullptr;
         }
     }

@@ -259,17 +259,39 @@ private:
             return;
         }
         const bool hasEntry = first > 0 && legs.size() > 1 && !legs[legs.size() - 2].stop;
+        // A stop just before the ring, or on it just past the way in, leaves no room for a maneuver between: the road
+        // to the stop is the way in, and the stop's own maneuver bends onto the ring.
+        Leg* stopAtWayIn = nullptr;
+        if (first == 0 && legs.size() > 1) {
+            Leg& previous = legs[legs.size() - 2];
+            stopAtWayIn = previous.stop && !previous.road->isRoundabout ? &previous : nullptr;
+        }
         noteRoundaboutExit(stage.subspan(first, end - first));
         const Arc before = stage[hasEntry ? first - 1 : first].arc;
-        const std::optional<double> approach = hasEntry ? approachBearing(legs[legs.size() - 2].points) : std::nullopt;
+        const std::optional<double> approach =
+            hasEntry || stopAtWayIn ? approachBearing(legs[legs.size() - 2].points) : std::nullopt;
         const double through = turnThrough(approach, before, stage.subspan(end));
         legs.back().maneuver.turnThroughRoundabout(m_network, stage[end - 1].arc, through, m_mode);
+        if (stopAtWayIn && approach) {
+            const size_t onRing = firstOnRing(stage, first, end);
+            stopAtWayIn->maneuver.angle =
+                turnOnto(approach, stage[onRing > 0 ? onRing - 1 : 0].arc, stage.subspan(onRing, end - onRing));
+        }
         if (hasEntry) {
             Maneuver& entry = legs[legs.size() - 2].maneuver;
             entry.turnThroughRoundabout(m_network, before, through, m_mode);
             // Its lanes lead where the driver goes on; its arrow bends the way round, as the car does on the way in.
             entry.angle = turnOnto(approach, before, stage.subspan(first, end - first));
         }
+    }
+
+    /// The first of the stretches from `first` up to `end` that goes round the ring: a stop may lie a little before it.
+    size_t firstOnRing(std::span<const Stretch> stage, size_t first, size_t end) const {
+        size_t onRing = first;
+        while (onRing + 1 < end && !m_network.roadOf(stage[onRing].arc).isRoundabout) {
+            ++onRing;
+        }
+        return onRing;
     }
 
     /// From the road that leads up to a roundabout, along `before`, to the road on which `after` leads away.

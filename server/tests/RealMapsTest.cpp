@@ -142,6 +142,50 @@ TEST_P(RealMap, BothEndsOfARoundaboutShowWhereItLeads) {
     }
 }
 
+TEST_P(RealMap, AStopJustBeforeARoundaboutBendsOntoItTheWayRound) {
+    // Too near the ring for a maneuver of its own between the stop and the ring.
+    constexpr double kBeforeTheRingMetres = 3;
+    // A car that sets out so near arrives at once, wherever its route leads: along the road, and as the crow flies.
+    constexpr double kApproachMetres = 30;
+    constexpr double kFarEnoughMetres = 20;
+    // Past the ring, whichever way out the route takes.
+    constexpr double kPastTheRingMetres = 150;
+    // Both towns have rings enough that finding fewer means the search, not the maneuvers, went wrong.
+    constexpr int kFewestStops = 10;
+    const RoadNetwork& network = world->router.network();
+    const auto isRoundabout = [&](Arc arc) { return network.roadOf(arc).isRoundabout; };
+    const auto drivable = [&](Arc arc) { return network.allows(arc, Mode::Driving) && !isRoundabout(arc); };
+    int stops = 0;
+    for (Arc approach = 0; approach < network.arcCount(); ++approach) {
+        const std::span<const Arc> onward = network.arcsAfter(approach);
+        if (!drivable(approach) || network.metresOf(approach) < kApproachMetres ||
+            std::none_of(onward.begin(), onward.end(), isRoundabout)) {
+            continue;
+        }
+        const Line points = network.pointsOf(approach);
+        const LatLon stop = pointAlong(points, network.metresOf(approach) - kBeforeTheRingMetres);
+        const double metres = metresBetween(points.front(), stop);
+        if (metres < kFarEnoughMetres) {
+            continue;
+        }
+        const LatLon across = interpolate(points.front(), stop, (metres + kPastTheRingMetres) / metres);
+        const Itinerary legs = planItinerary(world->router, {.origin = points.front(), .stops = {stop, across}});
+        for (size_t i = 0; i + 1 < legs.size(); ++i) {
+            // A ring on which the trip ends has no way out to show the way round to.
+            if (!legs[i].stop || legs[i].road->isRoundabout || !legs[i + 1].road->isRoundabout || legs[i + 1].stop) {
+                continue;
+            }
+            SCOPED_TRACE(format("stop at %f,%f", stop.lat, stop.lon));
+            // Every roundabout of these maps is driven anticlockwise.
+            EXPECT_GT(legs[i].maneuver.angle, 0);
+            ++stops;
+        }
+    }
+    if (std::string(GetParam()) == "monaco" || std::string(GetParam()) == "washington-dc") {
+        EXPECT_GT(stops, kFewestStops);
+    }
+}
+
 TEST_P(RealMap, AStopOnARoundaboutJustPastAWayInIsReachedAtTheEndOfALegOfItsOwn) {
     // Clients end a leg at its first point within this of its end, and need a leg of some length to arrive on.
     constexpr double kClientReachMetres = 5;

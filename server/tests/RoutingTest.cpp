@@ -942,6 +942,33 @@ TEST(Itinerary, TheEntryAndTheExitOfARoundaboutShowTheTurnThroughIt) {
     }
 }
 
+TEST(Itinerary, AStopAtTheWayInToARoundaboutBendsOntoTheRingAsTheWayInWould) {
+    const Drawn town(R"(
+            n
+            c
+        w-d   b-e
+            a
+            s )",
+                     {{"abcda", "junction=roundabout"}, {"sa"}, {"eb"}, {"cn"}, {"dw"}});
+    const Itinerary without = town.plan("sw");
+    ASSERT_EQ(without.size(), 3U);
+    // Too close to the ring for a maneuver of its own between the stop and the ring.
+    const std::pair<const char*, LatLon> stops[] = {
+        {"2 m before the ring", pointAlong(Line{town.map['a'], town.map['s']}, 2)},
+        {"7 m before the ring", pointAlong(Line{town.map['a'], town.map['s']}, 7)},
+        {"3 m round the ring", pointAlong(Line{town.map['a'], town.map['b']}, 3)},
+    };
+    for (const auto& [where, stop] : stops) {
+        const Itinerary legs = town.plan("sw", {.stops = {stop}});
+        ASSERT_EQ(legs.size(), 3U) << where;
+        ASSERT_TRUE(legs[0].stop) << where;
+        EXPECT_TRUE(legs[0].maneuver.nextRoad->isRoundabout) << where;
+        EXPECT_NEAR(legs[0].maneuver.angle, without[0].maneuver.angle, 5) << where;
+        EXPECT_TRUE(legs[1].road->isRoundabout) << where;
+        EXPECT_NEAR(legs[1].maneuver.angle, without[1].maneuver.angle, 5) << where;
+    }
+}
+
 TEST(Itinerary, TheTurnThroughARoundaboutLooksPastTheBendsOfItsRoads) {
     // The road from n bends at m to meet the ring along it; the road to s leaves it square. The way leads straight on.
     const Drawn town(R"(

@@ -30,6 +30,8 @@ protected:
 
 TEST_F(ManeuverIcons, ShowTheWayRoundARoundaboutToTheWayOutTheWayItsTrafficGoesRound) {
     const auto ring = [](Stretch stretch) { return stretch.on("Circle", Street::Type::Rotary); };
+    // A stop at the way in carries the way in's bend onto the ring.
+    const auto bendingOntoTheRing = [](KTNav::Maneuver& stop) { stop.setTurnAngle(60); };
     struct Case {
         const char* story;
         Stretches stretches;
@@ -61,6 +63,10 @@ TEST_F(ManeuverIcons, ShowTheWayRoundARoundaboutToTheWayOutTheWayItsTrafficGoesR
          {north(300), ring(east(300)).toStop("Kiosk"), ring(north(300)), west(300)},
          {"lgturn_depart.png", "lgturn_right.png", "lgturn_stopover_finish.png",
           "lgturn_roundabout_anticlockwise_left.png", "lgturn_finish.png"}},
+        {"a stop at the way in, which bends onto the ring",
+         {north(300).toStop("Kiosk"), ring(east(300)).with(bendingOntoTheRing), north(300)},
+         {"lgturn_depart.png", "lgturn_stopover_finish.png", "lgturn_roundabout_anticlockwise_left.png",
+          "lgturn_finish.png"}},
         {"no roundabout",
          {north(300), east(300), north(300)},
          {"lgturn_depart.png", "lgturn_right.png", "lgturn_left.png", "lgturn_finish.png"}},
@@ -68,6 +74,20 @@ TEST_F(ManeuverIcons, ShowTheWayRoundARoundaboutToTheWayOutTheWayItsTrafficGoesR
     for (const Case& trip : cases) {
         EXPECT_THAT(shown(trip.stretches), ElementsAreArray(trip.shown)) << trip.story;
     }
+}
+
+TEST_F(ManeuverIcons, ShowTheWayRoundARoundaboutAfterAStopAtItsWayInOnTheWayOnFromTheStop) {
+    const auto ring = [](Stretch stretch) { return stretch.on("Circle", Street::Type::Rotary); };
+    const auto trip = route({north(300).toStop("Kiosk"),
+                             ring(east(300)).with([](KTNav::Maneuver& stop) { stop.setTurnAngle(60); }), north(300)});
+    const auto wayOn = KTCore::adoptRef(KTNav::Route::createSubRoute(trip.get(), 1, KTNav::Route::kLastManeuver));
+    ASSERT_TRUE(wayOn);
+    std::vector<std::string> names;
+    for (const auto& maneuver : wayOn->getManeuvers()) {
+        names.push_back(maneuverIcon(*maneuver, ManeuverIconSize::Large).name());
+    }
+    EXPECT_THAT(names, ElementsAreArray(
+                           {"lgturn_depart.png", "lgturn_roundabout_anticlockwise_left.png", "lgturn_finish.png"}));
 }
 
 TEST_F(ManeuverIcons, ShowAWayOutThatGoesStraightOnThroughTheRingAsStraightOnWhateverSideItIsToldBy) {
