@@ -362,12 +362,19 @@ void GuidanceLayer::showFailure(int error) {
     titleBar().showErrorView(getString("CalculatingError"), failureMessage(error));
 }
 
-/// A new trip that fails before it has a route was never shown: the screens still show the trip before it, which it
-/// replaced, and leave that trip as they do when it is stopped, so that the failure is told over the plain map.
+/// A new trip that fails or is refused before it has a route was never shown: the screens still show the trip before
+/// it, which it replaced, and leave that trip as they do when it is stopped, so that the failure or the low-signal
+/// options are told over the plain map. The screens ask the layer as they leave it, and hear that guidance is idle,
+/// as after a stop; the layer then goes on from the state that it was in.
 void GuidanceLayer::dropTripBefore() {
-    if (m_screensShowATrip && !m_currentRoute) {
-        m_screensShowATrip = false;
-        EventManager::broadcastEvent(EVENT_NAVIGATION_STOPPED);
+    if (!m_screensShowATrip || m_currentRoute) {
+        return;
+    }
+    m_screensShowATrip = false;
+    const GuidanceLayerState state = std::exchange(m_state, GUIDANCE_LAYER_IDLE);
+    EventManager::broadcastEvent(EVENT_NAVIGATION_STOPPED);
+    if (m_state == GUIDANCE_LAYER_IDLE) {
+        m_state = state;
     }
 }
 

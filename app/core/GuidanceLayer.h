@@ -80,7 +80,7 @@ public:
     void rerouteInDrivingMode();
     /// After the route preferences or the stops have changed.
     void regenerateRoute();
-    /// Stops the engine and opens the low-signal options.
+    /// Stops the engine and opens the low-signal options. The trip that a new one replaced leaves the screens first.
     void showMoreOptions();
     /// What the preferences ask of a route for that attempt.
     KTNav::Route::Options routeOptionsForGuidanceAttept(const GuidanceAttempt& attempt) const;

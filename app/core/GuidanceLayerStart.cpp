@@ -249,6 +249,7 @@ void GuidanceLayer::forgetStartChoice() {
 }
 
 void GuidanceLayer::showMoreOptions() {
+    dropTripBefore();
     setState(GUIDANCE_LAYER_LOW_SIGNAL_OPTIONS);
     GuidanceManager::stopGuidance();
     forgetStartChoice();

@@ -294,16 +294,47 @@ TEST_F(PhoneJourney, ShowsTheFailureOfANewTripWithoutTheRouteOfTheTripBefore) {
         guidance().startGuidance(attemptTo({destinationAt(before)}));
         withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
         ASSERT_TRUE(map().hasRoute()) << how;
+        const int routeStyle = PrefsManager::get(PrefIntegerName::DecartaMapStyle);
 
         guidance().startGuidance(attemptTo({destinationAt(kOpenSea)}));
         ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR)) << how;
         withoutFrames([this] { ui.waitFor("errorRetryAction"); });
         EXPECT_FALSE(map().hasRoute()) << how;
+        EXPECT_EQ(PrefsManager::get(PrefIntegerName::DecartaMapStyle), routeStyle) << how << ": the style for a route";
         EXPECT_FALSE(ui.has("compactNav")) << how;
         EXPECT_FALSE(ui.has("You have arrived at your destination:")) << how;
         ui.tap("errorCloseAction");
         EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE) << how;
         EXPECT_FALSE(map().hasRoute()) << how;
+    }
+}
+
+TEST_F(PhoneJourney, OffersTheLowSignalOptionsOfANewTripWithoutTheTripBefore) {
+    startByDay();
+    const auto screen = std::dynamic_pointer_cast<MapViewController>(flow().navigationViewController());
+    ASSERT_TRUE(screen);
+    const std::pair<Point, const char*> tripsBefore[] = {{kDoorsFromCentre, "arrived"}, {kShortTrip.to, "under way"}};
+    for (const auto& [before, how] : tripsBefore) {
+        receiver.setAccuracy(TestReceiver::kGoodAccuracyMetres);
+        receiver.standAt(kCentre.as<KTNav::GeoPoint>());
+        guidance().startGuidance(attemptTo({destinationAt(before)}));
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        ASSERT_TRUE(map().hasRoute()) << how;
+        const int routeStyle = PrefsManager::get(PrefIntegerName::DecartaMapStyle);
+
+        receiver.setAccuracy(500);
+        receiver.standAt(kCentre.as<KTNav::GeoPoint>());
+        guidance().startGuidance(attemptTo({destinationAt(kPizzeria)}));
+        ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_LOW_SIGNAL_OPTIONS) << how;
+        ASSERT_TRUE(ui.waitFor("Weak GPS Signal")) << how;
+        EXPECT_FALSE(map().hasRoute()) << how;
+        // The style that the map keeps for a route stays the user's.
+        EXPECT_EQ(PrefsManager::get(PrefIntegerName::DecartaMapStyle), routeStyle) << how;
+        const std::string modeBehindOptions = screen->mapMode()->descriptor();
+        ui.tap("cancelButton");
+        EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE) << how;
+        EXPECT_FALSE(map().hasRoute()) << how;
+        EXPECT_EQ(screen->mapMode()->descriptor(), modeBehindOptions) << how << ": the plain map's mode";
     }
 }
 

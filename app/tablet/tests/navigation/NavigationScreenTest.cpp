@@ -417,6 +417,9 @@ TEST_F(NavigationScreen, AnArrivalWhereTheCarStandsDropsTheRouteOfTheTripBefore)
 
 TEST_F(NavigationScreen, ANewTripThatFailsShowsItsErrorOverNoRouteOfTheTripBefore) {
     showMap();
+    const auto screen = active<Screen>();
+    ASSERT_TRUE(screen);
+    const std::string plainMode = screen->mapMode()->descriptor();
     guidance().startGuidance(attemptTo({destinationAt(kShortTrip.to)}));
     withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
     ASSERT_TRUE(map().hasRoute());
@@ -424,10 +427,33 @@ TEST_F(NavigationScreen, ANewTripThatFailsShowsItsErrorOverNoRouteOfTheTripBefor
     ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR));
     withoutFrames([this] { ui.waitFor("errorRetryAction"); });
     EXPECT_FALSE(map().hasRoute());
+    EXPECT_EQ(screen->mapMode()->descriptor(), plainMode) << "the style kept for a route";
     EXPECT_FALSE(ui.has("table") && ui.find<KTUI::TableView>("table")->numberOfRows() > 0)
         << "the turns of the trip before";
     ui.tap("errorRetryAction");
     ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR));
+    EXPECT_FALSE(map().hasRoute());
+}
+
+TEST_F(NavigationScreen, ANewTripRefusedForAWeakSignalOffersItsOptionsOverNoRouteOfTheTripBefore) {
+    showMap();
+    const auto screen = active<Screen>();
+    ASSERT_TRUE(screen);
+    const std::string plainMode = screen->mapMode()->descriptor();
+    guidance().startGuidance(attemptTo({destinationAt(kShortTrip.to)}));
+    withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+    ASSERT_TRUE(map().hasRoute());
+    ASSERT_NE(screen->mapMode()->descriptor(), plainMode) << "a route is drawn in a style of its own";
+
+    receiver.setAccuracy(500);
+    receiver.standAt(kCentre.as<GeoPoint>());
+    guidance().startGuidance(attemptTo({destinationAt(kPizzeria)}));
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_LOW_SIGNAL_OPTIONS);
+    ASSERT_TRUE(ui.waitFor("Weak GPS Signal"));
+    EXPECT_FALSE(map().hasRoute());
+    EXPECT_EQ(screen->mapMode()->descriptor(), plainMode);
+    ui.tap("cancelButton");
+    EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE);
     EXPECT_FALSE(map().hasRoute());
 }
 
