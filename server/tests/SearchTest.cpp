@@ -396,6 +396,22 @@ TEST(Geocoding, AHouseThatTheMapDrawsTwiceIsAnsweredOnce) {
     EXPECT_LT(std::min(metresBetween(found[0].point, map['k']), metresBetween(found[1].point, map['k'])), 1);
 }
 
+TEST(Geocoding, OfAHouseDrawnAgainAcrossItsSiteTheCopyByItsStreetIsAnswered) {
+    // The map draws the house at the far end of its grounds first, and again by the street.
+    const DrawnMap map(R"(
+a---h-----b
+
+
+    e)",
+                       {{"ab", "name=Boston Street"},
+                        {"e", "addr:housenumber=3501,addr:street=Boston Street"},
+                        {"h", "addr:housenumber=3501,addr:street=Boston Street"}});
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("3501 Boston Street");
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_LT(metresBetween(found[0].point, map['h']), 1);
+}
+
 TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
     // Nearest first: a bare station, a branded one, one known by the firms that run it, a grocery, a shop to let, and
     // the named one.
