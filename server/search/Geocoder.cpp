@@ -290,6 +290,13 @@ std::vector<Geocoded> Geocoder::find(const Query& query) const {
     });
     prefer(found, [&](const Address& address) { return addressWords(address.city) == query.city; });
     prefer(found, [&](const Address& address) { return address.postalCode == query.postalCode; });
+    // A house that the map has is the one meant, rather than a guess at that number on another street whose name
+    // shares only some of the words ("24 Avenue Fontvieille" is no house of "Avenue de la Costa"), unless the guess
+    // alone lies in the city or postal code asked for.
+    const auto isHouse = [](const Geocoded& address) { return address.match == Match::Exact; };
+    if (std::any_of(found.begin(), found.end(), isHouse)) {
+        std::erase_if(found, [](const Geocoded& address) { return address.match == Match::Interpolated; });
+    }
     found.resize(std::min(found.size(), kMostResults));
     return found;
 }
@@ -437,12 +444,6 @@ std::vector<Geocoded> Geocoder::findOnStreets(const std::string& number, const W
     std::vector<Geocoded> found;
     for (size_t i = 0; i < streets.size() && !number.empty(); ++i) {
         append(found, m_streets.houses(*streets[i], number));
-    }
-    // A house that the map has is the one meant, rather than a guess at that number on another street whose name
-    // shares only some of the words ("24 Avenue Fontvieille" is no house of "Avenue de la Costa").
-    const auto isHouse = [](const Geocoded& address) { return address.match == Match::Exact; };
-    if (std::any_of(found.begin(), found.end(), isHouse)) {
-        std::erase_if(found, std::not_fn(isHouse));
     }
     if (found.empty()) {
         append(found, housesWithoutDirections(number, name));

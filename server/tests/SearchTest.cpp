@@ -448,14 +448,22 @@ a-h-------b
 c-i---j---d)",
                        {{"ab", "name=North Wolfe Street"},
                         {"cd", "name=South Wolfe Street"},
-                        {"h", "addr:housenumber=24,addr:street=North Wolfe Street"},
-                        {"i", "addr:housenumber=10,addr:street=South Wolfe Street"},
-                        {"j", "addr:housenumber=30,addr:street=South Wolfe Street"}});
+                        {"h", "addr:housenumber=24,addr:street=North Wolfe Street,addr:postcode=21213"},
+                        {"i", "addr:housenumber=10,addr:street=South Wolfe Street,addr:postcode=21231"},
+                        {"j", "addr:housenumber=30,addr:street=South Wolfe Street,addr:postcode=21231"}});
     const World world(map.file());
     const std::vector<Geocoded> found = world.geocoder.find("24 Wolfe St");
     ASSERT_EQ(found.size(), 1U);
     EXPECT_EQ(found[0].streetLine(), "24 North Wolfe Street");
     EXPECT_EQ(found[0].match, Match::Exact);
+    // The postal code of the southern street tells which is meant, though the map lacks its house.
+    for (const std::string asked : {"24 Wolfe St 21231", "24 Wolfe St, 21231"}) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> south = world.geocoder.find(asked);
+        ASSERT_EQ(south.size(), 1U);
+        EXPECT_EQ(south[0].streetLine(), "24 South Wolfe Street");
+        EXPECT_EQ(south[0].match, Match::Interpolated);
+    }
     // Where none has it, each street's guess is offered.
     EXPECT_THAT(streetsOf(world.geocoder.find("20 Wolfe St")),
                 UnorderedElementsAre("North Wolfe Street", "South Wolfe Street"));
