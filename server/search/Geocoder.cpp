@@ -36,8 +36,8 @@ Words wordsOfName(std::string_view name) {
 }
 
 /// The house number that begins a typed line, in words that keep what address words would part or lose of it:
-/// "723-B" is "723b", a range "7-9" is one word, and "226 1/2" or "226½" is "226" and "1/2"; with where the rest of
-/// the line begins. None for a number of only digits and letters, which address words keep.
+/// "723-B" is "723b", a range "7-9" or "7 - 9" is one word "7-9", and "226 1/2" or "226½" is "226" and "1/2"; with
+/// where the rest of the line begins. None for a number of only digits and letters, which address words keep.
 std::pair<Words, size_t> leadingHouseNumber(std::string_view line) {
     const auto isDigitAt = [&](size_t at) {
         return at < line.size() && std::isdigit(static_cast<unsigned char>(line[at])) != 0;
@@ -62,9 +62,19 @@ std::pair<Words, size_t> leadingHouseNumber(std::string_view line) {
     const size_t rangeEnd = digitsFrom(end + 1);
     // "43215-1234" begins a line that gives only a postal code.
     const bool isPostalCode = end - start == kPostalCodeDigits && rangeEnd - end - 1 == kPostalCodeSuffixDigits;
+    // A range typed with spaces about its dash ("12 - 14"), whose last number no letter follows.
+    const size_t dash = std::min(line.find_first_not_of(' ', end), line.size());
+    const size_t spacedFrom = std::min(line.find_first_not_of(' ', dash + 1), line.size());
+    const size_t spacedEnd = dash < line.size() && line[dash] == '-' ? digitsFrom(spacedFrom) : spacedFrom;
+    const bool isSpacedRange = spacedFrom > dash + 1 || dash > end;
+    const bool isSpacedPostalCode =
+        end - start == kPostalCodeDigits && spacedEnd - spacedFrom == kPostalCodeSuffixDigits;
     if (isDashed && rangeEnd > end + 1 && !isPostalCode) {
         end = rangeEnd;
         number.front() = line.substr(start, end - start);
+    } else if (isSpacedRange && spacedEnd > spacedFrom && !isLetterAt(spacedEnd) && !isSpacedPostalCode) {
+        number.front() += '-' + std::string(line.substr(spacedFrom, spacedEnd - spacedFrom));
+        end = spacedEnd;
     } else if (isDashed && isLetterAt(end + 1) && !isLetterAt(end + 2) && !isDigitAt(end + 2)) {
         number.front() += static_cast<char>(std::tolower(static_cast<unsigned char>(line[end + 1])));
         end += 2;
@@ -236,6 +246,11 @@ std::vector<Geocoder::Query> Geocoder::readingsOf(Words words) const {
                std::all_of(ending.begin(), ending.end(), [](const std::string& word) { return toNumber(word); });
     });
     std::vector<Query> readings;
+    // "1 Avenue de Monte-Carlo" is a house of the street of that name, though its last words name a quarter of the
+    // city too: read so, the line would name only "Avenue de …" there.
+    if (namesStreet(words)) {
+        readings.push_back({words, {}, {}, code.empty() ? "" : code.front()});
+    }
     for (const bool withState : {true, false}) {
         for (const bool withCity : {true, false}) {
             Query reading{words, {}, {}, code.empty() ? "" : code.front()};
@@ -248,6 +263,15 @@ std::vector<Geocoder::Query> Geocoder::readingsOf(Words words) const {
         }
     }
     return readings;
+}
+
+bool Geocoder::namesStreet(const Words& line) const {
+    size_t numberWords = !line.empty() && isHouseNumber(line.front()) ? 1 : 0;
+    if (numberWords == 1 && line.size() > 2 && isFraction(line[1])) {
+        ++numberWords;
+    }
+    return line.size() > numberWords &&
+           m_streets.isNamed(Words(line.begin() + static_cast<std::ptrdiff_t>(numberWords), line.end()));
 }
 
 std::vector<Geocoded> Geocoder::find(const Query& query) const {
@@ -266,6 +290,13 @@ std::vector<Geocoded> Geocoder::find(const Query& query) const {
     });
     prefer(found, [&](const Address& address) { return addressWords(address.city) == query.city; });
     prefer(found, [&](const Address& address) { return address.postalCode == query.postalCode; });
+    // A house that the map has is the one meant, rather than a guess at that number on another street whose name
+    // shares only some of the words ("24 Avenue Fontvieille" is no house of "Avenue de la Costa"), unless the guess
+    // alone lies in the city or postal code asked for.
+    const auto isHouse = [](const Geocoded& address) { return address.match == Match::Exact; };
+    if (std::any_of(found.begin(), found.end(), isHouse)) {
+        std::erase_if(found, [](const Geocoded& address) { return address.match == Match::Interpolated; });
+    }
     found.resize(std::min(found.size(), kMostResults));
     return found;
 }
@@ -321,7 +352,9 @@ std::vector<Geocoded> Geocoder::findHouse(const Words& words) const {
                                std::none_of(found.begin(), found.end(), isHouse) && m_streets.isNamed(after(2));
     if (mayBeLettered) {
         std::vector<Geocoded> lettered = findOnStreets(words[0] + words[1], after(2));
-        if (std::any_of(lettered.begin(), lettered.end(), isHouse)) {
+        // Where no street has the letter's word in its name, the street that the rest names is meant, though the map
+        // lacks that house.
+        if (found.empty() || std::any_of(lettered.begin(), lettered.end(), isHouse)) {
             return lettered;
         }
     }

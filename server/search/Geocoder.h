@@ -43,6 +43,8 @@ private:
     };
 
     std::vector<Query> readingsOf(Words words) const;
+    /// Whether the words, after the house number that may begin them, are exactly a street's name.
+    bool namesStreet(const Words& line) const;
     std::vector<Geocoded> find(const Query& query) const;
     std::vector<Geocoded> findStreetLine(const Words& line) const;
     /// The house that the line's words begin with the number of: a letter or a fraction that follows the number may

@@ -356,7 +356,11 @@ std::vector<Geocoded> Streets::housesNumbered(const Street& street,
     // A house of the number is mapped more than once (the building and its door, the city written one way and
     // another), but two streets of the name in one town each have their own.
     std::optional<std::vector<size_t>> stretches;
-    std::set<std::pair<Words, size_t>> housed;
+    // Where each house answered lies on its street, and how far from it: of the copies of one house the one nearest
+    // the street is kept, since a driver arrives there, where another may lie across a large site ("3501 Boston
+    // Street" is drawn by the road and again at the water's edge).
+    std::map<std::pair<Words, size_t>, size_t> housed;
+    std::vector<double> awayMetres;
     for (const Address* house : street.houses) {
         const std::string key = houseNumberKey(house->number);
         if (!isAsked(key)) {
@@ -376,11 +380,21 @@ std::vector<Geocoded> Streets::housesNumbered(const Street& street,
                 stretch = (*stretches)[road];
             }
         }
-        const bool isMappedAgain = std::any_of(found.begin(), found.end(), [&](const Geocoded& known) {
+        const auto mappedAgain = std::find_if(found.begin(), found.end(), [&](const Geocoded& known) {
             return houseNumberKey(known.number) == key && metresBetween(known.point, address.point) <= kOneHouseMetres;
         });
-        if (housed.emplace(addressWords(address.city), stretch).second && !isMappedAgain) {
+        const bool isMappedAgain = mappedAgain != found.end();
+        size_t same = isMappedAgain ? static_cast<size_t>(mappedAgain - found.begin()) : found.size();
+        if (const auto [kept, isNew] = housed.try_emplace({addressWords(address.city), stretch}, same);
+            !isNew && !isMappedAgain) {
+            same = kept->second;
+        }
+        if (same == found.size()) {
             found.push_back({address, Match::Exact});
+            awayMetres.push_back(leastMetres);
+        } else if (leastMetres < awayMetres[same]) {
+            found[same] = {address, Match::Exact};
+            awayMetres[same] = leastMetres;
         }
     }
     return found;

@@ -343,6 +343,8 @@ g-----------------q)",
              {"226 1/2 South Broadway", "226 1/2 South Broadway", 'i'},
              {"226\u00BD South Broadway", "226 1/2 South Broadway", 'i'},
              {"7-9 South Broadway", "7-9 South Broadway", 'j'},
+             {"7 - 9 South Broadway", "7-9 South Broadway", 'j'},
+             {"7 -9 South Broadway", "7-9 South Broadway", 'j'},
              {"9 South Broadway", "7-9 South Broadway", 'j'},
              {"4bis South Broadway", "4bis South Broadway", 'k'},
              {"4 bis South Broadway", "4bis South Broadway", 'k'},
@@ -359,6 +361,10 @@ g-----------------q)",
         EXPECT_EQ(found[0].match, Match::Exact);
         EXPECT_LT(metresBetween(found[0].point, map[near]), 1);
     }
+    // A lettered number that the map lacks is still of its street.
+    const std::vector<Geocoded> lacked = world.geocoder.find("4 ter South Broadway");
+    ASSERT_FALSE(lacked.empty());
+    EXPECT_EQ(lacked[0].street, "South Broadway");
     // A number that only begins another house's.
     for (const Geocoded& found : world.geocoder.find("1700 South Broadway")) {
         EXPECT_NE(found.number, "1700 block");
@@ -394,6 +400,73 @@ TEST(Geocoding, AHouseThatTheMapDrawsTwiceIsAnsweredOnce) {
     EXPECT_EQ(found[0].city, "Columbus");
     EXPECT_LT(std::min(metresBetween(found[0].point, map['h']), metresBetween(found[1].point, map['h'])), 1);
     EXPECT_LT(std::min(metresBetween(found[0].point, map['k']), metresBetween(found[1].point, map['k'])), 1);
+}
+
+TEST(Geocoding, OfAHouseDrawnAgainAcrossItsSiteTheCopyByItsStreetIsAnswered) {
+    // The map draws the house at the far end of its grounds first, and again by the street.
+    const DrawnMap map(R"(
+a---h-----b
+
+
+    e)",
+                       {{"ab", "name=Boston Street"},
+                        {"e", "addr:housenumber=3501,addr:street=Boston Street"},
+                        {"h", "addr:housenumber=3501,addr:street=Boston Street"}});
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("3501 Boston Street");
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_LT(metresBetween(found[0].point, map['h']), 1);
+}
+
+TEST(Geocoding, AStreetNamedAfterAQuarterIsFoundByItsWholeName) {
+    // "Monte-Carlo" is the city of these houses too, and "Avenue de" begins both streets' names.
+    const DrawnMap map(R"(
+a-h-------b
+c-i-------d)",
+                       {{"ab", "name=Avenue de Monte-Carlo"},
+                        {"cd", "name=Avenue de la Costa"},
+                        {"h", "addr:housenumber=1,addr:street=Avenue de Monte-Carlo,addr:city=Monte-Carlo"},
+                        {"i", "addr:housenumber=1,addr:street=Avenue de la Costa,addr:city=Monte-Carlo"}});
+    const World world(map.file());
+    for (const auto& [asked, near] : std::vector<std::pair<std::string, char>>{
+             {"1 Avenue de Monte-Carlo", 'h'},
+             {"1 Avenue de la Costa Monte-Carlo", 'i'},
+             {"1 Avenue de la Costa, Monte-Carlo", 'i'},
+         }) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> found = world.geocoder.find(asked);
+        ASSERT_EQ(found.size(), 1U);
+        EXPECT_LT(metresBetween(found[0].point, map[near]), 1);
+    }
+    EXPECT_THAT(streetsOf(world.geocoder.find("Avenue de Monte-Carlo")), ElementsAre("Avenue de Monte-Carlo"));
+}
+
+TEST(Geocoding, AHouseThatTheMapHasComesWithoutGuessesOnStreetsOfLikeNames) {
+    // "Wolfe St" names both streets; only the southern one lacks 24, which its neighbours would place.
+    const DrawnMap map(R"(
+a-h-------b
+c-i---j---d)",
+                       {{"ab", "name=North Wolfe Street"},
+                        {"cd", "name=South Wolfe Street"},
+                        {"h", "addr:housenumber=24,addr:street=North Wolfe Street,addr:postcode=21213"},
+                        {"i", "addr:housenumber=10,addr:street=South Wolfe Street,addr:postcode=21231"},
+                        {"j", "addr:housenumber=30,addr:street=South Wolfe Street,addr:postcode=21231"}});
+    const World world(map.file());
+    const std::vector<Geocoded> found = world.geocoder.find("24 Wolfe St");
+    ASSERT_EQ(found.size(), 1U);
+    EXPECT_EQ(found[0].streetLine(), "24 North Wolfe Street");
+    EXPECT_EQ(found[0].match, Match::Exact);
+    // The postal code of the southern street tells which is meant, though the map lacks its house.
+    for (const std::string asked : {"24 Wolfe St 21231", "24 Wolfe St, 21231"}) {
+        SCOPED_TRACE(asked);
+        const std::vector<Geocoded> south = world.geocoder.find(asked);
+        ASSERT_EQ(south.size(), 1U);
+        EXPECT_EQ(south[0].streetLine(), "24 South Wolfe Street");
+        EXPECT_EQ(south[0].match, Match::Interpolated);
+    }
+    // Where none has it, each street's guess is offered.
+    EXPECT_THAT(streetsOf(world.geocoder.find("20 Wolfe St")),
+                UnorderedElementsAre("North Wolfe Street", "South Wolfe Street"));
 }
 
 TEST(PlaceSearching, APlaceThatTheMapGivesNoNameIsFoundByItsKind) {
