@@ -101,7 +101,9 @@ void MapViewWrapperController::setupMap(int modeEnum) {
 void MapViewWrapperController::setupMapMode(const MapMode* mode) {
     view();
     m_mapMode = m_mapModeManager.validModeWithPreference(mode);
-    m_bingLogo->setHidden(!m_mapMode->isBing());
+    // Whichever the provider, every mode draws the same OpenStreetMap data, road, photograph, traffic or perspective,
+    // and its licence asks for the notice wherever that map is shown.
+    m_bingLogo->setHidden(false);
     m_mapView->setStyle(m_mapMode->style(), m_mapMode->context(), m_mapMode->uses3DLabels() || useManeuverSigns());
     if (m_raisesZoomForGuidance && !m_mapView->is3D()) {
         if (m_mapView->zoom() < kLowestZoomForGuidance) {

@@ -333,11 +333,11 @@ TEST_F(Car, TheMapsCreditKeepsToTheFootInTheCornerTheButtonsLeaveFree) {
     plugIn(Make::Pioneer);
     std::vector<std::string> withTheCredit = controls;
     withTheCredit.emplace_back("bingLogo");
-    // The traffic map shows no credit, and the names keep clear of it again when the next map brings it back.
+    // The traffic map draws the same data and shows the credit too, and the names keep clear of it on both.
     tap("mapOptionsView");
     tap("Traffic");
     awaitMap();
-    ASSERT_FALSE(ui.has("bingLogo"));
+    ASSERT_TRUE(ui.has("bingLogo"));
     EXPECT_THAT(namesAndControlsOverlap(carMap(), withTheCredit), IsEmpty()) << "traffic";
     tap("mapOptionsView");
     tap("3D");
@@ -347,6 +347,19 @@ TEST_F(Car, TheMapsCreditKeepsToTheFootInTheCornerTheButtonsLeaveFree) {
     EXPECT_THAT(namesAndControlsOverlap(carMap(), withTheCredit), IsEmpty()) << "3D";
     setNight(true);
     shoot("car-credit-3d-night");
+    // A route brings its own provider's modes, which draw the same data and so credit it as well.
+    setOutOnErrands();
+    awaitMap();
+    ASSERT_TRUE(carMap().is3D());
+    ASSERT_TRUE(ui.has("bingLogo"));
+    withTheCredit.insert(withTheCredit.end(), {"guidanceBar", "listButton"});
+    EXPECT_THAT(namesAndControlsOverlap(carMap(), withTheCredit), IsEmpty()) << "3D on a route";
+    shoot("car-credit-route-3d-night");
+    tap("mapOptionsView");
+    tap("Road");
+    awaitMap();
+    ASSERT_FALSE(carMap().is3D());
+    EXPECT_TRUE(ui.has("bingLogo")) << "Road on a route";
 }
 
 TEST_F(Car, TheRoundButtonsOnBothScreensShowTheirRimAtNight) {
@@ -382,8 +395,8 @@ TEST_F(Car, TheRoundButtonsOnBothScreensShowTheirRimAtNight) {
 }
 
 TEST_F(Car, KeepsThePerspectiveMapsStreetNamesFromUnderItsButtonsWhereverTheyStand) {
-    const std::vector<std::string> controls{"guidanceBar",  "mapOptionsView", "listButton",
-                                            "centerButton", "zoomInButton",   "zoomOutButton"};
+    const std::vector<std::string> controls{"guidanceBar",  "mapOptionsView", "listButton", "centerButton",
+                                            "zoomInButton", "zoomOutButton",  "bingLogo"};
     getIn();
     plugIn(Make::Pioneer);
     setOutOnErrands();

@@ -132,7 +132,8 @@ TEST_F(PhoneJourney, KeepsTheMapsButtonsWhereTheyWereWhenTheMapTakesTheWholeScre
 
 TEST_F(PhoneJourney, KeepsThePerspectiveMapsStreetNamesFromUnderItsBarAndButtonsEitherWayUp) {
     const std::vector<std::string> controls{"guidanceBar",  "mapOptionsView", "incidentButtonContainer",
-                                            "centerButton", "zoomInButton",   "zoomOutButton"};
+                                            "centerButton", "zoomInButton",   "zoomOutButton",
+                                            "bingLogo"};
     startByDay(kFreewayTrip.from);
     PrefsManager::set(PrefBooleanName::AutoMaximizeMap, false);
     setOut(attemptTo({destinationAt(kFreewayTrip.to)}));

@@ -52,7 +52,6 @@ TEST_F(MapModes, TheStoredModeIsUsedWhereItIsValid) {
         PrefsManager::set(PrefIntegerName::BingMapStyle, stored);
         screen->setupMapModes();
         EXPECT_EQ(mode(), shown) << stored;
-        EXPECT_EQ(ui.has("bingLogo"), shown != Mode::DecartaTraffic) << stored;
     }
 
     open(KTUI::Edition::Phone, false, [](PlainMapScreen& traffic) { traffic.m_isTrafficView = true; });
@@ -83,6 +82,31 @@ TEST_F(MapModes, GuidanceBringsItsProvidersMapsAndZoomsIn) {
     EXPECT_EQ(mode(), Mode::BingRoad);
     EXPECT_FALSE(map().hasRoute());
     EXPECT_FALSE(ui.has("marker_end.png"));
+}
+
+TEST_F(MapModes, EveryModeCreditsTheMapDataByDayAndNight) {
+    // Every mode draws the same map data, road, photograph, traffic or perspective, on a route or off it.
+    for (const KTUI::Edition edition : {KTUI::Edition::Tablet, KTUI::Edition::Phone}) {
+        open(edition, false);
+        SCOPED_TRACE(flow().isTablet() ? "tablet" : "phone");
+        for (const bool guiding : {false, true}) {
+            if (guiding) {
+                guide(attemptTo({destinationAt(SampleTown::kMuseum)}));
+            }
+            for (const int night : {NIGHT_MODE_OFF, NIGHT_MODE_ON}) {
+                PrefsManager::set(PrefIntegerName::NightMode, night);
+                for (const MapMode* shown : screen->m_mapModeManager.validModes()) {
+                    screen->setupMap(shown->modeEnum());
+                    ASSERT_EQ(mode(), shown->modeEnum());
+                    EXPECT_TRUE(ui.has("bingLogo"))
+                        << shown->descriptor() << (guiding ? " on a route" : "") << (night ? " at night" : "");
+                }
+            }
+        }
+        screen->setupMap(Mode::DecartaRoad);
+        awaitTiles();
+        ui.screenshot(std::string("map-credit-route-night-") + (flow().isTablet() ? "tablet" : "phone"));
+    }
 }
 
 TEST_F(MapModes, TheMenuChoosesClosesOnAnyOtherTouchAndServesAHeadUnit) {

@@ -31,6 +31,7 @@ public:
 
     using MapViewWrapperController::m_autoCenter;
     using MapViewWrapperController::m_isTrafficView;
+    using MapViewWrapperController::m_mapModeManager;
     using MapViewWrapperController::m_mapOrientation;
     using MapViewWrapperController::m_useNightAssets;
     using MapViewWrapperController::m_zibZibAddress;
