@@ -83,14 +83,17 @@ private:
         const ObjectRef<SimulatedVehicle> self(this);
         LocationManager::suppressBegin();
         float seconds = m_timeScale;
+        bool isOnSameManeuver = true;
         do {
-            advance(std::min(seconds, kLongestStepSeconds));
+            isOnSameManeuver = advance(std::min(seconds, kLongestStepSeconds));
             seconds -= kLongestStepSeconds;
-        } while (seconds > 0 && m_timer.isRunning() && !GuidanceManager::isVoicePlaying());
+        } while (isOnSameManeuver && seconds > 0 && m_timer.isRunning() && !GuidanceManager::isVoicePlaying());
         LocationManager::suppressEnd();
     }
 
-    void advance(float seconds) {
+    /// Whether the step ends on the maneuver it started on. A hurried tick ends with the step that goes round a
+    /// corner, so that the screens show the vehicle on each road it takes, the last one too before it arrives.
+    bool advance(float seconds) {
         Maneuver* maneuver = m_route->getSegmentManeuver(m_position.segment);
         if (maneuver != m_maneuver.get()) {
             m_maneuver = maneuver;
@@ -99,9 +102,10 @@ private:
         m_position = m_route->getRelativePosition(m_position, m_speed * seconds);
         if (m_position.segment >= m_route->getSegmentCount() - 1 && m_position.fraction >= 1) {
             finish();
-        } else {
-            report(m_route->getPoint(m_position), m_route->getHeading(m_position), m_speed);
+            return false;
         }
+        report(m_route->getPoint(m_position), m_route->getHeading(m_position), m_speed);
+        return m_route->getSegmentManeuver(m_position.segment) == m_maneuver.get();
     }
 
     void finish() {

@@ -403,6 +403,31 @@ TEST_F(Simulation, GuidesAsOnARealJourneyWithoutAnySignal) {
     EXPECT_FALSE(LocationManager::isTypeEnabled(Location::Type::Simulated));
 }
 
+TEST_F(Simulation, ShowsTheVehicleRoundTheLastTurnBeforeItArrives) {
+    // At 8 times the speed a tick covers the turn and the short road after it; the vehicle is to be seen on that
+    // road before the trip is complete, not last seen before the turn.
+    KTCore::EventListener application;
+    application.on(EVENT_ROUTE_CHANGED, [](long route, long) {
+        RouteSimulator::initialize(KTCore::fromParam<Route>(route));
+        RouteSimulator::setTimeScale(8);
+        RouteSimulator::start();
+    });
+    std::optional<Location> shown;
+    application.on(EVENT_LOCATION_CHANGED, [&shown](long location, long) {
+        if (Manager::isGuidanceActive()) {
+            shown = *KTCore::fromParam<Location>(location);
+        }
+    });
+    application.on(EVENT_GUIDANCE_END, [] { RouteSimulator::shutdown(); });
+    plan({north(1000), east(40).on("Elm St")});
+    ASSERT_EQ(Manager::startGuidance(Manager::FlagPreflight), 0);
+    runUntil([] { return !Manager::isGuidanceActive() && !Manager::isVoicePlaying(); });
+
+    ASSERT_TRUE(shown);
+    EXPECT_NEAR(shown->getHeading(), 90, 1);
+    EXPECT_THAT(takeEvents({EVENT_GUIDANCE_END}), ElementsAre(Event{EVENT_GUIDANCE_END}));
+}
+
 TEST_F(Simulation, MovesAtTheScaledSpeedOfTheRoad) {
     EXPECT_EQ(RouteSimulator::initialize(nullptr), RouteSimulator::kRefused);
     EXPECT_EQ(RouteSimulator::start(), RouteSimulator::kRefused);
