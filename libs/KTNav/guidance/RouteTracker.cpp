@@ -21,6 +21,8 @@ constexpr float kWalkingArrivalMetres = 15;
 constexpr float kApproachAllowance = 1.2f;
 
 constexpr float kSearchMarginMetres = 50;
+/// Fixes that come farther apart than this leave a gap in the signal, as in a tunnel or among tall buildings.
+constexpr float kGapSeconds = 5;
 constexpr float kMillisecondsPerSecond = 1000;
 /// A road seldom runs more than this many times as far as the straight line between two places on it.
 constexpr float kMostRoadPerStraightMetre = 2;
@@ -179,6 +181,9 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
     if (isNearby && !m_hasJoined && !fits(fix, found)) {
         found = findAcrossLoop(fix, start, range, reach, found);
     }
+    if (isNearby && !fits(fix, found)) {
+        found = findAfterGap(fix, start, range, found);
+    }
     if (!mayMove(m_info.m_snappedPosition, found, limit) || isAgainstCourse(fix, found, limit) ||
         isFartherThanItsPlace(fix, found, limit)) {
         m_info.m_snappedAdvance = 0;
@@ -254,6 +259,38 @@ Route::Position RouteTracker::findAcrossLoop(const Location& fix, const Route::P
     }
     const Route::Position across = snap(fix, start, acrossRange);
     return fits(fix, across) ? across : found;
+}
+
+/// After a gap in the signal the road that the car drove can run far longer than the straight line between its fixes:
+/// round a loop it can come out beside where it went in, and round a corner its fix can lie nearest the road before
+/// it, across its course. The search that a car which may have queued in the gap is held to would leave it there, its
+/// place behind while the lead had carried the expected place on, and take it off its route. A car that comes out
+/// moving is looked for on as far as it could have driven at the faster of its speeds on either side of the gap, at
+/// the first place along the way that fits its measured course; a car that queued, or truly left the route, fits none
+/// and is placed as before.
+Route::Position RouteTracker::findAfterGap(const Location& fix, const Route::Position& start, float range,
+                                           const Route::Position& found) const {
+    const std::optional<float> seconds = getSecondsSinceLastFix(fix);
+    if (fix.getSpeed() <= 0 || fix.isHeadingFromPositions() || !seconds || *seconds < kGapSeconds) {
+        return found;
+    }
+    const Route& route = *m_info.m_route;
+    const float fastest = std::max(m_info.m_location.getSpeed(), fix.getSpeed());
+    const float reach = std::max(range, m_info.m_leadDistance + kSearchMarginMetres + fastest * *seconds);
+    const Route::Position end = route.getRelativePosition(start, reach);
+    for (int segment = start.segment; segment <= end.segment; ++segment) {
+        const float from = segment == start.segment ? start.fraction : 0.0f;
+        const float to = segment == end.segment ? end.fraction : 1.0f;
+        if (route.distanceFromSegmentToNext(segment) <= 0 || to < from) {
+            continue;
+        }
+        const float along = std::clamp(route.projectPointOnToSegment(segment, fix.getPoint()), from, to);
+        const Route::Position abreast{segment, along};
+        if (fits(fix, abreast)) {
+            return abreast;
+        }
+    }
+    return found;
 }
 
 /// Whether a fix lies on the route at a place, going the way the route does there.
