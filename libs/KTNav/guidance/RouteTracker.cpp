@@ -266,8 +266,10 @@ Route::Position RouteTracker::findAcrossLoop(const Location& fix, const Route::P
 /// it, across its course. The search that a car which may have queued in the gap is held to would leave it there, its
 /// place behind while the lead had carried the expected place on, and take it off its route. A car that comes out
 /// moving is looked for on as far as it could have driven at the faster of its speeds on either side of the gap, at
-/// the first place along the way that fits its measured course; a car that queued, or truly left the route, fits none
-/// and is placed as before.
+/// the first place along the way where it may be: beside the road no farther off than a receiver errs, and running its
+/// measured course. A car that queued short of a loop whose way out comes back beside the way in may have its fix
+/// nearer the way out; the first such place keeps it before the turns it has yet to make. A car that truly left the
+/// route is near none and is placed as before.
 Route::Position RouteTracker::findAfterGap(const Location& fix, const Route::Position& start, float range,
                                            const Route::Position& found) const {
     const std::optional<float> seconds = getSecondsSinceLastFix(fix);
@@ -286,7 +288,7 @@ Route::Position RouteTracker::findAfterGap(const Location& fix, const Route::Pos
         }
         const float along = std::clamp(route.projectPointOnToSegment(segment, fix.getPoint()), from, to);
         const Route::Position abreast{segment, along};
-        if (fits(fix, abreast)) {
+        if (mayBeAt(fix, abreast)) {
             return abreast;
         }
     }
@@ -295,9 +297,18 @@ Route::Position RouteTracker::findAfterGap(const Location& fix, const Route::Pos
 
 /// Whether a fix lies on the route at a place, going the way the route does there.
 bool RouteTracker::fits(const Location& fix, const Route::Position& position) const {
+    return liesAlong(fix, position, kOnRouteMetres);
+}
+
+/// Whether a fix lies beside the route at a place no farther off than a receiver errs, going the way it does there.
+bool RouteTracker::mayBeAt(const Location& fix, const Route::Position& position) const {
+    return liesAlong(fix, position, kOffRouteMetres);
+}
+
+bool RouteTracker::liesAlong(const Location& fix, const Route::Position& position, double withinMetres) const {
     const Route& route = *m_info.m_route;
     const double offRoadMetres = route.getPoint(position).calcDistance(fix.getPoint()) - fix.getHorizontalAccuracy();
-    return offRoadMetres < kOnRouteMetres &&
+    return offRoadMetres < withinMetres &&
            degreesBetween(fix.getHeading(), route.getHeading(position)) < kOnRouteDegrees;
 }
 

@@ -681,6 +681,7 @@ TEST_F(Tracking, FindsACarThatDroveItsRouteThroughAGapInTheSignalButNotOneThatLe
     constexpr double kMostBehindMetres = 25;
     const Stretches loop = {north(200), east(40), south(40), west(80), north(300)};
     const Stretches corner = {north(200), west(300)};
+    const Stretches outAndBack = {north(300), south(300)};
     const struct {
         const char* story;
         Stretches road;
@@ -696,6 +697,11 @@ TEST_F(Tracking, FindsACarThatDroveItsRouteThroughAGapInTheSignalButNotOneThatLe
         {"round a corner, its fix nearer the road before it", corner, 4.8f, 100, endOf({north(190), east(5)}), 265,
          220},
         {"off the route at the corner", corner, 10, 100, endOf({north(200), east(150)}), 90, -1},
+        // Its fix beside the way out of the loop, which runs its way, but no farther from the road it queued on than a
+        // receiver errs: it has yet to make the loop's turns.
+        {"queued short of a loop, its fix towards the way out", loop, 10, 180, endOf({north(190), west(22)}), 0, 190},
+        // Back past where it was last seen: only its course tells the way back from the way out.
+        {"out and back on one road, round its end", outAndBack, 14, 98, endOf({north(150)}), 180, 448},
     };
     for (const auto& row : rows) {
         const auto tracked = route(row.road);
