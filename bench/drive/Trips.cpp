@@ -40,7 +40,7 @@ constexpr int kSecondsAtAStop = 20;
 constexpr double kAtTheEndMetres = 0.1;
 /// An arrival that is announced farther from the destination is none.
 constexpr double kArrivedMetres = 100;
-/// A gap in the signal begins this many seconds into each minute of driving.
+/// Gaps in the signal come once a minute of driving, each beginning this many seconds into its minute.
 constexpr int kSecondsBetweenGaps = 60;
 constexpr int kSecondsBeforeAGap = 30;
 
