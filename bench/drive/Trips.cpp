@@ -40,6 +40,9 @@ constexpr int kSecondsAtAStop = 20;
 constexpr double kAtTheEndMetres = 0.1;
 /// An arrival that is announced farther from the destination is none.
 constexpr double kArrivedMetres = 100;
+/// Gaps in the signal come once a minute of driving, each beginning this many seconds into its minute.
+constexpr int kSecondsBetweenGaps = 60;
+constexpr int kSecondsBeforeAGap = 30;
 
 bool isToBeSpoken(const Maneuver& maneuver) {
     return !maneuver.isDepart() && !maneuver.isStop() && !maneuver.isContinue() && !maneuver.isNoGuidance();
@@ -141,6 +144,7 @@ void Trips::beginTrip(int trip) {
     const double spread = m_noiseMetres / std::sqrt(2.0);
     m_errorNorthMetres = spread * normal(m_random);
     m_errorEastMetres = spread * normal(m_random);
+    m_secondsDriven = 0;
 }
 
 void Trips::driveOne(bool withDetour) {
@@ -304,6 +308,10 @@ Trips::Outcome Trips::follow(RouteRef road, double metresToStopShort) {
         const int ahead = road->getManeuverIndex(road->getSegmentManeuver(m_here.segment));
         for (; road == Manager::getRoute() && m_maneuversPassed < ahead; ++m_maneuversPassed) {
             checkAnnounced(*road->getManeuver(m_maneuversPassed));
+        }
+        ++m_secondsDriven;
+        if (isInGap()) {
+            continue;
         }
         reportFix(m_position, m_metresPerSecond, m_headingDegrees);
         checkStaysOnRoute();
@@ -499,6 +507,11 @@ void Trips::checkPromptTimed(const Maneuver& maneuver, const std::string& words)
         ++m_tally.earlyPrompts;
         describeMiss(KTCore::String::formatted("said %.0f m early: %s", aheadMetres, words.c_str()).str());
     }
+}
+
+bool Trips::isInGap() const {
+    const int intoTheMinute = m_secondsDriven % kSecondsBetweenGaps;
+    return intoTheMinute >= kSecondsBeforeAGap && intoTheMinute < kSecondsBeforeAGap + m_gapSeconds;
 }
 
 void Trips::checkStaysOnRoute() {

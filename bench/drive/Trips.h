@@ -50,6 +50,9 @@ public:
     void measureSpeed(bool measures) { m_measuresSpeed = measures; }
     /// The car goes no faster than this, in metres a second, however fast its roads may be driven; 0 for no limit.
     void crawl(double metresPerSecond) { m_crawlMetresPerSecond = metresPerSecond; }
+    /// Once a minute of driving the receiver gives no fix for this many seconds, as in a tunnel or among tall
+    /// buildings; 0 for none.
+    void dropFixes(int seconds) { m_gapSeconds = seconds; }
     const Tally& tally() const { return m_tally; }
 
 private:
@@ -84,6 +87,7 @@ private:
     void checkAnnounced(const KTNav::Maneuver& maneuver);
     void checkPromptTimed(const KTNav::Maneuver& maneuver, const std::string& words);
     void checkStaysOnRoute();
+    bool isInGap() const;
     void describeMiss(const std::string& what) const;
 
     Testing::LocalServices m_server;
@@ -117,5 +121,8 @@ private:
     int m_tracedTrip = 0;
     bool m_measuresSpeed = true;
     double m_crawlMetresPerSecond = 0;
+    int m_gapSeconds = 0;
+    /// Seconds driven since the trip began, by which the gaps in the signal come.
+    int m_secondsDriven = 0;
     KTCore::EventListener m_events;
 };

@@ -13,10 +13,12 @@ int main(int argc, char** argv) {
         {"--stops", "0"},
         {"--speed", "yes"},
         {"--crawl", "0"},
+        {"--gaps", "0"},
     };
     const auto usage = [] {
         std::fputs("usage: scripts/bench drive [--map FILE] [--trips N] [--seed S] [--noise METRES] [--trace TRIP] "
-                   "[--stops N] [--speed yes|no] [--crawl METRES_PER_SECOND]\n",
+                   "[--stops N] [--speed yes|no] [--crawl METRES_PER_SECOND] "
+                   "[--gaps SECONDS]\n",
                    stderr);
         return EXIT_FAILURE;
     };
@@ -37,6 +39,7 @@ int main(int argc, char** argv) {
         trips.trace(std::stoi(options["--trace"]));
         trips.measureSpeed(measuresSpeed);
         trips.crawl(std::stod(options["--crawl"]));
+        trips.dropFixes(std::stoi(options["--gaps"]));
         trips.drive(std::stoi(options["--trips"]));
         const Trips::Tally& tally = trips.tally();
         std::printf("trips %d\narrived %d\nmoved_arrivals %d\nfalse_reroutes %d\ndetours %d\ndetours_recovered %d\n"

@@ -21,6 +21,8 @@ constexpr float kWalkingArrivalMetres = 15;
 constexpr float kApproachAllowance = 1.2f;
 
 constexpr float kSearchMarginMetres = 50;
+/// Fixes that come farther apart than this leave a gap in the signal, as in a tunnel or among tall buildings.
+constexpr float kGapSeconds = 5;
 constexpr float kMillisecondsPerSecond = 1000;
 /// A road seldom runs more than this many times as far as the straight line between two places on it.
 constexpr float kMostRoadPerStraightMetre = 2;
@@ -179,6 +181,9 @@ void RouteTracker::updateSnappedPosition(const Location& fix, SnapLimit limit) {
     if (isNearby && !m_hasJoined && !fits(fix, found)) {
         found = findAcrossLoop(fix, start, range, reach, found);
     }
+    if (isNearby && !fits(fix, found)) {
+        found = findAfterGap(fix, start, range, found);
+    }
     if (!mayMove(m_info.m_snappedPosition, found, limit) || isAgainstCourse(fix, found, limit) ||
         isFartherThanItsPlace(fix, found, limit)) {
         m_info.m_snappedAdvance = 0;
@@ -256,11 +261,54 @@ Route::Position RouteTracker::findAcrossLoop(const Location& fix, const Route::P
     return fits(fix, across) ? across : found;
 }
 
+/// After a gap in the signal the road that the car drove can run far longer than the straight line between its fixes:
+/// round a loop it can come out beside where it went in, and round a corner its fix can lie nearest the road before
+/// it, across its course. The search that a car which may have queued in the gap is held to would leave it there, its
+/// place behind while the lead had carried the expected place on, and take it off its route. A car that comes out
+/// moving is looked for on as far as it could have driven at the faster of its speeds on either side of the gap, at
+/// the first place along the way where it may be: beside the road no farther off than a receiver errs, and running its
+/// measured course. A car that queued short of a loop whose way out comes back beside the way in may have its fix
+/// nearer the way out; the first such place keeps it before the turns it has yet to make. A car that truly left the
+/// route is near none and is placed as before.
+Route::Position RouteTracker::findAfterGap(const Location& fix, const Route::Position& start, float range,
+                                           const Route::Position& found) const {
+    const std::optional<float> seconds = getSecondsSinceLastFix(fix);
+    if (fix.getSpeed() <= 0 || fix.isHeadingFromPositions() || !seconds || *seconds < kGapSeconds) {
+        return found;
+    }
+    const Route& route = *m_info.m_route;
+    const float fastest = std::max(m_info.m_location.getSpeed(), fix.getSpeed());
+    const float reach = std::max(range, m_info.m_leadDistance + kSearchMarginMetres + fastest * *seconds);
+    const Route::Position end = route.getRelativePosition(start, reach);
+    for (int segment = start.segment; segment <= end.segment; ++segment) {
+        const float from = segment == start.segment ? start.fraction : 0.0f;
+        const float to = segment == end.segment ? end.fraction : 1.0f;
+        if (route.distanceFromSegmentToNext(segment) <= 0 || to < from) {
+            continue;
+        }
+        const float along = std::clamp(route.projectPointOnToSegment(segment, fix.getPoint()), from, to);
+        const Route::Position abreast{segment, along};
+        if (mayBeAt(fix, abreast)) {
+            return abreast;
+        }
+    }
+    return found;
+}
+
 /// Whether a fix lies on the route at a place, going the way the route does there.
 bool RouteTracker::fits(const Location& fix, const Route::Position& position) const {
+    return liesAlong(fix, position, kOnRouteMetres);
+}
+
+/// Whether a fix lies beside the route at a place no farther off than a receiver errs, going the way it does there.
+bool RouteTracker::mayBeAt(const Location& fix, const Route::Position& position) const {
+    return liesAlong(fix, position, kOffRouteMetres);
+}
+
+bool RouteTracker::liesAlong(const Location& fix, const Route::Position& position, double withinMetres) const {
     const Route& route = *m_info.m_route;
     const double offRoadMetres = route.getPoint(position).calcDistance(fix.getPoint()) - fix.getHorizontalAccuracy();
-    return offRoadMetres < kOnRouteMetres &&
+    return offRoadMetres < withinMetres &&
            degreesBetween(fix.getHeading(), route.getHeading(position)) < kOnRouteDegrees;
 }
 

@@ -46,6 +46,10 @@ private:
     Route::Position snap(const Location& fix, const Route::Position& start, float range) const;
     Route::Position findAcrossLoop(const Location& fix, const Route::Position& start, float range, float reach,
                                    const Route::Position& found) const;
+    Route::Position findAfterGap(const Location& fix, const Route::Position& start, float range,
+                                 const Route::Position& found) const;
+    bool mayBeAt(const Location& fix, const Route::Position& position) const;
+    bool liesAlong(const Location& fix, const Route::Position& position, double withinMetres) const;
     /// Whether the place found for a fix lies on a road that runs against its measured course.
     bool isAgainstCourse(const Location& fix, const Route::Position& found, SnapLimit limit) const;
     /// Whether the place found for a moving fix lies farther from it than the car's place, and is not where it drives.

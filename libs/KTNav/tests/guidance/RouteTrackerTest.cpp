@@ -670,4 +670,64 @@ TEST_F(Tracking, KeepsACreepingCarsExpectedPlaceWithItWhileItsFixesWander) {
     }
 }
 
+TEST_F(Tracking, FindsACarThatDroveItsRouteThroughAGapInTheSignalButNotOneThatLeftIt) {
+    // Fixes each second up to the last before the gap, then none while the car drives on at the same speed, as
+    // through a tunnel. Round a loop that crosses under the road it left, the car comes out a few metres from where it
+    // went in; round a corner, its fix can lie nearer the road before the corner than the one it drives, across its
+    // course. Either way its place must come out with it, not be left behind while the expected place runs on, and a
+    // car that turned off the route in the gap is still rerouted at once.
+    constexpr int kGapSeconds = 25;
+    // The receiver's error: the next fixes bring the place the rest of the way.
+    constexpr double kMostBehindMetres = 25;
+    const Stretches loop = {north(200), east(40), south(40), west(80), north(300)};
+    const Stretches corner = {north(200), west(300)};
+    const Stretches outAndBack = {north(300), south(300)};
+    const struct {
+        const char* story;
+        Stretches road;
+        float speed;
+        double lastFixMetres;
+        GeoPoint exit;
+        float exitHeading;
+        // Along the route; negative for a car that must be rerouted.
+        double expectedMetres;
+    } rows[] = {
+        {"round a loop", loop, 10, 180, endOf({north(230), west(40)}), 0, 430},
+        // 20 m round the corner, its fix 25 m off, short of the corner and beside the road before it.
+        {"round a corner, its fix nearer the road before it", corner, 4.8f, 100, endOf({north(190), east(5)}), 265,
+         220},
+        {"off the route at the corner", corner, 10, 100, endOf({north(200), east(150)}), 90, -1},
+        // Its fix beside the way out of the loop, which runs its way, but no farther from the road it queued on than a
+        // receiver errs: it has yet to make the loop's turns.
+        {"queued short of a loop, its fix towards the way out", loop, 10, 180, endOf({north(190), west(22)}), 0, 190},
+        // Back past where it was last seen: only its course tells the way back from the way out.
+        {"out and back on one road, round its end", outAndBack, 14, 98, endOf({north(150)}), 180, 448},
+    };
+    for (const auto& row : rows) {
+        const auto tracked = route(row.road);
+        BegunAtTheStart begun(tracked);
+        GuidanceInfo& info = begun.info;
+        int timeMs = kSecondMs;
+        for (double metres = row.speed; metres <= row.lastFixMetres; metres += row.speed) {
+            timeMs = laterOnTheCount(timeMs, kSecondMs);
+            const Route::Position there = tracked->getRelativePosition(kRouteStart, metres);
+            takeFix(begun.tracker, info, tracked->getPoint(there), row.speed, tracked->getHeading(there), false,
+                    timeMs);
+        }
+        ASSERT_TRUE(info.isOnRoute()) << row.story;
+        timeMs = laterOnTheCount(timeMs, kGapSeconds * kSecondMs);
+        takeFix(begun.tracker, info, row.exit, row.speed, row.exitHeading, false, timeMs);
+        const bool isRerouted = begun.tracker.checkReroute(info.m_location);
+        if (row.expectedMetres < 0) {
+            EXPECT_TRUE(isRerouted) << row.story;
+            continue;
+        }
+        EXPECT_FALSE(isRerouted) << row.story;
+        EXPECT_TRUE(info.isOnRoute()) << row.story;
+        EXPECT_NEAR(tracked->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), row.expectedMetres,
+                    kMostBehindMetres)
+            << row.story;
+    }
+}
+
 } // namespace
