@@ -5,6 +5,7 @@
 #include "app/stores/AppEvents.h"
 #include "app/stores/PrefsManager.h"
 
+#include "KTNav/NavEvents.h"
 #include "KTUI/Application.h"
 #include "KTUI/Label.h"
 #include "KTUI/Owner.h"
@@ -29,10 +30,13 @@ bool g_night = false;
 /// shown to watch them.
 class Watch : public Owner {
 public:
-    Watch() { subscribe({EVENT_PREF_CHANGED}); }
+    Watch() { subscribe({EVENT_PREF_CHANGED, KTNav::EVENT_LOCATION_CHANGED}); }
 
     void onEvent(int event, long type, long index) override {
         if (event == EVENT_PREF_CHANGED && isPref(type, index, PrefIntegerName::NightMode)) {
+            NightLook::update();
+        } else if (event == KTNav::EVENT_LOCATION_CHANGED && m_clock.isRunning()) {
+            // The first fix of a run may show that the sun is down where we are, not where the last run ended.
             NightLook::update();
         }
     }

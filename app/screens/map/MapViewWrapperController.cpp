@@ -72,6 +72,14 @@ MapViewWrapperController::MapViewWrapperController(const std::string& layoutName
         m_zibZibAddress = address;
         setZibZibAddressString(text);
     });
+    // Until the first fix of a run, the sun is reckoned over the place where the last run ended, or over the default
+    // one: the fix may show that it is night where the map is.
+    m_locationEvents.on(KTNav::EVENT_LOCATION_CHANGED, [this] {
+        if (m_nightModeTimer.isRunning() && m_useNightAssets != shouldUseNightAssets()) {
+            updateConfig();
+            refreshManeuverOverlays();
+        }
+    });
 }
 
 MapViewWrapperController::~MapViewWrapperController() {

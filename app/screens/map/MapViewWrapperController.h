@@ -1,5 +1,6 @@
 #pragma once
 
+#include "KTCore/event/EventListener.h"
 #include "KTMap/UIMapView.h"
 #include "KTUI/Spinner.h"
 #include "app/core/LocationAdapter.h"
@@ -251,6 +252,8 @@ private:
 
     KTUI::Timer m_networkWarningTimer{this};
     KTUI::Timer m_nightModeTimer{this};
+    /// While the night timer runs, a new position may put the map where the sun is on the other side of the horizon.
+    KTCore::EventListener m_locationEvents;
     KTUI::Timer m_blinkTimer{this};
     KTUI::Timer m_blinkTimeoutTimer{this};
 

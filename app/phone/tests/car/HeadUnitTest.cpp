@@ -1,9 +1,11 @@
 #include "KTCore/event/EventManager.h"
+#include "KTPlatform/Clock.h"
 #include "KTPlatform/accessory/Accessory.h"
 #include "KTPlatform/accessory/AccessoryManager.h"
 #include "app/core/ExternalTouchDeviceInterface.h"
 #include "app/phone/map/MapViewController.h"
 #include "app/phone/tests/edition/PhoneFixture.h"
+#include "app/screens/base/NightLook.h"
 #include "app/screens/map/ManeuverCell.h"
 #include "app/screens/map/ManeuverListPane.h"
 #include "app/stores/AppEvents.h"
@@ -498,6 +500,38 @@ TEST_F(Car, TheLinkRestsInTheBackgroundAndOutlastsOtherAccessories) {
     advance(1000);
     KTCore::EventManager::broadcastEvent(EVENT_EXTERNAL_KEY, 0, 1);
     EXPECT_THAT(desktop.openedURLs, testing::ElementsAre("AppRadio://", "AppRadio://"));
+}
+
+TEST_F(Car, InAutomaticModeTheFirstFixTurnsEveryScreenToNightWhereTheSunIsDown) {
+    // 2024-12-21 00:00 UTC: late afternoon in the town where the last run ended, evening in Washington.
+    constexpr double kWinterEvening = 1734739200;
+    constexpr KTNav::GeoPoint kWashington{38.928, -77.040};
+    getIn();
+    PrefsManager::set(PrefIntegerName::NightMode, NIGHT_MODE_AUTOMATIC);
+    // The phone on its lists, which have no map of their own to follow, and on its map.
+    for (const bool phoneShowsItsMap : {false, true}) {
+        SCOPED_TRACE(phoneShowsItsMap ? "the phone on its map" : "the phone on its lists");
+        receiver.standAt(kCentre.as<KTNav::GeoPoint>());
+        ui.settle();
+        terminate();
+        KTPlatform::Clock::freeze(kWinterEvening);
+        startWithoutFix();
+        ui.useExternalWindow(false);
+        if (phoneShowsItsMap) {
+            ui.tap("mapButton");
+        }
+        ASSERT_TRUE(carScreen());
+        EXPECT_EQ(carMap().nightMode(), KTNav::NightMode::None) << "still by the place where the last run ended";
+        EXPECT_FALSE(NightLook::isNight());
+
+        receiver.standAt(kWashington);
+        ui.settle();
+        EXPECT_NE(carMap().nightMode(), KTNav::NightMode::None) << "the car's map";
+        EXPECT_TRUE(NightLook::isNight()) << "the lists";
+        if (phoneShowsItsMap) {
+            EXPECT_NE(map().nightMode(), KTNav::NightMode::None) << "the phone's map";
+        }
+    }
 }
 
 } // namespace
