@@ -1,6 +1,8 @@
 #include "server/World.h"
 #include "server/map/MapCoding.h"
 #include "server/routing/Itinerary.h"
+#include "server/routing/PieceWriter.h"
+#include "server/routing/StoredBytes.h"
 #include "server/tests/Client.h"
 #include "server/tests/DrawnMap.h"
 
@@ -12,7 +14,9 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <span>
 #include <thread>
 
 using namespace Services;
@@ -310,6 +314,42 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
         EXPECT_EQ(encoded(World(extract, keptFolder).map), truth);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(keptFolder), {}), 1);
     }
+}
+
+TEST(PreparedData, AnArrayOfASectionIsReadWhereItLiesForAsLongAsItIsHeld) {
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    std::vector<float> costs(300'000);
+    for (size_t i = 0; i < costs.size(); ++i) {
+        costs[i] = static_cast<float>(i) * 0.75F;
+    }
+    PreparedData prepared(town, folder.path);
+    // Sections and bytes before it of lengths that would leave it unaligned.
+    prepared.put("odd", 1, "abcde");
+    prepared.save("costs", 1, [&](const auto& write) {
+        PieceWriter pieces(write);
+        std::ostream out(&pieces);
+        out.write("xyz", 3);
+        StoredBytes::writeAlignment(out);
+        StoredBytes::writeAll(out, std::span<const float>(costs));
+        out.flush();
+    });
+    const std::optional<std::string_view> section = prepared.section("costs", 1);
+    ASSERT_TRUE(section);
+    std::shared_ptr<const void> holder = prepared.holderOf(*section);
+    ASSERT_TRUE(holder);
+    const char* const array = section->data() + 4 + static_cast<uint8_t>((*section)[3]);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(array) % StoredBytes::kArrayAlignment, 0U);
+
+    // The file is written anew and opened again: the bytes held stay where they were.
+    prepared.save("other", 1, [](const auto& write) { write("more"); });
+    EXPECT_FALSE(prepared.holderOf({array, 4})) << "no longer the file's bytes";
+    EXPECT_EQ(std::memcmp(array, costs.data(), costs.size() * sizeof(float)), 0);
+    holder.reset();
+    EXPECT_TRUE(prepared.holderOf(*prepared.section("costs", 1)));
+    prepared.put("added", 1, "in memory");
+    EXPECT_FALSE(prepared.holderOf(*prepared.section("added", 1))) << "a section put since lies in memory";
 }
 
 TEST(PreparedData, ALargeSectionIsTakenWholeAndRefusedForAByteChangedAnywhere) {
