@@ -316,15 +316,17 @@ std::optional<std::string_view> PreparedData::uncheckedSection(const std::string
                                                                          : std::nullopt;
 }
 
-std::shared_ptr<const void> PreparedData::holderOf(std::string_view bytes) const {
+bool PreparedData::isMapped(std::string_view bytes) const {
     const auto* const mapped = static_cast<const char*>(m_mapping);
-    const bool isMapped = mapped && bytes.data() >= mapped && bytes.data() + bytes.size() <= mapped + m_mappedBytes;
-    return isMapped ? m_keptMapping : nullptr;
+    return mapped && bytes.data() >= mapped && bytes.data() + bytes.size() <= mapped + m_mappedBytes;
+}
+
+std::shared_ptr<const void> PreparedData::holderOf(std::string_view bytes) const {
+    return isMapped(bytes) ? m_keptMapping : nullptr;
 }
 
 void PreparedData::letGo(std::string_view bytes) const {
-    const auto* const mapped = static_cast<const char*>(m_mapping);
-    if (!mapped || bytes.data() < mapped || bytes.data() + bytes.size() > mapped + m_mappedBytes) {
+    if (!isMapped(bytes)) {
         return;
     }
     // Whole pages only; the file is read again should they be wanted.

@@ -65,6 +65,8 @@ private:
     void close();
     void removeUnfinished() const;
     uint32_t checksumOfMapped(std::string_view bytes) const;
+    /// Whether these bytes lie in the kept file as it is mapped now.
+    bool isMapped(std::string_view bytes) const;
     bool isWhole(const Section& section) const;
 
     std::filesystem::path m_extract;

@@ -675,6 +675,11 @@ std::vector<Vertex> TurnCells::Shape::landmarks() const {
 /// The cheapest costs from each way into a cell to each way out of it, by level and cell, and the edges' own.
 class TurnCells::Metric {
 public:
+    Metric() = default;
+    /// A copy's costs would still lie in this one's arrays.
+    Metric(const Metric&) = delete;
+    Metric& operator=(const Metric&) = delete;
+
     /// As floats, which take half the memory of the exact, each rounded down so that no way across a cell costs less
     /// than its float; each level's are summed from those below, so a cost of a level is less than the exact by no
     /// more than a rounding for it and for each level below. They lie in `madeCosts` when they were worked out or
