@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <span>
 #include <thread>
 
@@ -51,6 +52,40 @@ std::string contentsOf(const std::filesystem::path& file) {
 
 void replace(const std::filesystem::path& file, const std::string& contents) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << contents;
+}
+
+/// The earlier format, which an earlier version of the services wrote.
+constexpr uint32_t kEarlierFormat = 1;
+
+/// The same file laid out as the earlier format lays it out, with each section's bytes right after the section's
+/// head, and said to be of the format given; of its own when none is.
+std::string unpadded(const std::string& bytes, std::optional<uint32_t> format = std::nullopt) {
+    // Magic, format, byte order, the extract's size and time and its digest, and the count of sections.
+    constexpr size_t kFormatAt = 8;
+    constexpr size_t kHeaderBytes = kFormatAt + 4 + 4 + 16 + 32 + 4;
+    constexpr size_t kSectionAlignment = 64;
+    std::string earlier = bytes.substr(0, kHeaderBytes);
+    if (format) {
+        std::memcpy(earlier.data() + kFormatAt, &*format, sizeof(*format));
+    }
+    uint32_t sections = 0;
+    std::memcpy(&sections, bytes.data() + kHeaderBytes - sizeof(sections), sizeof(sections));
+    size_t at = kHeaderBytes;
+    for (uint32_t i = 0; i < sections; ++i) {
+        uint32_t nameBytes = 0;
+        std::memcpy(&nameBytes, bytes.data() + at, sizeof(nameBytes));
+        // The name's length, the name, its version, length and checksum.
+        const size_t headBytes = 4 + nameBytes + 4 + 8 + 4;
+        uint64_t length = 0;
+        std::memcpy(&length, bytes.data() + at + 4 + nameBytes + 4, sizeof(length));
+        earlier += bytes.substr(at, headBytes);
+        at += headBytes;
+        at += (kSectionAlignment - at % kSectionAlignment) % kSectionAlignment;
+        earlier += bytes.substr(at, length);
+        at += length;
+    }
+    EXPECT_EQ(at, bytes.size());
+    return earlier;
 }
 
 std::string routeOn(const World& world, const DrawnMap& map, const std::string& letters) {
@@ -284,6 +319,9 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
              --bytes[kMapVersionAt];
              replace(kept, bytes);
          }},
+        {"of the earlier format", [](const auto& kept) { replace(kept, unpadded(contentsOf(kept), kEarlierFormat)); }},
+        {"laid out as the earlier format but said to be of this one",
+         [](const auto& kept) { replace(kept, unpadded(contentsOf(kept))); }},
         {"longer", [](const auto& kept) { std::ofstream(kept, std::ios::binary | std::ios::app) << "more"; }},
         {"empty", [](const auto& kept) { replace(kept, ""); }},
         {"of another extract of the same size and time",
