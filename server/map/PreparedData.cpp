@@ -25,7 +25,9 @@ namespace {
 
 /// Changes whenever the layout of the file itself changes; what a section holds has the section's own version.
 constexpr std::string_view kMagic = "VELMPREP";
-constexpr uint32_t kFormat = 1;
+constexpr uint32_t kFormat = 2;
+/// Each section's bytes begin at a multiple of this in the file, so that arrays within them can be read where they lie.
+constexpr size_t kSectionAlignment = 64;
 /// Written as it lies in memory, so that a file of a machine of the other byte order is refused.
 constexpr uint32_t kByteOrder = 0x01020304;
 constexpr size_t kDigestBytes = SHA256_DIGEST_SIZE;
@@ -54,7 +56,7 @@ void append(std::string& bytes, const T& value) {
 /// Reads forward through the file's bytes; nothing when they end too soon.
 class Cursor {
 public:
-    explicit Cursor(std::string_view bytes) : m_rest(bytes) {}
+    explicit Cursor(std::string_view bytes) : m_whole(bytes.size()), m_rest(bytes) {}
 
     std::optional<std::string_view> take(size_t bytes) {
         if (bytes > m_rest.size()) {
@@ -75,10 +77,17 @@ public:
         return value;
     }
     bool isAtEnd() const { return m_rest.empty(); }
+    size_t offset() const { return m_whole - m_rest.size(); }
 
 private:
+    size_t m_whole;
     std::string_view m_rest;
 };
+
+/// What lies between a section's head, which ends at this offset, and its bytes.
+size_t paddingAfter(size_t offset) {
+    return (kSectionAlignment - offset % kSectionAlignment) % kSectionAlignment;
+}
 
 uint32_t checksumOf(std::string_view bytes, uint32_t before = crc32(0, nullptr, 0)) {
     uLong sum = before;
@@ -190,6 +199,10 @@ void PreparedData::open() {
         m_mapping = ::mmap(nullptr, m_mappedBytes, PROT_READ, MAP_PRIVATE, descriptor, 0);
         if (m_mapping == MAP_FAILED) {
             m_mapping = nullptr;
+        } else {
+            // Held as well by what is read where it lies, for as long as that is in use: a file written anew
+            // replaces this one by its name, and leaves these bytes as they are.
+            m_keptMapping.reset(m_mapping, [bytes = m_mappedBytes](void* mapping) { ::munmap(mapping, bytes); });
         }
     }
     ::close(descriptor);
@@ -212,7 +225,8 @@ void PreparedData::open() {
         const std::optional<uint32_t> version = cursor.number<uint32_t>();
         const std::optional<uint64_t> length = cursor.number<uint64_t>();
         const std::optional<uint32_t> checksum = cursor.number<uint32_t>();
-        const std::optional<std::string_view> bytes = length ? cursor.take(*length) : std::nullopt;
+        const bool isPadded = cursor.take(paddingAfter(cursor.offset())).has_value();
+        const std::optional<std::string_view> bytes = length && isPadded ? cursor.take(*length) : std::nullopt;
         isWhole = name && version && checksum && bytes &&
                   sections.emplace(std::string(*name), Section{*version, *checksum, *bytes, std::nullopt}).second;
         if (isWhole && bytes->size() < kBytesCheckedWhenAsked && !this->isWhole(sections.at(std::string(*name)))) {
@@ -259,10 +273,8 @@ uint32_t PreparedData::checksumOfMapped(std::string_view bytes) const {
 
 void PreparedData::close() {
     m_sections.clear();
-    if (m_mapping) {
-        ::munmap(m_mapping, m_mappedBytes);
-        m_mapping = nullptr;
-    }
+    m_keptMapping.reset();
+    m_mapping = nullptr;
 }
 
 bool PreparedData::isWhole(const Section& section) const {
@@ -304,9 +316,17 @@ std::optional<std::string_view> PreparedData::uncheckedSection(const std::string
                                                                          : std::nullopt;
 }
 
-void PreparedData::letGo(std::string_view bytes) const {
+bool PreparedData::isMapped(std::string_view bytes) const {
     const auto* const mapped = static_cast<const char*>(m_mapping);
-    if (!mapped || bytes.data() < mapped || bytes.data() + bytes.size() > mapped + m_mappedBytes) {
+    return mapped && bytes.data() >= mapped && bytes.data() + bytes.size() <= mapped + m_mappedBytes;
+}
+
+std::shared_ptr<const void> PreparedData::holderOf(std::string_view bytes) const {
+    return isMapped(bytes) ? m_keptMapping : nullptr;
+}
+
+void PreparedData::letGo(std::string_view bytes) const {
+    if (!isMapped(bytes)) {
         return;
     }
     // Whole pages only; the file is read again should they be wanted.
@@ -363,17 +383,23 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
     }
     try {
         writeAll(descriptor, header, temporary);
-        const auto headOf = [](const std::string& name, uint32_t version, uint64_t bytes, uint32_t checksum) {
+        // Where the file has come to.
+        size_t offset = header.size();
+        const auto headOf = [](const std::string& name, uint32_t version, uint64_t bytes, uint32_t checksum,
+                               size_t at) {
             std::string head;
             append(head, static_cast<uint32_t>(name.size()));
             head += name;
             append(head, version);
             append(head, bytes);
             append(head, checksum);
+            head.append(paddingAfter(at + head.size()), '\0');
             return head;
         };
         for (const auto& [name, section] : m_sections) {
-            writeAll(descriptor, headOf(name, section.version, section.bytes.size(), section.checksum), temporary);
+            const std::string head = headOf(name, section.version, section.bytes.size(), section.checksum, offset);
+            writeAll(descriptor, head, temporary);
+            offset += head.size() + section.bytes.size();
             for (size_t done = 0; done < section.bytes.size(); done += kReadChunk) {
                 const std::string_view piece = section.bytes.substr(done, kReadChunk);
                 writeAll(descriptor, piece, temporary);
@@ -381,13 +407,15 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
             }
         }
         for (const auto& [name, added] : m_added) {
-            writeAll(descriptor, headOf(name, added.first, added.second.size(), checksumOf(added.second)), temporary);
+            const std::string head = headOf(name, added.first, added.second.size(), checksumOf(added.second), offset);
+            writeAll(descriptor, head, temporary);
             writeAll(descriptor, added.second, temporary);
+            offset += head.size() + added.second.size();
         }
         if (write) {
             // The head is written again once the length and checksum are known.
             const off_t headAt = ::lseek(descriptor, 0, SEEK_CUR);
-            const std::string placeholder = headOf(name, version, 0, 0);
+            const std::string placeholder = headOf(name, version, 0, 0, offset);
             writeAll(descriptor, placeholder, temporary);
             uint64_t bytes = 0;
             uLong checksum = crc32(0, nullptr, 0);
@@ -396,7 +424,7 @@ void PreparedData::save(const std::string& name, uint32_t version, const Writing
                 checksum = static_cast<uLong>(checksumOf(piece, static_cast<uint32_t>(checksum)));
                 writeAll(descriptor, piece, temporary);
             });
-            const std::string head = headOf(name, version, bytes, static_cast<uint32_t>(checksum));
+            const std::string head = headOf(name, version, bytes, static_cast<uint32_t>(checksum), offset);
             if (headAt < 0 ||
                 ::pwrite(descriptor, head.data(), head.size(), headAt) != static_cast<ssize_t>(head.size())) {
                 throw std::runtime_error("cannot write " + temporary + ": " + std::strerror(errno));

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -35,6 +36,9 @@ public:
     std::optional<std::string_view> uncheckedSection(const std::string& name, uint32_t version) const;
     /// Whether `section` would answer at once, without reading the bytes through for their checksum.
     bool isChecked(const std::string& name) const;
+    /// What keeps these bytes of a section where they lie for as long as it is held, even past `save` and the end of
+    /// this; nothing for bytes that do not lie in the kept file, such as those of a section put since.
+    std::shared_ptr<const void> holderOf(std::string_view bytes) const;
     /// Says that these bytes of a section will not be wanted again soon, so that they need not stay in memory.
     void letGo(std::string_view bytes) const;
     /// Adds or replaces a section, written at the next `save`.
@@ -61,6 +65,8 @@ private:
     void close();
     void removeUnfinished() const;
     uint32_t checksumOfMapped(std::string_view bytes) const;
+    /// Whether these bytes lie in the kept file as it is mapped now.
+    bool isMapped(std::string_view bytes) const;
     bool isWhole(const Section& section) const;
 
     std::filesystem::path m_extract;
@@ -70,6 +76,7 @@ private:
     /// The extract's size, time and digest, as the file's header gives them; worked out when first needed.
     std::string m_identity;
     void* m_mapping = nullptr;
+    std::shared_ptr<void> m_keptMapping;
     size_t m_mappedBytes = 0;
     std::map<std::string, Section> m_sections;
     /// Over the checks of sections, which a start may ask for on several threads.

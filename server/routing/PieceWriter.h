@@ -2,6 +2,7 @@
 
 #include <array>
 #include <functional>
+#include <ios>
 #include <streambuf>
 #include <string_view>
 
@@ -28,8 +29,16 @@ protected:
         }
         return traits_type::not_eof(character);
     }
+    /// Tells how far the writing has come, and moves nowhere.
+    pos_type seekoff(off_type offset, std::ios_base::seekdir direction, std::ios_base::openmode which) override {
+        if (offset != 0 || direction != std::ios_base::cur || (which & std::ios_base::out) == 0) {
+            return pos_type(off_type(-1));
+        }
+        return pos_type(static_cast<off_type>(m_handedOn + static_cast<size_t>(pptr() - pbase())));
+    }
     int sync() override {
         const std::string_view pending(pbase(), static_cast<size_t>(pptr() - pbase()));
+        m_handedOn += pending.size();
         // Handed on once, even when that fails, so that a later flush does not send the same bytes again.
         setp(m_buffer.data(), m_buffer.data() + m_buffer.size());
         if (!pending.empty()) {
@@ -42,6 +51,7 @@ private:
     static constexpr size_t kBufferBytes = 1 << 20;
     const std::function<void(std::string_view)>& m_write;
     std::array<char, kBufferBytes> m_buffer{};
+    size_t m_handedOn = 0;
 };
 
 } // namespace Services

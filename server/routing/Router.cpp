@@ -3,6 +3,7 @@
 #include "server/map/PreparedData.h"
 #include "server/routing/PieceWriter.h"
 #include "server/routing/StopOrder.h"
+#include "server/routing/StoredBytes.h"
 
 #include <algorithm>
 #include <array>
@@ -12,8 +13,10 @@
 #include <functional>
 #include <future>
 #include <istream>
+#include <memory>
 #include <numeric>
 #include <ostream>
+#include <span>
 #include <streambuf>
 
 namespace Services {
@@ -38,13 +41,24 @@ constexpr uint32_t kKeptVersion = 6;
 
 /// Reads kept bytes where they lie, letting go of them as they are read when they are a prepared file's: arrays of
 /// gigabytes are copied out of it, and would otherwise be in memory twice until the last of them was read.
-class BytesReader : public std::streambuf {
+class BytesReader : public std::streambuf, public StoredBytes::BytesInPlace {
 public:
     explicit BytesReader(std::string_view bytes, const PreparedData* prepared = nullptr)
-        : m_prepared(prepared), m_letGoUpTo(bytes.data()) {
+        : m_prepared(prepared), m_holder(prepared ? prepared->holderOf(bytes) : nullptr), m_letGoUpTo(bytes.data()) {
         // Only read: the get area is never written through.
         char* first = const_cast<char*>(bytes.data());
         setg(first, first, first + bytes.size());
+    }
+
+    std::span<const char> rest() const override { return {gptr(), egptr()}; }
+    void pass(size_t bytes) override {
+        setg(eback(), gptr() + std::min<std::ptrdiff_t>(static_cast<std::ptrdiff_t>(bytes), egptr() - gptr()), egptr());
+    }
+    std::shared_ptr<const void> holder() const override { return m_holder; }
+    void letGo(std::span<const char> bytes) const override {
+        if (m_prepared) {
+            m_prepared->letGo({bytes.data(), bytes.size()});
+        }
     }
 
 protected:
@@ -91,6 +105,7 @@ private:
     static constexpr size_t kStretches = 4;
     static constexpr std::ptrdiff_t kLetGoBytes = 16 << 20;
     const PreparedData* m_prepared;
+    std::shared_ptr<const void> m_holder;
     const char* m_letGoUpTo;
 };
 

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <future>
 #include <istream>
+#include <limits>
+#include <memory>
 #include <ostream>
 #include <span>
 #include <vector>
@@ -27,8 +29,83 @@ void writeAll(std::ostream& out, const std::vector<Value>& values) {
 }
 
 template <typename Value>
+void writeAll(std::ostream& out, std::span<const Value> values) {
+    out.write(reinterpret_cast<const char*>(values.data()), static_cast<std::streamsize>(values.size_bytes()));
+}
+
+/// Arrays that may be read where they lie begin at a multiple of this from the start of what is written, after as
+/// many bytes of padding as a byte before them says.
+constexpr size_t kArrayAlignment = 64;
+
+/// Pads what is written so that the next array begins at a multiple of kArrayAlignment, where the stream can tell
+/// how far it has come; a stream that cannot is padded with nothing.
+inline void writeAlignment(std::ostream& out) {
+    const std::streamoff at = out.tellp();
+    const uint8_t padding =
+        at < 0 ? 0 : static_cast<uint8_t>((kArrayAlignment - size_t(at + 1) % kArrayAlignment) % kArrayAlignment);
+    out.put(static_cast<char>(padding));
+    for (uint8_t i = 0; i < padding; ++i) {
+        out.put('\0');
+    }
+}
+
+/// The bytes of a stream that lie in memory already, so that a large array can be read where it lies instead of
+/// being copied: it stays there for as long as what `holder` gives is held.
+class BytesInPlace {
+public:
+    virtual ~BytesInPlace() = default;
+    /// The bytes not yet read, where they lie.
+    virtual std::span<const char> rest() const = 0;
+    /// Passes over the first bytes of the rest.
+    virtual void pass(size_t bytes) = 0;
+    /// Nothing when the bytes are not held in place.
+    virtual std::shared_ptr<const void> holder() const = 0;
+    /// Says that bytes taken will not be wanted again soon, so that they need not stay in memory.
+    virtual void letGo(std::span<const char> bytes) const = 0;
+};
+
+template <typename Value>
 bool read(std::istream& in, Value& value) {
     return static_cast<bool>(in.read(reinterpret_cast<char*>(&value), sizeof(Value)));
+}
+
+/// Reads what writeAlignment wrote.
+inline bool readAlignment(std::istream& in) {
+    uint8_t padding = 0;
+    if (!read(in, padding) || padding >= kArrayAlignment) {
+        return false;
+    }
+    std::array<char, kArrayAlignment> skipped{};
+    return static_cast<bool>(in.read(skipped.data(), padding));
+}
+
+/// Where they lie in the stream's bytes, when it holds them so and they are aligned for their type, with what keeps
+/// them there; false when they are not, having read nothing.
+template <typename Value>
+bool readInPlace(std::istream& in, uint64_t count, std::span<const Value>& values,
+                 std::shared_ptr<const void>& holder) {
+    auto* const bytes = dynamic_cast<BytesInPlace*>(in.rdbuf());
+    if (!bytes || !in.good()) {
+        return false;
+    }
+    const std::span<const char> rest = bytes->rest();
+    std::shared_ptr<const void> held = bytes->holder();
+    if (!held || count > rest.size() / sizeof(Value) ||
+        reinterpret_cast<uintptr_t>(rest.data()) % alignof(Value) != 0) {
+        return false;
+    }
+    values = {reinterpret_cast<const Value*>(rest.data()), static_cast<size_t>(count)};
+    bytes->pass(values.size_bytes());
+    holder = std::move(held);
+    return true;
+}
+
+/// Says of bytes read in place that they will not be wanted again soon.
+template <typename Value>
+void letGoInPlace(std::istream& in, std::span<const Value> values) {
+    if (auto* const bytes = dynamic_cast<BytesInPlace*>(in.rdbuf())) {
+        bytes->letGo({reinterpret_cast<const char*>(values.data()), values.size_bytes()});
+    }
 }
 
 /// In one piece when the stream holds them all already, as bytes kept in memory do; else in pieces, so that a short

@@ -39,7 +39,7 @@ constexpr double kUnreached = TurnCells::kUnreached;
 constexpr std::array<char, 8> kMagic{'V', 'L', 'M', 'C', 'E', 'L', 'L', 'S'};
 constexpr std::array<char, 8> kMetricMagic{'V', 'L', 'M', 'C', 'C', 'O', 'S', 'T'};
 constexpr uint32_t kVersion = 1;
-constexpr uint32_t kMetricVersion = 4;
+constexpr uint32_t kMetricVersion = 5;
 /// Ways that costs are kept from: one as far out as the map goes in each of as many directions.
 constexpr uint64_t kMostLandmarks = 8;
 /// More cuts than this would number the cells past 32 bits.
@@ -675,10 +675,19 @@ std::vector<Vertex> TurnCells::Shape::landmarks() const {
 /// The cheapest costs from each way into a cell to each way out of it, by level and cell, and the edges' own.
 class TurnCells::Metric {
 public:
+    Metric() = default;
+    /// A copy's costs would still lie in this one's arrays.
+    Metric(const Metric&) = delete;
+    Metric& operator=(const Metric&) = delete;
+
     /// As floats, which take half the memory of the exact, each rounded down so that no way across a cell costs less
     /// than its float; each level's are summed from those below, so a cost of a level is less than the exact by no
-    /// more than a rounding for it and for each level below.
-    std::vector<std::vector<float>> costs;
+    /// more than a rounding for it and for each level below. They lie in `madeCosts` when they were worked out or
+    /// copied here, or in kept bytes that `keptCosts` holds, read where they lie: of those, only the pages that
+    /// searches touch are in memory.
+    std::vector<std::span<const float>> costs;
+    std::vector<std::vector<float>> madeCosts;
+    std::shared_ptr<const void> keptCosts;
     /// Of the costs of the graph's own edges that the metric was made of.
     uint64_t edgeCostsDigest = 0;
     /// What no way costs less than for each unit of the straight distance that it covers, so that this times the
@@ -1844,15 +1853,16 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::customise(std::vector<double
     metric->edgeCostsDigest = edgeCostsDigestOf(edgeCosts);
     metric->findLeastCostPerDistance(shape, edgeCosts);
     metric->findLandmarkCosts(shape, edgeCosts, threads, stop);
-    metric->costs.resize(shape.levels.size());
+    metric->madeCosts.resize(shape.levels.size());
     for (size_t level = 0; level < shape.levels.size(); ++level) {
         const Shape::Level& cells = shape.levels[level];
-        metric->costs[level].assign(cells.firstCost.back(), kUnreached);
+        metric->madeCosts[level].assign(cells.firstCost.back(), kUnreached);
+        metric->costs.emplace_back(metric->madeCosts[level]);
         const unsigned workers = std::max(threads, 1U);
         const auto fill = [&](const CellGraph& graph, Cell cell, Node firstEntry, Node endEntry,
                               CellGraph::Reached& reached) {
             const size_t exitCount = cells.exits.of(cell).size();
-            float* row = metric->costs[level].data() + cells.firstCost[cell] + firstEntry * exitCount;
+            float* row = metric->madeCosts[level].data() + cells.firstCost[cell] + firstEntry * exitCount;
             for (Node entry = firstEntry; entry < endEntry && !stop.stop_requested(); ++entry, row += exitCount) {
                 graph.search(entry, reached);
                 for (size_t exit = 0; exit < exitCount; ++exit) {
@@ -1899,10 +1909,12 @@ void TurnCells::save(std::ostream& out, const Metric& metric) const {
     write(out, kMetricVersion);
     write(out, metric.edgeCostsDigest);
     uint64_t digest = kFirstDigest;
-    for (const std::vector<float>& costs : metric.costs) {
+    for (const std::span<const float> costs : metric.costs) {
         write(out, static_cast<uint64_t>(costs.size()));
+        // So that they can be read back where they lie.
+        writeAlignment(out);
         writeAll(out, costs);
-        digest = digestOf(std::span(costs), digest);
+        digest = digestOf(costs, digest);
     }
     write(out, static_cast<uint64_t>(metric.landmarks.size()));
     writeAll(out, metric.landmarks);
@@ -1964,10 +1976,21 @@ std::shared_ptr<const TurnCells::Metric> TurnCells::loadMetric(std::istream& in,
     digest = kFirstDigest;
     for (const Shape::Level& level : shape.levels) {
         uint64_t count = 0;
-        if (!read(in, count) || count != level.firstCost.back() || !readAll(in, metric->costs.emplace_back(), count)) {
+        if (!read(in, count) || count != level.firstCost.back() || !readAlignment(in)) {
             return nullptr;
         }
-        digest = digestOf(std::span(std::as_const(metric->costs.back())), digest);
+        std::span<const float> costs;
+        if (readInPlace(in, count, costs, metric->keptCosts)) {
+            digest = digestOf(costs, digest);
+            // Read through for the digest: only what searches touch need stay.
+            letGoInPlace(in, costs);
+        } else if (readAll(in, metric->madeCosts.emplace_back(), count)) {
+            costs = metric->madeCosts.back();
+            digest = digestOf(costs, digest);
+        } else {
+            return nullptr;
+        }
+        metric->costs.push_back(costs);
     }
     uint64_t landmarks = 0;
     if (!read(in, landmarks) || landmarks > kMostLandmarks || !readAll(in, metric->landmarks, landmarks) ||

@@ -1,6 +1,8 @@
 #include "server/World.h"
 #include "server/map/MapCoding.h"
 #include "server/routing/Itinerary.h"
+#include "server/routing/PieceWriter.h"
+#include "server/routing/StoredBytes.h"
 #include "server/tests/Client.h"
 #include "server/tests/DrawnMap.h"
 
@@ -12,7 +14,10 @@
 #include <cstring>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
+#include <span>
 #include <thread>
 
 using namespace Services;
@@ -47,6 +52,40 @@ std::string contentsOf(const std::filesystem::path& file) {
 
 void replace(const std::filesystem::path& file, const std::string& contents) {
     std::ofstream(file, std::ios::binary | std::ios::trunc) << contents;
+}
+
+/// The earlier format, which an earlier version of the services wrote.
+constexpr uint32_t kEarlierFormat = 1;
+
+/// The same file laid out as the earlier format lays it out, with each section's bytes right after the section's
+/// head, and said to be of the format given; of its own when none is.
+std::string unpadded(const std::string& bytes, std::optional<uint32_t> format = std::nullopt) {
+    // Magic, format, byte order, the extract's size and time and its digest, and the count of sections.
+    constexpr size_t kFormatAt = 8;
+    constexpr size_t kHeaderBytes = kFormatAt + 4 + 4 + 16 + 32 + 4;
+    constexpr size_t kSectionAlignment = 64;
+    std::string earlier = bytes.substr(0, kHeaderBytes);
+    if (format) {
+        std::memcpy(earlier.data() + kFormatAt, &*format, sizeof(*format));
+    }
+    uint32_t sections = 0;
+    std::memcpy(&sections, bytes.data() + kHeaderBytes - sizeof(sections), sizeof(sections));
+    size_t at = kHeaderBytes;
+    for (uint32_t i = 0; i < sections; ++i) {
+        uint32_t nameBytes = 0;
+        std::memcpy(&nameBytes, bytes.data() + at, sizeof(nameBytes));
+        // The name's length, the name, its version, length and checksum.
+        const size_t headBytes = 4 + nameBytes + 4 + 8 + 4;
+        uint64_t length = 0;
+        std::memcpy(&length, bytes.data() + at + 4 + nameBytes + 4, sizeof(length));
+        earlier += bytes.substr(at, headBytes);
+        at += headBytes;
+        at += (kSectionAlignment - at % kSectionAlignment) % kSectionAlignment;
+        earlier += bytes.substr(at, length);
+        at += length;
+    }
+    EXPECT_EQ(at, bytes.size());
+    return earlier;
 }
 
 std::string routeOn(const World& world, const DrawnMap& map, const std::string& letters) {
@@ -280,6 +319,9 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
              --bytes[kMapVersionAt];
              replace(kept, bytes);
          }},
+        {"of the earlier format", [](const auto& kept) { replace(kept, unpadded(contentsOf(kept), kEarlierFormat)); }},
+        {"laid out as the earlier format but said to be of this one",
+         [](const auto& kept) { replace(kept, unpadded(contentsOf(kept))); }},
         {"longer", [](const auto& kept) { std::ofstream(kept, std::ios::binary | std::ios::app) << "more"; }},
         {"empty", [](const auto& kept) { replace(kept, ""); }},
         {"of another extract of the same size and time",
@@ -310,6 +352,42 @@ TEST(PreparedData, AKeptFileThatDoesNotMatchIsMadeAgainAndNeverServed) {
         EXPECT_EQ(encoded(World(extract, keptFolder).map), truth);
         EXPECT_EQ(std::distance(std::filesystem::directory_iterator(keptFolder), {}), 1);
     }
+}
+
+TEST(PreparedData, AnArrayOfASectionIsReadWhereItLiesForAsLongAsItIsHeld) {
+    const TemporaryFolder folder;
+    const std::filesystem::path town = folder.path / "town.osm.pbf";
+    std::filesystem::copy_file(Testing::sampleTownFile(), town);
+    std::vector<float> costs(300'000);
+    for (size_t i = 0; i < costs.size(); ++i) {
+        costs[i] = static_cast<float>(i) * 0.75F;
+    }
+    PreparedData prepared(town, folder.path);
+    // Sections and bytes before it of lengths that would leave it unaligned.
+    prepared.put("odd", 1, "abcde");
+    prepared.save("costs", 1, [&](const auto& write) {
+        PieceWriter pieces(write);
+        std::ostream out(&pieces);
+        out.write("xyz", 3);
+        StoredBytes::writeAlignment(out);
+        StoredBytes::writeAll(out, std::span<const float>(costs));
+        out.flush();
+    });
+    const std::optional<std::string_view> section = prepared.section("costs", 1);
+    ASSERT_TRUE(section);
+    std::shared_ptr<const void> holder = prepared.holderOf(*section);
+    ASSERT_TRUE(holder);
+    const char* const array = section->data() + 4 + static_cast<uint8_t>((*section)[3]);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(array) % StoredBytes::kArrayAlignment, 0U);
+
+    // The file is written anew and opened again: the bytes held stay where they were.
+    prepared.save("other", 1, [](const auto& write) { write("more"); });
+    EXPECT_FALSE(prepared.holderOf({array, 4})) << "no longer the file's bytes";
+    EXPECT_EQ(std::memcmp(array, costs.data(), costs.size() * sizeof(float)), 0);
+    holder.reset();
+    EXPECT_TRUE(prepared.holderOf(*prepared.section("costs", 1)));
+    prepared.put("added", 1, "in memory");
+    EXPECT_FALSE(prepared.holderOf(*prepared.section("added", 1))) << "a section put since lies in memory";
 }
 
 TEST(PreparedData, ALargeSectionIsTakenWholeAndRefusedForAByteChangedAnywhere) {

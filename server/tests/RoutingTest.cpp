@@ -10,7 +10,9 @@
 
 #include <cmath>
 #include <cstring>
+#include <malloc.h>
 #include <map>
+#include <memory>
 #include <optional>
 #include <queue>
 #include <sstream>
@@ -706,6 +708,90 @@ TEST(Routing, KeptCellsOfAMapOfManyStreetsAreTakenBackWhole) {
         ASSERT_TRUE(plain && across);
         EXPECT_NEAR(across->cost, plain->cost, plain->cost * 1e-12);
     }
+}
+
+namespace {
+
+/// Saved bytes that can be read where they lie, as those of a prepared file can; counts those read so.
+class BytesHeldInPlace : public std::streambuf, public StoredBytes::BytesInPlace {
+public:
+    explicit BytesHeldInPlace(std::shared_ptr<const std::string> bytes) : m_bytes(std::move(bytes)) {
+        char* first = const_cast<char*>(m_bytes->data());
+        setg(first, first, first + m_bytes->size());
+    }
+    std::span<const char> rest() const override { return {gptr(), egptr()}; }
+    void pass(size_t bytes) override {
+        if (passed == 0) {
+            firstPassedAt = static_cast<size_t>(gptr() - eback());
+        }
+        setg(eback(), gptr() + bytes, egptr());
+        passed += bytes;
+    }
+    std::shared_ptr<const void> holder() const override { return m_bytes; }
+    void letGo(std::span<const char> /*bytes*/) const override {}
+
+    size_t passed = 0;
+    size_t firstPassedAt = 0;
+
+private:
+    std::shared_ptr<const std::string> m_bytes;
+};
+
+/// What the allocator has handed out, in its arenas and in blocks of their own.
+size_t heapBytes() {
+    const struct mallinfo2 heap = mallinfo2();
+    return heap.uordblks + heap.hblkhd;
+}
+
+std::vector<std::pair<Arc, double>> stretchesOf(const Path& path) {
+    std::vector<std::pair<Arc, double>> stretches;
+    for (const Stretch& stretch : path.stretches) {
+        stretches.emplace_back(stretch.arc, stretch.metres());
+    }
+    return stretches;
+}
+
+} // namespace
+
+TEST(Routing, KeptCostsAcrossCellsAreServedWhereTheyLie) {
+#if __has_feature(address_sanitizer)
+    GTEST_SKIP() << "the sanitizer's allocator keeps freed blocks back and pads each, so the heap's size says nothing";
+#endif
+    const Map map = gridOfStreets(200);
+    const RoadNetwork network(map);
+    const Costs costs(network, {});
+    const TurnGraph made(network, Mode::Driving, nullptr, TurnGraph::Speedup::Cells);
+    std::stringstream saved;
+    made.save(saved);
+    auto bytes = std::make_shared<const std::string>(saved.str());
+    const std::vector<std::pair<Arc, Arc>> trips{{0, Arc(network.arcCount() - 1)}, {1001, 120'001}, {77, 93'456}};
+    const auto routesOf = [&](const TurnGraph& graph) {
+        std::vector<std::pair<double, std::vector<std::pair<Arc, double>>>> routes;
+        for (const auto& [from, to] : trips) {
+            const std::optional<Path> path = graph.cheapestPathByHierarchy({{from, 10}}, {{to, 10}}, costs);
+            routes.emplace_back(path ? path->cost : -1, path ? stretchesOf(*path) : decltype(stretchesOf({})){});
+        }
+        return routes;
+    };
+    const auto routes = routesOf(made);
+
+    // A second start: the costs are not copied out of the bytes, and stay readable once the bytes are let go here.
+    std::istringstream copied(*bytes);
+    const size_t copiedBefore = heapBytes();
+    const TurnGraph fromCopy(network, Mode::Driving, &copied, TurnGraph::Speedup::Cells);
+    const size_t copiedGrowth = heapBytes() - copiedBefore;
+    BytesHeldInPlace heldBytes(bytes);
+    std::istream held(&heldBytes);
+    const size_t heldBefore = heapBytes();
+    const TurnGraph fromHeld(network, Mode::Driving, &held, TurnGraph::Speedup::Cells);
+    const size_t heldGrowth = heapBytes() - heldBefore;
+    ASSERT_TRUE(fromHeld.wasLoaded());
+    EXPECT_GT(heldBytes.passed, bytes->size() / 4) << "most of what is kept is the cells' costs";
+    EXPECT_LT(heldGrowth + heldBytes.passed / 2, copiedGrowth);
+    EXPECT_EQ(routesOf(fromHeld), routes);
+
+    bytes.reset();
+    EXPECT_EQ(routesOf(fromHeld), routes);
 }
 
 TEST(Routing, CellsOfAGridFindTheCheapestRouteOfEveryKind) {
