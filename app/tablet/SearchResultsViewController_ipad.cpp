@@ -300,10 +300,7 @@ void Screen::forceTabState(Tab tab) {
 }
 
 void Screen::commitSearchText() {
-    m_searchString = m_searchBar.field->text();
-    for (const List::Ptr& results : m_lists) {
-        results->setSearch(*m_searchString);
-    }
+    storeSearch(m_searchBar.field->text());
     if (m_tabState != Tab::Elsewhere) {
         list(m_tabState).startSearch();
     } else if (m_locationString.empty()) {
@@ -315,10 +312,23 @@ void Screen::commitSearchText() {
 
 void Screen::commitLocationText() {
     storeLocation(m_locationBar.field->text());
+    // The place is searched for what the search field reads, not for a text that was committed and then cleared
+    // or typed over.
+    const std::string shownText = m_searchBar.field->text();
+    if (m_showSearchText && shownText != m_searchString.value_or("")) {
+        storeSearch(shownText);
+    }
     if (needsSearchText()) {
         m_searchBar.field->becomeFirstResponder();
     } else {
         searchElsewhere();
+    }
+}
+
+void Screen::storeSearch(const std::string& text) {
+    m_searchString = text;
+    for (const List::Ptr& results : m_lists) {
+        results->setSearch(text);
     }
 }
 
