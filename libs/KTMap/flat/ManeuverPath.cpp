@@ -44,24 +44,29 @@ double azimuthDegrees(const GeoPoint& from, const GeoPoint& to) {
     return GeoMath::radiansToDegrees(from.calcAzimuth(to));
 }
 
-/// How far past the maneuver the road has turned by kShownTurnShare of its angle, measured from the way the route
-/// comes in; 0 when it has not within reach.
-double distanceToShownTurn(const Route& route, const Maneuver& maneuver, int first, double approachDegrees,
-                           double lengthMetres) {
+/// How far past the maneuver the head must reach to run half its length into the first piece of road that has turned
+/// by kShownTurnShare of the maneuver's angle from the way the route comes in; 0 when the usual length does, or when
+/// no such piece lies within reach.
+double reachToShownTurn(const Route& route, const Maneuver& maneuver, int first, double approachDegrees,
+                        double lengthMetres) {
     const double angle = maneuver.getTurnAngle();
-    if (std::abs(angle) < kLeastShownTurnDegrees || maneuver.getType() == Maneuver::Type::UTurn) {
+    const Maneuver* next = route.getSegmentManeuver(first);
+    if (!next || std::abs(angle) < kLeastShownTurnDegrees || maneuver.getType() == Maneuver::Type::UTurn) {
         return 0;
     }
-    const Maneuver* next = route.getSegmentManeuver(first);
     const double farthest = lengthMetres * kFarthestTurnFactor;
-    double covered = 0;
-    for (int segment = first; covered < farthest && route.getSegmentManeuver(segment) == next; ++segment) {
-        covered += route.distanceFromSegmentToNext(segment);
+    double start = 0;
+    for (int segment = first;
+         start < farthest && segment < route.getSegmentCount() && route.getSegmentManeuver(segment) == next;
+         ++segment) {
+        const double length = route.distanceFromSegmentToNext(segment);
         const double heading = azimuthDegrees(route.getSegmentStartPoint(segment), route.getSegmentEndPoint(segment));
         const double turned = std::remainder(heading - approachDegrees, GeoMath::kFullCircleDegrees);
-        if (turned * std::copysign(1.0, angle) >= std::abs(angle) * kShownTurnShare) {
-            return std::min(covered, farthest);
+        if (length > 0 && turned * std::copysign(1.0, angle) >= std::abs(angle) * kShownTurnShare) {
+            const double reach = std::min(start + length, start + lengthMetres / 2);
+            return reach > lengthMetres ? std::min(reach, farthest) : 0;
         }
+        start += length;
     }
     return 0;
 }
@@ -95,7 +100,7 @@ std::vector<GeoPoint> maneuverPath(const Route& route, const Maneuver& maneuver,
     double headMetres = lengthMetres * (sharesPointWithNext(maneuver) ? kCompoundLengthFactor : 1);
     if (path.size() >= 2) {
         const double approach = azimuthDegrees(path.front(), path.back());
-        headMetres = std::max(headMetres, distanceToShownTurn(route, maneuver, firstAfter, approach, lengthMetres));
+        headMetres = std::max(headMetres, reachToShownTurn(route, maneuver, firstAfter, approach, lengthMetres));
     }
     addHead(path, route, firstAfter, headMetres);
     return path;

@@ -113,11 +113,14 @@ TEST_F(RouteDrawing, AnArrowForAGentleExitReachesOnToWhereTheRoadBends) {
     };
     const double turned = degrees(path[path.size() - 2], path.back()) - degrees(path.front(), slight.getPoint());
     EXPECT_GE(turned, 14) << "the arrow points the way the road came";
-    EXPECT_LE(lengthOf(path), 50 + 200 + 1);
+    EXPECT_LE(lengthOf(path), 50 + 70 + 25 + 1) << "the head ran on past the bend";
 
-    // A turn that shows within its 50 m keeps them.
-    const auto corner = route({north(300), toward(80, 300)});
-    EXPECT_NEAR(lengthOf(maneuverPath(*corner, *corner->getManeuver(1), 50)), 100, 1);
+    // A turn that shows within its 50 m keeps them, however long the road's first piece after it.
+    for (const bool unbroken : {false, true}) {
+        Stretch after = toward(80, 300);
+        const auto corner = route({north(300), unbroken ? after.unbroken() : after});
+        EXPECT_NEAR(lengthOf(maneuverPath(*corner, *corner->getManeuver(1), 50)), 100, 1) << unbroken;
+    }
 }
 
 TEST_F(RouteDrawing, AllTurnsCanHaveArrowsWithTheCurrentOneInItsOwnColour) {
