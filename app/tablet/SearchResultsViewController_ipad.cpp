@@ -289,6 +289,7 @@ void Screen::forceTabState(Tab tab) {
         m_locationBar.setText(m_locationString);
     }
 
+    adoptShownSearchText();
     if (needsSearchText()) {
         m_searchBar.field->becomeFirstResponder();
     } else if (tab == Tab::Elsewhere && m_locationString.empty()) {
@@ -312,16 +313,20 @@ void Screen::commitSearchText() {
 
 void Screen::commitLocationText() {
     storeLocation(m_locationBar.field->text());
-    // The place is searched for what the search field reads, not for a text that was committed and then cleared
-    // or typed over.
-    const std::string shownText = m_searchBar.field->text();
-    if (m_showSearchText && shownText != m_searchString.value_or("")) {
-        storeSearch(shownText);
-    }
+    adoptShownSearchText();
     if (needsSearchText()) {
         m_searchBar.field->becomeFirstResponder();
     } else {
         searchElsewhere();
+    }
+}
+
+void Screen::adoptShownSearchText() {
+    // A place or a tab is searched for what the search field reads, not for a text that was committed and then
+    // cleared or typed over.
+    const std::string shownText = m_searchBar.field->text();
+    if (m_showSearchText && shownText != m_searchString.value_or("")) {
+        storeSearch(shownText);
     }
 }
 

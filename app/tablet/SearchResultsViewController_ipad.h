@@ -77,6 +77,7 @@ private:
     void forceTabState(Tab tab);
     void commitSearchText();
     void commitLocationText();
+    void adoptShownSearchText();
     void storeSearch(const std::string& text);
     void storeLocation(const std::string& placeName);
     void searchElsewhere();
