@@ -289,6 +289,7 @@ void Screen::forceTabState(Tab tab) {
         m_locationBar.setText(m_locationString);
     }
 
+    adoptShownSearchText();
     if (needsSearchText()) {
         m_searchBar.field->becomeFirstResponder();
     } else if (tab == Tab::Elsewhere && m_locationString.empty()) {
@@ -300,10 +301,7 @@ void Screen::forceTabState(Tab tab) {
 }
 
 void Screen::commitSearchText() {
-    m_searchString = m_searchBar.field->text();
-    for (const List::Ptr& results : m_lists) {
-        results->setSearch(*m_searchString);
-    }
+    storeSearch(m_searchBar.field->text());
     if (m_tabState != Tab::Elsewhere) {
         list(m_tabState).startSearch();
     } else if (m_locationString.empty()) {
@@ -315,10 +313,27 @@ void Screen::commitSearchText() {
 
 void Screen::commitLocationText() {
     storeLocation(m_locationBar.field->text());
+    adoptShownSearchText();
     if (needsSearchText()) {
         m_searchBar.field->becomeFirstResponder();
     } else {
         searchElsewhere();
+    }
+}
+
+void Screen::adoptShownSearchText() {
+    // A place or a tab is searched for what the search field reads, not for a text that was committed and then
+    // cleared or typed over.
+    const std::string shownText = m_searchBar.field->text();
+    if (m_showSearchText && shownText != m_searchString.value_or("")) {
+        storeSearch(shownText);
+    }
+}
+
+void Screen::storeSearch(const std::string& text) {
+    m_searchString = text;
+    for (const List::Ptr& results : m_lists) {
+        results->setSearch(text);
     }
 }
 

@@ -61,7 +61,8 @@ private:
     SearchResultsListViewController& list(Tab tab) const { return *m_lists[static_cast<size_t>(tab)]; }
     KTUI::Button& tabButton(Tab tab) const { return *m_tabs[static_cast<size_t>(tab)]; }
     void setInitialText(const std::string& text);
-    bool needsSearchText() const { return m_showSearchText && !m_searchString; }
+    /// A free-text search has nothing to look for until a text is committed; an emptied field gives none.
+    bool needsSearchText() const { return m_showSearchText && m_searchString.value_or("").empty(); }
     bool routeListsHaveResults() const;
 
     void setUpLists();
@@ -76,6 +77,8 @@ private:
     void forceTabState(Tab tab);
     void commitSearchText();
     void commitLocationText();
+    void adoptShownSearchText();
+    void storeSearch(const std::string& text);
     void storeLocation(const std::string& placeName);
     void searchElsewhere();
     void resignFields();

@@ -153,6 +153,38 @@ TEST_F(Searching, AFailedSearchSaysWhyAndKeepsTheTypedText) {
     expectFailure("needs a network connection");
 }
 
+TEST_F(Searching, AnEmptiedSearchFieldLeavesNoAnswerToTheTextItHeld) {
+    ui.tap("Search");
+    ui.type("No Such Place\n");
+    awaitAnswers();
+    ui.tap("Elsewhere");
+    ui.type(std::string(SampleTown::kCity) + "\n");
+    awaitAnswers();
+    ASSERT_TRUE(ui.shows("Nothing was found near that place")) << ui.dump();
+
+    ui.tap("searchClearButton");
+    ui.fill("elsewhereText", std::string(SampleTown::kHouse.streetLine) + ", " + SampleTown::kCity + "\n");
+    awaitAnswers();
+    EXPECT_FALSE(ui.has("emptyLabel")) << "the cleared text was searched near the new place:\n" << ui.dump();
+    EXPECT_EQ(KTUI::View::firstResponder(), ui.find("searchText").get()) << "the search field did not ask for a text";
+
+    ui.type("coffee");
+    ui.fill("elsewhereText", std::string(SampleTown::kCity) + "\n");
+    EXPECT_TRUE(ui.waitFor(SampleTown::kCafe.name)) << "the text typed in the search field was not searched for";
+
+    // Another tab searches for the field's text too.
+    ui.tap("searchClearButton");
+    ui.type("No Such Place");
+    ui.tap("Near Me");
+    awaitAnswers();
+    EXPECT_TRUE(ui.shows("Nothing was found")) << "the tab searched a text the field no longer reads:\n" << ui.dump();
+    ui.tap("searchClearButton");
+    ui.tap("Elsewhere");
+    awaitAnswers();
+    EXPECT_FALSE(ui.has("emptyLabel")) << "the cleared text was searched on another tab:\n" << ui.dump();
+    EXPECT_EQ(KTUI::View::firstResponder(), ui.find("searchText").get()) << "the search field did not ask for a text";
+}
+
 TEST_F(Searching, BrowsesTheCategoriesDownToASecondPage) {
     find("Categories");
     EXPECT_EQ(leftPane()->title(), "All Categories");

@@ -1,6 +1,7 @@
 #include "FlatFixture.h"
 
 #include "KTMap/flat/ManeuverPath.h"
+#include "KTNav/geo/GeoMath.h"
 
 namespace Testing {
 namespace {
@@ -93,6 +94,33 @@ TEST_F(RouteDrawing, AnArrowReachesFiftyMetresEachWayButNotPastItsNeighbours) {
     EXPECT_THAT(maneuverPath(*zigzag, *zigzag->getManeuver(4), 50), testing::IsEmpty());
     // After a reroute the old maneuver outlasts its route for a moment.
     EXPECT_THAT(maneuverPath(*route({north(100)}), *zigzag->getManeuver(3), 50), testing::IsEmpty());
+}
+
+TEST_F(RouteDrawing, AnArrowForAGentleExitReachesOnToWhereTheRoadBends) {
+    // A slip road that leaves the freeway straight for 70 m and only then curves away to the right.
+    const auto keepRight = [](Maneuver& maneuver) {
+        maneuver.setType(Maneuver::Type::KeepRight);
+        maneuver.setTurnAngle(28);
+    };
+    const auto exit = route({toward(169, 300), toward(180, 70).with(keepRight), toward(193, 40).bend(),
+                             toward(210, 40).bend(), toward(235, 40).bend(), toward(260, 300).bend()});
+    const Maneuver& slight = *exit->getManeuver(1);
+    ASSERT_EQ(slight.getType(), Maneuver::Type::KeepRight);
+    const std::vector<GeoPoint> path = maneuverPath(*exit, slight, 50);
+    ASSERT_GE(path.size(), 3U);
+    const auto degrees = [](const GeoPoint& from, const GeoPoint& to) {
+        return GeoMath::radiansToDegrees(from.calcAzimuth(to));
+    };
+    const double turned = degrees(path[path.size() - 2], path.back()) - degrees(path.front(), slight.getPoint());
+    EXPECT_GE(turned, 14) << "the arrow points the way the road came";
+    EXPECT_LE(lengthOf(path), 50 + 70 + 25 + 1) << "the head ran on past the bend";
+
+    // A turn that shows within its 50 m keeps them, however long the road's first piece after it.
+    for (const bool unbroken : {false, true}) {
+        Stretch after = toward(80, 300);
+        const auto corner = route({north(300), unbroken ? after.unbroken() : after});
+        EXPECT_NEAR(lengthOf(maneuverPath(*corner, *corner->getManeuver(1), 50)), 100, 1) << unbroken;
+    }
 }
 
 TEST_F(RouteDrawing, AllTurnsCanHaveArrowsWithTheCurrentOneInItsOwnColour) {
