@@ -22,6 +22,9 @@ namespace {
 constexpr float kControlMargin = 8;
 /// On a course-up map the car stands this far down, to leave room for the road ahead.
 constexpr float kCarShareOfHeight = 0.75F;
+/// The closest flat map: a turn stepped to by hand stands out from its neighbours, which lie a few doors apart in a
+/// town centre, and the streets it joins are named.
+constexpr int kSteppedTurnZoom = 17;
 
 GuidanceLayer& guidance() {
     return *app().guidanceLayer();
@@ -196,6 +199,10 @@ void MapViewController::showManeuver() {
         m_autoCenter = false;
         m_mapOrientation = MapOrientationNorthUp;
         m_mapView->setCenterPoint(maneuver->getPoint());
+        if (!m_mapView->is3D() && m_mapView->zoom() < kSteppedTurnZoom) {
+            m_mapView->setZoom(kSteppedTurnZoom);
+            zoomDidChange();
+        }
         updateAutoCenter();
         updateMapOrientation();
     }

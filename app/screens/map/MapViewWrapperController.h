@@ -180,6 +180,8 @@ protected:
     /// The incidents that the route-incident panel lists, at most its five.
     size_t routeIncidentCount() const;
     virtual void zoomLevelChanged() {}
+    /// What follows a change of zoom, by the user's hand or the screen's.
+    void zoomDidChange();
     /// The button click, which an external display goes without.
     void playControlSound() const;
 
@@ -230,7 +232,6 @@ private:
     void refreshRouteOverlays();
     void updateManeuverOverlayVis();
     void stepZoom(int levels);
-    void zoomDidChange();
     void turnNorthUp();
     bool showsTraffic() const { return m_mapMode && m_mapMode->isTraffic(); }
 

@@ -4,6 +4,9 @@
 #include "app/screens/base/ScrollingLabel.h"
 #include "app/stores/PrefsManager.h"
 
+#include <cmath>
+#include <numbers>
+
 namespace Testing {
 namespace {
 
@@ -217,10 +220,23 @@ TEST_F(PhoneJourney, IsSteppedThroughByHand) {
     attempt.manual = true;
     setOut(attempt);
     EXPECT_FALSE(ui.has("titleCycle"));
+    // Guidance starts on a map that shows a district; the turn stepped to is shown close enough to be told from the
+    // turns a few doors on.
+    const auto pixelsAcross100Metres = [] {
+        const KTNav::GeoPoint centre = map().centerPoint();
+        const double metresPerDegree = 111'320 * std::cos(centre.getLatitude() * std::numbers::pi / 180);
+        const KTCore::Vector2i across =
+            map().worldToView({centre.getLatitude(), centre.getLongitude() + 100 / metresPerDegree}) -
+            map().worldToView(centre);
+        return std::hypot(across.x, across.y);
+    };
+    map().setZoom(15);
+    ASSERT_LT(pixelsAcross100Metres(), 40);
     ui.tap("nextManeuverButton");
     EXPECT_EQ(ui.text("turnHeading"), "Turn 2 of 3");
     look("guided-manual");
     EXPECT_LT(map().centerPoint().calcDistance(kCrossing.as<KTNav::GeoPoint>()), 20);
+    EXPECT_GT(pixelsAcross100Metres(), 80);
     ui.tap("prevManeuverButton");
     EXPECT_EQ(ui.text("turnHeading"), "Turn 1 of 3");
 }
