@@ -349,7 +349,9 @@ TEST_F(Car, TheMapsCreditKeepsToTheFootInTheCornerTheButtonsLeaveFree) {
     EXPECT_THAT(namesAndControlsOverlap(carMap(), withTheCredit), IsEmpty()) << "3D";
     setNight(true);
     shoot("car-credit-3d-night");
-    // A route brings its own provider's modes, which draw the same data and so credit it as well.
+    // A route brings its own provider's modes, which draw the same data and so credit it as well. The bars of the
+    // first fix have faded over the three units and the modes, on a busy machine, so the car stands a moment first.
+    receiver.standAt(kCentre.as<KTNav::GeoPoint>());
     setOutOnErrands();
     awaitMap();
     ASSERT_TRUE(carMap().is3D());
