@@ -100,6 +100,21 @@ QRgb bingPixelOf(const LocalServices& server, const std::string& style, LatLon p
     return pixelOf(server.get("/bing/tiles/" + style + "/0/" + quadkey + ".png"), position);
 }
 
+/// The tile of the spherical grid at that zoom that holds the point.
+QImage sphericalTileAt(const LocalServices& server, const std::string& style, int zoom, LatLon point) {
+    const Pixel pixel = Scale{Projection::Spherical, zoom}.pixelOf(point);
+    const int column = static_cast<int>(pixel.x) / Scale::kTilePixels;
+    const int row = static_cast<int>(pixel.y) / Scale::kTilePixels;
+    std::string quadkey;
+    for (int bit = zoom - 1; bit >= 0; --bit) {
+        quadkey += static_cast<char>('0' + ((column >> bit) & 1) + 2 * ((row >> bit) & 1));
+    }
+    const HttpReply reply = server.get("/bing/tiles/" + style + "/0/" + quadkey + ".png");
+    const QImage tile = QImage::fromData(QByteArray::fromStdString(reply.body), "PNG");
+    EXPECT_EQ(tile.size(), QSize(256, 256)) << reply.status;
+    return tile;
+}
+
 class Tiles : public ServerTest {
 protected:
     QRgb bingPixel(const std::string& style, LatLon point) const { return bingPixelOf(server, style, point); }
@@ -669,14 +684,7 @@ TEST(WorldSpanningMaps, PaintATileOfARoadFromPoleToPoleAtOnce) {
     const LocalServices server(world.file());
     for (const int zoom : {17, 19}) {
         const Pixel road = Scale{Projection::Spherical, zoom}.pixelOf({0.001, 10});
-        const int column = static_cast<int>(road.x) / Scale::kTilePixels;
-        const int row = static_cast<int>(road.y) / Scale::kTilePixels;
-        std::string quadkey;
-        for (int bit = zoom - 1; bit >= 0; --bit) {
-            quadkey += static_cast<char>('0' + ((column >> bit) & 1) + 2 * ((row >> bit) & 1));
-        }
-        const HttpReply reply = server.get("/bing/tiles/road/0/" + quadkey + ".png");
-        const QImage tile = QImage::fromData(QByteArray::fromStdString(reply.body), "PNG");
+        const QImage tile = sphericalTileAt(server, "road", zoom, {0.001, 10});
         ASSERT_EQ(tile.size(), QSize(256, 256)) << zoom;
         const QPoint onRoad(static_cast<int>(road.x) % 256, static_cast<int>(road.y) % 256);
         EXPECT_NE(tile.pixel(onRoad), tile.pixel((onRoad.x() + 128) % 256, onRoad.y())) << zoom;
@@ -727,3 +735,43 @@ TEST(WorldSpanningMaps, StandTheUserOnTheRoadNearestTheMiddle) {
 }
 
 } // namespace
+
+namespace {
+
+/// The share of a tile's pixels that show the bare ground of the guidance style, which draws no names.
+double groundShare(const LocalServices& server, int zoom, LatLon centre) {
+    const QImage tile = sphericalTileAt(server, "unlabelled", zoom, centre);
+    const QRgb land = Palette::guidance().land;
+    const auto near = [](int a, int b) { return std::abs(a - b) <= 6; };
+    int ground = 0;
+    for (int y = 0; y < tile.height(); ++y) {
+        for (int x = 0; x < tile.width(); ++x) {
+            const QRgb pixel = tile.pixel(x, y);
+            ground +=
+                near(qRed(pixel), qRed(land)) && near(qGreen(pixel), qGreen(land)) && near(qBlue(pixel), qBlue(land));
+        }
+    }
+    return static_cast<double>(ground) / (tile.width() * tile.height());
+}
+
+} // namespace
+
+TEST(RoadWidths, LeaveTheTownBetweenMainRoadsInSightAsTheMapZoomsOut) {
+    struct Case {
+        const char* kind;
+        double metresApart;
+    };
+    // Main roads as close together as they run through the middle of a dense town.
+    for (const Case& grid : {Case{"primary", 300}, Case{"tertiary", 200}}) {
+        std::vector<WorldMap::Way> ways;
+        const double degreesApart = grid.metresApart / kMetresPerDegree;
+        for (double lon = -0.15; lon < 0.15; lon += degreesApart) {
+            ways.push_back({{{-0.15, lon}, {0.15, lon}}, grid.kind});
+        }
+        const WorldMap world(ways);
+        const LocalServices server(world.file());
+        for (int zoom = 11; zoom <= 15; ++zoom) {
+            EXPECT_GE(groundShare(server, zoom, {0.01, 0.01}), 0.6) << grid.kind << " at zoom " << zoom;
+        }
+    }
+}
