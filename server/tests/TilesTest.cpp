@@ -734,15 +734,14 @@ TEST(WorldSpanningMaps, StandTheUserOnTheRoadNearestTheMiddle) {
     }
 }
 
-} // namespace
-
-namespace {
+/// How far a pixel's channels may stand off the land's and still show it: the faintest smoothing at a road's edge.
+constexpr int kLandLevels = 6;
 
 /// The share of a tile's pixels that show the bare ground of the guidance style, which draws no names.
 double groundShare(const LocalServices& server, int zoom, LatLon centre) {
     const QImage tile = sphericalTileAt(server, "unlabelled", zoom, centre);
     const QRgb land = Palette::guidance().land;
-    const auto near = [](int a, int b) { return std::abs(a - b) <= 6; };
+    const auto near = [](int a, int b) { return std::abs(a - b) <= kLandLevels; };
     int ground = 0;
     for (int y = 0; y < tile.height(); ++y) {
         for (int x = 0; x < tile.width(); ++x) {
@@ -754,13 +753,14 @@ double groundShare(const LocalServices& server, int zoom, LatLon centre) {
     return static_cast<double>(ground) / (tile.width() * tile.height());
 }
 
-} // namespace
-
 TEST(RoadWidths, LeaveTheTownBetweenMainRoadsInSightAsTheMapZoomsOut) {
     struct Case {
         const char* kind;
         double metresApart;
     };
+    // An overview shows more of the town than of its main roads: primaries that narrow only a little more slowly than
+    // the ground under them cover three quarters of it at zoom 11.
+    constexpr double kLeastBareGround = 0.6;
     // Main roads as close together as they run through the middle of a dense town.
     for (const Case& grid : {Case{"primary", 300}, Case{"tertiary", 200}}) {
         std::vector<WorldMap::Way> ways;
@@ -771,7 +771,9 @@ TEST(RoadWidths, LeaveTheTownBetweenMainRoadsInSightAsTheMapZoomsOut) {
         const WorldMap world(ways);
         const LocalServices server(world.file());
         for (int zoom = 11; zoom <= 15; ++zoom) {
-            EXPECT_GE(groundShare(server, zoom, {0.01, 0.01}), 0.6) << grid.kind << " at zoom " << zoom;
+            EXPECT_GE(groundShare(server, zoom, {0.01, 0.01}), kLeastBareGround) << grid.kind << " at zoom " << zoom;
         }
     }
 }
+
+} // namespace
