@@ -776,4 +776,31 @@ TEST(RoadWidths, LeaveTheTownBetweenMainRoadsInSightAsTheMapZoomsOut) {
     }
 }
 
+TEST(RoadWidths, KeepAnEdgeOnTheWhiteStreetsOfAnOverview) {
+    struct Case {
+        const char* kind;
+        RoadClass roadClass;
+        int zoom;
+    };
+    // A white street on the pale land reads by its edge alone, which should show as more than half a pixel of it in
+    // full. The street slants a little, so that the columns see it at every offset within a pixel.
+    constexpr double kLeastEdgePixels = 0.55;
+    const auto lightness = [](QRgb pixel) { return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3.0; };
+    const double land = lightness(Palette::daylight().land);
+    for (const Case& street :
+         {Case{"residential", RoadClass::Residential, 14}, Case{"service", RoadClass::Service, 15}}) {
+        const WorldMap world({{{{0.001, -0.15}, {0.003, 0.15}}, street.kind}});
+        const LocalServices server(world.file());
+        const QImage tile = sphericalTileAt(server, "road", street.zoom, {0.002, 0.005});
+        const double edge = land - lightness(Palette::daylight().of(street.roadClass).casing);
+        double shown = 0;
+        for (int x = 0; x < tile.width(); ++x) {
+            for (int y = 0; y < tile.height(); ++y) {
+                shown += std::max(0.0, land - lightness(tile.pixel(x, y))) / edge;
+            }
+        }
+        EXPECT_GE(shown / tile.width(), kLeastEdgePixels) << street.kind << " at zoom " << street.zoom;
+    }
+}
+
 } // namespace
