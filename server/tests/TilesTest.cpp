@@ -100,6 +100,21 @@ QRgb bingPixelOf(const LocalServices& server, const std::string& style, LatLon p
     return pixelOf(server.get("/bing/tiles/" + style + "/0/" + quadkey + ".png"), position);
 }
 
+/// The tile of the spherical grid at that zoom that holds the point.
+QImage sphericalTileAt(const LocalServices& server, const std::string& style, int zoom, LatLon point) {
+    const Pixel pixel = Scale{Projection::Spherical, zoom}.pixelOf(point);
+    const int column = static_cast<int>(pixel.x) / Scale::kTilePixels;
+    const int row = static_cast<int>(pixel.y) / Scale::kTilePixels;
+    std::string quadkey;
+    for (int bit = zoom - 1; bit >= 0; --bit) {
+        quadkey += static_cast<char>('0' + ((column >> bit) & 1) + 2 * ((row >> bit) & 1));
+    }
+    const HttpReply reply = server.get("/bing/tiles/" + style + "/0/" + quadkey + ".png");
+    const QImage tile = QImage::fromData(QByteArray::fromStdString(reply.body), "PNG");
+    EXPECT_EQ(tile.size(), QSize(256, 256)) << reply.status;
+    return tile;
+}
+
 class Tiles : public ServerTest {
 protected:
     QRgb bingPixel(const std::string& style, LatLon point) const { return bingPixelOf(server, style, point); }
@@ -669,14 +684,7 @@ TEST(WorldSpanningMaps, PaintATileOfARoadFromPoleToPoleAtOnce) {
     const LocalServices server(world.file());
     for (const int zoom : {17, 19}) {
         const Pixel road = Scale{Projection::Spherical, zoom}.pixelOf({0.001, 10});
-        const int column = static_cast<int>(road.x) / Scale::kTilePixels;
-        const int row = static_cast<int>(road.y) / Scale::kTilePixels;
-        std::string quadkey;
-        for (int bit = zoom - 1; bit >= 0; --bit) {
-            quadkey += static_cast<char>('0' + ((column >> bit) & 1) + 2 * ((row >> bit) & 1));
-        }
-        const HttpReply reply = server.get("/bing/tiles/road/0/" + quadkey + ".png");
-        const QImage tile = QImage::fromData(QByteArray::fromStdString(reply.body), "PNG");
+        const QImage tile = sphericalTileAt(server, "road", zoom, {0.001, 10});
         ASSERT_EQ(tile.size(), QSize(256, 256)) << zoom;
         const QPoint onRoad(static_cast<int>(road.x) % 256, static_cast<int>(road.y) % 256);
         EXPECT_NE(tile.pixel(onRoad), tile.pixel((onRoad.x() + 128) % 256, onRoad.y())) << zoom;
@@ -723,6 +731,75 @@ TEST(WorldSpanningMaps, StandTheUserOnTheRoadNearestTheMiddle) {
         const LatLon centre = roadCentreOf(world.load());
         EXPECT_NEAR(centre.lat, test.centre.lat, 1e-6) << test.what;
         EXPECT_NEAR(centre.lon, test.centre.lon, 1e-6) << test.what;
+    }
+}
+
+/// How far a pixel's channels may stand off the land's and still show it: the faintest smoothing at a road's edge.
+constexpr int kLandLevels = 6;
+
+/// The share of a tile's pixels that show the bare ground of the guidance style, which draws no names.
+double groundShare(const LocalServices& server, int zoom, LatLon centre) {
+    const QImage tile = sphericalTileAt(server, "unlabelled", zoom, centre);
+    const QRgb land = Palette::guidance().land;
+    const auto near = [](int a, int b) { return std::abs(a - b) <= kLandLevels; };
+    int ground = 0;
+    for (int y = 0; y < tile.height(); ++y) {
+        for (int x = 0; x < tile.width(); ++x) {
+            const QRgb pixel = tile.pixel(x, y);
+            ground +=
+                near(qRed(pixel), qRed(land)) && near(qGreen(pixel), qGreen(land)) && near(qBlue(pixel), qBlue(land));
+        }
+    }
+    return static_cast<double>(ground) / (tile.width() * tile.height());
+}
+
+TEST(RoadWidths, LeaveTheTownBetweenMainRoadsInSightAsTheMapZoomsOut) {
+    struct Case {
+        const char* kind;
+        double metresApart;
+    };
+    // An overview shows more of the town than of its main roads: primaries that narrow only a little more slowly than
+    // the ground under them cover three quarters of it at zoom 11.
+    constexpr double kLeastBareGround = 0.6;
+    // Main roads as close together as they run through the middle of a dense town.
+    for (const Case& grid : {Case{"primary", 300}, Case{"tertiary", 200}}) {
+        std::vector<WorldMap::Way> ways;
+        const double degreesApart = grid.metresApart / kMetresPerDegree;
+        for (double lon = -0.15; lon < 0.15; lon += degreesApart) {
+            ways.push_back({{{-0.15, lon}, {0.15, lon}}, grid.kind});
+        }
+        const WorldMap world(ways);
+        const LocalServices server(world.file());
+        for (int zoom = 11; zoom <= 15; ++zoom) {
+            EXPECT_GE(groundShare(server, zoom, {0.01, 0.01}), kLeastBareGround) << grid.kind << " at zoom " << zoom;
+        }
+    }
+}
+
+TEST(RoadWidths, KeepAnEdgeOnTheWhiteStreetsOfAnOverview) {
+    struct Case {
+        const char* kind;
+        RoadClass roadClass;
+        int zoom;
+    };
+    // A white street on the pale land reads by its edge alone, which should show as more than half a pixel of it in
+    // full. The street slants a little, so that the columns see it at every offset within a pixel.
+    constexpr double kLeastEdgePixels = 0.55;
+    const auto lightness = [](QRgb pixel) { return (qRed(pixel) + qGreen(pixel) + qBlue(pixel)) / 3.0; };
+    const double land = lightness(Palette::daylight().land);
+    for (const Case& street :
+         {Case{"residential", RoadClass::Residential, 14}, Case{"service", RoadClass::Service, 15}}) {
+        const WorldMap world({{{{0.001, -0.15}, {0.003, 0.15}}, street.kind}});
+        const LocalServices server(world.file());
+        const QImage tile = sphericalTileAt(server, "road", street.zoom, {0.002, 0.005});
+        const double edge = land - lightness(Palette::daylight().of(street.roadClass).casing);
+        double shown = 0;
+        for (int x = 0; x < tile.width(); ++x) {
+            for (int y = 0; y < tile.height(); ++y) {
+                shown += std::max(0.0, land - lightness(tile.pixel(x, y))) / edge;
+            }
+        }
+        EXPECT_GE(shown / tile.width(), kLeastEdgePixels) << street.kind << " at zoom " << street.zoom;
     }
 }
 

@@ -23,9 +23,10 @@ struct Width {
     }
 };
 
-/// By road class.
-constexpr Width kRoadWidths[] = {{5, 16, 1.45, 1.4}, {7, 16, 1.45, 1.2}, {9, 16, 1.45, 1}, {11, 15, 1.5, 1},
-                                 {12, 14, 1.6, 1},   {12, 12, 1.8, 0.6}, {15, 5, 1.8, 1},  {15, 1.6, 1.3, 1}};
+/// By road class. Below the street zoom a road narrows nearly as fast as the ground under it, the lesser classes the
+/// faster, down to the least width that shows it, so that an overview shows the town between its main roads.
+constexpr Width kRoadWidths[] = {{5, 16, 1.55, 1.6}, {7, 16, 1.6, 1.5},  {9, 16, 1.65, 1}, {11, 15, 1.7, 1},
+                                 {12, 14, 1.75, 1},  {12, 12, 1.9, 0.6}, {15, 5, 1.8, 1},  {15, 1.6, 1.3, 1}};
 
 /// By kind of line.
 constexpr Width kStrandWidths[] = {

@@ -15,6 +15,10 @@ constexpr int kFirstZoomOfBuildings = 15;
 constexpr int kFirstZoomOfOutlines = 16;
 constexpr int kFirstZoomOfLevels = 14;
 constexpr double kCasingPixels = 1.6;
+/// A narrow road keeps a casing in proportion, so that the casing does not double its width, but not below a pixel's
+/// width: a thinner casing leaves a white street on the pale land without an edge.
+constexpr double kCasingShareOfNarrowRoad = 0.4;
+constexpr double kThinnestCasingPixels = 1;
 /// A thinner road is one line in the colour of its casing.
 constexpr double kThinnestCasedPixels = 1.5;
 
@@ -59,7 +63,9 @@ void TileRenderer::paintLevel(Canvas& canvas, std::span<const ShownRoad* const> 
             } else if (pixels < kThinnestCasedPixels) {
                 canvas.stroke(run, casing, std::min(pixels, 1.0));
             } else {
-                canvas.stroke(run, casing, pixels + kCasingPixels,
+                canvas.stroke(run, casing,
+                              pixels +
+                                  std::clamp(pixels * kCasingShareOfNarrowRoad, kThinnestCasingPixels, kCasingPixels),
                               road->layer != 0 ? Canvas::Ends::Flat : Canvas::Ends::Round);
             }
         }
