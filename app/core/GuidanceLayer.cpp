@@ -182,6 +182,7 @@ void GuidanceLayer::enterState(GuidanceLayerState state, GuidanceLayerState oldS
         enterIdle(oldState);
         break;
     case GUIDANCE_LAYER_WAITING_FOR_SIGNAL:
+        dropTripBefore();
         titleBar().showActivityView(
             getString("TitleWaitingForSignal"),
             getString(flow().isTablet() ? "StateWaitingForSignal_ipad" : "StateWaitingForSignal"), true);
@@ -232,6 +233,7 @@ void GuidanceLayer::enterIdle(GuidanceLayerState oldState) {
 }
 
 void GuidanceLayer::enterCalculating() {
+    dropTripBefore();
     titleBar().showActivityView(getString("TitleCalculatingRoute"), getString("StateCalculatingRoute"), false);
     if (!m_lastGuidanceAttempt.autoRoute) {
         m_activityViewTimer.startOnce(kActivityViewMs, [this] { onActivityViewTimer(); });
@@ -362,10 +364,11 @@ void GuidanceLayer::showFailure(int error) {
     titleBar().showErrorView(getString("CalculatingError"), failureMessage(error));
 }
 
-/// A new trip that fails or is refused before it has a route was never shown: the screens still show the trip before
-/// it, which it replaced, and leave that trip as they do when it is stopped, so that the failure or the low-signal
-/// options are told over the plain map. The screens ask the layer as they leave it, and hear that guidance is idle,
-/// as after a stop; the layer then goes on from the state that it was in.
+/// A new trip that has no route yet was never shown: the screens still show the trip before it, which it replaced,
+/// and leave that trip as they do when it is stopped, so that the wait for a signal, the calculation, the failure or
+/// the low-signal options are told over the plain map. A recalculation of the trip being guided keeps its route, and
+/// its screens with it. The screens ask the layer as they leave it, and hear that guidance is idle, as after a stop;
+/// the layer then goes on from the state that it was in.
 void GuidanceLayer::dropTripBefore() {
     if (!m_screensShowATrip || m_currentRoute) {
         return;

@@ -195,12 +195,13 @@ void FlowControllerBase::onEvent(int event, long param1, long /*param2*/) {
         m_offers->countLaunchForReview();
         break;
     case EVENT_NAVIGATION_STARTED:
-        // The guidance map comes in only after this announcement.
+    case EVENT_NAVIGATION_STOPPED:
+        // The guidance map comes in only after the start's announcement. A new trip leaves the one before as a stop
+        // does, and goes on to its calculation, its failure or its low-signal options only after that announcement.
         KTCore::postToMainThread(guard([this] { m_alerts->showKeptBack(); }));
         break;
     case KTNav::EVENT_LOCATION_CHANGED:
     case EVENT_NAVIGATION_ARRIVED:
-    case EVENT_NAVIGATION_STOPPED:
         m_alerts->showKeptBack();
         break;
     default:

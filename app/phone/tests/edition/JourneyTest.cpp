@@ -355,6 +355,48 @@ TEST_F(PhoneJourney, OffersTheLowSignalOptionsOfANewTripWithoutTheTripBefore) {
     }
 }
 
+TEST_F(PhoneJourney, CalculatesANewTripOverThePlainMapAndARecalculationOverItsRoute) {
+    startByDay();
+    const auto screen = std::dynamic_pointer_cast<MapViewController>(flow().navigationViewController());
+    ASSERT_TRUE(screen);
+    const std::pair<Point, const char*> tripsBefore[] = {{kDoorsFromCentre, "arrived"}, {kShortTrip.to, "under way"}};
+    for (const auto& [before, how] : tripsBefore) {
+        receiver.standAt(kCentre.as<KTNav::GeoPoint>());
+        guidance().startGuidance(attemptTo({destinationAt(before)}));
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        ASSERT_TRUE(map().hasRoute()) << how;
+        const int routeStyle = PrefsManager::get(PrefIntegerName::DecartaMapStyle);
+        const std::string routeMode = screen->mapMode()->descriptor();
+
+        server.inject(Service::DdsRoute, Fault::held(), LocalServices::kAlways);
+        guidance().startGuidance(attemptTo({destinationAt(kPizzeria)}));
+        ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_CALCULATING) << how;
+        ASSERT_TRUE(ui.has("Calculating Route")) << how;
+        EXPECT_FALSE(map().hasRoute()) << how;
+        EXPECT_FALSE(ui.has("compactNav")) << how;
+        EXPECT_FALSE(ui.has("You have arrived at your destination:")) << how;
+        EXPECT_NE(screen->mapMode()->descriptor(), routeMode) << how << ": the plain map's mode";
+        EXPECT_EQ(PrefsManager::get(PrefIntegerName::DecartaMapStyle), routeStyle) << how << ": the style for a route";
+        server.clearFaults();
+        ASSERT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING)) << how;
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        EXPECT_TRUE(map().hasRoute()) << how;
+        EXPECT_EQ(screen->mapMode()->descriptor(), routeMode) << how << ": the style that the user chose for a route";
+        ASSERT_TRUE(guidance().finalDestination()) << how;
+        EXPECT_STREQ(guidance().finalDestination()->getName(), kPizzeria.name) << how;
+
+        // The same trip calculated anew keeps its route in sight.
+        server.inject(Service::DdsRoute, Fault::held(), LocalServices::kAlways);
+        guidance().regenerateRoute();
+        ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_CALCULATING) << how;
+        EXPECT_TRUE(map().hasRoute()) << how;
+        EXPECT_TRUE(ui.has("compactNav")) << how;
+        server.clearFaults();
+        ASSERT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING)) << how;
+        guidance().stopGuidance();
+    }
+}
+
 TEST_F(PhoneJourney, PassesALongNameOfTheArrivalByAsItDoesTheStreets) {
     startByDay();
     // A marquee waits two seconds after its text changes.

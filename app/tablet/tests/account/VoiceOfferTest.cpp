@@ -168,6 +168,22 @@ TEST_P(RefusedVoiceOffer, WhileATripIsUnderWayWaitsUntilGuidanceIsBehind) {
     }
 }
 
+TEST_P(RefusedVoiceOffer, WhileATripIsUnderWayWaitsThroughTheCalculationOfANewTrip) {
+    refuseTheVoiceDuringATrip();
+    server.inject(Service::DdsRoute, Fault::held(), Testing::LocalServices::kAlways);
+    guidance().startGuidance(attemptTo({destinationAt(Testing::SampleTown::kPizzeria)}));
+    ui.settle();
+    ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_CALCULATING);
+    EXPECT_TRUE(ui.has("Calculating Route"));
+    EXPECT_FALSE(ui.shows(getString("Introducing_TTSDownloadFailedPopup"))) << "it covers the calculation";
+    server.clearFaults();
+    guidance().stopGuidance();
+    ui.settle();
+    EXPECT_TRUE(ui.shows(getString("Introducing_TTSDownloadFailedPopup")));
+    ui.tap("OK");
+    app().voiceManager()->stopVoiceDownload();
+}
+
 TEST_P(RefusedVoiceOffer, WhileATripIsUnderWayHoldsUpNoAlertThatMayComeMeanwhile) {
     refuseTheVoiceDuringATrip();
     const auto meanwhile = std::make_shared<KTUI::Alert>("", "The route could not be saved.", std::vector{"OK"s});

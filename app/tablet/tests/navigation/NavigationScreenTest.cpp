@@ -435,6 +435,35 @@ TEST_F(NavigationScreen, ANewTripThatFailsShowsItsErrorOverNoRouteOfTheTripBefor
     EXPECT_FALSE(map().hasRoute());
 }
 
+TEST_F(NavigationScreen, ANewTripIsCalculatedOverNoRouteOfTheTripBefore) {
+    showMap();
+    const auto screen = active<Screen>();
+    ASSERT_TRUE(screen);
+    const std::string plainMode = screen->mapMode()->descriptor();
+    const std::pair<Point, const char*> tripsBefore[] = {{kDoorsFromCentre, "arrived"}, {kShortTrip.to, "under way"}};
+    for (const auto& [before, how] : tripsBefore) {
+        receiver.standAt(kCentre.as<GeoPoint>());
+        guidance().startGuidance(attemptTo({destinationAt(before)}));
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        ASSERT_TRUE(map().hasRoute()) << how;
+
+        server.inject(Service::DdsRoute, Fault::held(), LocalServices::kAlways);
+        guidance().startGuidance(attemptTo({destinationAt(kPizzeria)}));
+        ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_CALCULATING) << how;
+        ASSERT_TRUE(ui.has("Calculating Route")) << how;
+        EXPECT_FALSE(map().hasRoute()) << how;
+        EXPECT_EQ(screen->mapMode()->descriptor(), plainMode) << how << ": the style kept for a route";
+        EXPECT_FALSE(ui.has("table") && ui.find<KTUI::TableView>("table")->numberOfRows() > 0)
+            << how << ": the turns of the trip before";
+        EXPECT_FALSE(ui.has("Trip Complete")) << how;
+        server.clearFaults();
+        ASSERT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING)) << how;
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        EXPECT_TRUE(map().hasRoute()) << how;
+        EXPECT_NE(screen->mapMode()->descriptor(), plainMode) << how << ": a route is drawn in a style of its own";
+    }
+}
+
 TEST_F(NavigationScreen, ANewTripRefusedForAWeakSignalOffersItsOptionsOverNoRouteOfTheTripBefore) {
     showMap();
     const auto screen = active<Screen>();
