@@ -730,4 +730,35 @@ TEST_F(Tracking, FindsACarThatDroveItsRouteThroughAGapInTheSignalButNotOneThatLe
     }
 }
 
+TEST_F(Tracking, TakesACarThatTurnsTheOtherWayOffTheRouteAsSoonAsItDrivesAway) {
+    // The route turns right at the corner; the car turns left. Its steps carry the expected place on round the corner,
+    // and that turn would excuse the error as a receiver's lag: it would stay on the route, guided up a road it never
+    // took, until its fix lay far beside the corner. Off the route once its fix lies farther than a receiver errs, it
+    // is given a new route once it has gone the reroute distance on.
+    constexpr float kSpeed = 11;
+    constexpr double kCornerMetres = 400;
+    // Off the route, and then the reroute distance, a step each late.
+    constexpr double kMostMetresOn = 30 + 5 + 50 + 2 * kSpeed;
+    const auto road = route({west(kCornerMetres), north(1000)});
+    const GeoPoint corner = endOf({west(kCornerMetres)});
+    BegunAtTheStart begun(road);
+    GuidanceInfo& info = begun.info;
+    int timeMs = kSecondMs;
+    for (double metres = kSpeed; metres <= kCornerMetres; metres += kSpeed) {
+        timeMs = laterOnTheCount(timeMs, kSecondMs);
+        takeFix(begun.tracker, info, endOf({west(metres)}), kSpeed, 270, false, timeMs);
+    }
+    ASSERT_TRUE(info.isOnRoute());
+    double reroutedAtMetres = -1;
+    for (double metres = kSpeed; metres < 300 && reroutedAtMetres < 0; metres += kSpeed) {
+        timeMs = laterOnTheCount(timeMs, kSecondMs);
+        takeFix(begun.tracker, info, travel(corner, 180, metres), kSpeed, 180, false, timeMs);
+        if (begun.tracker.checkReroute(info.m_location)) {
+            reroutedAtMetres = metres;
+        }
+    }
+    EXPECT_GT(reroutedAtMetres, 50);
+    EXPECT_LE(reroutedAtMetres, kMostMetresOn);
+}
+
 } // namespace
