@@ -346,11 +346,29 @@ Trips::Detour::Outcome Trips::takeDetour() {
     }
     ++m_tally.detours;
     join(detour->road, metresToGo - m_road->distanceFromPositionToDestination(m_here) + kSameRoadMetres);
-    if (follow(detour->road, kAtTheEndMetres) == Outcome::Rerouted) {
+    if (follow(detour->road, kAtTheEndMetres) == Outcome::Rerouted || isReroutedOnceTheSignalIsBack()) {
         return Detour::Outcome::Rerouted;
     }
     describeMiss("was not rerouted on a detour");
     return Detour::Outcome::NotRerouted;
+}
+
+/// A detour whose road ends in a gap in the signal ends before guidance has had the fixes to take the car off its
+/// route and give it a new one. The car waits there, as at the junction at its end, for the signal to come back: the
+/// gap runs on while it stands, with no fix.
+bool Trips::isReroutedOnceTheSignalIsBack() {
+    if (!isInGap()) {
+        return false;
+    }
+    m_metresPerSecond = 0;
+    for (; isInGap(); ++m_secondsDriven) {
+        advance(kFixIntervalMs);
+    }
+    for (int second = 0; second < kSecondsAtTheEnd && !m_wasRerouted && Manager::isGuidanceActive(); ++second) {
+        advance(kFixIntervalMs);
+        reportFix(m_position, 0, m_headingDegrees);
+    }
+    return m_wasRerouted;
 }
 
 /// A way from here that parts from the route well before the destination, and soon gets far from it.

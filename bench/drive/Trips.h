@@ -75,6 +75,7 @@ private:
     Outcome follow(RouteRef road, double metresToStopShort);
     void join(RouteRef road, double metresFromStart, float headingDegrees = KTNav::kNoHeading);
     Detour::Outcome takeDetour();
+    bool isReroutedOnceTheSignalIsBack();
     std::optional<Detour> findDetour();
     bool leadsBack(const KTNav::Route& road);
     void restAtStop();

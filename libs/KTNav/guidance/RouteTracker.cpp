@@ -50,6 +50,9 @@ constexpr float kFollowingShare = 0.5f;
 constexpr double kTrialMetres = 15;
 
 constexpr float kNoAgreementDegrees = 90;
+/// The heading agreement of a course that runs within 45 degrees of the way the fixes move: the receiver's error
+/// turns the way between two fixes a second apart more than it turns the course it measures.
+constexpr float kCourseAgreement = 0.5f;
 /// A fix from which the way to its place on the route runs within this of the road there lies back along the road
 /// rather than beside it.
 constexpr float kAlongTheRoadDegrees = 45;
@@ -378,6 +381,47 @@ void RouteTracker::updateRouteState(const Location& fix) {
     }
 }
 
+/// A lag explains a fix that has not yet come round a bend where the car was expected, but not one that drives away
+/// from the route. A car that turns off where its route turns the other way leaves its place at the turn, while its
+/// steps carry the expected place on round it; that turn would then excuse its error, and it would stay on the route,
+/// guided along a road it never took, until its fix lay far beside the road at its place, and its new route would come
+/// a long way down the wrong road, or not before the signal went. Its course, which runs the way its fixes move, runs
+/// the way of no stretch of the route near it, nor turns from one to the next as a car on its way round one does.
+bool RouteTracker::runsOffTheRoute(const Location& fix) const {
+    if (fix.getSpeed() <= 0 || fix.isHeadingFromPositions() || m_info.m_headingAgreement < kCourseAgreement) {
+        return false;
+    }
+    const float fromPlaceMetres = getDistanceFromRoute(fix);
+    const Route& route = *m_info.m_route;
+    const Route::Position& placed = m_info.m_snappedPosition;
+    // A fix that errs along the road can place the car past the turn it is coming to: the road before the turn, and
+    // the road that this fix took its place on over, are as near the fix as its place.
+    const float backMetres = std::max(fromPlaceMetres, m_info.m_snappedAdvance);
+    const Route::Position from = route.getRelativePosition(placed, -backMetres);
+    const Route::Position reach = route.getRelativePosition(placed, getSearchRange(placed, fix, SnapLimit::Nearby));
+    const int last = std::max(reach.segment, m_info.m_predictedPosition.segment);
+    float before = kNoHeading;
+    for (int segment = from.segment; segment <= last; ++segment) {
+        if (route.distanceFromSegmentToNext(segment) <= 0) {
+            continue;
+        }
+        const float heading = route.getSegmentHeading(segment);
+        if (degreesBetween(fix.getHeading(), heading) < kOnRouteDegrees ||
+            (before != kNoHeading && isTurningBetween(fix.getHeading(), before, heading))) {
+            return false;
+        }
+        before = heading;
+    }
+    return true;
+}
+
+/// Whether a course lies within the turn from one heading to the next, as a car's does on its way round.
+bool RouteTracker::isTurningBetween(float course, float from, float to) {
+    const float turn = KTCore::Math::Float::angleDelta(from, to);
+    const float turned = KTCore::Math::Float::angleDelta(from, course);
+    return turn >= 0 ? turned >= 0 && turned <= turn : turned <= 0 && turned >= turn;
+}
+
 /// A heading worked out from earlier positions may still point up the road driven before the last turn, so the way
 /// the car's place on the route moves stands in for it. A car that stands shows no way at all: it joins on trial.
 bool RouteTracker::goesAlongRoute(const Location& fix) const {
@@ -471,7 +515,8 @@ double RouteTracker::getPositionError(const Location& fix) const {
 /// the route.
 double RouteTracker::getExcusedError(double error, const Location& fix) const {
     const float speed = fix.getSpeed();
-    const float straightness = 1 - std::min(kFullTurningDegrees, getRecentTurning(speed)) / kFullTurningDegrees;
+    const float turning = runsOffTheRoute(fix) ? 0 : getRecentTurning(speed);
+    const float straightness = 1 - std::min(kFullTurningDegrees, turning) / kFullTurningDegrees;
     const double lagging = error * straightness * m_info.m_headingAgreement;
     const double besideTheRoad = kBesideTheRoadShare * getDistanceFromRoute(fix);
     const float slowness = 1 - std::min(1.0f, speed / kFastMetresPerSecond) * kFastDiscount;

@@ -61,6 +61,9 @@ private:
     void updatePredictedPosition(const Location& fix, SnapLimit limit);
     void updateRouteState(const Location& fix);
     bool goesAlongRoute(const Location& fix) const;
+    /// Whether a moving car's course runs the way of no road of its route near it, so that no lag excuses its error.
+    bool runsOffTheRoute(const Location& fix) const;
+    static bool isTurningBetween(float course, float from, float to);
     bool isTrialJoinRefuted(const Location& fix);
     void setRoutePosition(const Route::Position& position);
 

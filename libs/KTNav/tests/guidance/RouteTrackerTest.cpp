@@ -1,10 +1,15 @@
 #include "KTNav/guidance/RouteTracker.h"
 
+#include "KTCore/math/Math.h"
 #include "KTNav/geo/GeoMath.h"
 #include "tests/support/nav/NavFixture.h"
 
+#include <cmath>
 #include <functional>
 #include <limits>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -727,6 +732,107 @@ TEST_F(Tracking, FindsACarThatDroveItsRouteThroughAGapInTheSignalButNotOneThatLe
         EXPECT_NEAR(tracked->distanceFromPositionToPosition(kRouteStart, info.getRoutePosition()), row.expectedMetres,
                     kMostBehindMetres)
             << row.story;
+    }
+}
+
+TEST_F(Tracking, TakesACarThatTurnsTheOtherWayOffTheRouteAsSoonAsItDrivesAway) {
+    // The route turns right at the corner; the car turns left. Its steps carry the expected place on round the corner,
+    // and that turn would excuse the error as a receiver's lag: it would stay on the route, guided up a road it never
+    // took, until its fix lay far beside the corner. Off the route once its fix lies farther than a receiver errs, it
+    // is given a new route once it has gone the reroute distance on.
+    constexpr float kSpeed = 11;
+    constexpr double kCornerMetres = 400;
+    // Off the route, and then the reroute distance, a step each late.
+    constexpr double kMostMetresOn = 30 + 5 + 50 + 2 * kSpeed;
+    const auto road = route({west(kCornerMetres), north(1000)});
+    const GeoPoint corner = endOf({west(kCornerMetres)});
+    BegunAtTheStart begun(road);
+    GuidanceInfo& info = begun.info;
+    int timeMs = kSecondMs;
+    for (double metres = kSpeed; metres <= kCornerMetres; metres += kSpeed) {
+        timeMs = laterOnTheCount(timeMs, kSecondMs);
+        takeFix(begun.tracker, info, endOf({west(metres)}), kSpeed, 270, false, timeMs);
+    }
+    ASSERT_TRUE(info.isOnRoute());
+    double reroutedAtMetres = -1;
+    for (double metres = kSpeed; metres < 300 && reroutedAtMetres < 0; metres += kSpeed) {
+        timeMs = laterOnTheCount(timeMs, kSecondMs);
+        takeFix(begun.tracker, info, travel(corner, 180, metres), kSpeed, 180, false, timeMs);
+        if (begun.tracker.checkReroute(info.m_location)) {
+            reroutedAtMetres = metres;
+        }
+    }
+    EXPECT_GT(reroutedAtMetres, 50);
+    EXPECT_LE(reroutedAtMetres, kMostMetresOn);
+}
+
+TEST_F(Tracking, KeepsACarThatTurnsWithItsRouteOnItBehindALaggingReceiver) {
+    // The car takes the turn round a curve. The receiver gives where it was a second or more before, and a course that
+    // it smooths over the last seconds, so that for a fix or two the course still points the old way, or already the
+    // new, while the fixes move the other; a U-turn is made to the left, out beside the road and back.
+    const struct {
+        const char* story;
+        float turnDegrees;
+        double radiusMetres;
+        float speed;
+    } turns[] = {
+        {"right angle to the right", 90, 25, 16},
+        {"150 degrees to the right", 150, 15, 12},
+        {"150 degrees to the left", -150, 15, 12},
+        {"U-turn", -180, 6, 6},
+    };
+    constexpr double kBeforeMetres = 300;
+    constexpr double kAfterMetres = 600;
+    for (const auto& turn : turns) {
+        const bool isUTurn = std::fabs(turn.turnDegrees) == 180;
+        const double arcMetres = turn.radiusMetres * GeoMath::degreesToRadians(std::fabs(turn.turnDegrees));
+        const double cornerMetres =
+            isUTurn ? 0 : turn.radiusMetres * std::tan(GeoMath::degreesToRadians(std::fabs(turn.turnDegrees) / 2));
+        // Where the car was and which way it went, a metre at a time.
+        std::vector<std::pair<GeoPoint, float>> driven;
+        GeoPoint at = kStartPoint;
+        double heading = 270;
+        const auto drive = [&](double metres, double degreesPerMetre) {
+            for (double done = 0; done < metres; ++done) {
+                driven.emplace_back(at, static_cast<float>(KTCore::Math::Double::normalize(heading, 360, 0)));
+                heading += degreesPerMetre / 2;
+                at = travel(at, heading, 1);
+                heading += degreesPerMetre / 2;
+            }
+        };
+        drive(kBeforeMetres - cornerMetres, 0);
+        drive(arcMetres, turn.turnDegrees / arcMetres);
+        drive(kAfterMetres, 0);
+        const auto road = route({west(kBeforeMetres), toward(270 + turn.turnDegrees, kAfterMetres + cornerMetres)});
+        // Late fixes give where the car was; carried on, they go on from there the way it then went, out past a turn.
+        for (const bool isCarriedOn : {false, true}) {
+            for (const int positionLagSeconds : {0, 1, 2, 3}) {
+                for (const int courseLagSeconds : {0, 1, 2, 3}) {
+                    const std::string story =
+                        std::string(turn.story) + ", fixes " + std::to_string(positionLagSeconds) + " s late, course " +
+                        std::to_string(courseLagSeconds) + " s" + (isCarriedOn ? ", carried on" : "");
+                    BegunAtTheStart begun(road);
+                    GuidanceInfo& info = begun.info;
+                    int timeMs = kSecondMs;
+                    bool wasRerouted = false;
+                    bool wasTakenOff = false;
+                    const int lastSecond = static_cast<int>(driven.size() / turn.speed) - 1;
+                    for (int second = 3; second <= lastSecond; ++second) {
+                        timeMs = laterOnTheCount(timeMs, kSecondMs);
+                        const auto& place = driven[static_cast<size_t>((second - positionLagSeconds) * turn.speed)];
+                        const auto& course = driven[static_cast<size_t>((second - courseLagSeconds) * turn.speed)];
+                        const double carriedMetres = isCarriedOn ? positionLagSeconds * turn.speed : 0;
+                        const GeoPoint point = travel(place.first, place.second, carriedMetres);
+                        takeFix(begun.tracker, info, point, turn.speed, course.second, false, timeMs);
+                        wasTakenOff = wasTakenOff || info.isOffRoute();
+                        wasRerouted = wasRerouted || begun.tracker.checkReroute(info.m_location);
+                    }
+                    EXPECT_FALSE(wasRerouted) << story;
+                    EXPECT_FALSE(wasTakenOff) << story;
+                    EXPECT_TRUE(info.isOnRoute()) << story;
+                }
+            }
+        }
     }
 }
 
