@@ -387,6 +387,8 @@ void RouteTracker::updateRouteState(const Location& fix) {
 /// guided along a road it never took, until its fix lay far beside the road at its place, and its new route would come
 /// a long way down the wrong road, or not before the signal went. Its course, which runs the way its fixes move, runs
 /// the way of no stretch of the route near it, nor turns from one to the next as a car on its way round one does.
+/// A car whose course lags some seconds behind it through a sharp turn can meet this too, once its place is past the
+/// corner; its fix then lies close to the road, so the error left unexcused does not take it off its route.
 bool RouteTracker::runsOffTheRoute(const Location& fix) const {
     if (fix.getSpeed() <= 0 || fix.isHeadingFromPositions() || m_info.m_headingAgreement < kCourseAgreement) {
         return false;
