@@ -103,6 +103,21 @@ TEST_F(PhoneJourney, ShowsGuidanceInTheTitleAndGivesTheIdleMapTheWholeScreen) {
     EXPECT_TRUE(ui.has("menuButton"));
 }
 
+TEST_F(PhoneJourney, GivesTheStreetInTheMenusGuidanceStripTheRoomUpToTheMapButton) {
+    startByDay(kFreewayTrip.from);
+    setOut(attemptTo({destinationAt(kFreewayTrip.to)}));
+    ui.tap("menuButton");
+    ASSERT_TRUE(ui.has("titleNav"));
+    const auto street = std::dynamic_pointer_cast<ScrollingLabel>(ui.find("titleNav")->find("streetNameLabel"));
+    ASSERT_TRUE(street);
+    const KTUI::Rect place = street->convertTo(street->bounds(), nullptr);
+    const KTUI::ViewPtr mapButton = ui.find("mapButton");
+    // A glance reads a common street name whole, without waiting for it to scroll by.
+    EXPECT_GE(place.right(), mapButton->convertTo(mapButton->bounds(), nullptr).x - 16);
+    EXPECT_LE(street->font().measure("Toone Street").width, place.width);
+    ui.screenshot("phone-guided-menu-street");
+}
+
 TEST_F(PhoneJourney, KeepsTheMapsButtonsWhereTheyWereWhenTheMapTakesTheWholeScreen) {
     const std::vector<std::string> buttons{"mapOptionsView", "centerButton", "zoomInButton", "zoomOutButton"};
     const auto placesOfButtons = [&] {

@@ -40,6 +40,21 @@ TEST_F(PhoneStatus, ShowsThePlaceWithItsAccuracyAndKeepsItAsAParkingSpot) {
     EXPECT_TRUE(ui.has("nameField"));
 }
 
+TEST_F(PhoneStatus, OnATallPhoneTheAddressKeepsToItsSizeAndTheReadingsFollowIt) {
+    start();
+    ASSERT_TRUE(ui.window().resize({ui.window().width(), ui.window().height() * 1.75F}));
+    showStatus();
+    awaitAddress();
+    const auto placeOf = [this](const std::string& name) {
+        const KTUI::ViewPtr view = ui.find(name);
+        return view->convertTo(view->bounds(), nullptr);
+    };
+    const KTUI::Rect street = placeOf("locationStreet");
+    // The readings stand just below the address, not under a card of empty room.
+    EXPECT_LT(placeOf("latitude").y - street.bottom(), 100);
+    screenshotBothWays("phone-status-tall");
+}
+
 TEST_F(PhoneStatus, SharesByMailAndCancelOnlyClosesTheChooser) {
     start();
     showStatus();
