@@ -4,6 +4,9 @@
 #include "KTPlatform/Clock.h"
 #include "tests/support/ui/ViewTree.h"
 
+#include <algorithm>
+#include <map>
+
 namespace Testing {
 
 using namespace KTUI;
@@ -367,6 +370,32 @@ Color UIDriver::pixel(Point point) {
     canvas.concat(Transform::translation(point * -1));
     window().paint(canvas, area);
     return canvas.bitmap().colorAt(0, 0);
+}
+
+std::vector<Color> UIDriver::grounds(int side) {
+    window().layoutIfNeeded();
+    Canvas canvas(window().size());
+    window().paint(canvas, window().bounds());
+    const Bitmap bitmap = canvas.bitmap();
+    std::vector<Color> grounds;
+    for (int top = 0; top + side <= bitmap.height; top += side) {
+        for (int left = 0; left + side <= bitmap.width; left += side) {
+            std::map<uint32_t, int> counts;
+            for (int y = top; y < top + side; ++y) {
+                for (int x = left; x < left + side; ++x) {
+                    const uint8_t* bytes =
+                        &bitmap.rgba[(static_cast<size_t>(y) * bitmap.width + x) * Bitmap::kBytesPerPixel];
+                    ++counts[uint32_t{bytes[0]} << 24U | uint32_t{bytes[1]} << 16U | uint32_t{bytes[2]} << 8U |
+                             bytes[3]];
+                }
+            }
+            const auto commonest = std::ranges::max_element(
+                counts, [](const auto& first, const auto& second) { return first.second < second.second; });
+            // The window is opaque, so the bytes need no unpremultiplying.
+            grounds.push_back(Color::rgb(commonest->first >> 8U));
+        }
+    }
+    return grounds;
 }
 
 std::vector<std::string> UIDriver::faultsOf(const std::function<void()>& work) {

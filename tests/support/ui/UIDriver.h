@@ -96,6 +96,9 @@ public:
     /// Writes build/screenshots/NAME.png and returns its path.
     std::string screenshot(const std::string& name, float scale = 1);
     KTUI::Color pixel(KTUI::Point point);
+    /// The commonest colour of each square of `side` points across the window, row by row from the top left: the
+    /// grounds of what is shown, which texts, icons and thin lines over them do not change.
+    std::vector<KTUI::Color> grounds(int side = 24);
     /// Runs `work` and returns the faults that it reported, which then do not fail the test.
     static std::vector<std::string> faultsOf(const std::function<void()>& work);
 

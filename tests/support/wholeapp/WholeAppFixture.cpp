@@ -1,6 +1,7 @@
 #include "tests/support/wholeapp/WholeAppFixture.h"
 
 #include "KTCore/event/EventListener.h"
+#include "KTCore/event/EventManager.h"
 #include "app/Assembly.h"
 #include "app/services/account/SubscriptionManager.h"
 #include "app/stores/AppEvents.h"
@@ -78,6 +79,46 @@ void WholeAppFixture::screenshotBothWays(const std::string& name) {
         EXPECT_THAT(ui.truncatedTexts(), testing::IsEmpty()) << name << suffix;
         ui.rotate();
     }
+}
+
+std::vector<std::string> WholeAppFixture::groundsLeftFromTheOtherLook(const std::string& name, bool night,
+                                                                      const std::function<void()>& open) {
+    constexpr int kSquare = 24;
+    const auto chooseLook = [this](bool atNight) {
+        const int mode = atNight ? NIGHT_MODE_ON : NIGHT_MODE_OFF;
+        PrefsManager::set(PrefIntegerName::NightMode, mode);
+        KTCore::EventManager::broadcastEvent(EVENT_NIGHT_MODE_CHANGED, mode);
+        ui.settle();
+    };
+    const std::string look = night ? "night" : "day";
+    const auto readGrounds = [&](const std::string& shot) {
+        ui.settle();
+        awaitTiles();
+        ui.screenshot(name + shot + look);
+        return ui.grounds(kSquare);
+    };
+
+    restart();
+    chooseLook(!night);
+    open();
+    ui.settle();
+    chooseLook(night);
+    const std::vector<KTUI::Color> turned = readGrounds("-turned-to-");
+    restart();
+    chooseLook(night);
+    open();
+    const std::vector<KTUI::Color> opened = readGrounds("-opened-in-");
+
+    const int across = static_cast<int>(ui.window().size().width) / kSquare;
+    std::vector<std::string> differences;
+    for (size_t index = 0; index < std::min(turned.size(), opened.size()); ++index) {
+        if (turned[index] != opened[index]) {
+            const int square = static_cast<int>(index);
+            differences.push_back(std::to_string(square % across * kSquare) + "," +
+                                  std::to_string(square / across * kSquare));
+        }
+    }
+    return differences;
 }
 
 } // namespace Testing

@@ -54,6 +54,12 @@ protected:
     /// Writes NAME.png as the screen is, and NAME-turned.png the other way round; fails for a text that is cut short.
     void screenshotBothWays(const std::string& name);
 
+    /// Opens a screen with `open` in the other look, turns to the night or the day as the map settings do, and
+    /// compares it with the screen opened anew after a restart in that look. Gives where their grounds differ, as
+    /// the top left corners of squares, and writes both as NAME-turned-to-LOOK.png and NAME-opened-in-LOOK.png.
+    std::vector<std::string> groundsLeftFromTheOtherLook(const std::string& name, bool night,
+                                                         const std::function<void()>& open);
+
 private:
     static void answerStartUpQuestions();
     void createAccount();
