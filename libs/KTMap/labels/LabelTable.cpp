@@ -22,10 +22,35 @@ bool leavesSideways(const Bounds2f& rect, const Bounds2f& view) {
 }
 
 bool isDrawnBefore(const Label& first, const Label& second) {
-    return first.isShield() != second.isShield() ? first.isShield() : first.viewPoint.y > second.viewPoint.y;
+    if (first.isShield() != second.isShield()) {
+        return first.isShield();
+    }
+    if (first.isOnTurnStreet != second.isOnTurnStreet) {
+        return first.isOnTurnStreet;
+    }
+    return first.viewPoint.y > second.viewPoint.y;
 }
 
 } // namespace
+
+void LabelTable::setTurnStreet(const Street& street) {
+    m_turnStreetNames.clear();
+    for (int index = 0; index < street.getNameCount(); ++index) {
+        m_turnStreetNames.push_back(street.getName(index).name);
+    }
+}
+
+bool LabelTable::isOnTurnStreet(const Label& label) const {
+    // The route's names and the street tiles' are matched by their text: a shield's number is drawn ahead of every
+    // sign anyway.
+    if (label.isShield()) {
+        return false;
+    }
+    const auto isLabelsName = [&label](const KTCore::String& name) {
+        return !name.isEmpty() && name.icmp(label.name.name.c_str()) == 0;
+    };
+    return std::any_of(m_turnStreetNames.begin(), m_turnStreetNames.end(), isLabelsName);
+}
 
 void LabelTable::clear() {
     m_exclusions.clear();
@@ -129,6 +154,9 @@ bool LabelTable::isCovered(const Label& label) const {
 }
 
 void LabelTable::drawLabels() {
+    for (Label& label : m_labels) {
+        label.isOnTurnStreet = isOnTurnStreet(label);
+    }
     m_labels.sort(isDrawnBefore);
     for (Label& label : m_labels) {
         if (label.state == State::JustPlaced) {

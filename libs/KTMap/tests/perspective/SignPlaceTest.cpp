@@ -2,6 +2,11 @@
 
 #include "KTCore/image/Image.h"
 #include "KTMap/labels/LabelShapes.h"
+#include "KTMap/labels/LabelTable.h"
+#include "KTNav/route/Street.h"
+
+#include <map>
+#include <string>
 
 namespace Testing {
 namespace {
@@ -57,6 +62,78 @@ TEST_F(SignPlace, ASlidingSignKeepsOffTheRouteLineWhereItsRoomAllows) {
     // A line that passes below the sign's rows, or none, leaves it where it leans.
     EXPECT_EQ(placed(130, across), leaning);
     EXPECT_EQ(placed(60, up), placed(60, none)) << "already clear on the far side of the route";
+}
+
+/// A flat frame 400 × 600 whose ground points are their own pixels: latitude is y and longitude x.
+class FlatSurface : public LabelSurface {
+public:
+    FlatSurface() { m_camera.setViewport({.size = {400, 600}, .projectionSize = {400, 600}, .isPerspective = false}); }
+
+    const MapCamera& camera() const override { return m_camera; }
+    Vector2f worldToView(const GeoPoint& point) const override {
+        return {static_cast<float>(point.getLongitude()), static_cast<float>(point.getLatitude())};
+    }
+    bool showsGround(const GeoPoint& /*point*/) const override { return true; }
+    bool hasRoomForQuads(int /*count*/) const override { return true; }
+    float hazeHeight() const override { return 0; }
+    void drawSprite(KTRender3D::Texture* /*texture*/, const Vector2f& /*corner*/, const Vector2f& /*size*/,
+                    const Bounds2f& /*textureBox*/) override {}
+
+private:
+    MapCamera m_camera{false};
+};
+
+TEST_F(SignPlace, TheSignOfTheNextTurnsStreetIsDrawnOverANearerOneThatWouldShareItsRoom) {
+    // Two cross streets ahead lie closer on the screen than a sign is tall: 9th Avenue's sign at y 334 and 10th
+    // Avenue's at y 320 would overlap. Of two such signs the nearer, lower one wins, unless the other names the street
+    // that the next turn takes.
+    LabelOptions options;
+    options.m_signAnchor = pictureOf(12, 24);
+    FlatSurface surface;
+    LabelTable table(surface);
+    table.setPictureSource([](const Street::Name& /*name*/) {
+        return std::optional<LabelPictures>(LabelPictures{.text = pictureOf(140, 16), .shield = {}});
+    });
+    const std::map<std::string, GeoPoint> anchors{{"9th Avenue", {334, 200}}, {"10th Avenue", {320, 190}}};
+
+    struct Case {
+        const char* turnStreet;
+        const char* drawn;
+    };
+    for (const Case& test : {Case{nullptr, "9th Avenue"}, Case{"10th Avenue", "10th Avenue"},
+                             Case{"10TH AVENUE", "10th Avenue"}, Case{"Laurel Street", "9th Avenue"}}) {
+        SCOPED_TRACE(test.turnStreet ? test.turnStreet : "no turn");
+        table.clear();
+        // Placed in one frame, the signs are drawn, and drawn again where they stand in the next.
+        for (int frame = 0; frame < 2; ++frame) {
+            if (test.turnStreet) {
+                Street turn;
+                turn.addName(test.turnStreet);
+                table.setTurnStreet(turn);
+            }
+            table.updateLabels(options);
+            for (const auto& [text, anchor] : anchors) {
+                Street::Name name;
+                name.name = text.c_str();
+                Label* label = table.findLabel(name);
+                label = label ? label : table.addLabel(name);
+                ASSERT_TRUE(label);
+                if (label->state != Label::State::Visible) {
+                    table.repositionLabel(*label, anchor);
+                }
+            }
+            table.drawLabels();
+            table.clearExclusions();
+
+            std::vector<std::string> drawn;
+            for (const Label& label : table.labels()) {
+                if (label.wasDrawn) {
+                    drawn.emplace_back(label.name.name.c_str());
+                }
+            }
+            EXPECT_EQ(drawn, std::vector<std::string>{test.drawn}) << "frame " << frame;
+        }
+    }
 }
 
 } // namespace
