@@ -62,6 +62,7 @@ void LabelTable::updateLabels(const LabelOptions& options) {
     for (Label& label : m_labels) {
         label.wasReached = false;
         label.wasDrawn = false;
+        label.isOnTurnStreet = isOnTurnStreet(label);
         label.state = updateLabel(label);
         if (label.state != State::Visible) {
             label.lastViewPoint = label.viewPoint;
@@ -114,6 +115,7 @@ Label* LabelTable::addLabel(const Street::Name& name) {
     label.pictures = *pictures;
     label.lastViewPoint = {view.center().x, view.max.y};
     label.wasReached = true;
+    label.isOnTurnStreet = isOnTurnStreet(label);
     return &label;
 }
 
@@ -124,12 +126,16 @@ void LabelTable::repositionLabel(Label& label, const GeoPoint& candidate) const 
     if (!m_surface.isVisible(anchor) || !m_surface.showsGround(candidate) || !rects) {
         return;
     }
-    Bounds2f grown = rects->rect;
-    grown.inflate(grown.width() * m_options->m_overlap, grown.height() * m_options->m_overlap);
-    if (leavesSideways(grown, view) || leavesSideways(rects->signRect, view) || !m_surface.isVisible(rects->signRect) ||
-        shouldExclude(label, grown)) {
+    Bounds2f kept = rects->rect;
+    const float margin = LabelShapes::clearMargin(label, *m_options);
+    kept.inflate(kept.width() * margin, kept.height() * margin);
+    if (leavesSideways(kept, view) || leavesSideways(rects->signRect, view) || !m_surface.isVisible(rects->signRect) ||
+        shouldExclude(label, kept)) {
         return;
     }
+    // Other labels keep their distance from every sign alike.
+    Bounds2f grown = rects->rect;
+    grown.inflate(grown.width() * m_options->m_overlap, grown.height() * m_options->m_overlap);
     if (label.state == State::JustPlaced &&
         (anchor - label.lastViewPoint).lengthSquared() <= (label.viewPoint - label.lastViewPoint).lengthSquared()) {
         return;
@@ -154,9 +160,6 @@ bool LabelTable::isCovered(const Label& label) const {
 }
 
 void LabelTable::drawLabels() {
-    for (Label& label : m_labels) {
-        label.isOnTurnStreet = isOnTurnStreet(label);
-    }
     m_labels.sort(isDrawnBefore);
     for (Label& label : m_labels) {
         if (label.state == State::JustPlaced) {

@@ -136,5 +136,48 @@ TEST_F(SignPlace, TheSignOfTheNextTurnsStreetIsDrawnOverANearerOneThatWouldShare
     }
 }
 
+TEST_F(SignPlace, TheSignOfTheNextTurnsStreetMayComeUpToTheArrowButNotOverIt) {
+    // Beside the turn's arrow there is often no more room than the sign itself: the margin that other signs keep from
+    // the arrow's box would leave the turn's street unsigned.
+    LabelOptions options;
+    options.m_signAnchor = pictureOf(12, 24);
+    FlatSurface surface;
+    LabelTable table(surface);
+    table.setPictureSource([](const Street::Name& /*name*/) {
+        return std::optional<LabelPictures>(LabelPictures{.text = pictureOf(140, 16), .shield = {}});
+    });
+    Street::Name name;
+    name.name = "10th Avenue";
+    Street turn;
+    turn.addName("10th Avenue");
+    const GeoPoint anchor(320, 150);
+    const auto placedSign = [&](bool isTurn, std::optional<Bounds2f> arrow) -> std::optional<Bounds2f> {
+        table.clear();
+        if (isTurn) {
+            table.setTurnStreet(turn);
+        }
+        if (arrow) {
+            table.addExclusion(*arrow, EXCLUDE_SIGNS | EXCLUDE_SHIELDS);
+        }
+        table.updateLabels(options);
+        Label* label = table.addLabel(name);
+        table.repositionLabel(*label, anchor);
+        table.drawLabels();
+        table.clearExclusions();
+        return label->wasDrawn ? std::optional(label->signRect) : std::nullopt;
+    };
+    const std::optional<Bounds2f> sign = placedSign(true, std::nullopt);
+    ASSERT_TRUE(sign);
+    ASSERT_EQ(placedSign(false, std::nullopt), sign) << "the same place as any sign's, where nothing is near";
+
+    // An arrow's box two pixels beside the sign, in its rows.
+    const Bounds2f beside({sign->max.x + 2, sign->min.y}, {sign->max.x + 40, sign->max.y});
+    EXPECT_EQ(placedSign(true, beside), sign);
+    EXPECT_FALSE(placedSign(false, beside)) << "another street's sign keeps its distance";
+    // Nor does the turn's sign cover the arrow.
+    const Bounds2f under({sign->max.x - 1, sign->min.y}, {sign->max.x + 40, sign->max.y});
+    EXPECT_FALSE(placedSign(true, under));
+}
+
 } // namespace
 } // namespace Testing
