@@ -83,34 +83,44 @@ private:
     MapCamera m_camera{false};
 };
 
-TEST_F(SignPlace, TheSignOfTheNextTurnsStreetIsDrawnOverANearerOneThatWouldShareItsRoom) {
+/// A label table on that frame whose every name is a sign 140 × 16.
+class SignTable : public SignPlace {
+protected:
+    SignTable() {
+        options.m_signAnchor = pictureOf(12, 24);
+        table.setPictureSource([](const Street::Name& /*name*/) {
+            return std::optional<LabelPictures>(LabelPictures{.text = pictureOf(140, 16), .shield = {}});
+        });
+    }
+
+    LabelOptions options;
+    FlatSurface surface;
+    LabelTable table{surface};
+};
+
+TEST_F(SignTable, TheSignOfTheNextTurnsStreetIsDrawnOverANearerOneThatWouldShareItsRoom) {
     // Two cross streets ahead lie closer on the screen than a sign is tall: 9th Avenue's sign at y 334 and 10th
     // Avenue's at y 320 would overlap. Of two such signs the nearer, lower one wins, unless the other names the street
     // that the next turn takes.
-    LabelOptions options;
-    options.m_signAnchor = pictureOf(12, 24);
-    FlatSurface surface;
-    LabelTable table(surface);
-    table.setPictureSource([](const Street::Name& /*name*/) {
-        return std::optional<LabelPictures>(LabelPictures{.text = pictureOf(140, 16), .shield = {}});
-    });
     const std::map<std::string, GeoPoint> anchors{{"9th Avenue", {334, 200}}, {"10th Avenue", {320, 190}}};
 
     struct Case {
-        const char* turnStreet;
+        std::vector<const char*> turnStreet;
         const char* drawn;
     };
-    for (const Case& test : {Case{nullptr, "9th Avenue"}, Case{"10th Avenue", "10th Avenue"},
-                             Case{"10TH AVENUE", "10th Avenue"}, Case{"Laurel Street", "9th Avenue"}}) {
-        SCOPED_TRACE(test.turnStreet ? test.turnStreet : "no turn");
+    // A street may go by several names, such as a route's and its own: any of them is the turn's.
+    for (const Case& test :
+         {Case{{}, "9th Avenue"}, Case{{"10th Avenue"}, "10th Avenue"}, Case{{"10TH AVENUE"}, "10th Avenue"},
+          Case{{"Laurel Street"}, "9th Avenue"}, Case{{"Route 9", "10th Avenue"}, "10th Avenue"}}) {
+        SCOPED_TRACE(test.turnStreet.empty() ? "no turn" : test.turnStreet.back());
         table.clear();
         // Placed in one frame, the signs are drawn, and drawn again where they stand in the next.
         for (int frame = 0; frame < 2; ++frame) {
-            if (test.turnStreet) {
-                Street turn;
-                turn.addName(test.turnStreet);
-                table.setTurnStreet(turn);
+            Street turn;
+            for (const char* text : test.turnStreet) {
+                turn.addName(text);
             }
+            table.setTurnStreet(turn);
             table.updateLabels(options);
             for (const auto& [text, anchor] : anchors) {
                 Street::Name name;
@@ -136,22 +146,15 @@ TEST_F(SignPlace, TheSignOfTheNextTurnsStreetIsDrawnOverANearerOneThatWouldShare
     }
 }
 
-TEST_F(SignPlace, TheSignOfTheNextTurnsStreetMayComeUpToTheArrowButNotOverIt) {
+TEST_F(SignTable, TheSignOfTheNextTurnsStreetMayComeUpToTheArrowAndTheMapsSideButNotOverThem) {
     // Beside the turn's arrow there is often no more room than the sign itself: the margin that other signs keep from
     // the arrow's box would leave the turn's street unsigned.
-    LabelOptions options;
-    options.m_signAnchor = pictureOf(12, 24);
-    FlatSurface surface;
-    LabelTable table(surface);
-    table.setPictureSource([](const Street::Name& /*name*/) {
-        return std::optional<LabelPictures>(LabelPictures{.text = pictureOf(140, 16), .shield = {}});
-    });
     Street::Name name;
     name.name = "10th Avenue";
     Street turn;
     turn.addName("10th Avenue");
-    const GeoPoint anchor(320, 150);
-    const auto placedSign = [&](bool isTurn, std::optional<Bounds2f> arrow) -> std::optional<Bounds2f> {
+    const auto placedSign = [&](bool isTurn, std::optional<Bounds2f> arrow,
+                                GeoPoint anchor = {320, 150}) -> std::optional<Bounds2f> {
         table.clear();
         if (isTurn) {
             table.setTurnStreet(turn);
@@ -177,6 +180,14 @@ TEST_F(SignPlace, TheSignOfTheNextTurnsStreetMayComeUpToTheArrowButNotOverIt) {
     // Nor does the turn's sign cover the arrow.
     const Bounds2f under({sign->max.x - 1, sign->min.y}, {sign->max.x + 40, sign->max.y});
     EXPECT_FALSE(placedSign(true, under));
+
+    // So too at the viewport's side: over an anchor 4 from the left, a sign fits only where it slides without the
+    // margin.
+    const GeoPoint nearTheSide(320, 4);
+    const std::optional<Bounds2f> atTheSide = placedSign(true, std::nullopt, nearTheSide);
+    ASSERT_TRUE(atTheSide);
+    EXPECT_GE(atTheSide->min.x, 0);
+    EXPECT_FALSE(placedSign(false, std::nullopt, nearTheSide)) << "another street's sign keeps its distance";
 }
 
 } // namespace
