@@ -55,6 +55,9 @@ struct Label {
     /// Both tell of the latest frame. A label whose street no walk reached is dropped.
     bool wasReached = false;
     bool wasDrawn = false;
+    /// It names the street that the next turn takes: it goes before the other signs, and may come up to the excluded
+    /// areas and the viewport's sides.
+    bool isOnTurnStreet = false;
 };
 
 } // namespace KTNav

@@ -58,11 +58,11 @@ Bounds2f exitPlateRect(const Label& label, const Vector2f& anchor, const LabelOp
 /// The middles between which a sign of that half width, with the room that it keeps clear of others, lies wholly
 /// within the viewport and still over its anchor, which may stand at most `reach` from the sign's middle. Empty (the
 /// first above the second) where there is no such place.
-std::pair<float, float> middlesInView(float anchorX, float halfWidth, float reach, const LabelOptions& options,
+std::pair<float, float> middlesInView(float anchorX, float halfWidth, float reach, float margin,
                                       const Bounds2f& viewBounds) {
     // Keeps rounding from putting the room's edge a hair beyond the viewport's.
     constexpr float kEdgeSlack = 0.5f;
-    const float halfRoom = halfWidth * (1 + 2 * options.m_overlap) + kEdgeSlack;
+    const float halfRoom = halfWidth * (1 + 2 * margin) + kEdgeSlack;
     return {std::max(viewBounds.min.x + halfRoom, anchorX - reach),
             std::min(viewBounds.max.x - halfRoom, anchorX + reach)};
 }
@@ -142,7 +142,7 @@ Bounds2f nameSignRect(const Label& label, const Vector2f& anchor, const LabelOpt
     const float halfWidth = halfText + border;
     // At either end of its range the anchor stands three borders inside the sign's end, and never further out.
     const float reach = halfText - 2 * border;
-    const auto [lowest, highest] = middlesInView(anchor.x, halfWidth, reach, options, viewBounds);
+    const auto [lowest, highest] = middlesInView(anchor.x, halfWidth, reach, clearMargin(label, options), viewBounds);
     // Unmoved where there is no place in view, and the sign is then left out.
     const float leaning = anchor.x - lean * reach;
     const float inView = lowest <= highest ? std::clamp(leaning, lowest, highest) : leaning;

@@ -28,6 +28,12 @@ using ScreenLine = std::vector<LinePiece>;
 std::optional<Rects> calcLabelRect(const Label& label, const KTCore::Vector2f& anchor, const LabelOptions& options,
                                    const KTCore::Bounds2f& viewBounds, const ScreenLine& routeLine = {});
 
+/// The share of its size, on each side, by which a label keeps clear of the viewport's sides and the excluded areas.
+/// The sign of the next turn's street comes right up to them: beside the turn's arrow there is often no more room.
+inline float clearMargin(const Label& label, const LabelOptions& options) {
+    return label.isOnTurnStreet ? 0 : options.m_overlap;
+}
+
 /// False, with nothing drawn, when the surface has no room for it.
 bool draw(const Label& label, const LabelOptions& options, LabelSurface& surface);
 

@@ -22,10 +22,35 @@ bool leavesSideways(const Bounds2f& rect, const Bounds2f& view) {
 }
 
 bool isDrawnBefore(const Label& first, const Label& second) {
-    return first.isShield() != second.isShield() ? first.isShield() : first.viewPoint.y > second.viewPoint.y;
+    if (first.isShield() != second.isShield()) {
+        return first.isShield();
+    }
+    if (first.isOnTurnStreet != second.isOnTurnStreet) {
+        return first.isOnTurnStreet;
+    }
+    return first.viewPoint.y > second.viewPoint.y;
 }
 
 } // namespace
+
+void LabelTable::setTurnStreet(const Street& street) {
+    m_turnStreetNames.clear();
+    for (int index = 0; index < street.getNameCount(); ++index) {
+        m_turnStreetNames.push_back(street.getName(index).name);
+    }
+}
+
+bool LabelTable::isOnTurnStreet(const Label& label) const {
+    // The route's names and the street tiles' are matched by their text: a shield's number is drawn ahead of every
+    // sign anyway.
+    if (label.isShield()) {
+        return false;
+    }
+    const auto isLabelsName = [&label](const KTCore::String& name) {
+        return !name.isEmpty() && name.icmp(label.name.name.c_str()) == 0;
+    };
+    return std::any_of(m_turnStreetNames.begin(), m_turnStreetNames.end(), isLabelsName);
+}
 
 void LabelTable::clear() {
     m_exclusions.clear();
@@ -37,6 +62,7 @@ void LabelTable::updateLabels(const LabelOptions& options) {
     for (Label& label : m_labels) {
         label.wasReached = false;
         label.wasDrawn = false;
+        label.isOnTurnStreet = isOnTurnStreet(label);
         label.state = updateLabel(label);
         if (label.state != State::Visible) {
             label.lastViewPoint = label.viewPoint;
@@ -89,6 +115,7 @@ Label* LabelTable::addLabel(const Street::Name& name) {
     label.pictures = *pictures;
     label.lastViewPoint = {view.center().x, view.max.y};
     label.wasReached = true;
+    label.isOnTurnStreet = isOnTurnStreet(label);
     return &label;
 }
 
@@ -99,12 +126,16 @@ void LabelTable::repositionLabel(Label& label, const GeoPoint& candidate) const 
     if (!m_surface.isVisible(anchor) || !m_surface.showsGround(candidate) || !rects) {
         return;
     }
-    Bounds2f grown = rects->rect;
-    grown.inflate(grown.width() * m_options->m_overlap, grown.height() * m_options->m_overlap);
-    if (leavesSideways(grown, view) || leavesSideways(rects->signRect, view) || !m_surface.isVisible(rects->signRect) ||
-        shouldExclude(label, grown)) {
+    Bounds2f kept = rects->rect;
+    const float margin = LabelShapes::clearMargin(label, *m_options);
+    kept.inflate(kept.width() * margin, kept.height() * margin);
+    if (leavesSideways(kept, view) || leavesSideways(rects->signRect, view) || !m_surface.isVisible(rects->signRect) ||
+        shouldExclude(label, kept)) {
         return;
     }
+    // Other labels keep their distance from every sign alike.
+    Bounds2f grown = rects->rect;
+    grown.inflate(grown.width() * m_options->m_overlap, grown.height() * m_options->m_overlap);
     if (label.state == State::JustPlaced &&
         (anchor - label.lastViewPoint).lengthSquared() <= (label.viewPoint - label.lastViewPoint).lengthSquared()) {
         return;

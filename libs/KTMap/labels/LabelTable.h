@@ -32,9 +32,13 @@ public:
     void addExclusion(const KTCore::Bounds2f& rect, unsigned char kinds) { m_exclusions.push_back({rect, kinds}); }
     /// The route's line of the frame under way, which sliding signs keep off where they have room.
     void setRouteLine(LabelShapes::ScreenLine line) { m_routeLine = std::move(line); }
+    /// The street that the next turn takes, in the frame under way: a driver looks for its sign at the turn, so it is
+    /// drawn before any sign that it would share room with.
+    void setTurnStreet(const Street& street);
     void clearExclusions() {
         m_exclusions.clear();
         m_routeLine.clear();
+        m_turnStreetNames.clear();
     }
     void clear();
 
@@ -45,7 +49,8 @@ public:
     Label* addLabel(const Street::Name& name);
     /// Moves the label there if it fits and has no better place from this frame.
     void repositionLabel(Label& label, const GeoPoint& candidate) const;
-    /// Shields first, then the nearest; a label that would cover an earlier one is left out.
+    /// Shields first, then the sign of the turn's street, then the nearest; a label that would cover an earlier one is
+    /// left out.
     void drawLabels();
 
     /// In drawing order.
@@ -61,6 +66,7 @@ private:
     Label::State updateLabel(Label& label) const;
     bool shouldExclude(const Label& label, const KTCore::Bounds2f& rect) const;
     bool isCovered(const Label& label) const;
+    bool isOnTurnStreet(const Label& label) const;
 
     LabelSurface& m_surface;
     PictureSource m_createPictures;
@@ -68,6 +74,7 @@ private:
     const LabelOptions* m_options = nullptr;
     std::vector<Exclusion> m_exclusions;
     LabelShapes::ScreenLine m_routeLine;
+    std::vector<KTCore::String> m_turnStreetNames;
     std::list<Label> m_labels;
 };
 

@@ -20,6 +20,8 @@ public:
     /// `kinds` combines LabelExclusion bits. It lasts until endFrame().
     void addExclusion(const KTCore::Bounds2f& rect, unsigned char kinds) { m_table.addExclusion(rect, kinds); }
     void setRouteLine(LabelShapes::ScreenLine line) { m_table.setRouteLine(std::move(line)); }
+    /// Lasts until endFrame().
+    void setTurnStreet(const Street& street) { m_table.setTurnStreet(street); }
 
     /// Draws nothing for a provider without street tiles.
     void draw(TiledMapView& map, const LabelOptions& options);

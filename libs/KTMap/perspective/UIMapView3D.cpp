@@ -344,6 +344,9 @@ void UIMapView3D::drawManeuverArrows(const Route* route) {
         if (arrow.maneuver->getRoute()) {
             m_renderer->drawManeuver(arrow.maneuver, metres, metres, m_style.routeLineWidth, kArrowHeadScale,
                                      arrow.selected ? m_style.maneuverFillColor : m_style.unselectedManeuverFillColor);
+            if (arrow.selected) {
+                m_renderer->setTurnStreet(arrow.maneuver->getStreet());
+            }
         }
     }
 }

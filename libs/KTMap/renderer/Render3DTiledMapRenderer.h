@@ -76,6 +76,8 @@ public:
 
     /// Keeps labels of some kinds out of a screen rectangle, for this frame.
     void addLabelExclusion(const KTCore::Bounds2f& rect, unsigned char kinds) { m_labels.addExclusion(rect, kinds); }
+    /// The street of the maneuver being guided to, whose sign goes before the others in this frame.
+    void setTurnStreet(const Street& street) { m_labels.setTurnStreet(street); }
     void showRMDLabels(bool show) { m_labels.showStreetLabels(show); }
     void clearLabels() { m_labels.clear(); }
     MapLabels& labels() { return m_labels; }

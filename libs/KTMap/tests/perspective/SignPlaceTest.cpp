@@ -2,6 +2,11 @@
 
 #include "KTCore/image/Image.h"
 #include "KTMap/labels/LabelShapes.h"
+#include "KTMap/labels/LabelTable.h"
+#include "KTNav/route/Street.h"
+
+#include <map>
+#include <string>
 
 namespace Testing {
 namespace {
@@ -57,6 +62,132 @@ TEST_F(SignPlace, ASlidingSignKeepsOffTheRouteLineWhereItsRoomAllows) {
     // A line that passes below the sign's rows, or none, leaves it where it leans.
     EXPECT_EQ(placed(130, across), leaning);
     EXPECT_EQ(placed(60, up), placed(60, none)) << "already clear on the far side of the route";
+}
+
+/// A flat frame 400 × 600 whose ground points are their own pixels: latitude is y and longitude x.
+class FlatSurface : public LabelSurface {
+public:
+    FlatSurface() { m_camera.setViewport({.size = {400, 600}, .projectionSize = {400, 600}, .isPerspective = false}); }
+
+    const MapCamera& camera() const override { return m_camera; }
+    Vector2f worldToView(const GeoPoint& point) const override {
+        return {static_cast<float>(point.getLongitude()), static_cast<float>(point.getLatitude())};
+    }
+    bool showsGround(const GeoPoint& /*point*/) const override { return true; }
+    bool hasRoomForQuads(int /*count*/) const override { return true; }
+    float hazeHeight() const override { return 0; }
+    void drawSprite(KTRender3D::Texture* /*texture*/, const Vector2f& /*corner*/, const Vector2f& /*size*/,
+                    const Bounds2f& /*textureBox*/) override {}
+
+private:
+    MapCamera m_camera{false};
+};
+
+/// A label table on that frame whose every name is a sign 140 × 16.
+class SignTable : public SignPlace {
+protected:
+    SignTable() {
+        options.m_signAnchor = pictureOf(12, 24);
+        table.setPictureSource([](const Street::Name& /*name*/) {
+            return std::optional<LabelPictures>(LabelPictures{.text = pictureOf(140, 16), .shield = {}});
+        });
+    }
+
+    LabelOptions options;
+    FlatSurface surface;
+    LabelTable table{surface};
+};
+
+TEST_F(SignTable, TheSignOfTheNextTurnsStreetIsDrawnOverANearerOneThatWouldShareItsRoom) {
+    // Two cross streets ahead lie closer on the screen than a sign is tall: 9th Avenue's sign at y 334 and 10th
+    // Avenue's at y 320 would overlap. Of two such signs the nearer, lower one wins, unless the other names the street
+    // that the next turn takes.
+    const std::map<std::string, GeoPoint> anchors{{"9th Avenue", {334, 200}}, {"10th Avenue", {320, 190}}};
+
+    struct Case {
+        std::vector<const char*> turnStreet;
+        const char* drawn;
+    };
+    // A street may go by several names, such as a route's and its own: any of them is the turn's.
+    for (const Case& test :
+         {Case{{}, "9th Avenue"}, Case{{"10th Avenue"}, "10th Avenue"}, Case{{"10TH AVENUE"}, "10th Avenue"},
+          Case{{"Laurel Street"}, "9th Avenue"}, Case{{"Route 9", "10th Avenue"}, "10th Avenue"}}) {
+        SCOPED_TRACE(test.turnStreet.empty() ? "no turn" : test.turnStreet.back());
+        table.clear();
+        // Placed in one frame, the signs are drawn, and drawn again where they stand in the next.
+        for (int frame = 0; frame < 2; ++frame) {
+            Street turn;
+            for (const char* text : test.turnStreet) {
+                turn.addName(text);
+            }
+            table.setTurnStreet(turn);
+            table.updateLabels(options);
+            for (const auto& [text, anchor] : anchors) {
+                Street::Name name;
+                name.name = text.c_str();
+                Label* label = table.findLabel(name);
+                label = label ? label : table.addLabel(name);
+                ASSERT_TRUE(label);
+                if (label->state != Label::State::Visible) {
+                    table.repositionLabel(*label, anchor);
+                }
+            }
+            table.drawLabels();
+            table.clearExclusions();
+
+            std::vector<std::string> drawn;
+            for (const Label& label : table.labels()) {
+                if (label.wasDrawn) {
+                    drawn.emplace_back(label.name.name.c_str());
+                }
+            }
+            EXPECT_EQ(drawn, std::vector<std::string>{test.drawn}) << "frame " << frame;
+        }
+    }
+}
+
+TEST_F(SignTable, TheSignOfTheNextTurnsStreetMayComeUpToTheArrowAndTheMapsSideButNotOverThem) {
+    // Beside the turn's arrow there is often no more room than the sign itself: the margin that other signs keep from
+    // the arrow's box would leave the turn's street unsigned.
+    Street::Name name;
+    name.name = "10th Avenue";
+    Street turn;
+    turn.addName("10th Avenue");
+    const auto placedSign = [&](bool isTurn, std::optional<Bounds2f> arrow,
+                                GeoPoint anchor = {320, 150}) -> std::optional<Bounds2f> {
+        table.clear();
+        if (isTurn) {
+            table.setTurnStreet(turn);
+        }
+        if (arrow) {
+            table.addExclusion(*arrow, EXCLUDE_SIGNS | EXCLUDE_SHIELDS);
+        }
+        table.updateLabels(options);
+        Label* label = table.addLabel(name);
+        table.repositionLabel(*label, anchor);
+        table.drawLabels();
+        table.clearExclusions();
+        return label->wasDrawn ? std::optional(label->signRect) : std::nullopt;
+    };
+    const std::optional<Bounds2f> sign = placedSign(true, std::nullopt);
+    ASSERT_TRUE(sign);
+    ASSERT_EQ(placedSign(false, std::nullopt), sign) << "the same place as any sign's, where nothing is near";
+
+    // An arrow's box two pixels beside the sign, in its rows.
+    const Bounds2f beside({sign->max.x + 2, sign->min.y}, {sign->max.x + 40, sign->max.y});
+    EXPECT_EQ(placedSign(true, beside), sign);
+    EXPECT_FALSE(placedSign(false, beside)) << "another street's sign keeps its distance";
+    // Nor does the turn's sign cover the arrow.
+    const Bounds2f under({sign->max.x - 1, sign->min.y}, {sign->max.x + 40, sign->max.y});
+    EXPECT_FALSE(placedSign(true, under));
+
+    // So too at the viewport's side: over an anchor 4 from the left, a sign fits only where it slides without the
+    // margin.
+    const GeoPoint nearTheSide(320, 4);
+    const std::optional<Bounds2f> atTheSide = placedSign(true, std::nullopt, nearTheSide);
+    ASSERT_TRUE(atTheSide);
+    EXPECT_GE(atTheSide->min.x, 0);
+    EXPECT_FALSE(placedSign(false, std::nullopt, nearTheSide)) << "another street's sign keeps its distance";
 }
 
 } // namespace
