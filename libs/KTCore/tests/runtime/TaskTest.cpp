@@ -130,6 +130,23 @@ TEST_F(Tasks, OnlyAHigherPriorityPassesTheLimit) {
     EXPECT_EQ(drain(), "cab");
 }
 
+TEST_F(Tasks, QueuedTogetherUnderAHoldTheyStartByPriority) {
+    queue->startSoon();
+    advance(1);
+    const auto first = task('a', 100);
+    {
+        const TaskQueue::Hold batch(queue.get());
+        {
+            const TaskQueue::Hold inner(queue.get());
+            queue->enqueueFirst(first);
+        }
+        EXPECT_FALSE(first->isExecuting()) << "only the last hold to end lets tasks start";
+        queue->enqueueFirst(task('b', 300));
+        queue->enqueueFirst(task('c', 200));
+    }
+    EXPECT_EQ(drain(), "bca");
+}
+
 TEST_F(Tasks, WaitOutTheirDelayAndTheirSuspension) {
     const auto delayed = task('d');
     delayed->setDelay(5000);
