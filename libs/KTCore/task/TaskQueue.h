@@ -31,16 +31,22 @@ public:
 
     /// While a hold is in place nothing new starts, so that tasks queued together start by priority rather than
     /// in the order in which they came: otherwise the first of them would start before the more urgent rest
-    /// arrived. Holds nest; the last to end starts what may start.
+    /// arrived. Holds nest; the last to end starts what may start. A completion inside the hold may destroy the
+    /// queue; the hold then ends without it.
     class Hold {
     public:
-        explicit Hold(TaskQueue* queue) : m_queue(queue) { ++m_queue->m_holdCount; }
-        ~Hold() { m_queue->endHold(); }
+        explicit Hold(TaskQueue* queue) : m_queue(queue), m_lifetime(queue->m_lifetime) { ++m_queue->m_holdCount; }
+        ~Hold() {
+            if (!m_lifetime.expired()) {
+                m_queue->endHold();
+            }
+        }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
 
     private:
         TaskQueue* m_queue;
+        std::weak_ptr<void> m_lifetime;
     };
 
     /// Only running tasks of equal or higher priority count against the limit.

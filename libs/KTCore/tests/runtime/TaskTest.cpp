@@ -211,6 +211,15 @@ TEST_F(Tasks, ACompletionMayRetryItsTaskOrDestroyTheQueue) {
     EXPECT_EQ(completed, "x!");
 }
 
+TEST_F(Tasks, ACompletionInsideAHoldMayDestroyTheQueue) {
+    const auto last = task('l');
+    last->setDelegate([&](TaskQueue*, Task*) { queue.null(); });
+    queue->enqueueLast(last);
+    const TaskQueue::Hold batch(queue.get());
+    queue->cancel(last.get(), false);
+    EXPECT_TRUE(queue.isNull());
+}
+
 TEST_F(Tasks, IdleWorkersEnd) {
     queue->enqueueLast(task('a'));
     drain();
