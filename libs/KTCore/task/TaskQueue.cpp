@@ -124,8 +124,14 @@ std::vector<ObjectRef<Task>> TaskQueue::matching(const TaskFilter& filter) const
     return found;
 }
 
+void TaskQueue::endHold() {
+    if (--m_holdCount == 0) {
+        executeTasks();
+    }
+}
+
 void TaskQueue::executeTasks() {
-    if (m_closing) {
+    if (m_closing || m_holdCount > 0) {
         return;
     }
     if (!m_started) {

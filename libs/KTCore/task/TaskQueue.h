@@ -29,6 +29,26 @@ public:
     /// the first of them: for a queue whose first tasks come while the main thread has much else to do.
     void startSoon();
 
+    /// While a hold is in place nothing new starts, so that tasks queued together start by priority rather than
+    /// in the order in which they came: otherwise the first of them would start before the more urgent rest
+    /// arrived. Holds nest; the last to end starts what may start. A completion inside the hold may destroy the
+    /// queue; the hold then ends without it.
+    class Hold {
+    public:
+        explicit Hold(TaskQueue* queue) : m_queue(queue), m_lifetime(queue->m_lifetime) { ++m_queue->m_holdCount; }
+        ~Hold() {
+            if (!m_lifetime.expired()) {
+                m_queue->endHold();
+            }
+        }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+
+    private:
+        TaskQueue* m_queue;
+        std::weak_ptr<void> m_lifetime;
+    };
+
     /// Only running tasks of equal or higher priority count against the limit.
     void setMaxThreads(int maxThreads);
     int getMaxThreads() const { return m_maxThreads; }
@@ -58,6 +78,7 @@ private:
     void insert(Task& task, Place place);
     void requeue(Task& task, int oldPriority);
     std::vector<ObjectRef<Task>> matching(const TaskFilter& filter) const;
+    void endHold();
     void executeTasks();
     bool startTask(Task& task);
     int calcExecutingCount(int priority) const;
@@ -70,6 +91,7 @@ private:
 
     int m_maxThreads = kDefaultMaxThreads;
     int m_executingCount = 0;
+    int m_holdCount = 0;
     bool m_started = false;
     bool m_closing = false;
     ScopedTimer m_timer;

@@ -3,6 +3,7 @@
 #include "KTCore/Errors.h"
 #include "KTCore/config/Config.h"
 #include "KTCore/event/EventManager.h"
+#include "KTCore/task/TaskQueue.h"
 #include "KTNav/Factories.h"
 #include "KTNav/KTNav.h"
 #include "KTNav/NavEvents.h"
@@ -170,6 +171,7 @@ void TiledMapView::setShownArea(const KTCore::Bounds2i& canvasPixels) {
         return;
     }
     // Asking again for a tile that is on its way only raises its priority.
+    const KTCore::TaskQueue::Hold shownSlots(getTaskQueue());
     for (int column = 0; column < m_gridSize.x; ++column) {
         for (int row = 0; row < m_gridSize.y; ++row) {
             if (!getTile(column, row)->object && isSlotShown(column, row)) {
@@ -238,6 +240,8 @@ void TiledMapView::updateTiles(bool force) {
 }
 
 void TiledMapView::reloadAllSlots() {
+    // The grid is asked for corner first; the queue must see all of it before the first download starts.
+    const KTCore::TaskQueue::Hold wholeGrid(getTaskQueue());
     TiledMapManager::cancelRequests(this, false);
     destroyAllObjects();
     for (int column = 0; column < m_gridSize.x; ++column) {
@@ -265,6 +269,7 @@ void TiledMapView::shiftSlots(const Vector2i& oldCenterTile) {
     destroyAllObjects();
     m_tiles = std::move(shifted);
 
+    const KTCore::TaskQueue::Hold newSlots(getTaskQueue());
     for (int column = 0; column < m_gridSize.x; ++column) {
         for (int row = 0; row < m_gridSize.y; ++row) {
             if (!getTile(column, row)->object) {
@@ -334,6 +339,7 @@ void TiledMapView::updateLayers() {
         return;
     }
     const std::int64_t nowMs = KTPlatform::Clock::monotonicMs();
+    const KTCore::TaskQueue::Hold renewals(getTaskQueue());
     for (int column = 0; column < m_gridSize.x; ++column) {
         for (int row = 0; row < m_gridSize.y; ++row) {
             Tile& tile = *getTile(column, row);

@@ -130,6 +130,23 @@ TEST_F(Tasks, OnlyAHigherPriorityPassesTheLimit) {
     EXPECT_EQ(drain(), "cab");
 }
 
+TEST_F(Tasks, QueuedTogetherUnderAHoldTheyStartByPriority) {
+    queue->startSoon();
+    advance(1);
+    const auto first = task('a', 100);
+    {
+        const TaskQueue::Hold batch(queue.get());
+        {
+            const TaskQueue::Hold inner(queue.get());
+            queue->enqueueFirst(first);
+        }
+        EXPECT_FALSE(first->isExecuting()) << "only the last hold to end lets tasks start";
+        queue->enqueueFirst(task('b', 300));
+        queue->enqueueFirst(task('c', 200));
+    }
+    EXPECT_EQ(drain(), "bca");
+}
+
 TEST_F(Tasks, WaitOutTheirDelayAndTheirSuspension) {
     const auto delayed = task('d');
     delayed->setDelay(5000);
@@ -192,6 +209,15 @@ TEST_F(Tasks, ACompletionMayRetryItsTaskOrDestroyTheQueue) {
     runUntil([&] { return queue.isNull(); });
     EXPECT_EQ(runs, 3);
     EXPECT_EQ(completed, "x!");
+}
+
+TEST_F(Tasks, ACompletionInsideAHoldMayDestroyTheQueue) {
+    const auto last = task('l');
+    last->setDelegate([&](TaskQueue*, Task*) { queue.null(); });
+    queue->enqueueLast(last);
+    const TaskQueue::Hold batch(queue.get());
+    queue->cancel(last.get(), false);
+    EXPECT_TRUE(queue.isNull());
 }
 
 TEST_F(Tasks, IdleWorkersEnd) {

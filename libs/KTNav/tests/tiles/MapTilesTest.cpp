@@ -181,6 +181,9 @@ TEST_F(MapTiles, EachTileThatArrivesIsReportedAtItsSlotAloneAndDrawnThere) {
 }
 
 TEST_F(MapTiles, NearestTilesAreFetchedFirst) {
+    // As in the running app, the queue has started long ago, so a task may start the moment it is queued.
+    getTaskQueue()->startSoon();
+    settle();
     getTaskQueue()->setMaxThreads(1);
     TestRenderer map(kBing);
     map->setSize(512, 512);
