@@ -735,6 +735,48 @@ TEST_F(Tracking, FindsACarThatDroveItsRouteThroughAGapInTheSignalButNotOneThatLe
     }
 }
 
+TEST_F(Tracking, BringsACarThatReachedItsDestinationInAGapInTheSignalToTheEndOfItsRoute) {
+    // The car drives its last stretch with no signal and stands at the destination when the signal comes back, its
+    // course still that of the road it drove before. The route comes round a block back beside that road, so the road
+    // running the car's way lies nearer its fix than the end does. Its place must come to the end, and the car stay on
+    // its route there, near enough along it to arrive; a car that stood off the route instead is not placed at the end.
+    constexpr float kSpeed = 8;
+    constexpr int kGapSeconds = 30;
+    constexpr double kLastFixMetres = 150;
+    const Stretches block = {north(200), east(80), south(60), west(40)};
+    const struct {
+        const char* story;
+        GeoPoint standing;
+        bool isAtTheEnd;
+    } rows[] = {
+        {"at the destination", endOf({north(140), east(35)}), true},
+        {"down the road before the corner", endOf({north(200), west(130)}), false},
+    };
+    for (const auto& row : rows) {
+        const auto tracked = route(block);
+        BegunAtTheStart begun(tracked);
+        GuidanceInfo& info = begun.info;
+        int timeMs = kSecondMs;
+        for (double metres = kSpeed; metres <= kLastFixMetres; metres += kSpeed) {
+            timeMs = laterOnTheCount(timeMs, kSecondMs);
+            takeFix(begun.tracker, info, endOf({north(metres)}), kSpeed, 0, false, timeMs);
+        }
+        ASSERT_TRUE(info.isOnRoute()) << row.story;
+        timeMs = laterOnTheCount(timeMs, kGapSeconds * kSecondMs);
+        for (int standing = 0; standing < 3; ++standing) {
+            takeFix(begun.tracker, info, row.standing, 0, 0, false, timeMs);
+            timeMs = laterOnTheCount(timeMs, kSecondMs);
+        }
+        const float toGoMetres = tracked->distanceFromPositionToDestination(info.getRoutePosition());
+        if (row.isAtTheEnd) {
+            EXPECT_TRUE(info.isOnRoute()) << row.story;
+            EXPECT_LE(toGoMetres, RouteTracker::arrivalMetres(false)) << row.story;
+        } else {
+            EXPECT_GT(toGoMetres, RouteTracker::arrivalMetres(false)) << row.story;
+        }
+    }
+}
+
 TEST_F(Tracking, TakesACarThatTurnsTheOtherWayOffTheRouteAsSoonAsItDrivesAway) {
     // The route turns right at the corner; the car turns left. Its steps carry the expected place on round the corner,
     // and that turn would excuse the error as a receiver's lag: it would stay on the route, guided up a road it never
