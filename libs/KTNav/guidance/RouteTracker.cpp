@@ -274,10 +274,10 @@ Route::Position RouteTracker::findAcrossLoop(const Location& fix, const Route::P
 /// nearer the way out; the first such place keeps it before the turns it has yet to make. A car that truly left the
 /// route is near none and is placed as before.
 ///
-/// A car that drove on into the gap and stands where the signal comes back, within the arrival distance of the end of
-/// a route that runs no farther than it could have driven, has come to its destination: it has no course to be
-/// placed by, and left where it was last seen, far behind its fix, it would be taken off the route there and never
-/// arrive.
+/// A car that drove on into the gap and stands where the signal comes back within the arrival distance of the end of
+/// its route, where the route comes that near the end within as far as the car could have driven, has come to its
+/// destination: it has no course to be placed by, and left where it was last seen, far behind its fix, it would be
+/// taken off the route there and never arrive.
 Route::Position RouteTracker::findAfterGap(const Location& fix, const Route::Position& start, float range,
                                            const Route::Position& found) const {
     const std::optional<float> seconds = getSecondsSinceLastFix(fix);
@@ -309,13 +309,13 @@ Route::Position RouteTracker::findAfterGap(const Location& fix, const Route::Pos
     return found;
 }
 
-/// Whether a fix lies within the arrival distance of the end of the route, which runs on from a position no farther
-/// than the reach.
+/// Whether a fix lies within the arrival distance of the end of the route, and a car coming on from a position by no
+/// more than the reach comes that near the end along the route.
 bool RouteTracker::isAtTheEndWithin(const Location& fix, const Route::Position& start, float reach) const {
     const Route& route = *m_info.m_route;
     const double fromEndMetres = fix.getPoint().calcDistance(route.getLastPoint());
     return fromEndMetres - std::max(0.0, fix.getHorizontalAccuracy()) <= m_info.m_arrivalDistance &&
-           route.distanceFromPositionToPosition(start, getRouteEnd()) <= reach;
+           route.distanceFromPositionToPosition(start, getRouteEnd()) - m_info.m_arrivalDistance <= reach;
 }
 
 Route::Position RouteTracker::getRouteEnd() const {
