@@ -310,12 +310,25 @@ Route::Position RouteTracker::findAfterGap(const Location& fix, const Route::Pos
 }
 
 /// Whether a fix lies within the arrival distance of the end of the route, and a car coming on from a position by no
-/// more than the reach comes that near the end along the route.
+/// more than the reach comes that near the end along the route. A stop on the way is for the driver to leave out,
+/// and a route that passes the car nearer than it comes to its end, as round a block back to a destination beside the
+/// road before, leaves it there: it may stand in a queue beside the destination with the block yet to drive.
 bool RouteTracker::isAtTheEndWithin(const Location& fix, const Route::Position& start, float reach) const {
     const Route& route = *m_info.m_route;
+    const Maneuver* ahead = route.getSegmentManeuver(start.segment);
+    const Maneuver* destination = route.getWaypointManeuver(route.getWaypointCount() - 1);
+    if (!ahead || ahead->getWaypointIndex() != destination->getWaypointIndex()) {
+        return false;
+    }
     const double fromEndMetres = fix.getPoint().calcDistance(route.getLastPoint());
-    return fromEndMetres - std::max(0.0, fix.getHorizontalAccuracy()) <= m_info.m_arrivalDistance &&
-           route.distanceFromPositionToPosition(start, getRouteEnd()) - m_info.m_arrivalDistance <= reach;
+    const float toEndMetres = route.distanceFromPositionToPosition(start, getRouteEnd());
+    if (fromEndMetres - std::max(0.0, fix.getHorizontalAccuracy()) > m_info.m_arrivalDistance ||
+        toEndMetres - m_info.m_arrivalDistance > reach) {
+        return false;
+    }
+    Route::Position nearest = start;
+    route.snapTo(fix.getPoint(), &start, kNoHeading, toEndMetres, &nearest);
+    return route.distanceFromPositionToPosition(nearest, getRouteEnd()) <= m_info.m_arrivalDistance;
 }
 
 Route::Position RouteTracker::getRouteEnd() const {

@@ -777,6 +777,51 @@ TEST_F(Tracking, BringsACarThatReachedItsDestinationInAGapInTheSignalToTheEndOfI
     }
 }
 
+TEST_F(Tracking, LeavesACarThatStandsBesideItsDestinationAfterAGapInTheSignalShortOfTheWayThere) {
+    // The signal comes back on a car standing near the destination, but with the route still to drive round the
+    // block to it, or a stop to make first: it has not arrived, and its place must not come to the end of its route.
+    // A standing receiver's course wanders, so that it need not run along the road the car stands on.
+    constexpr float kSpeed = 8;
+    constexpr int kGapSeconds = 30;
+    const struct {
+        const char* story;
+        Stretches stretches;
+        double lastFixMetres;
+        GeoPoint standing;
+        float heading;
+    } rows[] = {
+        {"queued 25 m from it on the road before the block",
+         {north(200), east(50), south(60), west(25)},
+         130,
+         endOf({north(140)}),
+         90},
+        {"at it with a stop at the corner still to make",
+         {north(200), east(80).toStop(), south(60), west(40)},
+         150,
+         endOf({north(140), east(35)}),
+         0},
+    };
+    for (const auto& row : rows) {
+        const auto tracked = route(row.stretches);
+        BegunAtTheStart begun(tracked);
+        GuidanceInfo& info = begun.info;
+        int timeMs = kSecondMs;
+        for (double metres = kSpeed; metres <= row.lastFixMetres; metres += kSpeed) {
+            timeMs = laterOnTheCount(timeMs, kSecondMs);
+            takeFix(begun.tracker, info, endOf({north(metres)}), kSpeed, 0, false, timeMs);
+        }
+        ASSERT_TRUE(info.isOnRoute()) << row.story;
+        timeMs = laterOnTheCount(timeMs, kGapSeconds * kSecondMs);
+        for (int standing = 0; standing < 3; ++standing) {
+            takeFix(begun.tracker, info, row.standing, 0, row.heading, false, timeMs);
+            timeMs = laterOnTheCount(timeMs, kSecondMs);
+        }
+        EXPECT_GT(tracked->distanceFromPositionToDestination(info.getRoutePosition()),
+                  RouteTracker::arrivalMetres(false))
+            << row.story;
+    }
+}
+
 TEST_F(Tracking, TakesACarThatTurnsTheOtherWayOffTheRouteAsSoonAsItDrivesAway) {
     // The route turns right at the corner; the car turns left. Its steps carry the expected place on round the corner,
     // and that turn would excuse the error as a receiver's lag: it would stay on the route, guided up a road it never
