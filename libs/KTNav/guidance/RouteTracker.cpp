@@ -273,15 +273,26 @@ Route::Position RouteTracker::findAcrossLoop(const Location& fix, const Route::P
 /// measured course. A car that queued short of a loop whose way out comes back beside the way in may have its fix
 /// nearer the way out; the first such place keeps it before the turns it has yet to make. A car that truly left the
 /// route is near none and is placed as before.
+///
+/// A car that drove on into the gap and stands where the signal comes back within the arrival distance of the end of
+/// its route, where the route comes that near the end within as far as the car could have driven, has come to its
+/// destination: it has no course to be placed by, and left where it was last seen, far behind its fix, it would be
+/// taken off the route there and never arrive.
 Route::Position RouteTracker::findAfterGap(const Location& fix, const Route::Position& start, float range,
                                            const Route::Position& found) const {
     const std::optional<float> seconds = getSecondsSinceLastFix(fix);
-    if (fix.getSpeed() <= 0 || fix.isHeadingFromPositions() || !seconds || *seconds < kGapSeconds) {
+    if (!seconds || *seconds < kGapSeconds) {
         return found;
     }
     const Route& route = *m_info.m_route;
     const float fastest = std::max(m_info.m_location.getSpeed(), fix.getSpeed());
     const float reach = std::max(range, m_info.m_leadDistance + kSearchMarginMetres + fastest * *seconds);
+    if (fix.getSpeed() == 0 && !fix.isHeadingFromPositions()) {
+        return m_mayHaveGoneOn && isAtTheEndWithin(fix, start, reach) ? getRouteEnd() : found;
+    }
+    if (fix.getSpeed() <= 0 || fix.isHeadingFromPositions()) {
+        return found;
+    }
     const Route::Position end = route.getRelativePosition(start, reach);
     for (int segment = start.segment; segment <= end.segment; ++segment) {
         const float from = segment == start.segment ? start.fraction : 0.0f;
@@ -296,6 +307,32 @@ Route::Position RouteTracker::findAfterGap(const Location& fix, const Route::Pos
         }
     }
     return found;
+}
+
+/// Whether a fix lies within the arrival distance of the end of the route, and a car coming on from a position by no
+/// more than the reach comes that near the end along the route. A stop on the way is for the driver to leave out,
+/// and a route that passes the car nearer than it comes to its end, as round a block back to a destination beside the
+/// road before, leaves it there: it may stand in a queue beside the destination with the block yet to drive.
+bool RouteTracker::isAtTheEndWithin(const Location& fix, const Route::Position& start, float reach) const {
+    const Route& route = *m_info.m_route;
+    const Maneuver* ahead = route.getSegmentManeuver(start.segment);
+    const Maneuver* destination = route.getWaypointManeuver(route.getWaypointCount() - 1);
+    if (!ahead || ahead->getWaypointIndex() != destination->getWaypointIndex()) {
+        return false;
+    }
+    const double fromEndMetres = fix.getPoint().calcDistance(route.getLastPoint());
+    const float toEndMetres = route.distanceFromPositionToPosition(start, getRouteEnd());
+    if (fromEndMetres - std::max(0.0, fix.getHorizontalAccuracy()) > m_info.m_arrivalDistance ||
+        toEndMetres - m_info.m_arrivalDistance > reach) {
+        return false;
+    }
+    Route::Position nearest = start;
+    route.snapTo(fix.getPoint(), &start, kNoHeading, toEndMetres, &nearest);
+    return route.distanceFromPositionToPosition(nearest, getRouteEnd()) <= m_info.m_arrivalDistance;
+}
+
+Route::Position RouteTracker::getRouteEnd() const {
+    return {m_info.m_route->getSegmentCount() - 1, 1.0f};
 }
 
 /// Whether a fix lies on the route at a place, going the way the route does there.

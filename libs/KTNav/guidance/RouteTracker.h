@@ -48,6 +48,8 @@ private:
                                    const Route::Position& found) const;
     Route::Position findAfterGap(const Location& fix, const Route::Position& start, float range,
                                  const Route::Position& found) const;
+    bool isAtTheEndWithin(const Location& fix, const Route::Position& start, float reach) const;
+    Route::Position getRouteEnd() const;
     bool mayBeAt(const Location& fix, const Route::Position& position) const;
     bool liesAlong(const Location& fix, const Route::Position& position, double withinMetres) const;
     /// Whether the place found for a fix lies on a road that runs against its measured course.

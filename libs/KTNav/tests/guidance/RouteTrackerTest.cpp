@@ -735,6 +735,64 @@ TEST_F(Tracking, FindsACarThatDroveItsRouteThroughAGapInTheSignalButNotOneThatLe
     }
 }
 
+TEST_F(Tracking, BringsACarThatReachedItsDestinationInAGapInTheSignalToTheEndOfItsRoute) {
+    // The car drives its last stretch with no signal and stands at the destination when the signal comes back, its
+    // course still that of the road it drove before. The route comes round a block back beside that road, so the road
+    // running the car's way lies nearer its fix than the end does. Its place must come to the end, and the car stay on
+    // its route there, near enough along it to arrive. A car that stood off the route instead, or near the destination
+    // with the block still to drive round to it or a stop to make first, is not placed at the end. A standing
+    // receiver's course wanders, so that it need not run along the road the car stands on.
+    constexpr float kSpeed = 8;
+    constexpr int kGapSeconds = 30;
+    const Stretches block = {north(200), east(80), south(60), west(40)};
+    const struct {
+        const char* story;
+        Stretches stretches;
+        double lastFixMetres;
+        GeoPoint standing;
+        float heading;
+        bool isAtTheEnd;
+    } rows[] = {
+        {"at the destination", block, 150, endOf({north(140), east(35)}), 0, true},
+        {"down the road before the corner", block, 150, endOf({north(200), west(130)}), 0, false},
+        {"queued 25 m from it on the road before the block",
+         {north(200), east(50), south(60), west(25)},
+         130,
+         endOf({north(140)}),
+         90,
+         false},
+        {"at it with a stop at the corner still to make",
+         {north(200), east(80).toStop(), south(60), west(40)},
+         150,
+         endOf({north(140), east(35)}),
+         0,
+         false},
+    };
+    for (const auto& row : rows) {
+        const auto tracked = route(row.stretches);
+        BegunAtTheStart begun(tracked);
+        GuidanceInfo& info = begun.info;
+        int timeMs = kSecondMs;
+        for (double metres = kSpeed; metres <= row.lastFixMetres; metres += kSpeed) {
+            timeMs = laterOnTheCount(timeMs, kSecondMs);
+            takeFix(begun.tracker, info, endOf({north(metres)}), kSpeed, 0, false, timeMs);
+        }
+        ASSERT_TRUE(info.isOnRoute()) << row.story;
+        timeMs = laterOnTheCount(timeMs, kGapSeconds * kSecondMs);
+        for (int standing = 0; standing < 3; ++standing) {
+            takeFix(begun.tracker, info, row.standing, 0, row.heading, false, timeMs);
+            timeMs = laterOnTheCount(timeMs, kSecondMs);
+        }
+        const float toGoMetres = tracked->distanceFromPositionToDestination(info.getRoutePosition());
+        if (row.isAtTheEnd) {
+            EXPECT_TRUE(info.isOnRoute()) << row.story;
+            EXPECT_LE(toGoMetres, RouteTracker::arrivalMetres(false)) << row.story;
+        } else {
+            EXPECT_GT(toGoMetres, RouteTracker::arrivalMetres(false)) << row.story;
+        }
+    }
+}
+
 TEST_F(Tracking, TakesACarThatTurnsTheOtherWayOffTheRouteAsSoonAsItDrivesAway) {
     // The route turns right at the corner; the car turns left. Its steps carry the expected place on round the corner,
     // and that turn would excuse the error as a receiver's lag: it would stay on the route, guided up a road it never
