@@ -45,6 +45,14 @@ protected:
     }
 
     int selectedRow() { return ui.find<KTUI::TableView>("table")->selectedRow(); }
+
+    /// Nothing of the trip before stands on the screen: no route, the plain map's style, and no turns.
+    void expectNothingOfTheTripBefore(const std::string& plainMode, const std::string& how = {}) {
+        EXPECT_FALSE(map().hasRoute()) << how;
+        EXPECT_EQ(active<Screen>()->mapMode()->descriptor(), plainMode) << how << ": the style kept for a route";
+        EXPECT_FALSE(ui.has("table") && ui.find<KTUI::TableView>("table")->numberOfRows() > 0)
+            << how << ": the turns of the trip before";
+    }
 };
 
 TEST(SpeedWarning, IsYellowForFiveUnitsAndThenRed) {
@@ -426,10 +434,7 @@ TEST_F(NavigationScreen, ANewTripThatFailsShowsItsErrorOverNoRouteOfTheTripBefor
     guidance().startGuidance(attemptTo({destinationAt(kOpenSea)}));
     ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR));
     withoutFrames([this] { ui.waitFor("errorRetryAction"); });
-    EXPECT_FALSE(map().hasRoute());
-    EXPECT_EQ(screen->mapMode()->descriptor(), plainMode) << "the style kept for a route";
-    EXPECT_FALSE(ui.has("table") && ui.find<KTUI::TableView>("table")->numberOfRows() > 0)
-        << "the turns of the trip before";
+    expectNothingOfTheTripBefore(plainMode);
     ui.tap("errorRetryAction");
     ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR));
     EXPECT_FALSE(map().hasRoute());
@@ -451,10 +456,7 @@ TEST_F(NavigationScreen, ANewTripIsCalculatedOverNoRouteOfTheTripBefore) {
         guidance().startGuidance(attemptTo({destinationAt(kPizzeria)}));
         ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_CALCULATING) << how;
         ASSERT_TRUE(ui.has("Calculating Route")) << how;
-        EXPECT_FALSE(map().hasRoute()) << how;
-        EXPECT_EQ(screen->mapMode()->descriptor(), plainMode) << how << ": the style kept for a route";
-        EXPECT_FALSE(ui.has("table") && ui.find<KTUI::TableView>("table")->numberOfRows() > 0)
-            << how << ": the turns of the trip before";
+        expectNothingOfTheTripBefore(plainMode, how);
         EXPECT_FALSE(ui.has("Trip Complete")) << how;
         server.clearFaults();
         ASSERT_TRUE(awaitState(GUIDANCE_LAYER_GUIDING)) << how;
@@ -479,8 +481,7 @@ TEST_F(NavigationScreen, ANewTripRefusedForAWeakSignalOffersItsOptionsOverNoRout
     guidance().startGuidance(attemptTo({destinationAt(kPizzeria)}));
     ASSERT_EQ(guidance().state(), GUIDANCE_LAYER_LOW_SIGNAL_OPTIONS);
     ASSERT_TRUE(ui.waitFor("Weak GPS Signal"));
-    EXPECT_FALSE(map().hasRoute());
-    EXPECT_EQ(screen->mapMode()->descriptor(), plainMode);
+    expectNothingOfTheTripBefore(plainMode);
     ui.tap("cancelButton");
     EXPECT_EQ(guidance().state(), GUIDANCE_LAYER_IDLE);
     EXPECT_FALSE(map().hasRoute());
