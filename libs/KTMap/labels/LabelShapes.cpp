@@ -87,7 +87,8 @@ std::optional<std::pair<float, float>> spanWithinRows(const LinePiece& piece, fl
             return std::nullopt;
         }
     }
-    const auto [left, right] = std::minmax(piece.start.x + step.x * first, piece.start.x + step.x * last);
+    // The list form of std::minmax gives values: the pair form would refer to these temporaries once they are gone.
+    const auto [left, right] = std::minmax({piece.start.x + step.x * first, piece.start.x + step.x * last});
     return std::pair(left - piece.halfWidth, right + piece.halfWidth);
 }
 
