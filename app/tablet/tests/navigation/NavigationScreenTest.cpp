@@ -46,6 +46,16 @@ protected:
 
     int selectedRow() { return ui.find<KTUI::TableView>("table")->selectedRow(); }
 
+    /// Guides the short trip from the plain map, and gives the plain map's style.
+    std::string guideShortTripFromThePlainMap() {
+        showMap();
+        const std::string plainMode = active<Screen>()->mapMode()->descriptor();
+        guidance().startGuidance(attemptTo({destinationAt(kShortTrip.to)}));
+        withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
+        EXPECT_TRUE(map().hasRoute());
+        return plainMode;
+    }
+
     /// Nothing of the trip before stands on the screen: no route, the plain map's style, and no turns.
     void expectNothingOfTheTripBefore(const std::string& plainMode, const std::string& how = {}) {
         EXPECT_FALSE(map().hasRoute()) << how;
@@ -424,13 +434,7 @@ TEST_F(NavigationScreen, AnArrivalWhereTheCarStandsDropsTheRouteOfTheTripBefore)
 }
 
 TEST_F(NavigationScreen, ANewTripThatFailsShowsItsErrorOverNoRouteOfTheTripBefore) {
-    showMap();
-    const auto screen = active<Screen>();
-    ASSERT_TRUE(screen);
-    const std::string plainMode = screen->mapMode()->descriptor();
-    guidance().startGuidance(attemptTo({destinationAt(kShortTrip.to)}));
-    withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
-    ASSERT_TRUE(map().hasRoute());
+    const std::string plainMode = guideShortTripFromThePlainMap();
     guidance().startGuidance(attemptTo({destinationAt(kOpenSea)}));
     ASSERT_TRUE(awaitState(GUIDANCE_LAYER_ERROR));
     withoutFrames([this] { ui.waitFor("errorRetryAction"); });
@@ -467,14 +471,8 @@ TEST_F(NavigationScreen, ANewTripIsCalculatedOverNoRouteOfTheTripBefore) {
 }
 
 TEST_F(NavigationScreen, ANewTripRefusedForAWeakSignalOffersItsOptionsOverNoRouteOfTheTripBefore) {
-    showMap();
-    const auto screen = active<Screen>();
-    ASSERT_TRUE(screen);
-    const std::string plainMode = screen->mapMode()->descriptor();
-    guidance().startGuidance(attemptTo({destinationAt(kShortTrip.to)}));
-    withoutFrames([this] { ui.waitUntilGone("Calculating Route"); });
-    ASSERT_TRUE(map().hasRoute());
-    ASSERT_NE(screen->mapMode()->descriptor(), plainMode) << "a route is drawn in a style of its own";
+    const std::string plainMode = guideShortTripFromThePlainMap();
+    ASSERT_NE(active<Screen>()->mapMode()->descriptor(), plainMode) << "a route is drawn in a style of its own";
 
     receiver.setAccuracy(500);
     receiver.standAt(kCentre.as<GeoPoint>());
