@@ -121,4 +121,10 @@ std::vector<std::string> WholeAppFixture::groundsLeftFromTheOtherLook(const std:
     return differences;
 }
 
+void WholeAppFixture::goTo(const std::string& row) {
+    flow().selectGoTo();
+    ui.settle();
+    ui.tap(row);
+}
+
 } // namespace Testing

@@ -27,6 +27,8 @@ protected:
     void restart(const SampleTown::Point& position = SampleTown::kCentre);
 
     static FlowControllerBase& flowController() { return dynamic_cast<FlowControllerBase&>(flow()); }
+    /// Opens the Go To menu and taps its row.
+    void goTo(const std::string& row);
     /// The active controller; null unless it is of that class.
     template <typename Screen = ManagedViewController>
     static std::shared_ptr<Screen> active() {

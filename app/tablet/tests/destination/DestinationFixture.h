@@ -20,12 +20,6 @@ protected:
         return KTUI::send(active<DestinationFullViewController>(), &DestinationFullViewController::destination);
     }
 
-    void goTo(const std::string& row) {
-        flow().selectGoTo();
-        ui.settle();
-        ui.tap(row);
-    }
-
     /// Shows the screen beside the Go To menu.
     void open(const ScreenPtr& screen) {
         goTo("Recent");

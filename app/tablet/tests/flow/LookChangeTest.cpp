@@ -9,12 +9,6 @@ class LookChange : public FlowFixture {
 protected:
     void SetUp() override { start(); }
 
-    void goTo(const std::string& row) {
-        flow().selectGoTo();
-        ui.settle();
-        ui.tap(row);
-    }
-
     void openSettings(const std::string& row) {
         flow().selectSettings();
         ui.settle();

@@ -20,12 +20,6 @@ class Searching : public WholeAppFixture {
 protected:
     void SetUp() override { start(); }
 
-    void goTo(const std::string& row) {
-        flow().selectGoTo();
-        ui.settle();
-        ui.tap(row);
-    }
-
     void find(const std::string& segment) {
         flow().selectFind();
         ui.settle();
